@@ -1,0 +1,215 @@
+#include "SelfTest.h"
+
+#include "platform/Defaults.h"
+#include "platform/Paths.h"
+#include "platform/SerialQueue.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <QThread>
+#include <QTimeZone>
+
+#include <cstdio>
+#include <cstring>
+
+bool SelfTest::requested(int argc, const char* const* argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], kSwitch) == 0)
+            return true;
+    }
+    return false;
+}
+
+int SelfTest::main(int argc, char** argv)
+{
+    // No user interface: pictures and PDFs are drawn without a display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    int status = 1;
+    QThread* worker = QThread::create([&status] {
+        status = run();
+        onMain([] { QCoreApplication::exit(0); });
+    });
+    worker->start();
+    app.exec();
+    worker->wait();
+    delete worker;
+    return status;
+}
+
+int SelfTest::run()
+{
+    SelfTest test(Paths::documents(), QDateTime::currentDateTime());
+    return test.run(groups());
+}
+
+std::vector<SelfTest::Group> SelfTest::groups()
+{
+    return {
+        SelfTestChecks::languages,
+    };
+}
+
+SelfTest::SelfTest(const QString& documentsDir, const QDateTime& now)
+    : m_documents(documentsDir)
+    , m_now(now)
+    , m_stamp(now.toLocalTime().toString("yyyyMMdd-HHmmss"))
+    , m_root(documentsDir + "/Nomlet Güvenlik Testi " + m_stamp)
+{
+}
+
+int SelfTest::run(const std::vector<Group>& groups)
+{
+    for (const QString& dir : {testDesktop(), testDocuments(), testDownloads(), testApp()})
+        QDir().mkpath(dir);
+
+    // The test runs beside a live instance: it must never read or change the
+    // user's settings, so it gets a throw-away file inside the test root.
+    Defaults& settings = Defaults::standard();
+    const QString userSettings = settings.file();
+    settings.useFile(m_root + "/ayarlar.json");
+
+    m_lines << "Nomlet dosya güvenliği testi — "
+                   + m_now.toUTC().toString("yyyy-MM-dd HH:mm:ss") + " +0000";
+    m_lines << "Test klasörü: " + m_root + "\n";
+
+    for (const Group& group : groups)
+        group(*this);
+
+    settings.useFile(userSettings);
+
+    m_lines << QString();
+    if (m_failures > 0) {
+        m_lines << "SONUÇ: " + QString::number(m_failures) + " KONTROL KALDI.";
+        m_lines << "Test klasörü incelemek için bırakıldı: " + m_root;
+    } else {
+        m_lines << "SONUÇ: HEPSİ GEÇTİ. Hiçbir dosya kaybolmadı.";
+        QDir(m_root).removeRecursively();
+    }
+
+    const QString text = reportText();
+    QSaveFile out(reportFile());
+    if (out.open(QIODevice::WriteOnly)) {
+        out.write(text.toUtf8());
+        out.commit();
+    }
+    std::fputs((text + "\n").toUtf8().constData(), stdout);
+    std::fflush(stdout);
+    return m_failures > 0 ? 1 : 0;
+}
+
+void SelfTest::check(bool passed, const QString& name)
+{
+    m_lines << QString(passed ? "GECTI  " : "KALDI  ") + name;
+    if (!passed)
+        ++m_failures;
+}
+
+QString SelfTest::reportText() const
+{
+    return m_lines.join('\n') + '\n';
+}
+
+QString SelfTest::reportFile() const
+{
+    // Only a real folder named "Nomlet" takes the report; a file of that
+    // name must not send it elsewhere.
+    const QString folder = m_documents + "/Nomlet";
+    const QString dir = QFileInfo(folder).isDir() ? folder : m_documents;
+    return dir + '/' + kReportName;
+}
+
+void SelfTest::make(const QString& path, qint64 size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(bytes.begin(), bytes.end());
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile out(path);
+    if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        out.write(bytes);
+    m_expected.insert(path, bytes);
+}
+
+QStringList SelfTest::contentsMatch() const
+{
+    QStringList wrong;
+    for (auto it = m_expected.begin(); it != m_expected.end(); ++it) {
+        QFile in(it.key());
+        if (!in.open(QIODevice::ReadOnly) || in.readAll() != it.value())
+            wrong << it.key();
+    }
+    return wrong;
+}
+
+void SelfTest::put(const QString& relativePath, const QByteArray& bytes)
+{
+    const QString path = m_diskRoot + '/' + relativePath;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile out(path);
+    if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        out.write(bytes);
+}
+
+QMap<QString, QString> SelfTest::fingerprint() const
+{
+    QMap<QString, QString> result;
+    if (m_diskRoot.isEmpty() || !QFileInfo(m_diskRoot).isDir())
+        return result;
+    QDirIterator it(m_diskRoot, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info(path);
+        if (!info.isFile() || info.isSymLink()) {
+            result.insert(path, QStringLiteral("klasör"));
+            continue;
+        }
+        QString hash = QStringLiteral("?");
+        QFile in(path);
+        if (in.open(QIODevice::ReadOnly)) {
+            QCryptographicHash sha(QCryptographicHash::Sha256);
+            if (sha.addData(&in))
+                hash = QString::fromLatin1(sha.result().toHex());
+        }
+        const QDateTime modified = info.lastModified();
+        const double seconds = modified.isValid() ? modified.toMSecsSinceEpoch() / 1000.0 : 0.0;
+        result.insert(path, hash + '|' + QString::number(seconds, 'g', 17));
+    }
+    return result;
+}
+
+QString SelfTest::picture(const QString& text, const QString& fileName) const
+{
+    const QString target = privacyDir() + '/' + fileName;
+    QImage image(1400, 400, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return target;
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        QFont font = QGuiApplication::font();
+        font.setPixelSize(64);
+        font.setWeight(QFont::Medium);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        // (40, 160) from the bottom-left corner.
+        painter.drawText(QPointF(40, image.height() - 160), text);
+    }
+    image.save(target, "PNG");
+    return target;
+}
+
+QDateTime SelfTest::at(int day, int hour, int minute)
+{
+    return QDateTime(QDate(2026, 3, day), QTime(hour, minute, 0), QTimeZone::systemTimeZone());
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+// The program's own end-to-end check, started with "--guvenlik-testi". It
+// drives the real components on throw-away folders in Documents, records one
+// line per check, writes "guvenlik-testi.txt" and ends the process with 0
+// when every check passed and 1 otherwise.
+class SelfTest {
+public:
+    static constexpr const char* kSwitch = "--guvenlik-testi";
+    static constexpr const char* kReportName = "guvenlik-testi.txt";
+
+    // A group of checks, run in order against one test.
+    using Group = std::function<void(SelfTest&)>;
+
+    // True when one argument after the program name is exactly the switch.
+    static bool requested(int argc, const char* const* argv);
+
+    // The process entry of the self test: no windows, no lock, no registered
+    // settings. The test runs on a worker thread while the main thread
+    // serves queued work; returns the test's status.
+    static int main(int argc, char** argv);
+
+    // Runs the whole test with every group; blocks until done.
+    static int run();
+
+    // The groups of a full run, in their fixed order.
+    static std::vector<Group> groups();
+
+    SelfTest(const QString& documentsDir, const QDateTime& now);
+
+    // Runs the given groups, writes and prints the report; returns the status.
+    int run(const std::vector<Group>& groups);
+
+    void check(bool passed, const QString& name);
+
+    // Folders of the run.
+    QString testRoot() const { return m_root; }
+    QString testDesktop() const { return m_root + "/Masaüstü"; }
+    QString testDocuments() const { return m_root + "/Belgeler/Okul"; }
+    QString testDownloads() const { return m_root + "/İndirilenler"; }
+    QString testApp() const { return m_root + "/Uygulama"; }
+    QString testCloudBelly() const { return m_root + "/Zumbakın Karnı"; }
+    QString privacyDir() const { return m_root + "/Gizlilik"; }
+    QString diskTestRoot() const { return m_diskRoot; }
+    void setDiskTestRoot(const QString& path) { m_diskRoot = path; }
+    QString stamp() const { return m_stamp; }
+
+    // Local operations shared by the groups.
+    void make(const QString& path, qint64 size);
+    QStringList contentsMatch() const;
+    void put(const QString& relativePath, const QByteArray& bytes);
+    QMap<QString, QString> fingerprint() const;
+    QString picture(const QString& text, const QString& fileName) const;
+    static QDateTime at(int day, int hour, int minute);
+
+    const QStringList& lines() const { return m_lines; }
+    int failures() const { return m_failures; }
+    QString reportText() const;
+    QString reportFile() const;
+
+private:
+    QString m_documents;
+    QDateTime m_now;
+    QString m_stamp;
+    QString m_root;
+    QString m_diskRoot;
+    QStringList m_lines;
+    int m_failures = 0;
+    QHash<QString, QByteArray> m_expected;
+};
+
+// Check groups (one file each, in run order).
+namespace SelfTestChecks {
+void languages(SelfTest& test);
+}

@@ -1,0 +1,215 @@
+#include "Slides.h"
+
+#include "main/Lang.h"
+#include "platform/FileOps.h"
+#include "platform/Opener.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QTextBoundaryFinder>
+#include <QUrl>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// n == 1 is the plain name; later ones carry " n" before the extension.
+QString candidate(const QString& folder, const QString& stem, const QString& ext, qint64 n)
+{
+    const QString name = n == 1 ? stem + '.' + ext : stem + ' ' + QString::number(n) + '.' + ext;
+    return QDir(folder).absoluteFilePath(name);
+}
+
+// lstat, not stat: a dangling symlink still holds the name, and an exclusive
+// create would fail on it.
+bool taken(const QString& path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+} // namespace
+
+QString Slides::freeURL(const QString& folder, const QString& stem, const QString& ext)
+{
+    for (qint64 n = 1;; n = n == 1 ? 2 : n + 1) {
+        const QString path = candidate(folder, stem, ext, n);
+        if (!taken(path))
+            return path;
+    }
+}
+
+std::optional<QString> Slides::claimFreeURL(const QString& folder, const QString& stem, const QString& ext,
+                                            QString* error)
+{
+    for (qint64 n = 1;; n = n == 1 ? 2 : n + 1) {
+        const QString path = candidate(folder, stem, ext, n);
+        if (taken(path))
+            continue;
+        QString reason;
+        if (FileOps::createExclusive(path, {}, &reason))
+            return path;
+        // Someone else got there between the look and the create: next name.
+        if (taken(path))
+            continue;
+        if (error)
+            *error = reason;
+        return std::nullopt;
+    }
+}
+
+QString Slides::xml(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + text.size() / 8);
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c)) {
+            if (i + 1 < size && QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+                out += text.at(i);
+                out += text.at(i + 1);
+                ++i;
+            }
+            continue;
+        }
+        if (QChar::isLowSurrogate(c))
+            continue;
+        if (c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D)
+            continue;
+        if (c == 0xFFFE || c == 0xFFFF)
+            continue;
+        switch (c) {
+        case '&': out += QLatin1String("&amp;"); break;
+        case '<': out += QLatin1String("&lt;"); break;
+        case '>': out += QLatin1String("&gt;"); break;
+        case '"': out += QLatin1String("&quot;"); break;
+        default: out += QChar(c);
+        }
+    }
+    return out;
+}
+
+QString Slides::langTag()
+{
+    return Lang::locale().name().replace('_', '-');
+}
+
+std::optional<Slides::Jpeg> Slides::jpeg(const QString& imagePath, int longest)
+{
+    // The reader's allocation limit (Qt's process-wide default) keeps a
+    // crafted header from making us allocate gigabytes.
+    QImageReader reader(imagePath);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    if (image.isNull() || image.width() <= 0 || image.height() <= 0)
+        return std::nullopt;
+
+    const qint64 w = image.width();
+    const qint64 h = image.height();
+    const qint64 longer = std::max(w, h);
+    qint64 tw = w;
+    qint64 th = h;
+    if (longer > longest) {
+        // Integer arithmetic: truncating w * longest / longer in floating point
+        // can land one pixel short of `longest` on the longer side.
+        const qint64 limit = std::max(longest, 0);
+        tw = w * limit / longer;
+        th = h * limit / longer;
+    }
+    tw = std::max<qint64>(tw, 1);
+    th = std::max<qint64>(th, 1);
+
+    QImage canvas(int(tw), int(th), QImage::Format_RGB32);
+    if (canvas.isNull())
+        return std::nullopt;
+    canvas.fill(Qt::white);
+    {
+        const QImage scaled = (tw == w && th == h)
+                                  ? image
+                                  : image.scaled(int(tw), int(th), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (scaled.isNull())
+            return std::nullopt;
+        QPainter painter(&canvas);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRect(0, 0, int(tw), int(th)), scaled);
+    }
+
+    QByteArray data;
+    QBuffer buffer(&data);
+    if (!buffer.open(QIODevice::WriteOnly))
+        return std::nullopt;
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(85);
+    if (!writer.write(canvas) || data.isEmpty())
+        return std::nullopt;
+    return Jpeg{data, double(tw), double(th)};
+}
+
+QString Slides::tint(const QString& hex6, double fraction)
+{
+    // toUInt(…, 16) alone would take "0x7A55" or "+7A55E".
+    if (hex6.size() != 6)
+        return hex6;
+    for (const QChar ch : hex6) {
+        const char16_t c = ch.unicode();
+        const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        if (!hex)
+            return hex6;
+    }
+    const uint value = hex6.toUInt(nullptr, 16);
+    const auto channel = [fraction](uint c) {
+        const double mixed = std::round(double(c) + (255.0 - double(c)) * fraction);
+        // A fraction outside 0…1 must not produce three digits.
+        return uint(std::clamp(mixed, 0.0, 255.0));
+    };
+    const uint r = channel((value >> 16) & 0xFF);
+    const uint g = channel((value >> 8) & 0xFF);
+    const uint b = channel(value & 0xFF);
+    return QString::asprintf("%02X%02X%02X", r, g, b);
+}
+
+QString Slides::safeStem(const QString& text, const QString& fallback)
+{
+    QString stem = text;
+    for (const QChar bad : {u'/', u':', u'\\', u'?', u'%', u'*', u'|', u'"', u'<', u'>'})
+        stem.replace(bad, u' ');
+    stem = stem.trimmed();
+    qsizetype dots = 0;
+    while (dots < stem.size() && stem.at(dots) == u'.')
+        ++dots;
+    stem.remove(0, dots);
+    if (stem.isEmpty())
+        return fallback;
+
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, stem);
+    qsizetype end = stem.size();
+    for (int count = 0; count < 80; ++count) {
+        const qsizetype next = finder.toNextBoundary();
+        if (next < 0) {
+            end = stem.size();
+            break;
+        }
+        end = next;
+    }
+    return stem.left(end);
+}
+
+QString Slides::created(const QString& path, bool open, Opener* opener)
+{
+    // Say "opened" only when the opener took it: the AI repeats this to the user.
+    bool opened = false;
+    if (open && opener)
+        opened = opener->open(QUrl::fromLocalFile(path));
+    return QStringLiteral("Oluşturuldu: masaüstünde ") + QFileInfo(path).fileName()
+           + (opened ? QStringLiteral(" ve açıldı.") : QStringLiteral("."));
+}

@@ -1,0 +1,10 @@
+#include "AppDelegate.h"
+
+AppDelegate::AppDelegate(QObject* parent)
+    : QObject(parent)
+{
+}
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+}

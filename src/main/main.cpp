@@ -1,0 +1,32 @@
+#include "main/AppDelegate.h"
+#include "main/InstanceLock.h"
+#include "devtools/SelfTest.h"
+#include "platform/Paths.h"
+#include "platform/views/WidgetPrompter.h"
+
+#include <QApplication>
+#include <QTimer>
+
+int main(int argc, char** argv)
+{
+    // The self test needs no display, takes no lock and registers nothing,
+    // so it can run beside a live instance.
+    if (SelfTest::requested(argc, argv))
+        return SelfTest::main(argc, argv);
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("nomlet"));
+    QApplication::setApplicationVersion(QStringLiteral(NOMLET_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("nomlet"));
+    // An accessory: no main window, living in the tray and the monster.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    WidgetPrompter prompter;
+    if (const std::optional<int> status = guardSingleInstance(prompter, Paths::dataDir()))
+        return *status;
+
+    // Lives as long as the process.
+    auto* delegate = new AppDelegate(&app);
+    QTimer::singleShot(0, delegate, &AppDelegate::applicationDidFinishLaunching);
+    return QApplication::exec();
+}

@@ -1,0 +1,224 @@
+#include "Defaults.h"
+
+#include "FileOps.h"
+#include "Paths.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QSaveFile>
+
+#include <cmath>
+
+Defaults& Defaults::standard()
+{
+    static Defaults* instance = new Defaults(standardFile());
+    return *instance;
+}
+
+QString Defaults::standardFile()
+{
+    return Paths::configDir() + "/ayarlar.json";
+}
+
+Defaults::Defaults(const QString& filePath, QObject* parent)
+    : QObject(parent)
+    , m_file(filePath)
+{
+}
+
+void Defaults::useFile(const QString& filePath)
+{
+    QMutexLocker lock(&m_mutex);
+    m_file = filePath;
+    m_loaded = false;
+    m_stored = {};
+}
+
+QString Defaults::file() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_file;
+}
+
+void Defaults::loadLocked() const
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    m_stored = {};
+    m_blocked = false;
+    QFile in(m_file);
+    if (!in.exists())
+        return;
+    if (!in.open(QIODevice::ReadOnly)) {
+        // Unreadable for now: never replace what we could not read.
+        m_blocked = true;
+        qWarning("Defaults: cannot read %s", qPrintable(m_file));
+        return;
+    }
+    const QByteArray bytes = in.readAll();
+    in.close();
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error == QJsonParseError::NoError && doc.isObject()) {
+        m_stored = doc.object();
+        return;
+    }
+    // Keep what the user had: set the broken file aside under a free name
+    // and start empty, so that the next save cannot overwrite it.
+    for (int n = 1;; ++n) {
+        const QString aside = m_file + ".bozuk" + (n == 1 ? QString() : QString::number(n));
+        if (QFileInfo::exists(aside))
+            continue;
+        if (FileOps::moveNoReplace(m_file, aside))
+            return;
+        if (!QFileInfo::exists(aside))
+            break;
+    }
+    // It could not be set aside: leave it alone and keep changes in memory only.
+    m_blocked = true;
+    qWarning("Defaults: %s is not a JSON object and could not be set aside", qPrintable(m_file));
+}
+
+bool Defaults::saveLocked() const
+{
+    if (m_blocked)
+        return false;
+    const QString dir = QFileInfo(m_file).absolutePath();
+    if (!Paths::makePrivateDir(dir))
+        return false;
+    QSaveFile out(m_file);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    out.write(QJsonDocument(m_stored).toJson(QJsonDocument::Indented));
+    return out.commit();
+}
+
+void Defaults::registerDefaults(const QJsonObject& values)
+{
+    QMutexLocker lock(&m_mutex);
+    for (auto it = values.begin(); it != values.end(); ++it)
+        m_registered.insert(it.key(), it.value());
+}
+
+QJsonValue Defaults::value(const QString& key) const
+{
+    QMutexLocker lock(&m_mutex);
+    loadLocked();
+    if (m_stored.contains(key))
+        return m_stored.value(key);
+    if (m_registered.contains(key))
+        return m_registered.value(key);
+    return QJsonValue(QJsonValue::Undefined);
+}
+
+bool Defaults::contains(const QString& key) const
+{
+    return !value(key).isUndefined();
+}
+
+bool Defaults::isStored(const QString& key) const
+{
+    QMutexLocker lock(&m_mutex);
+    loadLocked();
+    return m_stored.contains(key);
+}
+
+std::optional<bool> Defaults::boolean(const QString& key) const
+{
+    const QJsonValue v = value(key);
+    if (v.isBool())
+        return v.toBool();
+    return std::nullopt;
+}
+
+std::optional<QString> Defaults::string(const QString& key) const
+{
+    const QJsonValue v = value(key);
+    if (v.isString())
+        return v.toString();
+    return std::nullopt;
+}
+
+std::optional<double> Defaults::number(const QString& key) const
+{
+    const QJsonValue v = value(key);
+    if (v.isDouble())
+        return v.toDouble();
+    return std::nullopt;
+}
+
+std::optional<qint64> Defaults::integer(const QString& key) const
+{
+    const QJsonValue v = value(key);
+    if (!v.isDouble())
+        return std::nullopt;
+    const double d = v.toDouble();
+    if (!std::isfinite(d) || d != std::trunc(d) || std::fabs(d) > 9.0e15)
+        return std::nullopt;
+    return qint64(d);
+}
+
+std::optional<QStringList> Defaults::stringList(const QString& key) const
+{
+    const QJsonValue v = value(key);
+    if (!v.isArray())
+        return std::nullopt;
+    QStringList out;
+    for (const QJsonValue& item : v.toArray()) {
+        if (!item.isString())
+            return std::nullopt;
+        out << item.toString();
+    }
+    return out;
+}
+
+std::optional<QJsonArray> Defaults::array(const QString& key) const
+{
+    const QJsonValue v = value(key);
+    if (v.isArray())
+        return v.toArray();
+    return std::nullopt;
+}
+
+std::optional<QJsonObject> Defaults::object(const QString& key) const
+{
+    const QJsonValue v = value(key);
+    if (v.isObject())
+        return v.toObject();
+    return std::nullopt;
+}
+
+void Defaults::set(const QString& key, const QJsonValue& value)
+{
+    if (value.isUndefined()) {
+        remove(key);
+        return;
+    }
+    {
+        QMutexLocker lock(&m_mutex);
+        loadLocked();
+        if (m_stored.contains(key) && m_stored.value(key) == value)
+            return;
+        m_stored.insert(key, value);
+        if (!saveLocked())
+            qWarning("Defaults: could not write %s", qPrintable(m_file));
+    }
+    emit changed(key);
+}
+
+void Defaults::remove(const QString& key)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        loadLocked();
+        if (!m_stored.contains(key))
+            return;
+        m_stored.remove(key);
+        if (!saveLocked())
+            qWarning("Defaults: could not write %s", qPrintable(m_file));
+    }
+    emit changed(key);
+}

@@ -1,0 +1,367 @@
+#include "FileOps.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace FileOps {
+
+namespace {
+
+QString reason(int err)
+{
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+
+bool fail(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+bool failErrno(QString* error, int err)
+{
+    return fail(error, reason(err));
+}
+
+int renameNoReplace(const QByteArray& from, const QByteArray& to)
+{
+#ifdef RENAME_NOREPLACE
+    return ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+#else
+    return int(::syscall(SYS_renameat2, AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), 1u));
+#endif
+}
+
+bool writeAll(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+ssize_t readFull(int fd, char* buf, size_t size)
+{
+    size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, buf + got, size - got);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        if (n == 0)
+            break;
+        got += size_t(n);
+    }
+    return ssize_t(got);
+}
+
+bool fsyncPath(const QByteArray& path, int flags)
+{
+    const int fd = ::open(path.constData(), flags | O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// A copy across file systems. Every node it made is listed, so that a
+// failure removes exactly that and nothing the user already had.
+class TreeCopy {
+public:
+    bool copy(const QByteArray& from, const QByteArray& to)
+    {
+        return copyNode(from, to);
+    }
+
+    void rollback()
+    {
+        for (auto it = m_nodes.rbegin(); it != m_nodes.rend(); ++it) {
+            if (it->isDir)
+                ::rmdir(it->to.constData());
+            else
+                ::unlink(it->to.constData());
+        }
+        m_nodes.clear();
+    }
+
+    // Children before their folders: the list holds each folder before its content.
+    bool removeSource()
+    {
+        for (auto it = m_nodes.rbegin(); it != m_nodes.rend(); ++it) {
+            const int rc = it->isDir ? ::rmdir(it->from.constData()) : ::unlink(it->from.constData());
+            if (rc != 0) {
+                m_error = QStringLiteral("%1: %2").arg(QFile::decodeName(it->from), reason(errno));
+                return false;
+            }
+        }
+        return true;
+    }
+
+    QString error() const { return m_error; }
+
+private:
+    struct Node {
+        QByteArray from;
+        QByteArray to;
+        bool isDir;
+    };
+
+    bool failed(int err)
+    {
+        m_error = reason(err);
+        return false;
+    }
+
+    bool copyNode(const QByteArray& from, const QByteArray& to)
+    {
+        struct stat st;
+        if (::lstat(from.constData(), &st) != 0)
+            return failed(errno);
+        if (S_ISLNK(st.st_mode))
+            return copyLink(from, to, st);
+        if (S_ISREG(st.st_mode))
+            return copyFile(from, to, st);
+        if (S_ISDIR(st.st_mode))
+            return copyDir(from, to, st);
+        m_error = QStringLiteral("%1: %2").arg(QFile::decodeName(from), reason(ENOTSUP));
+        return false;
+    }
+
+    bool copyLink(const QByteArray& from, const QByteArray& to, const struct stat& st)
+    {
+        QByteArray target(qMax<qint64>(st.st_size, 255) + 1, Qt::Uninitialized);
+        const ssize_t n = ::readlink(from.constData(), target.data(), size_t(target.size()));
+        if (n < 0)
+            return failed(errno);
+        if (n >= target.size())
+            return failed(ENAMETOOLONG); // the link grew while we read it
+        target.truncate(n);
+        if (::symlink(target.constData(), to.constData()) != 0)
+            return failed(errno);
+        m_nodes.push_back({from, to, false});
+
+        QByteArray check(target.size() + 1, Qt::Uninitialized);
+        const ssize_t m = ::readlink(to.constData(), check.data(), size_t(check.size()));
+        if (m != n || std::memcmp(check.constData(), target.constData(), size_t(n)) != 0)
+            return failed(EIO);
+        const struct timespec times[2] = {st.st_atim, st.st_mtim};
+        ::utimensat(AT_FDCWD, to.constData(), times, AT_SYMLINK_NOFOLLOW); // not every FS keeps link times
+        return true;
+    }
+
+    bool copyFile(const QByteArray& from, const QByteArray& to, const struct stat& st)
+    {
+        const int in = ::open(from.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (in < 0)
+            return failed(errno);
+        struct stat opened;
+        if (::fstat(in, &opened) != 0 || opened.st_ino != st.st_ino || opened.st_dev != st.st_dev) {
+            ::close(in);
+            return failed(EAGAIN); // replaced between the look and the open
+        }
+        const int out = ::open(to.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (out < 0) {
+            const int err = errno;
+            ::close(in);
+            return failed(err);
+        }
+        m_nodes.push_back({from, to, false});
+
+        bool ok = true;
+        int err = 0;
+        std::vector<char> buf(1 << 20);
+        for (;;) {
+            const ssize_t n = readFull(in, buf.data(), buf.size());
+            if (n < 0) {
+                ok = false;
+                err = errno;
+                break;
+            }
+            if (n == 0)
+                break;
+            if (!writeAll(out, buf.data(), size_t(n))) {
+                ok = false;
+                err = errno;
+                break;
+            }
+        }
+        if (ok && ::fsync(out) != 0) {
+            ok = false;
+            err = errno;
+        }
+        if (ok && !sameBytes(in, out)) {
+            m_error = QStringLiteral("%1: the copy differs from the original").arg(QFile::decodeName(to));
+            ::close(in);
+            ::close(out);
+            return false;
+        }
+        // Mode and times last: reading the copy back may touch its access time.
+        const struct timespec times[2] = {st.st_atim, st.st_mtim};
+        if (ok && (::fchmod(out, st.st_mode & 07777) != 0 || ::futimens(out, times) != 0 || ::fsync(out) != 0)) {
+            ok = false;
+            err = errno;
+        }
+        ::close(in);
+        if (::close(out) != 0 && ok) {
+            ok = false;
+            err = errno;
+        }
+        return ok ? true : failed(err);
+    }
+
+    bool sameBytes(int a, int b)
+    {
+        if (::lseek(a, 0, SEEK_SET) != 0 || ::lseek(b, 0, SEEK_SET) != 0)
+            return false;
+        std::vector<char> x(1 << 20), y(1 << 20);
+        for (;;) {
+            const ssize_t n = readFull(a, x.data(), x.size());
+            const ssize_t m = readFull(b, y.data(), y.size());
+            if (n < 0 || m < 0 || n != m)
+                return false;
+            if (n == 0)
+                return true;
+            if (std::memcmp(x.data(), y.data(), size_t(n)) != 0)
+                return false;
+        }
+    }
+
+    bool copyDir(const QByteArray& from, const QByteArray& to, const struct stat& st)
+    {
+        // The source is removed afterwards: make sure that will be possible
+        // before copying anything.
+        if (::access(from.constData(), W_OK | X_OK) != 0)
+            return failed(errno);
+        if (::mkdir(to.constData(), 0700) != 0)
+            return failed(errno);
+        m_nodes.push_back({from, to, true});
+
+        DIR* dir = ::opendir(from.constData());
+        if (!dir)
+            return failed(errno);
+        std::vector<QByteArray> names;
+        errno = 0;
+        while (const dirent* entry = ::readdir(dir)) {
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                names.emplace_back(entry->d_name);
+            errno = 0;
+        }
+        const int readErr = errno;
+        ::closedir(dir);
+        if (readErr)
+            return failed(readErr);
+
+        for (const QByteArray& name : names) {
+            if (!copyNode(from + '/' + name, to + '/' + name))
+                return false;
+        }
+        // Times after the content: adding entries changes a folder's mtime.
+        const struct timespec times[2] = {st.st_atim, st.st_mtim};
+        if (::chmod(to.constData(), st.st_mode & 07777) != 0
+            || ::utimensat(AT_FDCWD, to.constData(), times, AT_SYMLINK_NOFOLLOW) != 0
+            || !fsyncPath(to, O_DIRECTORY))
+            return failed(errno);
+        return true;
+    }
+
+    std::vector<Node> m_nodes;
+    QString m_error;
+};
+
+bool isInside(const QByteArray& path, const QByteArray& folder)
+{
+    char* p = ::realpath(path.constData(), nullptr);
+    char* f = ::realpath(folder.constData(), nullptr);
+    bool inside = false;
+    if (p && f) {
+        const QByteArray a(p), b(f);
+        inside = a == b || a.startsWith(b + '/');
+    }
+    ::free(p);
+    ::free(f);
+    return inside;
+}
+
+} // namespace
+
+bool moveNoReplace(const QString& from, const QString& to, QString* error)
+{
+    if (from.isEmpty() || to.isEmpty())
+        return failErrno(error, ENOENT);
+    const QByteArray src = QFile::encodeName(from);
+    const QByteArray dst = QFile::encodeName(to);
+    struct stat st;
+    if (::lstat(src.constData(), &st) != 0)
+        return failErrno(error, errno);
+    if (::lstat(dst.constData(), &st) == 0)
+        return failErrno(error, EEXIST);
+
+    if (renameNoReplace(src, dst) == 0)
+        return true;
+    if (errno != EXDEV)
+        return failErrno(error, errno);
+
+    const QByteArray dstParent = QFile::encodeName(QFileInfo(to).absolutePath());
+    if (isInside(dstParent, src))
+        return failErrno(error, EINVAL);
+    const QByteArray srcParent = QFile::encodeName(QFileInfo(from).absolutePath());
+    if (::access(srcParent.constData(), W_OK | X_OK) != 0)
+        return failErrno(error, errno);
+
+    TreeCopy copy;
+    if (!copy.copy(src, dst) || !fsyncPath(dstParent, O_DIRECTORY)) {
+        const QString text = copy.error().isEmpty() ? reason(errno) : copy.error();
+        copy.rollback();
+        return fail(error, text);
+    }
+    if (!copy.removeSource()) {
+        // The copy is complete and verified, part of the source may be gone:
+        // keep both rather than lose anything.
+        return fail(error, QStringLiteral("copied to %1, but the original could not be removed: %2")
+                               .arg(to, copy.error()));
+    }
+    fsyncPath(srcParent, O_DIRECTORY);
+    return true;
+}
+
+bool createExclusive(const QString& path, const QByteArray& bytes, QString* error, int mode)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (name.isEmpty())
+        return failErrno(error, ENOENT);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0)
+        return failErrno(error, errno);
+    const bool ok = writeAll(fd, bytes.constData(), size_t(bytes.size())) && ::fsync(fd) == 0;
+    int err = ok ? 0 : errno;
+    if (::close(fd) != 0 && !err)
+        err = errno;
+    if (err) {
+        ::unlink(name.constData()); // ours: made by the open above
+        return failErrno(error, err);
+    }
+    return true;
+}
+
+} // namespace FileOps

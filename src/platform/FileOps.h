@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// File moves and creations that never replace anything. rename(2) silently
+// replaces its target, so every move of a user's file goes through here.
+namespace FileOps {
+
+// Moves a file, symlink or folder to `to`, which must not exist. Same file
+// system: renameat2(RENAME_NOREPLACE). Across file systems: copy (times and
+// permissions kept), fsync, compare with the source, then remove the source;
+// on any failure the partial copy is removed and the source stays.
+// Returns false with the system's reason in `error` when nothing was moved.
+bool moveNoReplace(const QString& from, const QString& to, QString* error = nullptr);
+
+// Creates a new file at `path` with O_CREAT|O_EXCL and writes `bytes`
+// (fsync'd). Fails with EEXIST when anything is there already.
+bool createExclusive(const QString& path, const QByteArray& bytes, QString* error = nullptr,
+                     int mode = 0644);
+
+} // namespace FileOps

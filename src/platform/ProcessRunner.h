@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Runs one child process to its end: a program with an argument list (no
+// shell), a time limit, its output read while it runs. The child leads a
+// session and process group of its own; on time-out the whole group gets
+// SIGTERM, then SIGKILL after the grace period. Works on any thread and
+// needs no event loop.
+class ProcessRunner {
+public:
+    struct Options {
+        QString program;                        // a path, or a name looked up in this process's PATH
+        QStringList arguments;
+        QString workingDirectory;               // empty: this process's
+        std::optional<QStringList> environment; // "NAME=value" entries replacing the whole environment
+        QByteArray stdinBytes;                  // written to the child, then its input is closed
+        int timeoutMs = 60000;
+        int graceMs = 3000;
+        bool mergeChannels = false;             // stderr into the same pipe as stdout
+        qint64 maxOutput = 64 * 1024 * 1024;    // per channel; more is read and dropped
+    };
+
+    struct Result {
+        bool started = false;
+        QString startError;
+        bool timedOut = false;
+        int exitCode = -1;     // when it exited
+        bool crashed = false;  // ended by a signal
+        int signal = 0;
+        QByteArray stdoutBytes; // everything, when the channels are merged
+        QByteArray stderrBytes;
+        bool truncated = false; // some output went beyond maxOutput
+        qint64 durationMs = 0;
+
+        bool ok() const { return started && !timedOut && !crashed && exitCode == 0; }
+    };
+
+    static Result run(const Options& options);
+};

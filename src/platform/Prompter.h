@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Modal questions to the user: alerts and folder choice. The widget
+// implementation lives in the views library; tests script a fake.
+class Prompter {
+public:
+    struct Alert {
+        enum class Style { Informational, Warning, Critical };
+        QString message;
+        QString informative;
+        QStringList buttons; // in the order given; the first is the default
+        Style style = Style::Informational;
+    };
+
+    virtual ~Prompter() = default;
+
+    // False where no dialog can be shown (no display).
+    virtual bool available() const = 0;
+
+    // Runs the alert modally; returns the index of the button pressed, or -1
+    // when it was dismissed without one.
+    virtual int alert(const Alert& alert) = 0;
+
+    // Asks for a folder; nothing when cancelled.
+    virtual std::optional<QString> chooseFolder(const QString& title, const QString& startDir) = 0;
+};

@@ -1,0 +1,46 @@
+#include "WidgetPrompter.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+bool WidgetPrompter::available() const
+{
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+int WidgetPrompter::alert(const Alert& a)
+{
+    if (!available())
+        return -1;
+    QMessageBox box;
+    switch (a.style) {
+    case Alert::Style::Informational: box.setIcon(QMessageBox::Information); break;
+    case Alert::Style::Warning: box.setIcon(QMessageBox::Warning); break;
+    case Alert::Style::Critical: box.setIcon(QMessageBox::Critical); break;
+    }
+    box.setText(a.message);
+    box.setInformativeText(a.informative);
+    QList<QAbstractButton*> buttons;
+    const QStringList titles = a.buttons.isEmpty() ? QStringList{QStringLiteral("OK")} : a.buttons;
+    for (const QString& title : titles)
+        buttons << box.addButton(title, QMessageBox::AcceptRole);
+    box.setDefaultButton(qobject_cast<QPushButton*>(buttons.first()));
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.raise();
+    box.activateWindow();
+    box.exec();
+    return int(buttons.indexOf(box.clickedButton()));
+}
+
+std::optional<QString> WidgetPrompter::chooseFolder(const QString& title, const QString& startDir)
+{
+    if (!available())
+        return std::nullopt;
+    const QString chosen = QFileDialog::getExistingDirectory(nullptr, title, startDir);
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return chosen;
+}

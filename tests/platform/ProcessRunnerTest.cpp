@@ -1,0 +1,200 @@
+#include "support/TestHome.h"
+#include "platform/ProcessRunner.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+namespace {
+
+ProcessRunner::Options shell(const QString& script, int timeoutMs = 10000)
+{
+    ProcessRunner::Options o;
+    o.program = "/bin/sh";
+    o.arguments = {"-c", script};
+    o.timeoutMs = timeoutMs;
+    return o;
+}
+
+// Dead or a zombie nobody has reaped yet.
+bool isGone(pid_t pid)
+{
+    if (::kill(pid, 0) != 0 && errno == ESRCH)
+        return true;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close > 0 && line.size() > close + 2 && line.at(close + 2) == 'Z';
+}
+
+bool becomesGone(pid_t pid)
+{
+    for (int i = 0; i < 150; ++i) {
+        if (isGone(pid))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+TEST(ProcessRunnerTest, ReportsHowTheChildEnded)
+{
+    struct Case {
+        const char* script;
+        int exitCode;
+        int signal;
+    };
+    const Case cases[] = {{"exit 0", 0, 0}, {"exit 3", 3, 0}, {"kill -KILL $$", -1, SIGKILL}, {"kill -TERM $$", -1, SIGTERM}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const auto r = ProcessRunner::run(shell(c.script));
+        EXPECT_TRUE(r.started);
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_EQ(r.crashed, c.signal != 0);
+        EXPECT_EQ(r.signal, c.signal);
+        EXPECT_EQ(r.ok(), c.exitCode == 0);
+    }
+}
+
+TEST(ProcessRunnerTest, KeepsOrMergesTheOutputChannels)
+{
+    auto options = shell("echo out; echo err >&2; echo out2");
+    auto r = ProcessRunner::run(options);
+    EXPECT_EQ(r.stdoutBytes, "out\nout2\n");
+    EXPECT_EQ(r.stderrBytes, "err\n");
+
+    options.mergeChannels = true;
+    r = ProcessRunner::run(options);
+    EXPECT_EQ(r.stdoutBytes, "out\nerr\nout2\n");
+    EXPECT_TRUE(r.stderrBytes.isEmpty());
+}
+
+TEST(ProcessRunnerTest, MissingProgramOrFolderDoesNotStart)
+{
+    ProcessRunner::Options missing;
+    missing.program = "nomlet-no-such-program";
+    auto r = ProcessRunner::run(missing);
+    EXPECT_FALSE(r.started);
+    EXPECT_TRUE(r.startError.contains("nomlet-no-such-program")) << r.startError.toStdString();
+
+    auto badFolder = shell("true");
+    badFolder.workingDirectory = "/nonexistent-folder-of-nomlet";
+    r = ProcessRunner::run(badFolder);
+    EXPECT_FALSE(r.started);
+    EXPECT_FALSE(r.startError.isEmpty());
+}
+
+class ProcessRunnerInHome : public HomeTest {};
+
+TEST_F(ProcessRunnerInHome, UsesTheGivenFolderAndEnvironment)
+{
+    auto options = shell("pwd; echo \"$GREETING\"; echo \"${HOME-unset}\"");
+    options.workingDirectory = home.root();
+    options.environment = QStringList{"GREETING=merhaba dünya", "PATH=/usr/bin:/bin"};
+    const auto r = ProcessRunner::run(options);
+    ASSERT_TRUE(r.ok()) << r.stderrBytes.toStdString();
+    const QString realRoot = QDir(home.root()).canonicalPath();
+    EXPECT_EQ(QString::fromUtf8(r.stdoutBytes), realRoot + "\nmerhaba dünya\nunset\n");
+}
+
+TEST(ProcessRunnerTest, FeedsInputWhileReadingOutput)
+{
+    // More than a pipe holds in both directions: only works if both flow at once.
+    QByteArray input;
+    for (int i = 0; i < 100000; ++i)
+        input += QByteArray::number(i) + '\n';
+    ProcessRunner::Options o;
+    o.program = "cat";
+    o.stdinBytes = input;
+    const auto r = ProcessRunner::run(o);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.stdoutBytes, input);
+
+    // A child that never reads its input still ends normally.
+    auto ignores = shell("exit 0");
+    ignores.stdinBytes = input;
+    EXPECT_TRUE(ProcessRunner::run(ignores).ok());
+}
+
+TEST(ProcessRunnerTest, LargeOutputNeverBlocksTheChildAndIsCapped)
+{
+    struct Case {
+        qint64 maxOutput;
+        qint64 kept;
+        bool truncated;
+    };
+    for (const Case& c : {Case{1000000, 1000000, true}, Case{64 << 20, 20000000, false}}) {
+        SCOPED_TRACE(c.maxOutput);
+        ProcessRunner::Options o;
+        o.program = "head";
+        o.arguments = {"-c", "20000000", "/dev/zero"};
+        o.timeoutMs = 20000;
+        o.maxOutput = c.maxOutput;
+        const auto r = ProcessRunner::run(o);
+        EXPECT_TRUE(r.ok());
+        EXPECT_EQ(r.stdoutBytes.size(), c.kept);
+        EXPECT_EQ(r.truncated, c.truncated);
+    }
+}
+
+TEST(ProcessRunnerTest, TimeOutKillsAChildThatIgnoresTermAndItsDescendants)
+{
+    auto o = shell("trap '' TERM; sleep 30 & echo $!; sleep 30", 300);
+    o.graceMs = 400;
+    const auto r = ProcessRunner::run(o);
+    EXPECT_TRUE(r.started);
+    EXPECT_TRUE(r.timedOut);
+    EXPECT_TRUE(r.crashed);
+    EXPECT_EQ(r.signal, SIGKILL);
+    EXPECT_GE(r.durationMs, 700);
+    EXPECT_LT(r.durationMs, 5000);
+
+    bool isNumber = false;
+    const pid_t grandchild = pid_t(r.stdoutBytes.trimmed().toInt(&isNumber));
+    ASSERT_TRUE(isNumber && grandchild > 0) << r.stdoutBytes.toStdString();
+    EXPECT_TRUE(becomesGone(grandchild));
+}
+
+TEST(ProcessRunnerTest, TimeOutEndsAChildThatHonoursTermWithoutTheGracePeriod)
+{
+    ProcessRunner::Options o;
+    o.program = "sleep";
+    o.arguments = {"30"};
+    o.timeoutMs = 200;
+    o.graceMs = 10000;
+    const auto r = ProcessRunner::run(o);
+    EXPECT_TRUE(r.timedOut);
+    EXPECT_EQ(r.signal, SIGTERM);
+    EXPECT_LT(r.durationMs, 3000);
+}
+
+TEST(ProcessRunnerTest, ANormalExitLeavesBackgroundDescendantsAlone)
+{
+    // The background child holds the output pipe open; the run still ends
+    // with its parent and does not kill it.
+    const auto r = ProcessRunner::run(shell("sleep 30 & echo $!", 20000));
+    ASSERT_TRUE(r.ok());
+    EXPECT_LT(r.durationMs, 5000);
+    const pid_t background = pid_t(r.stdoutBytes.trimmed().toInt());
+    ASSERT_GT(background, 0);
+    EXPECT_FALSE(isGone(background));
+    ::kill(background, SIGKILL);
+}
+
+TEST(ProcessRunnerTest, RunsOnAThreadWithoutAnEventLoop)
+{
+    ProcessRunner::Result r;
+    std::thread worker([&] { r = ProcessRunner::run(shell("echo from-thread")); });
+    worker.join();
+    EXPECT_TRUE(r.ok());
+    EXPECT_EQ(r.stdoutBytes, "from-thread\n");
+}
+
+} // namespace
