@@ -79,7 +79,12 @@ private:
     QHash<QString, QByteArray> m_expected;
 };
 
-// Check groups (one file each, in run order).
+// Check groups, one file each; SelfTest::groups() lists them in run order.
 namespace SelfTestChecks {
-void languages(SelfTest& test);
+void belly(SelfTest& test);      // "Yeme: " … "Kurtarma betiği"
+void diskScan(SelfTest& test);   // "Yer Aç"
+void privacy(SelfTest& test);    // "Gizlilik: ", "Kapı görevlisi: ", "Son kontrol: ", the feedback log
+void shellRules(SelfTest& test); // "Engel: "
+void sandbox(SelfTest& test);    // "Kum havuzu: "
+void languages(SelfTest& test);  // "Diller: "
 }
