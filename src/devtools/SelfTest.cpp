@@ -56,6 +56,9 @@ int SelfTest::run()
 std::vector<SelfTest::Group> SelfTest::groups()
 {
     return {
+        SelfTestChecks::privacy,
+        SelfTestChecks::shellRules,
+        SelfTestChecks::sandbox,
         SelfTestChecks::languages,
     };
 }

@@ -40,9 +40,11 @@ const Lang::Language& currentLanguage()
 QString localeTag(const QString& value)
 {
     QString tag = value.trimmed();
-    const qsizetype cut = tag.indexOf(QRegularExpression(QStringLiteral("[.@]")));
-    if (cut >= 0)
-        tag.truncate(cut);
+    for (const QChar mark : {QChar('.'), QChar('@')}) {
+        const qsizetype cut = tag.indexOf(mark);
+        if (cut >= 0)
+            tag.truncate(cut);
+    }
     if (tag == QLatin1String("C") || tag == QLatin1String("POSIX"))
         return {};
     tag.replace('_', '-');

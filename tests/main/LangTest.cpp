@@ -284,6 +284,7 @@ TEST_F(LangTest, MissingTranslationsScriptFindsEveryCallSiteForm)
             const char* s = "L(\"no\", \"string\")";
             auto r = R"x(L("no", "raw"))x";
             int n = 1'000'000; char c = '"';
+            L("", "");
             L("son", "last");
         }
     )cpp");

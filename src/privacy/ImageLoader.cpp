@@ -1,0 +1,99 @@
+#include "ImageLoader.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+
+#include <libheif/heif.h>
+
+#include <memory>
+
+namespace {
+
+QImage decodeHeif(const QByteArray& bytes)
+{
+    std::unique_ptr<heif_context, decltype(&heif_context_free)> ctx(heif_context_alloc(), heif_context_free);
+    if (!ctx)
+        return {};
+    if (heif_context_read_from_memory_without_copy(ctx.get(), bytes.constData(), size_t(bytes.size()), nullptr).code
+        != heif_error_Ok)
+        return {};
+    heif_image_handle* rawHandle = nullptr;
+    if (heif_context_get_primary_image_handle(ctx.get(), &rawHandle).code != heif_error_Ok || !rawHandle)
+        return {};
+    std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)> handle(rawHandle,
+                                                                                    heif_image_handle_release);
+    const int w = heif_image_handle_get_width(handle.get());
+    const int h = heif_image_handle_get_height(handle.get());
+    if (w < 1 || h < 1 || qint64(w) * h > ImageLoader::kMaxPixels)
+        return {};
+    heif_image* rawImage = nullptr;
+    if (heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGB, nullptr).code
+            != heif_error_Ok
+        || !rawImage)
+        return {};
+    std::unique_ptr<heif_image, decltype(&heif_image_release)> image(rawImage, heif_image_release);
+    int stride = 0;
+    const uint8_t* plane = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
+    const int iw = heif_image_get_width(image.get(), heif_channel_interleaved);
+    const int ih = heif_image_get_height(image.get(), heif_channel_interleaved);
+    if (!plane || iw < 1 || ih < 1 || stride < iw * 3)
+        return {};
+    // Copy out: the plane dies with the heif image.
+    return QImage(plane, iw, ih, stride, QImage::Format_RGB888).copy();
+}
+
+QImage decodeWithQt(QIODevice* device)
+{
+    QImageReader reader(device);
+    reader.setAllocationLimit(ImageLoader::kAllocationLimitMB);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() > ImageLoader::kMaxPixels)
+        return {};
+    QImage image;
+    if (!reader.read(&image))
+        return {};
+    return image;
+}
+
+} // namespace
+
+bool ImageLoader::looksLikeHeif(const QByteArray& head)
+{
+    if (head.size() < 12 || head.mid(4, 4) != "ftyp")
+        return false;
+    const QByteArray brand = head.mid(8, 4);
+    return brand == "heic" || brand == "heix" || brand == "heim" || brand == "heis" || brand == "hevc"
+           || brand == "hevx" || brand == "mif1" || brand == "msf1" || brand == "avif";
+}
+
+QImage ImageLoader::fromFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    if (looksLikeHeif(file.peek(12))) {
+        // libheif wants the whole container in memory; a HEIC beyond this
+        // is no photo.
+        if (file.size() > qint64(kAllocationLimitMB) * 1024 * 1024)
+            return {};
+        return decodeHeif(file.readAll());
+    }
+    return decodeWithQt(&file);
+}
+
+QImage ImageLoader::fromData(const QByteArray& bytes)
+{
+    if (looksLikeHeif(bytes.left(12)))
+        return decodeHeif(bytes);
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return {};
+    return decodeWithQt(&buffer);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+// Decodes pictures for checking with bounded memory: Qt's readers under an
+// allocation cap, HEIC through libheif under a pixel cap. A null image means
+// the picture could not be decoded (or was too large to decode safely).
+class ImageLoader {
+public:
+    static constexpr int kAllocationLimitMB = 256;
+    static constexpr qint64 kMaxPixels = 64'000'000;
+
+    // Only regular files are opened: a FIFO or device named like a picture
+    // gives a null image instead of a read that never ends.
+    static QImage fromFile(const QString& path);
+    static QImage fromData(const QByteArray& bytes);
+
+    // True when the bytes start like a HEIF/HEIC container.
+    static bool looksLikeHeif(const QByteArray& head);
+};

@@ -1,0 +1,277 @@
+#include "Safety.h"
+
+#include "platform/Paths.h"
+#include "platform/ProcessRunner.h"
+#include "privacy/Privacy.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+
+#include <mutex>
+
+#include <unistd.h>
+
+namespace {
+
+const QString kLeftEdge = QStringLiteral(R"((^|[\s;&|(`$/]))");
+const QString kRightEdge = QStringLiteral(R"(($|[\s;&|)`]))");
+
+bool found(const QString& pattern, const QString& text)
+{
+    thread_local QHash<QString, QRegularExpression> cache;
+    auto it = cache.find(pattern);
+    if (it == cache.end())
+        it = cache.insert(pattern, QRegularExpression(pattern, QRegularExpression::UseUnicodePropertiesOption));
+    return it->isValid() && it->match(text).hasMatch();
+}
+
+bool standsAsCommand(const QString& word, const QString& text)
+{
+    return found(kLeftEdge + QRegularExpression::escape(word) + kRightEdge, text);
+}
+
+bool isExecutable(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.isExecutable();
+}
+
+bool isDirectory(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo(path).isDir();
+}
+
+QString resolved(const QString& path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(path) : canonical;
+}
+
+bool within(const QString& path, const QString& folder)
+{
+    return path == folder || path.startsWith(folder.endsWith('/') ? folder : folder + '/');
+}
+
+} // namespace
+
+namespace Safety {
+
+const QStringList& commandWords()
+{
+    static const QStringList list = {
+        "rm",      "rmdir",  "unlink", "shred",  "srm",      "dd",       "mkfs",    "diskutil",
+        "truncate", "trash", "killall", "pkill", "kill",     "launchctl", "tmutil", "chflags",
+        "chmod",   "chown",  "xattr",  "rsync",  "ditto",    "osascript", "csrutil", "nvram",
+        "pmset",   "defaults", "crontab", "shutdown", "reboot", "halt"};
+    return list;
+}
+
+const QStringList& noClobberCommands()
+{
+    static const QStringList list = {"mv", "cp"};
+    return list;
+}
+
+const QStringList& deletingInterfaces()
+{
+    static const QStringList list = {
+        "os.remove", "os.unlink",  "rmtree",     ".unlink(",  "os.rmdir",    "removedirs",
+        "remove-item", "fs.rm",    "fs.unlink",  "rimraf",    "deletefile",  "removeitem",
+        "os.rename", "os.replace", "shutil.move", "file.delete", "send2trash"};
+    return list;
+}
+
+const QStringList& harmlessRedirections()
+{
+    static const QStringList list = {">>", "2>&1", ">&2", "1>&2", "&>/dev/null", "2>/dev/null",
+                                     ">/dev/null", "> /dev/null", "2> /dev/null", "&> /dev/null"};
+    return list;
+}
+
+const QStringList& appleScriptPhrases()
+{
+    static const QStringList list = {
+        "delete",  "empty trash", "empty the trash", "do shell script", "replacing", "erase",
+        "administrator", "saving no", "move ", "duplicate", "set name of", "eject",
+        "shut down", "restart", "log out", QStringLiteral("\u00AB"), "<<event", "coredelo",
+        "trash",   "remove",      "rm -",            "run script"};
+    return list;
+}
+
+std::optional<QString> blockedShell(const QString& command)
+{
+    const QString c = command.toLower();
+
+    for (const QString& word : commandWords()) {
+        if (standsAsCommand(word, c))
+            return word;
+    }
+    if (found(kLeftEdge + "newfs_", c))
+        return QStringLiteral("newfs");
+    for (const QString& word : noClobberCommands()) {
+        const QString escaped = QRegularExpression::escape(word);
+        if (standsAsCommand(word, c) && !found(kLeftEdge + escaped + R"(\s+(-[a-z]*n[a-z]*\s+))", c))
+            return word + " (-n olmadan)";
+    }
+    if (found(R"(\bfind\b.*\s-(delete|exec|execdir|ok)\b)", c))
+        return QStringLiteral("find -delete/-exec");
+    if (found(R"(\bgit\s+(clean|reset|checkout|restore|stash\s+(drop|clear)|rm|push\s+.*(-f|--force)))", c))
+        return QStringLiteral("git");
+    if (found(R"(\bsed\b[^|;&]*\s-i)", c) || found(R"(\bperl\b[^|;&]*\s-[a-z]*i)", c))
+        return QStringLiteral("yerinde düzenleme (-i)");
+    if (found(R"(\btee\b)", c) && !found(R"(\btee\s+-a\b)", c))
+        return QStringLiteral("tee");
+    if (found(R"(\|\s*(sh|bash|zsh|python3?|perl|ruby|node)\b)", c))
+        return QStringLiteral("internetten gelen betiği çalıştırma");
+    for (const QString& call : deletingInterfaces()) {
+        if (c.contains(call))
+            return call;
+    }
+    QString rest = c;
+    for (const QString& harmless : harmlessRedirections())
+        rest.replace(harmless, QStringLiteral(" "));
+    if (rest.contains('>'))
+        return QStringLiteral("> (dosyanın üstüne yazma)");
+    return std::nullopt;
+}
+
+std::optional<QString> blockedAppleScript(const QString& script)
+{
+    const QString s = script.toLower();
+    for (const QString& phrase : appleScriptPhrases()) {
+        if (!s.contains(phrase))
+            continue;
+        qsizetype from = 0;
+        qsizetype to = phrase.size();
+        while (from < to && (phrase.at(from) == ' ' || phrase.at(from) == '\t'))
+            ++from;
+        while (to > from && (phrase.at(to - 1) == ' ' || phrase.at(to - 1) == '\t'))
+            --to;
+        return phrase.mid(from, to - from);
+    }
+    return std::nullopt;
+}
+
+QString blockedReply()
+{
+    return QStringLiteral(
+        "Güvenlik kuralı: Nomlet dosya silen, dosyanın üstüne yazan ya da sistemi değiştiren komutları "
+        "çalıştırmaz; kullanıcı izin verse bile. Bu komutu yeniden deneme. Dosya taşımak için dosya_tasi, "
+        "klasörlemek için klasorle, kaldırmak için masaustunden_ye kullan (yenen dosya karında saklanır, "
+        "silinmez). Kopyalarken cp -n, taşırken mv -n kullan. Gerçekten silmek gerekiyorsa kullanıcıya bunu "
+        "dosya yöneticisinde kendisinin yapması gerektiğini söyle.");
+}
+
+QString sandboxTool()
+{
+    // Only the system's own copy: a bwrap earlier in PATH is not trusted.
+    for (const char* candidate : {"/usr/bin/bwrap", "/usr/local/bin/bwrap", "/bin/bwrap"}) {
+        if (isExecutable(QString::fromLatin1(candidate)))
+            return QString::fromLatin1(candidate);
+    }
+    return {};
+}
+
+bool sandboxAvailable()
+{
+    static std::once_flag once;
+    static bool works = false;
+    std::call_once(once, [] {
+        const QString tool = sandboxTool();
+        if (tool.isEmpty())
+            return;
+        ProcessRunner::Options probe;
+        probe.program = tool;
+        probe.arguments = {"--ro-bind", "/", "/", "--dev", "/dev", "--proc", "/proc", "--unshare-pid",
+                           "--die-with-parent", "--new-session", "--", "/bin/true"};
+        probe.timeoutMs = 10000;
+        probe.graceMs = 1000;
+        works = ProcessRunner::run(probe).ok();
+    });
+    return works;
+}
+
+std::optional<ShellCommand> sandboxedShell(const QString& command)
+{
+    if (!sandboxAvailable())
+        return std::nullopt;
+    const QString tool = sandboxTool();
+    const QString shell = isExecutable("/bin/zsh") ? QStringLiteral("/bin/zsh") : QStringLiteral("/bin/bash");
+
+    const QString home = QDir::cleanPath(Paths::home());
+    QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (cache.isEmpty() || !QDir::isAbsolutePath(cache))
+        cache = home + "/.cache";
+    cache = QDir::cleanPath(cache);
+    // bwrap binds only what exists; the cache folder is the user's own.
+    QDir().mkpath(cache);
+
+    QStringList args = {"--ro-bind", "/", "/", "--dev", "/dev", "--proc", "/proc"};
+    for (const char* scratch : {"/tmp", "/var/tmp"}) {
+        if (isDirectory(scratch))
+            args << "--bind" << scratch << scratch;
+    }
+    // The home again read-only after the scratch places: a home inside /tmp
+    // would otherwise be writable.
+    if (isDirectory(home))
+        args << "--ro-bind" << home << home;
+    if (isDirectory(cache))
+        args << "--bind" << cache << cache;
+
+    // Empty folders over what the command must not see. A mount point must
+    // exist: bwrap cannot create one on the read-only root.
+    QStringList hidden;
+    const auto hide = [&](const QString& folder) {
+        if (!isDirectory(folder))
+            return;
+        const QString real = resolved(folder);
+        if (real == "/" || hidden.contains(real))
+            return;
+        hidden << real;
+        args << "--tmpfs" << real;
+    };
+    hide("/run/user/" + QString::number(::getuid()));
+    // The session bus and other sockets live in the runtime folder, which
+    // need not be under /run/user.
+    hide(qEnvironmentVariable("XDG_RUNTIME_DIR"));
+    hide("/tmp/.X11-unix");
+    for (const QString& folder : Privacy::shared().folders())
+        hide(folder);
+    hide(home + "/.ssh");
+    hide(home + "/.gnupg");
+    QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    if (data.isEmpty() || !QDir::isAbsolutePath(data))
+        data = home + "/.local/share";
+    hide(QDir::cleanPath(data) + "/keyrings");
+
+    QString xauthority = qEnvironmentVariable("XAUTHORITY");
+    if (xauthority.isEmpty())
+        xauthority = home + "/.Xauthority";
+    if (QFileInfo(xauthority).isFile()) {
+        const QString real = resolved(xauthority);
+        bool covered = false;
+        for (const QString& folder : hidden)
+            covered = covered || within(real, folder);
+        if (!covered)
+            args << "--ro-bind" << "/dev/null" << real;
+    }
+
+    // A protected folder above the home hides it; start in / then.
+    bool homeHidden = false;
+    for (const QString& folder : hidden)
+        homeHidden = homeHidden || within(resolved(home), folder);
+
+    args << "--unshare-pid" << "--unshare-ipc" << "--die-with-parent" << "--new-session"
+         << "--setenv" << "HOME" << home
+         << "--unsetenv" << "DBUS_SESSION_BUS_ADDRESS"
+         << "--unsetenv" << "DISPLAY"
+         << "--unsetenv" << "WAYLAND_DISPLAY"
+         << "--unsetenv" << "XAUTHORITY"
+         << "--chdir" << (homeHidden ? QStringLiteral("/") : home)
+         << "--" << shell << "-lc" << command;
+    return ShellCommand{tool, args};
+}
+
+} // namespace Safety

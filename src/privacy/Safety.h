@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The rules that judge the AI's shell commands and AppleScript before
+// anything runs, and the sandbox an allowed shell command runs in. The
+// rules are pure text tests (the first fence); the sandbox is the real one:
+// a command that slips past the words still cannot change the user's files.
+namespace Safety {
+
+struct ShellCommand {
+    QString path;      // the program to start
+    QStringList args;  // its arguments, never joined into a shell string
+};
+
+const QStringList& commandWords();
+const QStringList& noClobberCommands();
+const QStringList& deletingInterfaces();
+const QStringList& harmlessRedirections();
+const QStringList& appleScriptPhrases();
+
+// The refusal reason for a shell command line, or nothing when allowed.
+std::optional<QString> blockedShell(const QString& command);
+// The dangerous phrase an AppleScript holds, or nothing.
+std::optional<QString> blockedAppleScript(const QString& script);
+
+// The rule text the AI receives after a refusal.
+QString blockedReply();
+
+// The sandbox program (bwrap) when it is installed, else empty.
+QString sandboxTool();
+// True when the sandbox program exists and a probe run of it works (user
+// namespaces may be switched off). Probed once per process.
+bool sandboxAvailable();
+
+// The sandbox program and its arguments that run `command` with the root
+// file system read-only and only the scratch places writable (/tmp,
+// /var/tmp, the user's cache folder); protected folders, keys and the
+// session's sockets are hidden. Nothing when the sandbox is not available:
+// then the command must not run at all.
+std::optional<ShellCommand> sandboxedShell(const QString& command);
+
+} // namespace Safety
