@@ -86,5 +86,6 @@ void diskScan(SelfTest& test);   // "Yer Aç"
 void privacy(SelfTest& test);    // "Gizlilik: ", "Kapı görevlisi: ", "Son kontrol: ", the feedback log
 void shellRules(SelfTest& test); // "Engel: "
 void sandbox(SelfTest& test);    // "Kum havuzu: "
+void converter(SelfTest& test);  // "Dönüştürücü: ", "Yazı okuma: "
 void languages(SelfTest& test);  // "Diller: "
 }
