@@ -56,6 +56,7 @@ int SelfTest::run()
 std::vector<SelfTest::Group> SelfTest::groups()
 {
     return {
+        SelfTestChecks::belly,
         SelfTestChecks::privacy,
         SelfTestChecks::shellRules,
         SelfTestChecks::sandbox,

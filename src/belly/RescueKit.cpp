@@ -1,0 +1,342 @@
+#include "Store.h"
+
+#include "main/Lang.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+// The script runs with /bin/bash and coreutils and procps only. Every value
+// the store writes into it is single-quoted, so a home folder named like
+// a$(x)`b"c stays plain text. The journal it replays lives in a folder that
+// sync services and other programs can write: it replays only the program's
+// own kinds, only plain absolute paths inside the home, and never through a
+// symbolic link.
+const char* const kTemplate = R"SCRIPT(#!/bin/bash
+# Nomlet kurtarma: karındaki her dosyayı eski yerine koyar ve Nomlet'nun taşımalarını geri alır.
+# Hiçbir dosya silinmez; hiçbir dosyanın üstüne yazılmaz.
+
+HERE="$(cd -- "$(dirname -- "$0")" && pwd)"
+# shellcheck disable=SC2016 # the path is plain text on purpose
+LOCAL=__LOCAL__
+DESK="$HOME/Desktop"
+DIRS="${XDG_CONFIG_HOME:-$HOME/.config}/user-dirs.dirs"
+if [ -f "$DIRS" ]; then
+    while IFS= read -r line || [ -n "$line" ]; do
+        case "$line" in
+            XDG_DESKTOP_DIR=*)
+                value="${line#XDG_DESKTOP_DIR=}"
+                value="${value#\"}"
+                value="${value%\"}"
+                # shellcheck disable=SC2016 # matches the literal text $HOME/
+                case "$value" in
+                    '$HOME/'*) DESK="$HOME/${value#\$HOME/}" ;;
+                    /*) DESK="$value" ;;
+                esac
+                ;;
+        esac
+    done < "$DIRS"
+fi
+moved=0
+failed=0
+
+if [ -z "$NOMLET_TEST" ]; then
+    if pgrep -u "$(id -u)" -x nomlet > /dev/null 2>&1; then
+        echo "Önce Nomlet'yu kapat (sistem tepsisindeki simge › Çık), sonra bu dosyayı yeniden aç."
+        read -r -p "Kapatmak için Enter'a bas..." _
+        exit 1
+    fi
+fi
+
+there() {
+    [ -e "$1" ] || [ -L "$1" ]
+}
+
+# The first name like $1 that nothing uses: "rapor 2.pdf", "Notlar 2", ".env 2".
+free_path() {
+    local p="$1" dir name stem ext n
+    if ! there "$p"; then
+        printf '%s' "$p"
+        return
+    fi
+    dir="${p%/*}"
+    name="${p##*/}"
+    if [[ "$name" == *.* && "$name" != .* ]]; then
+        stem="${name%.*}"
+        ext=".${name##*.}"
+    else
+        stem="$name"
+        ext=""
+    fi
+    n=2
+    while there "$dir/$stem $n$ext"; do
+        n=$((n + 1))
+    done
+    printf '%s' "$dir/$stem $n$ext"
+}
+
+# An absolute path without "." or ".." parts.
+plain_path() {
+    case "$1" in
+        /*) ;;
+        *) return 1 ;;
+    esac
+    case "/$1/" in
+        */../* | */./*) return 1 ;;
+    esac
+    return 0
+}
+
+# A plain path inside the home folder.
+home_path() {
+    plain_path "$1" || return 1
+    case "$1" in
+        "$HOME"/*) return 0 ;;
+    esac
+    return 1
+}
+
+# No symbolic link on the way from the home folder down to $1.
+no_links() {
+    local rest="${1#"$HOME"/}" cur="$HOME" part
+    while [ -n "$rest" ]; do
+        part="${rest%%/*}"
+        if [ "$part" = "$rest" ]; then
+            rest=""
+        else
+            rest="${rest#*/}"
+        fi
+        [ -z "$part" ] && continue
+        cur="$cur/$part"
+        [ -L "$cur" ] && return 1
+    done
+    return 0
+}
+
+# Takes the name of $1 out of its folder's ".hidden"; the file goes when empty.
+unhide() {
+    local dir="${1%/*}" name="${1##*/}" list tmp line kept=0
+    list="$dir/.hidden"
+    there "$list" || return 0
+    [ -L "$list" ] && return 1
+    [ -f "$list" ] || return 1
+    tmp="$(mktemp "$dir/.hidden.XXXXXX")" || return 1
+    while IFS= read -r line || [ -n "$line" ]; do
+        if [ "$line" != "$name" ]; then
+            printf '%s\n' "$line" >> "$tmp"
+            kept=1
+        fi
+    done < "$list"
+    if [ "$kept" = 0 ]; then
+        rm -f -- "$tmp" "$list"
+        return 0
+    fi
+    mv -f -- "$tmp" "$list"
+}
+
+for BASE in "$HERE" "$LOCAL"; do
+    [ -d "$BASE" ] || continue
+    for slot in "$BASE"/*/; do
+        slot="${slot%/}"
+        [ -d "$slot" ] || continue
+        [ -L "$slot" ] && continue
+        [ -f "$slot/.eski-yer" ] || [ -f "$slot/.tasiniyor" ] || continue
+        home=""
+        if [ -f "$slot/.eski-yer" ]; then
+            IFS= read -r home < "$slot/.eski-yer" || true
+        fi
+        if [ -z "$home" ] && [ -f "$slot/.tasiniyor" ]; then
+            IFS= read -r home < "$slot/.tasiniyor" || true
+        fi
+        plain_path "$home" || home=""
+        for entry in "$slot"/* "$slot"/.[!.]*; do
+            there "$entry" || continue
+            name="${entry##*/}"
+            case "$name" in
+                .eski-yer | .tasiniyor | .DS_Store) continue ;;
+            esac
+            if [ -n "$home" ]; then
+                target="${home%/*}/$name"
+            else
+                target="$DESK/$name"
+            fi
+            [ -d "${target%/*}" ] || target="$DESK/$name"
+            target="$(free_path "$target")"
+            if mv -n -- "$entry" "$target" 2> /dev/null && there "$target" && ! there "$entry"; then
+                echo "Geri kondu: $target"
+                moved=$((moved + 1))
+            else
+                echo "TAŞINAMADI: $entry"
+                failed=$((failed + 1))
+            fi
+        done
+        left=0
+        for entry in "$slot"/* "$slot"/.[!.]* "$slot"/..?*; do
+            there "$entry" || continue
+            case "${entry##*/}" in
+                .eski-yer | .tasiniyor | .DS_Store) ;;
+                *) left=1 ;;
+            esac
+        done
+        if [ "$left" = 0 ]; then
+            rm -f -- "$slot/.eski-yer" "$slot/.tasiniyor" "$slot/.DS_Store"
+            rmdir -- "$slot" 2> /dev/null || true
+        fi
+    done
+done
+
+LOG="$HERE/.hareketler.tsv"
+if [ -s "$LOG" ] && [ ! -L "$LOG" ]; then
+    mapfile -t lines < "$LOG"
+    keep=()
+    for ((i = ${#lines[@]} - 1; i >= 0; i--)); do
+        line="${lines[i]}"
+        tabs="${line//[!$'\t']/}"
+        if [ "${#tabs}" -ne 2 ]; then
+            keep=("$line" "${keep[@]}")
+            continue
+        fi
+        kind="${line%%$'\t'*}"
+        rest="${line#*$'\t'}"
+        from="${rest%%$'\t'*}"
+        to="${rest#*$'\t'}"
+        case "$kind" in
+            gizle)
+                if home_path "$from" && no_links "${from%/*}" && unhide "$from"; then
+                    echo "Görünür yapıldı: $from"
+                else
+                    keep=("$line" "${keep[@]}")
+                fi
+                ;;
+            tasi | klasor)
+                if ! home_path "$from" || ! home_path "$to"; then
+                    keep=("$line" "${keep[@]}")
+                    continue
+                fi
+                if ! there "$to"; then
+                    keep=("$line" "${keep[@]}")
+                    continue
+                fi
+                if ! no_links "${from%/*}" || ! no_links "${to%/*}"; then
+                    echo "TAŞINAMADI: $to"
+                    keep=("$line" "${keep[@]}")
+                    continue
+                fi
+                mkdir -p -- "${from%/*}" 2> /dev/null
+                target="$(free_path "$from")"
+                if no_links "${target%/*}" && mv -n -- "$to" "$target" 2> /dev/null && there "$target" && ! there "$to"; then
+                    echo "Eski yerine kondu: $target"
+                else
+                    echo "TAŞINAMADI: $to"
+                    keep=("$line" "${keep[@]}")
+                fi
+                ;;
+            *)
+                keep=("$line" "${keep[@]}")
+                ;;
+        esac
+    done
+    if [ "${#keep[@]}" -eq 0 ]; then
+        : > "$LOG"
+    elif tmp="$(mktemp "$HERE/.hareketler.XXXXXX")"; then
+        printf '%s\n' "${keep[@]}" > "$tmp"
+        mv -f -- "$tmp" "$LOG"
+    fi
+fi
+
+echo
+echo "Bitti. Karından geri konan: $moved, taşınamayan: $failed."
+echo "Hiçbir dosya silinmedi."
+if [ -z "$NOMLET_TEST" ]; then
+    read -r -p "Kapatmak için Enter'a bas..." _
+fi
+exit 0)SCRIPT";
+
+QString shellQuote(const QString& value)
+{
+    QString quoted = value;
+    quoted.replace('\'', QStringLiteral("'\\''"));
+    return '\'' + quoted + '\'';
+}
+
+QString readMe()
+{
+    return L({"BU KLASÖR NOMLET'NUN KARNI",
+              "",
+              "Nomlet hiçbir dosyayı silmez. Yediği her dosya bu klasörde (ya da ~/.local/share/Munchery/Karin içinde) durur.",
+              "Her dosyanın yanında, eski yerini yazan gizli bir not vardır.",
+              "",
+              "Dosyalarını geri almak için:",
+              "1. En kolayı: Nomlet'nun menüsünden \"Her şeyi eski yerine koy\".",
+              "2. Nomlet açılmıyorsa ya da silindiyse: bu klasördeki \"Nomlet - Her Şeyi Geri Koy\" dosyasını çalıştır.",
+              "   (Dosya yöneticisinde sağ tık › Program olarak çalıştır; ya da uçbirimde: bash \"Nomlet - Her Şeyi Geri Koy.command\".) Her dosya eski yerine döner, hiçbir şey silinmez.",
+              "   Eski yerinde aynı adda bir dosya varsa ikisi de korunur, gelen dosyanın adına sayı eklenir.",
+              "3. İstersen bu klasördeki dosyaları elle de sürükleyip istediğin yere koyabilirsin.",
+              "",
+              "Öneri: Her bilgisayarda düzenli yedek açık olsun (örneğin Yedekler uygulaması, Déjà Dup)."},
+             {"THIS FOLDER IS NOMLET'S BELLY",
+              "",
+              "Nomlet never deletes files. Every file it eats is kept in this folder (or in ~/.local/share/Munchery/Karin).",
+              "Next to each file there is a hidden note with its original location.",
+              "",
+              "To get your files back:",
+              "1. Easiest: choose \"Put everything back\" from Nomlet's menu.",
+              "2. If Nomlet won't open or was deleted: run \"Nomlet - Put Everything Back\" in this folder.",
+              "   (In the file manager: right-click › Run as a Program; or in a terminal: bash \"Nomlet - Put Everything Back.command\".) Every file returns to its place; nothing is deleted.",
+              "   If a file with the same name is already there, both are kept and the returning file gets a number added.",
+              "3. You can also drag the files out of this folder by hand.",
+              "",
+              "Tip: keep regular backups on (for example the Backups app, Déjà Dup)."})
+        .join('\n');
+}
+
+bool differs(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return !f.open(QIODevice::ReadOnly) || f.readAll() != bytes;
+}
+
+void writeWhole(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile out(path);
+    if (out.open(QIODevice::WriteOnly)) {
+        out.write(bytes);
+        out.commit();
+    }
+}
+
+} // namespace
+
+QString Store::rescueScript(const QString& localBelly)
+{
+    return QString::fromUtf8(kTemplate).replace(QStringLiteral("__LOCAL__"), shellQuote(localBelly));
+}
+
+QString Store::rescueScriptPath() const
+{
+    return m_cloud + '/' + L("Nomlet - Her Şeyi Geri Koy.command", "Nomlet - Put Everything Back.command");
+}
+
+QString Store::rescueReadMePath() const
+{
+    return m_cloud + '/' + L("BENİ OKU - Dosyalarını geri almak.txt", "READ ME - Getting your files back.txt");
+}
+
+void Store::writeRescueKit()
+{
+    if (!QFileInfo(m_cloud).isDir())
+        return;
+    const QByteArray script = rescueScript(m_belly).toUtf8();
+    const QString scriptPath = rescueScriptPath();
+    if (differs(scriptPath, script))
+        writeWhole(scriptPath, script);
+    QFile::setPermissions(scriptPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                          | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                          | QFileDevice::ExeOther);
+    const QByteArray text = readMe().toUtf8();
+    const QString readMePath = rescueReadMePath();
+    if (differs(readMePath, text))
+        writeWhole(readMePath, text);
+}

@@ -1,0 +1,503 @@
+#include "Store.h"
+
+#include "BellyJson.h"
+#include "BellyTime.h"
+
+#include "main/Lang.h"
+#include "platform/FileOps.h"
+#include "platform/Paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSemaphore>
+#include <QThread>
+#include <QTimer>
+#include <QUuid>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool exists(const QString& path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+QByteArray readFile(const QString& path, bool* ok = nullptr)
+{
+    QFile f(path);
+    const bool opened = f.open(QIODevice::ReadOnly);
+    if (ok)
+        *ok = opened;
+    return opened ? f.readAll() : QByteArray();
+}
+
+// Private files of the store: written whole or not at all, readable by the user only.
+bool writeAtomic(const QString& path, const QByteArray& bytes, QFileDevice::Permissions mode)
+{
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    out.setPermissions(mode);
+    if (out.write(bytes) != bytes.size())
+        return false;
+    return out.commit();
+}
+
+constexpr QFileDevice::Permissions kPrivate = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+} // namespace
+
+bool Store::isInside(const QString& path, const QString& folder)
+{
+    if (folder.isEmpty())
+        return false;
+    if (folder == QLatin1String("/"))
+        return path.startsWith('/');
+    return path == folder || path.startsWith(folder + '/');
+}
+
+QString Store::standardize(const QString& path)
+{
+    return QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path));
+}
+
+bool Store::isUUID(const QString& name)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
+    return re.match(name).hasMatch();
+}
+
+Store::Store(std::optional<QString> baseDir, std::optional<QString> cloudBelly, std::optional<QString> desktop,
+             std::shared_ptr<DesktopIcons> icons, QObject* parent)
+    : QObject(parent)
+    , m_icons(std::move(icons))
+    , m_finder(std::make_unique<SerialQueue>(QStringLiteral("zumbak.finder")))
+    , m_work(std::make_unique<SerialQueue>(QStringLiteral("zumbak.dosya-isleri")))
+    , m_journal(std::make_unique<SerialQueue>(QStringLiteral("zumbak.hareketler")))
+{
+    pause = [](int ms) { QThread::msleep(ulong(ms)); };
+    startUp(baseDir, cloudBelly, desktop);
+}
+
+Store::~Store()
+{
+    // Finish queued file work; its main-thread halves see the store gone.
+    if (m_refreshTimer)
+        m_refreshTimer->stop();
+    m_work.reset();
+    m_finder.reset();
+    m_journal.reset();
+}
+
+void Store::startUp(const std::optional<QString>& baseDir, const std::optional<QString>& cloudBelly,
+                    const std::optional<QString>& desktop)
+{
+    m_testing = baseDir.has_value();
+    m_base = standardize(baseDir.value_or(Paths::dataDir()));
+    m_belly = m_base + "/Karin";
+    m_desktop = standardize(desktop.value_or(Paths::desktop()));
+    m_documents = standardize(Paths::documents());
+    m_userDesktop = standardize(Paths::desktop());
+    if (cloudBelly) {
+        m_cloud = standardize(*cloudBelly);
+    } else {
+        const QString turkish = m_documents + "/Zumbakın Karnı";
+        const QString english = m_documents + "/Zoraduz Uravo";
+        if (QFileInfo(turkish).isDir())
+            m_cloud = turkish;
+        else if (QFileInfo(english).isDir())
+            m_cloud = english;
+        else
+            m_cloud = Lang::isEnglish() ? english : turkish;
+    }
+    if (!m_icons) {
+        if (m_testing) {
+            auto none = std::make_shared<NullDesktopIcons>();
+            none->desktopDir = m_desktop;
+            m_icons = none;
+        } else {
+            m_icons = DesktopIcons::forSession(m_desktop);
+        }
+    }
+    // The backend may outlive the store (a watch still polling): it keeps
+    // only the log's path.
+    m_icons->log = [file = logURL()](const QString& line) { appendLogLine(file, line); };
+
+    Paths::makePrivateDir(m_base);
+    QDir().mkpath(m_belly);
+    QFile::setPermissions(m_belly, kPrivate | QFileDevice::ExeOwner);
+    QDir().mkpath(m_cloud);
+
+    loadFiles();
+    loadMoves();
+    adoptOrphans();
+    backfillNotes();
+    writeRescueKit();
+    writeMovesNow();
+    if (!m_testing && m_icons->available())
+        scheduleRefresh(1500);
+    loadHistory();
+}
+
+// A file that exists but does not decode is kept under a free name beside
+// it, so that the next write does not replace what it may still hold.
+void Store::setAside(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString wanted = info.absolutePath() + '/' + info.completeBaseName() + "-bozuk."
+                           + info.suffix();
+    QString finalPath;
+    QString error;
+    if (moveToFree(path, wanted, &finalPath, &error))
+        log("okunamayan dosya kenara alindi: " + info.fileName() + " -> " + QFileInfo(finalPath).fileName());
+    else
+        log("okunamayan dosya kenara alinamadi: " + info.fileName() + " -> " + error);
+}
+
+void Store::loadFiles()
+{
+    bool ok = false;
+    const QByteArray bytes = readFile(saveURL(), &ok);
+    if (!ok)
+        return;
+    const auto files = BellyJson::decodeAll<EatenFile>(bytes);
+    if (!files) {
+        setAside(saveURL());
+        return;
+    }
+    for (const EatenFile& f : *files) {
+        if (exists(f.location()))
+            m_files << f;
+    }
+}
+
+void Store::loadMoves()
+{
+    bool ok = false;
+    const QByteArray bytes = readFile(movesURL(), &ok);
+    if (!ok)
+        return;
+    const auto moves = BellyJson::decodeAll<Move>(bytes);
+    if (!moves) {
+        setAside(movesURL());
+        // The rescue script's copy was written from the same journal.
+        if (exists(movesTsvURL()))
+            setAside(movesTsvURL());
+        return;
+    }
+    for (const Move& m : *moves) {
+        // A target whose folder is missing may sit on a volume that is not
+        // mounted now: keep it for when it is back.
+        if (exists(m.to) || !exists(QFileInfo(m.to).absolutePath()))
+            m_moves << m;
+    }
+}
+
+void Store::loadHistory()
+{
+    bool ok = false;
+    const QByteArray bytes = readFile(historyURL(), &ok);
+    if (!ok)
+        return;
+    const auto history = BellyJson::decodeAll<Bite>(bytes);
+    if (!history) {
+        setAside(historyURL());
+        return;
+    }
+    m_history = *history;
+}
+
+void Store::backfillNotes()
+{
+    for (const EatenFile& f : std::as_const(m_files)) {
+        if (!f.storedPath)
+            continue;
+        const QString note = QFileInfo(*f.storedPath).absolutePath() + '/' + homeNote;
+        if (!exists(note))
+            FileOps::createExclusive(note, f.path.toUtf8(), nullptr, 0600);
+    }
+}
+
+QList<Move> Store::moves() const
+{
+    QMutexLocker lock(&m_movesLock);
+    return m_moves;
+}
+
+void Store::publish(std::function<void()> fn)
+{
+    QPointer<Store> self(this);
+    onMain([self, fn = std::move(fn)] {
+        if (self)
+            fn();
+    });
+}
+
+void Store::requestSave()
+{
+    // Many items of one batch land in a row: one write covers them all.
+    if (m_savePending)
+        return;
+    m_savePending = true;
+    publish([this] {
+        m_savePending = false;
+        save();
+    });
+}
+
+void Store::addFile(const EatenFile& file)
+{
+    m_files << file;
+    emit filesChanged();
+    requestSave();
+}
+
+void Store::save()
+{
+    writeAtomic(saveURL(), BellyJson::array(m_files), kPrivate);
+    if (!m_testing)
+        writeAtomic(m_base + "/durum.txt", report().toUtf8(), kPrivate);
+}
+
+void Store::record(const QString& kind, const QList<EatenFile>& records)
+{
+    if (records.isEmpty())
+        return;
+    Bite bite;
+    bite.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    bite.date = BellyTime::now();
+    bite.kind = kind;
+    for (const EatenFile& f : records) {
+        bite.names << f.name();
+        bite.ids << f.id();
+    }
+    m_history.prepend(bite);
+    while (m_history.size() > kHistoryLimit)
+        m_history.removeLast();
+    emit historyChanged();
+    writeAtomic(historyURL(), BellyJson::array(m_history), kPrivate);
+}
+
+void Store::recordMove(const QString& kind, const QString& from, const QString& to,
+                       const std::optional<QString>& createdDir)
+{
+    Move m;
+    m.date = BellyTime::now();
+    m.kind = kind;
+    m.from = standardize(from);
+    m.to = standardize(to);
+    if (createdDir)
+        m.createdDir = standardize(*createdDir);
+    const Positions found = cachedPositions({m.from});
+    if (found.contains(m.from)) {
+        m.deskX = found.value(m.from).first;
+        m.deskY = found.value(m.from).second;
+    }
+    {
+        QMutexLocker lock(&m_movesLock);
+        m_moves << m;
+    }
+    saveMoves();
+    log("TASIMA KAYDI " + kind + ": " + m.from + " -> " + m.to);
+}
+
+void Store::saveMoves()
+{
+    // The journal files have one writer, a queue of their own (so that a long
+    // eating batch does not hold a journal write back), which always writes
+    // the journal as it is then: no older copy can land after a newer one.
+    if (!m_journal || m_journal->isCurrent())
+        writeMovesNow();
+    else
+        m_journal->async([this] { writeMovesNow(); });
+}
+
+void Store::writeMovesNow()
+{
+    QList<Move> copy;
+    {
+        QMutexLocker lock(&m_movesLock);
+        copy = m_moves;
+    }
+    writeAtomic(movesURL(), BellyJson::array(copy), kPrivate);
+    // The rescue script splits lines at tabs and line feeds: a path holding
+    // either cannot travel in this file (the JSON journal keeps it).
+    QByteArray tsv;
+    for (const Move& m : std::as_const(copy)) {
+        const auto unsafe = [](const QString& p) { return p.contains('\t') || p.contains('\n') || p.contains('\r'); };
+        if (unsafe(m.kind) || unsafe(m.from) || unsafe(m.to))
+            continue;
+        tsv += (m.kind + '\t' + m.from + '\t' + m.to + '\n').toUtf8();
+    }
+    writeAtomic(movesTsvURL(), tsv, kPrivate);
+}
+
+void Store::log(const QString& message) const
+{
+    appendLogLine(logURL(), message);
+}
+
+void Store::appendLogLine(const QString& file, const QString& message)
+{
+    const QByteArray line = (QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + "  " + message + '\n').toUtf8();
+    // One write per line on an O_APPEND descriptor: lines from several
+    // threads never interleave or overwrite each other.
+    const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    const ssize_t written = ::write(fd, line.constData(), size_t(line.size()));
+    (void)written;
+    ::close(fd);
+}
+
+QString Store::report() const
+{
+    QString text = "Karında " + QString::number(m_files.size()) + " dosya var.\n";
+    for (const EatenFile& f : m_files) {
+        text += QString(exists(f.location()) ? "DURUYOR" : "YOK    ") + "  " + f.name() + "  (eski yeri: "
+                + QFileInfo(f.path).path() + ")\n";
+    }
+    return text;
+}
+
+QList<EatenFile> Store::remaining(const Bite& bite) const
+{
+    const QSet<QString> ids(bite.ids.begin(), bite.ids.end());
+    QList<EatenFile> out;
+    for (const EatenFile& f : m_files) {
+        if (ids.contains(f.id()))
+            out << f;
+    }
+    return out;
+}
+
+QString Store::belly(const QString& itemPath) const
+{
+    const QString p = standardize(itemPath);
+    // Strictly inside: the Desktop or Documents folder itself is no cloud item.
+    if (p.startsWith(m_desktop + '/') || p.startsWith(m_documents + '/')
+        || p.startsWith(m_userDesktop + '/'))
+        return m_cloud;
+    return m_belly;
+}
+
+QString Store::freeURL(const QString& path)
+{
+    if (!exists(path))
+        return path;
+    const QFileInfo info(path);
+    const QString folder = info.path();
+    const QString name = info.fileName();
+    // The extension is what follows the last dot of a name that does not
+    // begin with one: "arsiv.tar.gz" counts as "arsiv.tar" + ".gz".
+    const int dot = name.lastIndexOf('.');
+    const bool hasExt = dot > 0 && dot < name.size() - 1;
+    const QString stem = hasExt ? name.left(dot) : name;
+    const QString ext = hasExt ? name.mid(dot) : QString();
+    for (qint64 n = 2;; ++n) {
+        const QString candidate = folder + '/' + stem + ' ' + QString::number(n) + ext;
+        if (!exists(candidate))
+            return candidate;
+    }
+}
+
+bool Store::moveToFree(const QString& from, const QString& wanted, QString* finalPath, QString* error)
+{
+    // Another writer may take the free name between the look and the move:
+    // then the next free name is tried. The move itself never replaces.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString target = freeURL(wanted);
+        QString reason;
+        if (FileOps::moveNoReplace(from, target, &reason)) {
+            *finalPath = target;
+            return true;
+        }
+        if (!exists(target) || !exists(from)) {
+            if (error)
+                *error = reason;
+            return false;
+        }
+    }
+    if (error)
+        *error = QStringLiteral("no free name");
+    return false;
+}
+
+void Store::waitUntilIdle()
+{
+    m_work->waitUntilIdle();
+    m_journal->waitUntilIdle();
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return;
+    if (QThread::currentThread() == app->thread()) {
+        settle(0);
+        return;
+    }
+    QSemaphore done;
+    onMain([&done] { done.release(); });
+    done.acquire();
+}
+
+void Store::settle(int runLoopMs)
+{
+    m_work->waitUntilIdle();
+    m_journal->waitUntilIdle();
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        // Work posted by the handlers themselves (the coalesced save) runs too.
+        for (int i = 0; i < 4; ++i)
+            QCoreApplication::sendPostedEvents();
+        if (runLoopMs > 0)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    } while (clock.elapsed() < runLoopMs);
+}
+
+void Store::scheduleRefresh(int delayMs)
+{
+    if (!m_refreshTimer) {
+        m_refreshTimer = new QTimer(this);
+        m_refreshTimer->setSingleShot(true);
+        connect(m_refreshTimer, &QTimer::timeout, this, [this] {
+            m_finder->async([this] {
+                refreshPositions();
+                publish([this] { scheduleRefresh(120000); });
+            });
+        });
+    }
+    m_refreshTimer->start(delayMs);
+}
+
+QString Store::safetySummary() const
+{
+    const int n = int(m_files.size());
+    int p = 0;
+    for (const EatenFile& f : m_files)
+        p += exists(f.location()) ? 1 : 0;
+    const int m = int(moves().size());
+    const QString ns = QString::number(n);
+    const QString ps = QString::number(p);
+    QStringList lines;
+    lines << L("Karında \\(n) dosya var; \\(p) tanesi yerinde duruyor.", "\\(n) files in the belly; \\(p) are safely there.",
+               {ns, ps});
+    if (p < n)
+        lines << L("Bulunamayan: \\(missing)", "Missing: \\(missing)", {QString::number(n - p)});
+    lines << L("Geri alınabilir taşıma: \\(m)", "Moves that can be undone: \\(m)", {QString::number(m)});
+    lines << L("Nomlet hiçbir dosyayı silmez. Kurtarma seti: Belgeler › \\(folder)",
+               "Nomlet never deletes files. Rescue kit: Documents › \\(folder)", {QFileInfo(m_cloud).fileName()});
+    return lines.join('\n');
+}

@@ -1,0 +1,193 @@
+#pragma once
+
+#include "Bite.h"
+#include "DesktopIcons.h"
+#include "EatenFile.h"
+#include "Move.h"
+#include "RestoreReport.h"
+
+#include "platform/SerialQueue.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <QPair>
+
+class QTimer;
+
+// The belly: every item the program has eaten, each in a slot folder of its
+// own with a note of its old place, and a journal of every other move the
+// program made, so that all of it can go back. Nothing the user owns is ever
+// deleted or replaced. File work runs on the serial queue
+// "zumbak.dosya-isleri"; `files` and `history` change on the main thread only.
+class Store : public QObject {
+    Q_OBJECT
+public:
+    static constexpr const char* homeNote = ".eski-yer";
+    static constexpr const char* moveNote = ".tasiniyor";
+    static constexpr const char* layoutKey = "masaustuDuzeni";
+    static constexpr const char* layoutDateKey = "masaustuDuzeniTarih";
+    static constexpr int kHistoryLimit = 80;
+
+    using Positions = QHash<QString, QPair<int, int>>; // path -> (x, y)
+    using Triple = DesktopIcons::Position;
+
+    // With a base folder the store runs in test mode: no "durum.txt", no
+    // usage counts, no desktop icon work. `icons` replaces the session's
+    // desktop icon backend (tests).
+    explicit Store(std::optional<QString> baseDir = std::nullopt, std::optional<QString> cloudBelly = std::nullopt,
+                   std::optional<QString> desktop = std::nullopt, std::shared_ptr<DesktopIcons> icons = {},
+                   QObject* parent = nullptr);
+    ~Store() override;
+
+    // Published state (main thread).
+    const QList<EatenFile>& files() const { return m_files; }
+    const QList<Bite>& history() const { return m_history; }
+    QList<Move> moves() const;
+
+    QString notesDir() const { return m_base; }
+    QString bellyDir() const { return m_belly; }
+    QString cloudBellyDir() const { return m_cloud; }
+    QString desktopDir() const { return m_desktop; }
+    QString saveURL() const { return m_base + "/karin.json"; }
+    QString historyURL() const { return m_base + "/gecmis.json"; }
+    QString movesURL() const { return m_base + "/hareketler.json"; }
+    QString movesTsvURL() const { return m_cloud + "/.hareketler.tsv"; }
+    QString logURL() const { return m_base + "/olaylar.log"; }
+    bool testing() const { return m_testing; }
+
+    // Records and files.
+    void save();
+    void record(const QString& kind, const QList<EatenFile>& records);
+    // `createdDir`: a folder the caller made for this move, which undoing it
+    // may remove again once it is left empty. No other folder is removed.
+    void recordMove(const QString& kind, const QString& from, const QString& to,
+                    const std::optional<QString>& createdDir = std::nullopt);
+    void saveMoves();
+    void log(const QString& message) const;
+    // One "HH:mm:ss  message" line appended to `file` in a single write.
+    static void appendLogLine(const QString& file, const QString& message);
+    QString report() const;
+    QList<EatenFile> remaining(const Bite& bite) const;
+    QString belly(const QString& itemPath) const;
+
+    // Eating.
+    void eat(const QStringList& paths, std::function<void(QList<EatenFile>)> done = {});
+    static bool isTemporary(const QString& path);
+    void removeSlotIfEmpty(const QString& slot);
+    std::optional<QString> rename(const EatenFile& file, const QString& newName);
+
+    // Spitting, undo, putting everything back.
+    void spit(const QList<EatenFile>& records);
+    void spitAll();
+    int spitLast();
+    void spit(const QList<EatenFile>& records, const QString& folder, std::function<void(QStringList)> done);
+    void restoreEverything(std::function<void(RestoreReport)> done);
+    void settle(int runLoopMs = 200);
+    void spitAllAndWait();
+    void waitUntilIdle();
+    QString safetySummary() const;
+    // `hiddenByName` is the privacy shield's name test; items it hides stay.
+    void eatDesktop(std::function<bool(const QString&)> hiddenByName = {});
+
+    // Rescue kit.
+    void writeRescueKit();
+    static QString rescueScript(const QString& localBelly);
+    QString rescueScriptPath() const;
+    QString rescueReadMePath() const;
+
+    // Desktop icon positions.
+    void nudgeFinder();
+    void refreshPositions();
+    Positions cachedPositions(const QStringList& paths) const;
+    void restoreDesktopPositions(const QList<Triple>& triples, bool wait);
+    std::optional<QDateTime> savedLayoutDate() const;
+    void saveLayout(std::function<void(int)> done);
+    void restoreLayout(std::function<void(int)> done);
+    // The first path like `path` at which nothing exists: "name 2.ext", …
+    static QString freeURL(const QString& path);
+
+    // Demo stash.
+    QString stashDir() const;
+    bool hasStash() const;
+    void stashDesktop();
+    void unstashDesktop();
+    void placeOnDesktop(const QList<Triple>& triples) { restoreDesktopPositions(triples, false); }
+    void waitForFinder(int expected, std::function<void()> done);
+    void watchFinder(std::function<bool(int)> until, int tries, std::function<void(int)> done);
+
+    // The hidden flag of a file: its name as a line of the parent's ".hidden".
+    static bool setHidden(const QString& path);
+    static bool clearHidden(const QString& path);
+    static bool isHidden(const QString& path);
+
+    // Whole-component containment: "/a/b" is inside "/a", "/a/bc" is not.
+    static bool isInside(const QString& path, const QString& folder);
+    static QString standardize(const QString& path);
+    static bool isUUID(const QString& name);
+
+    // Pauses between icon placement attempts (tests shorten them).
+    std::function<void(int ms)> pause;
+
+signals:
+    void filesChanged();
+    void historyChanged();
+
+private:
+    void startUp(const std::optional<QString>& baseDir, const std::optional<QString>& cloudBelly,
+                 const std::optional<QString>& desktop);
+    void adoptOrphans();
+    void backfillNotes();
+    void loadFiles();
+    void loadMoves();
+    void loadHistory();
+    void setAside(const QString& path);
+    void eatBatch(const QStringList& paths, std::function<void(QList<EatenFile>)> done);
+    QSet<QString> moveBack(const QList<EatenFile>& records, bool restoreNow);
+    QList<Triple> undoMoves(RestoreReport& report);
+    int leftoverCount() const;
+    void setPositionsNow(const QList<Triple>& triples);
+    static int countNames(const std::optional<QString>& listing);
+    void scheduleRefresh(int delayMs);
+    bool moveToFree(const QString& from, const QString& wanted, QString* finalPath, QString* error);
+    // Posts to the main thread; dropped when the store is gone by then.
+    void publish(std::function<void()> fn);
+    void requestSave();
+    void writeMovesNow();
+    void addFile(const EatenFile& file);
+    void removeHandled(const QSet<QString>& ids);
+
+    bool m_testing = false;
+    QString m_base;
+    QString m_belly;
+    QString m_cloud;
+    QString m_desktop;
+    QString m_documents;
+    QString m_userDesktop; // the XDG Desktop, which may differ from m_desktop in tests
+
+    QList<EatenFile> m_files;
+    QList<Bite> m_history;
+
+    mutable QMutex m_movesLock;
+    QList<Move> m_moves;
+
+    mutable QMutex m_cacheLock;
+    QHash<QString, QPair<int, int>> m_positionCache; // NFC name -> (x, y)
+
+    std::shared_ptr<DesktopIcons> m_icons;
+    QTimer* m_refreshTimer = nullptr;
+    std::unique_ptr<SerialQueue> m_finder;
+    std::unique_ptr<SerialQueue> m_work;
+    std::unique_ptr<SerialQueue> m_journal; // the one writer of the journal files
+    bool m_savePending = false;
+};

@@ -1,0 +1,425 @@
+#include "Store.h"
+
+#include "BellyTime.h"
+
+#include "main/UsageStats.h"
+#include "platform/FileOps.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QUuid>
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool exists(const QString& path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+bool isDir(const QString& path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+QString nameList(const QStringList& names)
+{
+    QStringList quoted;
+    for (const QString& n : names)
+        quoted << '"' + n + '"';
+    return '[' + quoted.join(QStringLiteral(", ")) + ']';
+}
+
+QString lastComponent(const QString& path)
+{
+    const int slash = path.lastIndexOf('/');
+    return slash < 0 ? path : path.mid(slash + 1);
+}
+
+// Every name in a folder, hidden ones included, sorted; readdir is much
+// cheaper than QDir here, where each spat item lists its slot.
+QStringList allEntries(const QString& dir, bool* ok = nullptr)
+{
+    QStringList names;
+    DIR* d = ::opendir(QFile::encodeName(dir).constData());
+    if (ok)
+        *ok = d != nullptr;
+    if (!d)
+        return names;
+    while (const dirent* e = ::readdir(d)) {
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+            names << QFile::decodeName(e->d_name);
+    }
+    ::closedir(d);
+    names.sort();
+    return names;
+}
+
+QString readNote(const QString& path, bool* ok)
+{
+    QFile f(path);
+    *ok = f.open(QIODevice::ReadOnly);
+    if (!*ok)
+        return {};
+    const QString text = QString::fromUtf8(f.readAll());
+    const int nl = text.indexOf('\n');
+    return (nl < 0 ? text : text.left(nl)).trimmed();
+}
+
+// A note comes from a folder the user (or a sync service) can write: only an
+// absolute path without "." or ".." components is taken as a home.
+bool soundHome(const QString& path)
+{
+    if (!path.startsWith('/'))
+        return false;
+    const QStringList parts = path.split('/', Qt::SkipEmptyParts);
+    for (const QString& part : parts) {
+        if (part == QLatin1String("..") || part == QLatin1String("."))
+            return false;
+    }
+    return !parts.isEmpty();
+}
+
+// A note is created exclusively, without fsync: a killed process leaves it
+// whole, and after a power loss an empty note only sends its item to the
+// Desktop. Syncing two notes per item would make eating many times slower.
+bool writeNote(const QString& path, const QByteArray& bytes, QString* error)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    const bool ok = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    if (!ok && error)
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+    ::close(fd);
+    return ok;
+}
+
+const QStringList& disposable()
+{
+    static const QStringList names{QString::fromLatin1(Store::homeNote), QString::fromLatin1(Store::moveNote),
+                                   QStringLiteral(".DS_Store")};
+    return names;
+}
+
+} // namespace
+
+// ---- hidden flag: one line per name in the parent's ".hidden" ----
+
+namespace {
+
+QString hiddenFile(const QString& path)
+{
+    return QFileInfo(path).absolutePath() + "/.hidden";
+}
+
+bool rewriteHidden(const QString& file, const QStringList& lines)
+{
+    if (QFileInfo(file).isSymLink())
+        return false;
+    if (lines.isEmpty())
+        return !exists(file) || QFile::remove(file);
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    out.write((lines.join('\n') + '\n').toUtf8());
+    return out.commit();
+}
+
+QStringList hiddenLines(const QString& file, bool* ok)
+{
+    QFile f(file);
+    if (!f.exists()) {
+        *ok = true;
+        return {};
+    }
+    *ok = f.open(QIODevice::ReadOnly);
+    QStringList lines = QString::fromUtf8(f.readAll()).split('\n');
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+} // namespace
+
+bool Store::setHidden(const QString& path)
+{
+    const QString name = lastComponent(standardize(path));
+    if (name.isEmpty() || name.contains('\n') || name.contains('\r') || !exists(path))
+        return false;
+    bool ok = false;
+    const QString file = hiddenFile(path);
+    QStringList lines = hiddenLines(file, &ok);
+    if (!ok)
+        return false;
+    if (lines.contains(name))
+        return true;
+    lines << name;
+    return rewriteHidden(file, lines);
+}
+
+bool Store::clearHidden(const QString& path)
+{
+    const QString name = lastComponent(standardize(path));
+    bool ok = false;
+    const QString file = hiddenFile(path);
+    QStringList lines = hiddenLines(file, &ok);
+    if (!ok)
+        return false;
+    if (!lines.contains(name))
+        return true;
+    lines.removeAll(name);
+    return rewriteHidden(file, lines);
+}
+
+bool Store::isHidden(const QString& path)
+{
+    bool ok = false;
+    return hiddenLines(hiddenFile(path), &ok).contains(lastComponent(standardize(path)));
+}
+
+// ---- eating ----
+
+bool Store::isTemporary(const QString& path)
+{
+    const QString p = standardize(path);
+    return isInside(p, standardize(QDir::tempPath())) || p.startsWith(QLatin1String("/private/var/folders/"))
+           || p.startsWith(QLatin1String("/var/folders/")) || p.contains(QLatin1String("/TemporaryItems/"))
+           || p.contains(QLatin1String("/NSIRD_"));
+}
+
+void Store::eat(const QStringList& paths, std::function<void(QList<EatenFile>)> done)
+{
+    QStringList batch;
+    for (const QString& p : paths)
+        batch << standardize(p);
+    if (!m_testing) {
+        UsageStats::shared().count(QStringLiteral("yeme"), int(batch.size()));
+        UsageStats::shared().first(QStringLiteral("ilk_yeme"));
+    }
+    m_work->async([this, batch, done = std::move(done)] { eatBatch(batch, done); });
+}
+
+void Store::eatBatch(const QStringList& paths, std::function<void(QList<EatenFile>)> done)
+{
+    QStringList names;
+    for (const QString& p : paths)
+        names << lastComponent(p);
+    log("yeme basladi: " + nameList(names));
+    const Positions positions = cachedPositions(paths);
+    log("konum bulunan: " + QString::number(positions.size()));
+    const double now = BellyTime::now();
+    const QString exe = QCoreApplication::instance() ? standardize(QCoreApplication::applicationFilePath()) : QString();
+
+    QList<EatenFile> eaten;
+    for (const QString& item : paths) {
+        const QString name = lastComponent(item);
+        if (isInside(item, m_belly) || isInside(item, m_cloud))
+            continue;
+        if (isInside(m_belly, item) || isInside(m_cloud, item)) {
+            log("atlandi (karni iceriyor): " + name);
+            continue;
+        }
+        if (!exe.isEmpty() && isInside(exe, item))
+            continue;
+
+        const QString home = isTemporary(item) ? m_desktop + '/' + name : item;
+        const QString slot = belly(item) + '/' + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+        const QString dest = slot + '/' + name;
+
+        QString error;
+        bool moved = false;
+        if (::mkdir(QFile::encodeName(slot).constData(), 0700) != 0 && !QDir().mkpath(slot)) {
+            error = QStringLiteral("cannot create the slot folder");
+        } else if (!writeNote(slot + '/' + homeNote, home.toUtf8(), &error)) {
+            // the failure path below
+        } else {
+            writeNote(slot + '/' + moveNote, home.toUtf8(), nullptr);
+            moved = FileOps::moveNoReplace(item, dest, &error);
+        }
+
+        if (moved) {
+            ::unlink(QFile::encodeName(slot + '/' + moveNote).constData());
+            EatenFile f;
+            f.path = home;
+            f.eatenAt = now;
+            f.storedPath = dest;
+            if (positions.contains(item)) {
+                f.deskX = positions.value(item).first;
+                f.deskY = positions.value(item).second;
+            }
+            eaten << f;
+            publish([this, f] { addFile(f); });
+            continue;
+        }
+
+        log("tasinamadi: " + name + " -> " + error);
+        const bool somethingArrived = exists(dest);
+        if (!somethingArrived)
+            removeSlotIfEmpty(slot);
+        const bool isApp = isDir(item) && QFileInfo(item).suffix().toLower() == QLatin1String("app");
+        if (exists(item) && (!isDir(item) || isApp) && !somethingArrived && !name.startsWith('.')
+            && setHidden(item)) {
+            recordMove(QStringLiteral("gizle"), item, item);
+            EatenFile f;
+            f.path = item;
+            f.eatenAt = now;
+            eaten << f;
+            publish([this, f] { addFile(f); });
+        }
+    }
+
+    log("yenen: " + QString::number(eaten.size()) + " / " + QString::number(paths.size()));
+    publish([this, eaten, done] {
+        record(QStringLiteral("ye"), eaten);
+        if (done)
+            done(eaten);
+        nudgeFinder();
+    });
+}
+
+void Store::removeSlotIfEmpty(const QString& slot)
+{
+    if (!slot.startsWith(m_belly + '/') && !slot.startsWith(m_cloud + '/'))
+        return;
+    const QStringList entries = allEntries(slot);
+    for (const QString& e : entries) {
+        if (!disposable().contains(e)) {
+            log("yuva bos degil, dokunulmadi: " + lastComponent(slot) + " " + nameList(entries));
+            return;
+        }
+    }
+    for (const QString& e : entries)
+        ::unlink(QFile::encodeName(slot + '/' + e).constData());
+    ::rmdir(QFile::encodeName(slot).constData());
+}
+
+void Store::adoptOrphans()
+{
+    QSet<QString> known;
+    for (const EatenFile& f : std::as_const(m_files)) {
+        if (f.storedPath)
+            known << lastComponent(QFileInfo(*f.storedPath).path());
+    }
+    int adopted = 0;
+    for (const QString& belly : {m_belly, m_cloud}) {
+        QDir dir(belly);
+        if (!dir.exists())
+            continue;
+        const QFileInfoList slotInfos = dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
+        for (const QFileInfo& slotInfo : slotInfos) {
+            const QString slotName = slotInfo.fileName();
+            if (known.contains(slotName) || !isUUID(slotName) || slotInfo.isSymLink() || !slotInfo.isDir())
+                continue;
+            const QString slot = slotInfo.absoluteFilePath();
+            bool listed = false;
+            const QStringList entries = allEntries(slot, &listed);
+            if (!listed)
+                continue;
+            bool ok = false;
+            QString home = readNote(slot + '/' + moveNote, &ok);
+            if (!ok)
+                home = readNote(slot + '/' + homeNote, &ok);
+            if (!ok)
+                home.clear();
+            if (!home.isEmpty() && !soundHome(home)) {
+                log("gecersiz not, masaustune donecek: " + slotName + " " + home);
+                home.clear();
+            }
+            const QDateTime born = slotInfo.birthTime();
+            const double eatenAt = born.isValid() ? BellyTime::fromDate(born) : BellyTime::now();
+            for (const QString& entry : entries) {
+                if (entry.startsWith('.'))
+                    continue;
+                const QString target = (home.isEmpty() ? m_desktop : QFileInfo(home).path()) + '/' + entry;
+                if (exists(target))
+                    log("uyari: " + entry + " hem karinda hem eski yerinde var; karindaki kopya eksik olabilir");
+                EatenFile f;
+                f.path = target;
+                f.eatenAt = eatenAt;
+                f.storedPath = slot + '/' + entry;
+                m_files << f;
+                ++adopted;
+            }
+            QFile::remove(slot + '/' + moveNote);
+        }
+    }
+    if (adopted > 0) {
+        log("sahipsiz bulunan ve karna geri alinan: " + QString::number(adopted));
+        save();
+    }
+}
+
+std::optional<QString> Store::rename(const EatenFile& file, const QString& newName)
+{
+    if (!file.storedPath)
+        return std::nullopt;
+    static const QRegularExpression separators(QStringLiteral("[/:\\n]"));
+    QString cleaned = newName.split(separators).join(' ');
+    // Horizontal white space only, at both ends.
+    const auto horizontal = [](QChar c) { return c == '\t' || c.category() == QChar::Separator_Space; };
+    while (!cleaned.isEmpty() && horizontal(cleaned.front()))
+        cleaned.remove(0, 1);
+    while (!cleaned.isEmpty() && horizontal(cleaned.back()))
+        cleaned.chop(1);
+    if (cleaned.isEmpty())
+        return std::nullopt;
+
+    const QString storedName = lastComponent(*file.storedPath);
+    const int dot = storedName.lastIndexOf('.');
+    const QString ext = dot > 0 && dot < storedName.size() - 1 ? storedName.mid(dot + 1) : QString();
+    if (!ext.isEmpty() && cleaned.toLower().endsWith('.' + ext.toLower()))
+        cleaned.chop(ext.size() + 1);
+    const QString finalName = ext.isEmpty() ? cleaned : cleaned + '.' + ext;
+    // A dot name would read as one of the slot's own notes and could be
+    // cleared away with them.
+    if (finalName.startsWith('.') || cleaned.isEmpty())
+        return std::nullopt;
+
+    const QString slot = QFileInfo(*file.storedPath).path();
+    const QString dest = slot + '/' + finalName;
+    if (exists(dest))
+        return std::nullopt;
+    QString error;
+    if (!FileOps::moveNoReplace(*file.storedPath, dest, &error)) {
+        log("ad degistirilemedi: " + file.name() + " -> " + error);
+        return std::nullopt;
+    }
+    const QString newHome = QFileInfo(file.path).path() + '/' + finalName;
+    {
+        QSaveFile note(slot + '/' + homeNote);
+        if (note.open(QIODevice::WriteOnly)) {
+            note.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            note.write(newHome.toUtf8());
+            note.commit();
+        }
+    }
+    for (EatenFile& f : m_files) {
+        if (f.id() == file.id()) {
+            f.path = newHome;
+            f.storedPath = dest;
+            f.eatenAt = file.eatenAt;
+            f.deskX = file.deskX;
+            f.deskY = file.deskY;
+            break;
+        }
+    }
+    emit filesChanged();
+    save();
+    return finalName;
+}

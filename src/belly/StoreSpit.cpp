@@ -1,0 +1,343 @@
+#include "Store.h"
+
+#include "main/UsageStats.h"
+#include "platform/Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSemaphore>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool exists(const QString& path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+bool isDir(const QString& path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+QString lastComponent(const QString& path)
+{
+    const int slash = path.lastIndexOf('/');
+    return slash < 0 ? path : path.mid(slash + 1);
+}
+
+// Creates a folder and its parents; on failure, the system's reason.
+bool makePath(const QString& path, QString* error)
+{
+    if (isDir(path))
+        return true;
+    QString sofar;
+    for (const QString& part : path.split('/', Qt::SkipEmptyParts)) {
+        sofar += '/' + part;
+        if (::mkdir(QFile::encodeName(sofar).constData(), 0755) != 0 && errno != EEXIST) {
+            *error = QString::fromLocal8Bit(std::strerror(errno));
+            return false;
+        }
+    }
+    if (isDir(path))
+        return true;
+    *error = QString::fromLocal8Bit(std::strerror(ENOTDIR));
+    return false;
+}
+
+} // namespace
+
+QSet<QString> Store::moveBack(const QList<EatenFile>& records, bool restoreNow)
+{
+    QSet<QString> handled;
+    QList<Triple> triples;
+    for (const EatenFile& f : records) {
+        if (f.storedPath) {
+            if (!exists(*f.storedPath)) {
+                // Gone from the belly: nothing came back, so it is not handled.
+                log("karinda bulunamadi: " + f.name());
+                continue;
+            }
+            QString place = f.path;
+            if (isTemporary(place) || !isDir(QFileInfo(place).path()))
+                place = m_desktop + '/' + lastComponent(f.path);
+            QString target;
+            QString error;
+            if (!moveToFree(*f.storedPath, place, &target, &error)) {
+                log("geri tasinamadi: " + f.name() + " -> " + error);
+                continue;
+            }
+            removeSlotIfEmpty(QFileInfo(*f.storedPath).path());
+            handled << f.id();
+            if (target != f.path)
+                log("eski yerinde ayni adda dosya vardi, yeni adla kondu: " + target);
+            if (f.deskX && f.deskY && standardize(QFileInfo(target).path()) == m_desktop)
+                triples << Triple{lastComponent(target), *f.deskX, *f.deskY};
+        } else {
+            if (clearHidden(f.path) || !exists(f.path))
+                handled << f.id();
+        }
+    }
+    if (!triples.isEmpty())
+        restoreDesktopPositions(triples, restoreNow);
+    return handled;
+}
+
+void Store::removeHandled(const QSet<QString>& ids)
+{
+    if (ids.isEmpty())
+        return;
+    m_files.removeIf([&ids](const EatenFile& f) { return ids.contains(f.id()); });
+    emit filesChanged();
+}
+
+void Store::spit(const QList<EatenFile>& records)
+{
+    if (!m_testing)
+        UsageStats::shared().count(QStringLiteral("tukurme"), int(records.size()));
+    m_work->async([this, records] {
+        const QSet<QString> handled = moveBack(records, false);
+        nudgeFinder();
+        publish([this, records, handled] {
+            QList<EatenFile> spat;
+            for (const EatenFile& f : records) {
+                if (handled.contains(f.id()))
+                    spat << f;
+            }
+            record(QStringLiteral("tukur"), spat);
+            removeHandled(handled);
+            save();
+        });
+    });
+}
+
+void Store::spitAll()
+{
+    spit(m_files);
+}
+
+int Store::spitLast()
+{
+    if (m_files.isEmpty())
+        return 0;
+    double newest = m_files.first().eatenAt;
+    for (const EatenFile& f : std::as_const(m_files))
+        newest = std::max(newest, f.eatenAt);
+    QList<EatenFile> group;
+    for (const EatenFile& f : std::as_const(m_files)) {
+        if (newest - f.eatenAt < 3.0)
+            group << f;
+    }
+    spit(group);
+    return int(group.size());
+}
+
+void Store::spit(const QList<EatenFile>& records, const QString& folder, std::function<void(QStringList)> done)
+{
+    if (!m_testing)
+        UsageStats::shared().count(QStringLiteral("tukurme"), int(records.size()));
+    m_work->async([this, records, folder, done = std::move(done)] {
+        QList<EatenFile> moved;
+        QStringList targets;
+        for (const EatenFile& f : records) {
+            if (!f.storedPath || !exists(*f.storedPath))
+                continue;
+            QString target;
+            QString error;
+            if (!moveToFree(*f.storedPath, standardize(folder) + '/' + lastComponent(f.path), &target, &error)) {
+                log("secilen yere tukurulemedi: " + f.name() + " -> " + error);
+                continue;
+            }
+            removeSlotIfEmpty(QFileInfo(*f.storedPath).path());
+            moved << f;
+            targets << target;
+        }
+        nudgeFinder();
+        publish([this, moved, targets, done] {
+            record(QStringLiteral("tukur"), moved);
+            QSet<QString> ids;
+            for (const EatenFile& f : moved)
+                ids << f.id();
+            removeHandled(ids);
+            save();
+            if (done)
+                done(targets);
+        });
+    });
+}
+
+QList<Store::Triple> Store::undoMoves(RestoreReport& report)
+{
+    QList<Move> snapshot;
+    {
+        QMutexLocker lock(&m_movesLock);
+        snapshot = m_moves;
+    }
+    QList<bool> keep(snapshot.size(), false);
+    QSet<QString> emptied;
+    QList<Triple> triples;
+    for (qsizetype i = snapshot.size() - 1; i >= 0; --i) {
+        const Move& m = snapshot[i];
+        if (m.kind == QLatin1String("gizle")) {
+            if (exists(m.from) && !clearHidden(m.from)) {
+                keep[i] = true;
+                report.problems << "Gizli dosya görünür yapılamadı: " + m.from;
+            } else {
+                ++report.undone;
+            }
+            continue;
+        }
+        if (!exists(m.to)) {
+            if (!exists(m.from))
+                report.problems << "Bulunamadı: " + lastComponent(m.from) + " (son bilinen yeri: " + m.to + ")";
+            continue; // dropped
+        }
+        const QString parent = QFileInfo(m.from).path();
+        QString target;
+        QString error;
+        if (!makePath(parent, &error)) {
+            keep[i] = true;
+            report.problems << "Geri alınamadı: " + lastComponent(m.from) + " (" + error + ")";
+            continue;
+        }
+        if (!moveToFree(m.to, m.from, &target, &error)) {
+            keep[i] = true;
+            report.problems << "Geri alınamadı: " + lastComponent(m.from) + " (" + error + ")";
+            continue;
+        }
+        ++report.undone;
+        if (target != m.from)
+            report.renamed << lastComponent(target);
+        // Only a folder the program made for the move may go again.
+        if (m.createdDir && isInside(m.to, *m.createdDir))
+            emptied << *m.createdDir;
+        if (m.deskX && m.deskY && standardize(QFileInfo(target).path()) == m_desktop)
+            triples << Triple{lastComponent(target), *m.deskX, *m.deskY};
+    }
+
+    for (const QString& dir : std::as_const(emptied)) {
+        if (dir == m_desktop || dir == m_userDesktop || dir == standardize(Paths::home()))
+            continue;
+        QDir d(dir);
+        if (!d.exists())
+            continue;
+        const QStringList entries =
+            d.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        bool onlyJunk = true;
+        for (const QString& e : entries)
+            onlyJunk = onlyJunk && e == QLatin1String(".DS_Store");
+        if (!onlyJunk)
+            continue;
+        QFile::remove(dir + "/.DS_Store");
+        ::rmdir(QFile::encodeName(dir).constData());
+    }
+
+    {
+        QMutexLocker lock(&m_movesLock);
+        QList<Move> next;
+        for (qsizetype i = 0; i < snapshot.size(); ++i) {
+            if (keep[i])
+                next << snapshot[i];
+        }
+        for (qsizetype i = snapshot.size(); i < m_moves.size(); ++i)
+            next << m_moves[i];
+        m_moves = next;
+    }
+    saveMoves();
+    return triples;
+}
+
+int Store::leftoverCount() const
+{
+    int count = 0;
+    for (const QString& belly : {m_belly, m_cloud}) {
+        const QFileInfoList slotInfos =
+            QDir(belly).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+        for (const QFileInfo& slot : slotInfos) {
+            if (!isUUID(slot.fileName()) || !slot.isDir() || slot.isSymLink())
+                continue;
+            count += int(QDir(slot.absoluteFilePath())
+                             .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)
+                             .size());
+        }
+    }
+    return count;
+}
+
+void Store::restoreEverything(std::function<void(RestoreReport)> done)
+{
+    const QList<EatenFile> snapshot = m_files;
+    m_work->async([this, snapshot, done = std::move(done)] {
+        RestoreReport report;
+        const QSet<QString> handled = moveBack(snapshot, true);
+        report.fromBelly = int(handled.size());
+        for (const EatenFile& f : snapshot) {
+            if (handled.contains(f.id()))
+                continue;
+            if (f.storedPath && !exists(*f.storedPath))
+                report.problems << "Bulunamadı: " + f.name();
+            else
+                report.problems << "Karından çıkarılamadı: " + f.name();
+        }
+        const QList<Triple> positions = undoMoves(report);
+        if (!positions.isEmpty() && !m_testing)
+            setPositionsNow(positions);
+        nudgeFinder();
+        const int leftover = leftoverCount();
+        publish([this, snapshot, handled, report, leftover, done]() mutable {
+            QList<EatenFile> spat;
+            for (const EatenFile& f : snapshot) {
+                if (handled.contains(f.id()))
+                    spat << f;
+            }
+            record(QStringLiteral("tukur"), spat);
+            removeHandled(handled);
+            save();
+            report.leftInBelly = std::max(leftover, int(m_files.size()));
+            report.leftMoves = int(moves().size());
+            log("HER SEYI GERI KOY: karindan " + QString::number(report.fromBelly) + ", tasima "
+                + QString::number(report.undone) + ", kalan " + QString::number(report.leftInBelly) + "/"
+                + QString::number(report.leftMoves) + ", sorun " + QString::number(report.problems.size()));
+            if (done)
+                done(report);
+        });
+    });
+}
+
+void Store::spitAllAndWait()
+{
+    settle();
+    const QList<EatenFile> records = m_files;
+    QSet<QString> handled;
+    m_work->sync([&] { handled = moveBack(records, true); });
+    removeHandled(handled);
+    save();
+}
+
+void Store::eatDesktop(std::function<bool(const QString&)> hiddenByName)
+{
+    m_work->async([this, hiddenByName] {
+        QStringList items;
+        const QStringList names = QDir(m_desktop).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System,
+                                                            QDir::Name);
+        for (const QString& n : names) {
+            const QString path = m_desktop + '/' + n;
+            if (hiddenByName && hiddenByName(path))
+                continue;
+            items << path;
+        }
+        // Eaten in place on this queue, so that it runs before anything queued later.
+        if (!m_testing) {
+            UsageStats::shared().count(QStringLiteral("yeme"), int(items.size()));
+            UsageStats::shared().first(QStringLiteral("ilk_yeme"));
+        }
+        eatBatch(items, {});
+    });
+}

@@ -1,0 +1,225 @@
+#include "BellyFixture.h"
+
+#include "belly/BellyJson.h"
+
+TEST_F(BellyTest, EatingMovesEachItemIntoItsOwnSlotWithItsNote)
+{
+    const QString a = home.write("Desktop/rapor.pdf", "rapor");
+    const QString folder = home.home() + "/Proje";
+    home.write("Proje/alt/iç.txt", "iç");
+    const QString dl = home.write("Downloads/video.mov", "video");
+    auto store = testStore();
+    QList<EatenFile> handed;
+    store->eat({a, folder, dl}, [&](QList<EatenFile> list) { handed = list; });
+    store->settle(0);
+
+    ASSERT_EQ(store->files().size(), 3);
+    EXPECT_EQ(handed, store->files());
+    for (const EatenFile& f : store->files()) {
+        ASSERT_TRUE(f.storedPath);
+        const QString slot = QFileInfo(*f.storedPath).path();
+        EXPECT_TRUE(Store::isUUID(QFileInfo(slot).fileName()));
+        EXPECT_EQ(read(slot + "/.eski-yer"), f.path.toUtf8());
+        EXPECT_FALSE(exists(slot + "/.tasiniyor"));
+        EXPECT_FALSE(exists(f.path));
+        EXPECT_EQ(f.eatenAt, store->files().first().eatenAt);
+    }
+    EXPECT_TRUE(store->files()[0].storedPath->startsWith(store->cloudBellyDir() + '/'));
+    EXPECT_TRUE(store->files()[1].storedPath->startsWith(store->bellyDir() + '/'));
+    EXPECT_EQ(read(*store->files()[1].storedPath + "/alt/iç.txt"), "iç");
+    EXPECT_EQ(store->history().size(), 1);
+    EXPECT_EQ(store->history().first().kind, "ye");
+    EXPECT_EQ(store->history().first().names, (QStringList{"rapor.pdf", "Proje", "video.mov"}));
+    EXPECT_TRUE(logged(R"(yeme basladi: ["rapor.pdf", "Proje", "video.mov"])"));
+    EXPECT_TRUE(logged("konum bulunan: 0"));
+    EXPECT_TRUE(logged("yenen: 3 / 3"));
+    EXPECT_EQ(BellyJson::decodeAll<EatenFile>(read(store->saveURL())), std::optional(store->files()));
+}
+
+TEST_F(BellyTest, EatingSkipsTheBelliesAndWhatHoldsThem)
+{
+    auto store = testStore();
+    const QString inBelly = home.write("Documents/Zumbakın Karnı/x.txt", "x");
+    const QString sibling = home.write("app/Karin2/y.txt", "y"); // a name that only starts like the belly
+    QList<EatenFile> handed{EatenFile{}};
+    store->eat({store->bellyDir(), store->cloudBellyDir(), inBelly, app(), home.documents(), sibling},
+               [&](QList<EatenFile> list) { handed = list; });
+    store->settle(0);
+    ASSERT_EQ(store->files().size(), 1);
+    EXPECT_EQ(store->files().first().path, sibling);
+    EXPECT_TRUE(exists(inBelly));
+    EXPECT_TRUE(logged("atlandi (karni iceriyor): app"));
+    EXPECT_TRUE(logged("atlandi (karni iceriyor): Documents"));
+    EXPECT_TRUE(logged("yenen: 1 / 6"));
+
+    // An empty list still logs its start and end and calls back.
+    store->eat({}, [&](QList<EatenFile> list) { handed = list; });
+    store->settle(0);
+    EXPECT_TRUE(handed.isEmpty());
+    EXPECT_TRUE(logged("yeme basladi: []"));
+    EXPECT_TRUE(logged("yenen: 0 / 0"));
+    EXPECT_EQ(store->history().size(), 1);
+}
+
+TEST_F(BellyTest, ItemsFromATemporaryPlaceGoHomeToTheDesktop)
+{
+    const QString tmp = QDir::tempPath() + "/drag/Ekran.png";
+    QDir().mkpath(QFileInfo(tmp).path());
+    QFile f(tmp);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("png");
+    f.close();
+    const QString nsird = home.write("x/NSIRD_screencaptureui_1/s.png", "s");
+    auto store = testStore();
+    store->eat({tmp, nsird});
+    store->settle(0);
+    ASSERT_EQ(store->files().size(), 2);
+    EXPECT_EQ(store->files()[0].path, home.desktop() + "/Ekran.png");
+    EXPECT_TRUE(store->files()[0].storedPath->startsWith(store->bellyDir() + '/'));
+    EXPECT_EQ(read(QFileInfo(*store->files()[0].storedPath).path() + "/.eski-yer"), (home.desktop() + "/Ekran.png").toUtf8());
+    EXPECT_EQ(store->files()[1].path, home.desktop() + "/s.png");
+    EXPECT_FALSE(Store::isTemporary(home.desktop() + "/a.png"));
+    EXPECT_TRUE(Store::isTemporary("/var/folders/zs/ab/T/TemporaryItems/NSIRD_screencaptureui_x/Screenshot.png"));
+}
+
+TEST_F(BellyTest, AnItemThatCannotMoveIsHiddenInPlaceAndJournalled)
+{
+    auto store = testStore();
+    // The cloud belly is a file now: no slot can be made in it.
+    QDir(store->cloudBellyDir()).removeRecursively();
+    home.write("Documents/Zumbakın Karnı", "not a folder");
+    const QString a = home.write("Desktop/a.txt", "a");
+    const QString dot = home.write("Desktop/.env", "e");
+    const QString folder = home.desktop() + "/Klasor";
+    QDir().mkpath(folder);
+    store->eat({a, dot, folder});
+    store->settle(0);
+
+    ASSERT_EQ(store->files().size(), 1);
+    const EatenFile f = store->files().first();
+    EXPECT_EQ(f.path, a);
+    EXPECT_FALSE(f.storedPath);
+    EXPECT_EQ(read(a), "a");
+    EXPECT_EQ(read(home.desktop() + "/.hidden"), "a.txt\n");
+    ASSERT_EQ(store->moves().size(), 1);
+    EXPECT_EQ(store->moves().first().kind, "gizle");
+    EXPECT_EQ(store->moves().first().from, a);
+    EXPECT_EQ(store->moves().first().to, a);
+    EXPECT_TRUE(logged("yenen: 1 / 3"));
+    EXPECT_TRUE(exists(dot) && exists(folder));
+
+    // Spitting it makes it visible again; the emptied ".hidden" goes.
+    store->spit(store->files());
+    store->settle(0);
+    EXPECT_TRUE(store->files().isEmpty());
+    EXPECT_FALSE(exists(home.desktop() + "/.hidden"));
+}
+
+TEST_F(BellyTest, HiddenFlagTouchesOnlyItsOwnLine)
+{
+    const QString a = home.write("Desktop/a.txt", "a");
+    home.write("Desktop/.hidden", "user-line\n");
+    EXPECT_TRUE(Store::setHidden(a));
+    EXPECT_TRUE(Store::setHidden(a));
+    EXPECT_EQ(read(home.desktop() + "/.hidden"), "user-line\na.txt\n");
+    EXPECT_TRUE(Store::isHidden(a));
+    EXPECT_TRUE(Store::clearHidden(a));
+    EXPECT_EQ(read(home.desktop() + "/.hidden"), "user-line\n");
+    EXPECT_FALSE(Store::setHidden(home.desktop() + "/line\nfeed"));
+}
+
+TEST_F(BellyTest, OrphanSlotsAreAdoptedPreferringTheMovingNote)
+{
+    const QString belly = app() + "/Karin";
+    const auto slot = [&](const QString& uuid, const QMap<QString, QByteArray>& entries) {
+        for (auto it = entries.begin(); it != entries.end(); ++it)
+            home.write("app/Karin/" + uuid + '/' + it.key(), it.value());
+        return belly + '/' + uuid;
+    };
+    QDir().mkpath(home.desktop() + "/Proje");
+    slot("11111111-1111-1111-1111-111111111111",
+         {{".eski-yer", (home.home() + "/Elsewhere/a.txt").toUtf8()},
+          {".tasiniyor", (home.desktop() + "/Proje/a.txt").toUtf8()},
+          {"a-renamed.txt", "A"}});
+    slot("22222222-2222-2222-2222-222222222222", {{"b.txt", "B"}});
+    const QString notesOnly =
+        slot("33333333-3333-3333-3333-333333333333",
+             {{".eski-yer", (home.desktop() + "/c.txt").toUtf8()}, {".tasiniyor", (home.desktop() + "/c.txt").toUtf8()}});
+    slot("44444444-4444-4444-4444-444444444444", {{".eski-yer", "../../etc/d.txt"}, {"d.txt", "D"}});
+    slot("not-a-uuid", {{".eski-yer", "/x/e.txt"}, {"e.txt", "E"}});
+    const QString existing = home.write("Desktop/b.txt", "user's b");
+
+    auto store = testStore();
+    QMap<QString, QString> byStored;
+    for (const EatenFile& f : store->files())
+        byStored.insert(QFileInfo(*f.storedPath).fileName(), f.path);
+    EXPECT_EQ(byStored, (QMap<QString, QString>{{"a-renamed.txt", home.desktop() + "/Proje/a-renamed.txt"},
+                                                {"b.txt", existing},
+                                                {"d.txt", home.desktop() + "/d.txt"}}));
+    EXPECT_FALSE(exists(notesOnly + "/.tasiniyor"));
+    EXPECT_TRUE(exists(notesOnly + "/.eski-yer"));
+    EXPECT_FALSE(exists(belly + "/11111111-1111-1111-1111-111111111111/.tasiniyor"));
+    EXPECT_TRUE(logged("uyari: b.txt hem karinda hem eski yerinde var; karindaki kopya eksik olabilir"));
+    EXPECT_TRUE(logged("gecersiz not, masaustune donecek: 44444444-4444-4444-4444-444444444444 ../../etc/d.txt"));
+    EXPECT_TRUE(logged("sahipsiz bulunan ve karna geri alinan: 3"));
+
+    // The next start knows them: nothing adopted twice, and a lost note comes back.
+    QFile::remove(belly + "/22222222-2222-2222-2222-222222222222/.eski-yer");
+    store.reset();
+    auto again = testStore();
+    EXPECT_EQ(again->files().size(), 3);
+    EXPECT_EQ(read(belly + "/22222222-2222-2222-2222-222222222222/.eski-yer"), existing.toUtf8());
+}
+
+TEST_F(BellyTest, RenameKeepsTheExtensionAndRefusesDotNames)
+{
+    const QString a = home.write("Desktop/rapor.pdf", "r");
+    home.write("Desktop/other.pdf", "o");
+    auto store = testStore();
+    store->eat({a, home.desktop() + "/other.pdf"});
+    store->settle(0);
+    ASSERT_EQ(store->files().size(), 2);
+
+    EXPECT_EQ(store->rename(store->files()[0], "rapor.pdf"), std::nullopt);
+    EXPECT_EQ(store->rename(store->files()[0], ".gizli"), std::nullopt);
+    EXPECT_EQ(store->rename(store->files()[0], "  \t "), std::nullopt);
+    EXPECT_EQ(store->rename(store->files()[0], "a/b:c"), QString("a b c.pdf"));
+    EXPECT_EQ(store->rename(store->files()[0], "Özet.PDF"), QString("Özet.pdf"));
+    const EatenFile renamed = store->files()[0];
+    EXPECT_EQ(renamed.path, home.desktop() + "/Özet.pdf");
+    EXPECT_TRUE(renamed.storedPath->endsWith("/Özet.pdf"));
+    EXPECT_EQ(read(QFileInfo(*renamed.storedPath).path() + "/.eski-yer"), renamed.path.toUtf8());
+    EXPECT_EQ(read(*renamed.storedPath), "r");
+}
+
+TEST_F(BellyTest, ASlotWithAStrayFileIsNotRemoved)
+{
+    auto store = testStore();
+    const QString slot = store->bellyDir() + "/55555555-5555-5555-5555-555555555555";
+    home.write("app/Karin/55555555-5555-5555-5555-555555555555/.eski-yer", "/x");
+    home.write("app/Karin/55555555-5555-5555-5555-555555555555/.DS_Store", "");
+    home.write("app/Karin/55555555-5555-5555-5555-555555555555/stray", "s");
+    store->removeSlotIfEmpty(slot);
+    EXPECT_TRUE(exists(slot + "/stray"));
+    EXPECT_TRUE(logged(R"(yuva bos degil, dokunulmadi: 55555555-5555-5555-5555-555555555555 [".DS_Store", ".eski-yer", "stray"])"));
+    QFile::remove(slot + "/stray");
+    store->removeSlotIfEmpty(slot);
+    EXPECT_FALSE(exists(slot));
+    // Never a folder outside the bellies.
+    QDir().mkpath(home.desktop() + "/empty");
+    store->removeSlotIfEmpty(home.desktop() + "/empty");
+    EXPECT_TRUE(exists(home.desktop() + "/empty"));
+}
+
+TEST_F(BellyTest, EatingTheDesktopLeavesHiddenAndPrivateItems)
+{
+    home.write("Desktop/a.txt", "a");
+    home.write("Desktop/.gizli", "g");
+    home.write("Desktop/kimlik.pdf", "private");
+    auto store = testStore();
+    store->eatDesktop([](const QString& path) { return path.endsWith("/kimlik.pdf"); });
+    store->settle(0);
+    ASSERT_EQ(store->files().size(), 1);
+    EXPECT_EQ(store->files().first().name(), "a.txt");
+    EXPECT_TRUE(exists(home.desktop() + "/.gizli") && exists(home.desktop() + "/kimlik.pdf"));
+}

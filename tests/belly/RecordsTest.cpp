@@ -1,0 +1,236 @@
+#include "BellyFixture.h"
+
+#include "belly/BellyJson.h"
+#include "belly/BellyTime.h"
+
+#include "main/Lang.h"
+#include "platform/Defaults.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QThread>
+
+TEST(BellyRecords, FieldsInTableOrderWithAbsentOptionalsLeftOut)
+{
+    EatenFile hidden{"/h/Desktop/a.txt", 1.5, std::nullopt, std::nullopt, std::nullopt};
+    EatenFile placed{"/h/Desktop/b.txt", 2.25, QString("/h/Karin/S/b.txt"), 10, -20};
+    EXPECT_EQ(BellyJson::array(QList<EatenFile>{hidden, placed}),
+              QByteArray(R"([{"path":"/h/Desktop/a.txt","eatenAt":1.5},)"
+                         R"({"path":"/h/Desktop/b.txt","eatenAt":2.25,"storedPath":"/h/Karin/S/b.txt","deskX":10,"deskY":-20}])"));
+    EXPECT_TRUE(hidden.id().endsWith('|'));
+
+    Move m{3, "klasor", "/h/a \"q\".pdf", "/h/F/a.pdf", std::nullopt, std::nullopt, std::nullopt};
+    EXPECT_EQ(BellyJson::encode(m),
+              QByteArray(R"({"date":3,"kind":"klasor","from":"/h/a \"q\".pdf","to":"/h/F/a.pdf"})"));
+    Bite b{"ID", 4, "ye", {"a"}, {"a|"}};
+    EXPECT_EQ(BellyJson::encode(b), QByteArray(R"({"id":"ID","date":4,"kind":"ye","names":["a"],"ids":["a|"]})"));
+
+    // Round trip, keys read in any order, unknown keys ignored.
+    const auto back = BellyJson::decodeAll<EatenFile>(
+        R"([{"eatenAt":2.25,"deskY":-20,"x":1,"path":"/h/Desktop/b.txt","deskX":10,"storedPath":"/h/Karin/S/b.txt"}])");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->value(0), placed);
+    // A bite without one of its five keys does not decode, and then neither does its file.
+    EXPECT_FALSE(BellyJson::decodeAll<Bite>(R"([{"id":"I","date":1,"kind":"ye","names":[]}])"));
+}
+
+TEST(BellyRecords, WritesTheSameTextAsQJsonDocument)
+{
+    const QString hard = QString::fromUtf8("q\"b\\s/\t\n\r\b\f\x01\x1f\x7f ödev 📄 ") + QChar(0x2028);
+    for (const QJsonValue& v : {QJsonValue(hard), QJsonValue(787000000.123), QJsonValue(-3), QJsonValue(1e21),
+                                QJsonValue(0.1), QJsonValue(QJsonArray{hard, "x"})}) {
+        const QByteArray ours = BellyJson::object({{"k", v}});
+        const QByteArray qt = QJsonDocument(QJsonObject{{"k", v}}).toJson(QJsonDocument::Compact);
+        EXPECT_EQ(ours, qt);
+    }
+}
+
+TEST(BellyRecords, DatesAreSecondsSince2001)
+{
+    EXPECT_EQ(BellyTime::fromDate(QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC)), 0.0);
+    EXPECT_EQ(BellyTime::fromDate(QDateTime(QDate(2001, 1, 2), QTime(0, 0, 0, 500), Qt::UTC)), 86400.5);
+    EXPECT_EQ(BellyTime::toDate(86400.5), QDateTime(QDate(2001, 1, 2), QTime(0, 0, 0, 500), Qt::UTC));
+}
+
+TEST(BellyRecords, PathContainmentComparesWholeComponents)
+{
+    const struct {
+        const char* path;
+        const char* folder;
+        bool inside;
+    } cases[] = {
+        {"/h/Karin", "/h/Karin", true},     {"/h/Karin/x", "/h/Karin", true},
+        {"/h/Karin2", "/h/Karin", false},   {"/h/Karin2/x", "/h/Karin", false},
+        {"/h/Kar", "/h/Karin", false},      {"/anything", "/", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Store::isInside(c.path, c.folder), c.inside) << c.path << " in " << c.folder;
+}
+
+TEST_F(BellyTest, EmptyJournalAndBellyFilesOnFirstStart)
+{
+    auto store = testStore();
+    EXPECT_TRUE(QFileInfo(store->bellyDir()).isDir());
+    EXPECT_EQ(read(store->movesURL()), QByteArray("[]"));
+    EXPECT_EQ(read(store->movesTsvURL()), QByteArray());
+    EXPECT_FALSE(exists(app() + "/durum.txt")); // test mode
+    EXPECT_EQ(store->report(), "Karında 0 dosya var.\n");
+    EXPECT_EQ(QFileInfo(app()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+}
+
+TEST_F(BellyTest, CloudBellyNameFollowsWhatExistsThenTheLanguage)
+{
+    Defaults::standard().set(Lang::key, QStringLiteral("en"));
+    {
+        Store s;
+        EXPECT_EQ(s.cloudBellyDir(), home.documents() + "/Zoraduz Uravo");
+    }
+    QDir(home.documents() + "/Zoraduz Uravo").removeRecursively();
+    Defaults::standard().set(Lang::key, QStringLiteral("tr"));
+    {
+        Store s;
+        EXPECT_EQ(s.cloudBellyDir(), home.documents() + "/Zumbakın Karnı"); // Turkish default
+    }
+    QDir().mkpath(home.documents() + "/Zoraduz Uravo");
+    QDir(home.documents() + "/Zumbakın Karnı").removeRecursively();
+    {
+        Store s;
+        EXPECT_EQ(s.cloudBellyDir(), home.documents() + "/Zoraduz Uravo");
+    }
+    QDir().mkpath(home.documents() + "/Zumbakın Karnı");
+    Store s;
+    EXPECT_EQ(s.cloudBellyDir(), home.documents() + "/Zumbakın Karnı");
+}
+
+TEST_F(BellyTest, HistoryKeepsTheNewest80)
+{
+    auto store = testStore();
+    store->record("ye", {});
+    EXPECT_FALSE(exists(store->historyURL()));
+    for (int i = 0; i < 81; ++i)
+        store->record("ye", {EatenFile{"/h/f" + QString::number(i), 1, QString("/s"), {}, {}}});
+    ASSERT_EQ(store->history().size(), 80);
+    EXPECT_EQ(store->history().first().names, QStringList{"f80"});
+    EXPECT_EQ(store->history().last().names, QStringList{"f1"});
+    store.reset();
+    auto again = testStore();
+    EXPECT_EQ(again->history().size(), 80);
+}
+
+TEST_F(BellyTest, JournalTsvLeavesOutPathsTheScriptCannotSplit)
+{
+    auto store = testStore();
+    const QString a = home.write("Desktop/a.txt", "a");
+    const QString tabbed = home.write("Desktop/t\tb.txt", "t");
+    const QString fed = home.write("Desktop/n\nl.txt", "n");
+    store->recordMove("tasi", a, a);
+    store->recordMove("tasi", tabbed, tabbed);
+    store->recordMove("tasi", fed, fed);
+    store->waitUntilIdle();
+    EXPECT_EQ(store->moves().size(), 3);
+    EXPECT_EQ(QString::fromUtf8(read(store->movesTsvURL())), "tasi\t" + a + "\t" + a + "\n");
+    EXPECT_EQ(BellyJson::decodeAll<Move>(read(store->movesURL()))->size(), 3);
+    EXPECT_TRUE(logged("TASIMA KAYDI tasi: " + a + " -> " + a));
+}
+
+TEST_F(BellyTest, StartUpKeepsMovesWhoseTargetIsThereOrOnAMissingVolume)
+{
+    const QString present = home.write("Documents/F/here.pdf", "x");
+    QList<Move> moves{
+        {1, "tasi", home.desktop() + "/here.pdf", present, {}, {}, {}},
+        {2, "tasi", home.desktop() + "/gone.pdf", home.documents() + "/F/gone.pdf", {}, {}, {}},
+        {3, "tasi", home.desktop() + "/usb.pdf", "/media/not-mounted-volume/usb.pdf", {}, {}, {}},
+    };
+    QDir().mkpath(app());
+    QFile f(app() + "/hareketler.json");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(BellyJson::array(moves));
+    f.close();
+
+    auto store = testStore();
+    const QList<Move> kept = store->moves();
+    ASSERT_EQ(kept.size(), 2);
+    EXPECT_EQ(kept[0].to, present);
+    EXPECT_EQ(kept[1].to, "/media/not-mounted-volume/usb.pdf");
+}
+
+TEST_F(BellyTest, UndecodableFilesAreSetAsideAndTheIndexHealsFromTheNotes)
+{
+    const QString a = home.write("Desktop/a.txt", "aaa");
+    const QString b = home.write("Documents/Okul/b.txt", "bbb");
+    {
+        auto store = testStore();
+        store->eat({a, b});
+        store->settle(0);
+        store->recordMove("gizle", a, a);
+        store->record("ye", store->files());
+    }
+    const QByteArray truncated = read(QStringLiteral(NOMLET_TEST_DATA_DIR "/karin-truncated.json"));
+    ASSERT_FALSE(truncated.isEmpty());
+    for (const char* name : {"karin.json", "gecmis.json", "hareketler.json"}) {
+        QFile f(app() + '/' + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(name == QByteArray("karin.json") ? truncated : QByteArray("{not json"));
+    }
+    auto store = testStore();
+    QStringList paths;
+    for (const EatenFile& e : store->files())
+        paths << e.path;
+    paths.sort();
+    EXPECT_EQ(paths, (QStringList{a, b}));
+    EXPECT_EQ(read(app() + "/karin-bozuk.json"), truncated);
+    EXPECT_EQ(read(app() + "/gecmis-bozuk.json"), QByteArray("{not json"));
+    EXPECT_EQ(read(app() + "/hareketler-bozuk.json"), QByteArray("{not json"));
+    EXPECT_TRUE(store->history().isEmpty());
+    EXPECT_TRUE(store->moves().isEmpty());
+    EXPECT_TRUE(logged("okunamayan dosya kenara alindi: karin.json -> karin-bozuk.json"));
+    EXPECT_TRUE(logged("sahipsiz bulunan ve karna geri alinan: 2"));
+    // The rebuilt index is on disk.
+    EXPECT_EQ(BellyJson::decodeAll<EatenFile>(read(store->saveURL()))->size(), 2);
+}
+
+TEST_F(BellyTest, ReportAndSafetySummary)
+{
+    const QString a = home.write("Desktop/a.txt", "a");
+    Defaults::standard().set(Lang::key, QStringLiteral("tr"));
+    auto store = testStore();
+    store->eat({a});
+    store->settle(0);
+    ASSERT_EQ(store->files().size(), 1);
+    EXPECT_EQ(store->report(), "Karında 1 dosya var.\nDURUYOR  a.txt  (eski yeri: " + home.desktop() + ")\n");
+    QFile::remove(*store->files().first().storedPath);
+    EXPECT_EQ(store->report(), "Karında 1 dosya var.\nYOK      a.txt  (eski yeri: " + home.desktop() + ")\n");
+    EXPECT_EQ(store->safetySummary(), "Karında 1 dosya var; 0 tanesi yerinde duruyor.\nBulunamayan: 1\n"
+                                      "Geri alınabilir taşıma: 0\n"
+                                      "Nomlet hiçbir dosyayı silmez. Kurtarma seti: Belgeler › Zumbakın Karnı");
+}
+
+TEST_F(BellyTest, BellyFollowsTheItemsFolder)
+{
+    auto store = testStore();
+    EXPECT_EQ(store->belly(home.desktop() + "/a.txt"), store->cloudBellyDir());
+    EXPECT_EQ(store->belly(home.documents() + "/x/a.txt"), store->cloudBellyDir());
+    EXPECT_EQ(store->belly(home.desktop()), store->bellyDir());
+    EXPECT_EQ(store->belly(home.home() + "/Desktop2/a.txt"), store->bellyDir());
+    EXPECT_EQ(store->belly(home.downloads() + "/a.txt"), store->bellyDir());
+}
+
+TEST_F(BellyTest, AQuietRestartLeavesTheIndexAlone)
+{
+    const QString a = home.write("Desktop/a.txt", "a");
+    const QString moved = home.write("Documents/F/b.txt", "b");
+    {
+        auto store = testStore();
+        store->eat({a});
+        store->settle(0);
+        store->recordMove("klasor", home.desktop() + "/b.txt", moved);
+    }
+    const QByteArray index = read(app() + "/karin.json");
+    const QByteArray journal = read(app() + "/hareketler.json");
+    const QDateTime indexTime = QFileInfo(app() + "/karin.json").lastModified();
+    QThread::msleep(20);
+    testStore();
+    EXPECT_EQ(QFileInfo(app() + "/karin.json").lastModified(), indexTime);
+    EXPECT_EQ(read(app() + "/karin.json"), index);
+    EXPECT_EQ(read(app() + "/hareketler.json"), journal);
+}
