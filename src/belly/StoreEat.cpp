@@ -198,7 +198,10 @@ bool Store::isHidden(const QString& path)
 bool Store::isTemporary(const QString& path)
 {
     const QString p = standardize(path);
-    return isInside(p, standardize(QDir::tempPath())) || p.startsWith(QLatin1String("/private/var/folders/"))
+    // The user's own folders are never temporary, even where the home itself
+    // lies below the temporary folder (throw-away homes in tests and CI).
+    const bool inTemp = isInside(p, standardize(QDir::tempPath())) && !isInside(p, standardize(QDir::homePath()));
+    return inTemp || p.startsWith(QLatin1String("/private/var/folders/"))
            || p.startsWith(QLatin1String("/var/folders/")) || p.contains(QLatin1String("/TemporaryItems/"))
            || p.contains(QLatin1String("/NSIRD_"));
 }

@@ -82,6 +82,16 @@ TEST_F(BellyTest, ItemsFromATemporaryPlaceGoHomeToTheDesktop)
     EXPECT_TRUE(Store::isTemporary("/var/folders/zs/ab/T/TemporaryItems/NSIRD_screencaptureui_x/Screenshot.png"));
 }
 
+TEST_F(BellyTest, AHomeBelowTheTemporaryFolderIsNotTemporary)
+{
+    const QByteArray saved = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(home.root()));
+    EXPECT_FALSE(Store::isTemporary(home.desktop() + "/a.png"));
+    EXPECT_FALSE(Store::isTemporary(home.home() + "/Downloads/film.mov"));
+    EXPECT_TRUE(Store::isTemporary(home.root() + "/preview/Ekran.png"));
+    qputenv("TMPDIR", saved);
+}
+
 TEST_F(BellyTest, AnItemThatCannotMoveIsHiddenInPlaceAndJournalled)
 {
     auto store = testStore();
