@@ -1,10 +1,10 @@
 #include "SelfTest.h"
 
 #include "platform/Defaults.h"
+#include "system/DiskScanner.h"
 #include "platform/Paths.h"
 #include "platform/SerialQueue.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -57,6 +57,7 @@ std::vector<SelfTest::Group> SelfTest::groups()
 {
     return {
         SelfTestChecks::belly,
+        SelfTestChecks::diskScan,
         SelfTestChecks::privacy,
         SelfTestChecks::shellRules,
         SelfTestChecks::sandbox,
@@ -178,13 +179,7 @@ QMap<QString, QString> SelfTest::fingerprint() const
             result.insert(path, QStringLiteral("klasör"));
             continue;
         }
-        QString hash = QStringLiteral("?");
-        QFile in(path);
-        if (in.open(QIODevice::ReadOnly)) {
-            QCryptographicHash sha(QCryptographicHash::Sha256);
-            if (sha.addData(&in))
-                hash = QString::fromLatin1(sha.result().toHex());
-        }
+        const QString hash = DiskScanner::fullHash(path).value_or(QStringLiteral("?"));
         const QDateTime modified = info.lastModified();
         const double seconds = modified.isValid() ? modified.toMSecsSinceEpoch() / 1000.0 : 0.0;
         result.insert(path, hash + '|' + QString::number(seconds, 'g', 17));

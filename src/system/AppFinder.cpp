@@ -1,0 +1,219 @@
+#include "system/AppFinder.h"
+
+#include "main/Lang.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStandardPaths>
+
+#include <unistd.h>
+
+#ifdef NOMLET_HAVE_XCB
+#include <xcb/xcb.h>
+#endif
+
+namespace {
+
+QString unescapeUnit(QString text)
+{
+    // systemd writes "-" inside a name as "\x2d".
+    static const QRegularExpression escape(QStringLiteral("\\\\x([0-9a-fA-F]{2})"));
+    QString out;
+    int last = 0;
+    auto it = escape.globalMatch(text);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        out += text.mid(last, m.capturedStart() - last);
+        out += QChar(m.captured(1).toInt(nullptr, 16));
+        last = m.capturedEnd();
+    }
+    return out + text.mid(last);
+}
+
+QStringList applicationDirs()
+{
+    QStringList dirs;
+    const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    dirs << (QDir::isAbsolutePath(dataHome) ? dataHome : QDir::homePath() + "/.local/share");
+    QString dataDirs = qEnvironmentVariable("XDG_DATA_DIRS");
+    if (dataDirs.isEmpty())
+        dataDirs = QStringLiteral("/usr/local/share:/usr/share");
+    dirs << dataDirs.split(':', Qt::SkipEmptyParts);
+    for (QString& d : dirs)
+        d += QStringLiteral("/applications");
+    return dirs;
+}
+
+// Name= of a desktop entry, in the interface language when it has one.
+std::optional<QString> desktopName(const QString& id)
+{
+    for (const QString& dir : applicationDirs()) {
+        const QByteArray text = ProcFs::readFile(dir + '/' + id + ".desktop", 262144);
+        if (text.isEmpty())
+            continue;
+        const QByteArray localKey = "Name[" + Lang::code().toUtf8() + "]=";
+        QString plain, local;
+        bool inEntry = false;
+        for (const QByteArray& raw : text.split('\n')) {
+            const QByteArray line = raw.trimmed();
+            if (line.startsWith('[')) {
+                inEntry = line == "[Desktop Entry]";
+                continue;
+            }
+            if (!inEntry)
+                continue;
+            if (line.startsWith("Name="))
+                plain = QString::fromUtf8(line.mid(5));
+            else if (line.startsWith(localKey))
+                local = QString::fromUtf8(line.mid(localKey.size()));
+        }
+        if (!local.isEmpty())
+            return local;
+        if (!plain.isEmpty())
+            return plain;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+AppFinder::AppFinder(ProcFs fs)
+    : m_fs(std::move(fs))
+{
+}
+
+std::optional<AppFinder::UnitApp> AppFinder::appOfUnit(const QString& unit)
+{
+    QString rest;
+    if (unit.startsWith("app-") && unit.endsWith(".scope"))
+        rest = unit.mid(4, unit.size() - 4 - 6);
+    else if (unit.startsWith("app-") && unit.endsWith(".service"))
+        rest = unit.mid(4, unit.size() - 4 - 8);
+    else
+        return std::nullopt;
+    // app-[<launcher>-]<id>[@<random>].service, app-[<launcher>-]<id>-<random>.scope
+    const int at = rest.indexOf('@');
+    QStringList parts = (at >= 0 ? rest.left(at) : rest).split('-');
+    static const QRegularExpression randomPart(QStringLiteral("^[0-9a-fA-F]+$"));
+    if (at < 0 && parts.size() > 1 && randomPart.match(parts.last()).hasMatch())
+        parts.removeLast();
+    if (parts.isEmpty() || parts.join('-').isEmpty())
+        return std::nullopt;
+    QStringList candidates = {unescapeUnit(parts.join('-'))};
+    if (parts.size() > 1)
+        candidates << unescapeUnit(parts.mid(1).join('-'));
+    for (const QString& id : candidates) {
+        if (auto name = desktopName(id))
+            return UnitApp{id, *name};
+    }
+    const QString id = candidates.last();
+    return UnitApp{id, id};
+}
+
+QList<int> AppFinder::windowPids()
+{
+    QList<int> pids;
+#ifdef NOMLET_HAVE_XCB
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        return pids;
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (!c || xcb_connection_has_error(c)) {
+        if (c)
+            xcb_disconnect(c);
+        return pids;
+    }
+    const auto atom = [c](const char* name) {
+        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(r);
+        return a;
+    };
+    const xcb_atom_t clientList = atom("_NET_CLIENT_LIST");
+    const xcb_atom_t wmPid = atom("_NET_WM_PID");
+    const xcb_atom_t windowType = atom("_NET_WM_WINDOW_TYPE");
+    const xcb_atom_t typeDesktop = atom("_NET_WM_WINDOW_TYPE_DESKTOP");
+    const xcb_atom_t typeDock = atom("_NET_WM_WINDOW_TYPE_DOCK");
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const auto property = [c](xcb_window_t w, xcb_atom_t prop, xcb_atom_t type, uint32_t length) {
+        return xcb_get_property_reply(c, xcb_get_property(c, 0, w, prop, type, 0, length), nullptr);
+    };
+    if (clientList != XCB_ATOM_NONE && wmPid != XCB_ATOM_NONE) {
+        xcb_get_property_reply_t* list = property(root, clientList, XCB_ATOM_WINDOW, 4096);
+        if (list) {
+            const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(list));
+            const int count = xcb_get_property_value_length(list) / int(sizeof(xcb_window_t));
+            for (int i = 0; i < count; ++i) {
+                bool desktopOwn = false;
+                if (xcb_get_property_reply_t* types = property(windows[i], windowType, XCB_ATOM_ATOM, 32)) {
+                    const auto* t = static_cast<const xcb_atom_t*>(xcb_get_property_value(types));
+                    for (int k = 0; k < xcb_get_property_value_length(types) / 4; ++k)
+                        desktopOwn = desktopOwn || t[k] == typeDesktop || t[k] == typeDock;
+                    free(types);
+                }
+                if (desktopOwn)
+                    continue;
+                if (xcb_get_property_reply_t* p = property(windows[i], wmPid, XCB_ATOM_CARDINAL, 1)) {
+                    if (xcb_get_property_value_length(p) == 4) {
+                        const int pid = int(*static_cast<const uint32_t*>(xcb_get_property_value(p)));
+                        if (pid > 0 && !pids.contains(pid))
+                            pids << pid;
+                    }
+                    free(p);
+                }
+            }
+            free(list);
+        }
+    }
+    xcb_disconnect(c);
+#endif
+    return pids;
+}
+
+QList<RunningApp> AppFinder::running() const
+{
+    return running(m_fs.processes(::getuid(), true), m_fs);
+}
+
+QList<RunningApp> AppFinder::running(const std::vector<ProcFs::Process>& processes, const ProcFs& fs)
+{
+    const int self = ::getpid();
+    const QString ownUnit = fs.unit(self);
+
+    QList<RunningApp> apps;
+    QHash<QString, int> byUnit; // unit → index in apps
+    QHash<int, const ProcFs::Process*> byPid;
+    for (const ProcFs::Process& p : processes) {
+        byPid.insert(p.pid, &p);
+        if (p.unit.isEmpty() || p.unit == ownUnit)
+            continue;
+        const auto found = byUnit.find(p.unit);
+        if (found != byUnit.end()) {
+            // The unit's first process is the app's own.
+            RunningApp& app = apps[*found];
+            if (p.startTime < app.startTime) {
+                app.pid = p.pid;
+                app.startTime = p.startTime;
+            }
+            continue;
+        }
+        const auto app = appOfUnit(p.unit);
+        if (!app)
+            continue;
+        byUnit.insert(p.unit, int(apps.size()));
+        apps.append(RunningApp{p.pid, app->name, p.unit, p.startTime});
+    }
+
+    // Windows whose process lives in no app unit are apps of their own.
+    for (int pid : windowPids()) {
+        const ProcFs::Process* p = byPid.value(pid);
+        if (pid == self || !p) // gone, or another user's
+            continue;
+        if (byUnit.contains(p->unit) || (!ownUnit.isEmpty() && p->unit == ownUnit))
+            continue;
+        apps.append(RunningApp{pid, p->comm, QString(), p->startTime});
+    }
+    return apps;
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "system/AppLoad.h"
+#include "system/ProcFs.h"
+
+#include "platform/SerialQueue.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <utility>
+
+// How hard the user's open apps load the machine, and the strain alert:
+// every 20 s while started, two strained checks in a row raise `onStrain`
+// (at most once in 30 minutes). Samples run on "zumbak.sistem-izle".
+class SystemWatch : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kCheckInterval = 20000; // ms
+    static constexpr double kQuietPeriod = 1800; // s
+    static constexpr double kHotCpu = 150;       // percent of one core
+    static constexpr double kFullMemory = 0.95;
+    static constexpr quint64 kHeavyMemory = 300000000; // bytes, for the app alert
+    static constexpr double kHeavyCpu = 100;
+
+    using Apps = std::function<QList<RunningApp>()>;
+
+    // `apps` lists the open apps (default: AppFinder over `fs`, from the
+    // same reading of the process table as the snapshot).
+    explicit SystemWatch(ProcFs fs = ProcFs(), Apps apps = {}, QObject* parent = nullptr);
+    ~SystemWatch() override;
+
+    // Called on the main thread with the memory in use and the heaviest app.
+    std::function<void(double used, std::optional<AppLoad> heaviest)> onStrain;
+
+    void start();
+    void stop();
+    bool isStarted() const { return m_timer != nullptr; }
+
+    // Loads of the given apps (the open ones when none are given), largest
+    // memory first. Snapshots of one watcher never overlap.
+    QList<AppLoad> snapshot(std::optional<QList<RunningApp>> apps = std::nullopt);
+
+    // One strain check of figures already measured (work queue or tests).
+    void strainCheck(double used, int level, const QList<AppLoad>& loads);
+    int strainedChecks() const { return m_strainedChecks; }
+
+    // Always Turkish: the AI's system-status answer.
+    QString report();
+
+    static double memoryUsed();
+    static int pressureLevel();
+    // A byte count in memory units (base 1024).
+    static QString size(quint64 bytes);
+
+    // What the monster says on a strain. The UI shows `text` for `seconds`;
+    // with `offersQuit` a click asks to quit `app` normally. The tip is
+    // spoken only when speech bubbles are on and the monster is visible; the
+    // app alert always.
+    struct Relief {
+        bool offersQuit = false;
+        QString text;
+        int seconds = 8;
+        std::optional<AppLoad> app;
+    };
+    static Relief relief(double used, const std::optional<AppLoad>& heaviest);
+
+    // Clocks: monotonic seconds for CPU rates, seconds since 1970 for the
+    // quiet period. Tests set their own.
+    void setClocks(std::function<double()> monotonic, std::function<double()> wall);
+
+private:
+    QList<AppLoad> takeSnapshot(const std::optional<QList<RunningApp>>& apps);
+    void check();
+
+    struct Sample {
+        quint64 time;
+        double at;
+    };
+
+    ProcFs m_fs;
+    Apps m_apps;
+    QTimer* m_timer = nullptr;
+    // Keyed by pid and start time: a reused pid is another process.
+    std::map<std::pair<int, quint64>, Sample> m_lastCPU;
+    int m_strainedChecks = 0;
+    double m_lastAlert = -1e300;
+    std::function<double()> m_monotonic;
+    std::function<double()> m_wall;
+    SerialQueue m_work{QStringLiteral("zumbak.sistem-izle")};
+};
