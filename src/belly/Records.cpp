@@ -3,6 +3,7 @@
 #include "EatenFile.h"
 #include "Move.h"
 #include "BellyJson.h"
+#include "platform/Json.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -51,16 +52,7 @@ std::optional<QString> stringField(const QJsonObject& o, const char* key)
 
 std::optional<QStringList> stringsField(const QJsonObject& o, const char* key)
 {
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (!v.isArray())
-        return std::nullopt;
-    QStringList out;
-    for (const QJsonValue& item : v.toArray()) {
-        if (!item.isString())
-            return std::nullopt;
-        out << item.toString();
-    }
-    return out;
+    return jsonStringList(o.value(QLatin1String(key)));
 }
 
 } // namespace

@@ -25,11 +25,7 @@
 
 namespace {
 
-bool exists(const QString& path)
-{
-    struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
-}
+using FileOps::exists;
 
 QByteArray readFile(const QString& path, bool* ok = nullptr)
 {

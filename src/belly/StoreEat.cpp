@@ -22,11 +22,7 @@
 
 namespace {
 
-bool exists(const QString& path)
-{
-    struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
-}
+using FileOps::exists;
 
 bool isDir(const QString& path)
 {

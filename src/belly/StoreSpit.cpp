@@ -1,5 +1,7 @@
 #include "Store.h"
 
+#include "platform/FileOps.h"
+
 #include "main/UsageStats.h"
 #include "platform/Paths.h"
 
@@ -15,11 +17,7 @@
 
 namespace {
 
-bool exists(const QString& path)
-{
-    struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
-}
+using FileOps::exists;
 
 bool isDir(const QString& path)
 {

@@ -29,13 +29,6 @@ QString candidate(const QString& folder, const QString& stem, const QString& ext
     return QDir(folder).absoluteFilePath(name);
 }
 
-// lstat, not stat: a dangling symlink still holds the name, and an exclusive
-// create would fail on it.
-bool taken(const QString& path)
-{
-    struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
-}
 
 } // namespace
 
@@ -43,7 +36,7 @@ QString Slides::freeURL(const QString& folder, const QString& stem, const QStrin
 {
     for (qint64 n = 1;; n = n == 1 ? 2 : n + 1) {
         const QString path = candidate(folder, stem, ext, n);
-        if (!taken(path))
+        if (!FileOps::exists(path))
             return path;
     }
 }
@@ -53,13 +46,13 @@ std::optional<QString> Slides::claimFreeURL(const QString& folder, const QString
 {
     for (qint64 n = 1;; n = n == 1 ? 2 : n + 1) {
         const QString path = candidate(folder, stem, ext, n);
-        if (taken(path))
+        if (FileOps::exists(path))
             continue;
         QString reason;
         if (FileOps::createExclusive(path, {}, &reason))
             return path;
         // Someone else got there between the look and the create: next name.
-        if (taken(path))
+        if (FileOps::exists(path))
             continue;
         if (error)
             *error = reason;

@@ -1,6 +1,7 @@
 #include "Defaults.h"
 
 #include "FileOps.h"
+#include "Json.h"
 #include "Paths.h"
 
 #include <QFile>
@@ -163,16 +164,7 @@ std::optional<qint64> Defaults::integer(const QString& key) const
 
 std::optional<QStringList> Defaults::stringList(const QString& key) const
 {
-    const QJsonValue v = value(key);
-    if (!v.isArray())
-        return std::nullopt;
-    QStringList out;
-    for (const QJsonValue& item : v.toArray()) {
-        if (!item.isString())
-            return std::nullopt;
-        out << item.toString();
-    }
-    return out;
+    return jsonStringList(value(key));
 }
 
 std::optional<QJsonArray> Defaults::array(const QString& key) const

@@ -364,4 +364,10 @@ bool createExclusive(const QString& path, const QByteArray& bytes, QString* erro
     return true;
 }
 
+bool exists(const QString& path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
 } // namespace FileOps

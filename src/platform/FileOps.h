@@ -7,6 +7,10 @@
 // replaces its target, so every move of a user's file goes through here.
 namespace FileOps {
 
+// True when anything holds the name, a dangling symbolic link included
+// (lstat): such a name is taken for a move or an exclusive create.
+bool exists(const QString& path);
+
 // Moves a file, symlink or folder to `to`, which must not exist. Same file
 // system: renameat2(RENAME_NOREPLACE). Across file systems: copy (times and
 // permissions kept), fsync, compare with the source, then remove the source;
