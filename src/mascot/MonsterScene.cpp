@@ -351,10 +351,14 @@ MonsterMotion::TickResult MonsterScene::tick(double now, const MonsterMotion::Po
                                              const MonsterMotion::Random& random)
 {
     const double dt = MonsterMotion::timeStep(m_state.lastTime, now);
+    // Effects keep the clock's time even when frames come slowly: their
+    // ends are scheduled on timers of the same clock.
+    const double last = m_state.lastTime;
+    const double effectDt = last > 0 && std::isfinite(now - last) ? std::clamp(now - last, 0.0, 0.25) : dt;
     const auto result = MonsterMotion::tick(m_state, now, pointer, random);
     applyPose();
     // Effects that run as scene actions (the cloak, costume animations).
-    m_scene.root()->advanceActions(dt);
+    m_scene.root()->advanceActions(effectDt);
     return result;
 }
 
@@ -408,7 +412,8 @@ void MonsterScene::applyPose()
         N.brows[i]->position.y = f(y);
     }
     N.shadowNode->scale = {f(1 - 0.25 * h), 1, 1};
-    N.shadowNode->opacity = f(1 - 0.4 * h);
+    // The shadow goes with the monster when a cloak hides it.
+    N.shadowNode->opacity = f(1 - 0.4 * h) * std::clamp(N.rig->opacity, 0.0f, 1.0f);
     N.mouthNode->scale = {f(0.16 + 0.12 * m), f(0.04 + 0.16 * m), 0.14f};
     N.mouthNode->position = {0.02f, f(-0.13 - 0.03 * m), f(0.97 + 0.17 * m)};
     N.mouthNode->hidden = m < 0.12;

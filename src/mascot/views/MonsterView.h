@@ -56,17 +56,58 @@ public:
     // Seconds of the monotonic clock the animation runs on.
     static double mediaTime();
 
+    // What the view shows now, as a PNG with alpha at a new file `path`.
+    // Failures are silent (false); an existing file is never replaced.
+    bool saveSnapshot(const QString& path) const;
+    // The monster with a neutral face, turned by `yaw` radians, rendered off
+    // screen at size × size onto a transparent background, as a new PNG file.
+    bool saveHiRes(const QString& path, int size = 2048, double yaw = 0);
+
+    // A cloak falls over the monster and it disappears; `appear` brings it
+    // back. A second call in the same state only calls its completion.
+    void vanish(std::function<void()> completion = {});
+    void appear(std::function<void()> completion = {});
+
+    // Press handling: a release this close to the press is a click; the
+    // wheel keeps the window's side within these bounds.
+    static constexpr double kClickSlop = 4;
+    static constexpr int kHoldMs = 450;
+    static constexpr int kMinSide = 100;
+    static constexpr int kMaxSide = 430;
+    bool holding() const { return m_holding; }
+
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void tick();
     void startAnimation();
     void stopAnimation();
+    void holdFired();
+    scene::NodePtr makeCloak();
+    void sparkle(const scene::NodePtr& node, double amount);
 
     MonsterScene m_monster;
     MonsterGLWidget* m_gl = nullptr;
     QTimer m_timer;
+
+    QTimer m_holdTimer;
+    bool m_pressed = false;
+    bool m_holding = false;
+    QPointF m_dragStartMouse;
+    QPoint m_dragStartOrigin;
+    double m_lastDragX = 0;
+    double m_lastDragTime = 0;
+    scene::NodePtr m_cloakNode;
 };

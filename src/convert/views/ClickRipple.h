@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+#include <QPointF>
+
+class QVariantAnimation;
+class QWidget;
+
+// A pink ring that expands and fades where the scripted pointer clicks.
+// Never takes a click.
+class ClickRipple : public QObject {
+    Q_OBJECT
+public:
+    explicit ClickRipple(QObject* parent = nullptr);
+    ~ClickRipple() override;
+
+    // One ripple centred on the screen point.
+    void show(QPointF at);
+
+    static constexpr int kSide = 70;
+    static constexpr int kDurationMs = 550;
+    static constexpr int kVisibleMs = 600;
+
+    QWidget* window() const;
+    QVariantAnimation* animation() const { return m_animation; }
+    // Counts the ripples; each takes its window away only if it is still the newest.
+    int generation() const { return m_generation; }
+
+private:
+    class RingView;
+    RingView* m_view = nullptr;
+    QVariantAnimation* m_animation = nullptr;
+    int m_generation = 0;
+};

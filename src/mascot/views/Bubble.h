@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <optional>
+
+class QFont;
+class QWidget;
+
+// The monster's speech bubble: a painted, frameless window that floats just
+// above its anchor (the monster window), fits its text (up to four lines),
+// follows the anchor while it moves and hides itself on time. The newest
+// `say` decides what is shown and when it goes. One per process.
+class Bubble : public QObject {
+    Q_OBJECT
+public:
+    explicit Bubble(QObject* parent = nullptr);
+    ~Bubble() override;
+
+    void say(const QString& text, QWidget* above, double seconds = 3.0, std::function<void()> action = {});
+    void hide();
+
+    bool shown() const { return m_shown; }
+    int generation() const { return m_generation; }
+    QString text() const;
+    QWidget* window() const;
+
+    // Text is fitted into this box; the window adds the margins around it.
+    static constexpr int kTextWidth = 290;
+    static constexpr int kTextHeight = 240;
+    static constexpr int kMaxLines = 4;
+    static constexpr int kMarginWidth = 56;
+    static constexpr int kMarginHeight = 54;
+    static QFont font();
+    // The text's fitted size (whole pixels, at most four lines).
+    static QSize fittedTextSize(const QString& text);
+    // Top-left corner of a bubble of `size` above `anchor`, kept inside the
+    // visible area `visible` when the anchor is on a screen.
+    static QPoint place(const QRect& anchor, QSize size, const std::optional<QRect>& visible);
+
+private:
+    class Box;
+    QPoint placeFor(QSize size) const;
+    void follow();
+
+    Box* m_box = nullptr;
+    QTimer m_hideTimer;
+    QTimer m_followTimer;
+    bool m_shown = false;
+    int m_generation = 0;
+    QPointer<QWidget> m_anchor;
+};

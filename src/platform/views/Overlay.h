@@ -1,0 +1,14 @@
+#pragma once
+
+class QWidget;
+
+// Turns a top-level widget into a floating overlay: frameless, translucent,
+// above other windows, never taking the keyboard focus, on every workspace
+// and out of the task bar. Click-through overlays never receive the mouse.
+class Overlay {
+public:
+    static void prepare(QWidget* widget, bool clickThrough = false);
+    static void setClickThrough(QWidget* widget, bool clickThrough);
+    // Stacks `widget` directly above `below` (both shown overlays).
+    static void raiseAbove(QWidget* widget, QWidget* below);
+};

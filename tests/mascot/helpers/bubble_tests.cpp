@@ -1,0 +1,167 @@
+// The speech bubble: its size, its place above the monster window, who owns
+// the hide, clicks and following the window.
+#include "WidgetTestMain.h"
+
+#include "mascot/views/Bubble.h"
+#include "platform/views/Overlay.h"
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+using widgettest::spin;
+using widgettest::until;
+
+namespace {
+
+class BubbleTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Overlay::prepare(&monster);
+        monster.setGeometry(500, 400, 204, 204);
+        monster.show();
+        spin(30);
+    }
+    QTimer* hideTimer() { return bubble.findChild<QTimer*>(QStringLiteral("hideTimer")); }
+    void click()
+    {
+        QWidget* w = bubble.window();
+        const QPointF local(w->width() / 2.0, w->height() / 2.0);
+        QMouseEvent press(QEvent::MouseButtonPress, local, local, w->mapToGlobal(local), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &press);
+    }
+
+    QWidget monster;
+    Bubble bubble;
+};
+
+} // namespace
+
+TEST_F(BubbleTest, FitsTheTextPlusMarginsAtMostFourLines)
+{
+    const double line = QFontMetricsF(Bubble::font()).height();
+    const QString longText = QString("munch ").repeated(200);
+    for (const QString& text : {QString("Yum!"), QString("A sentence long enough to wrap onto a second line of the bubble."),
+                                longText}) {
+        const QSize fitted = Bubble::fittedTextSize(text);
+        EXPECT_GT(fitted.width(), 0);
+        EXPECT_LE(fitted.width(), Bubble::kTextWidth);
+        EXPECT_LE(fitted.height(), std::ceil(4 * line) + 1);
+        bubble.say(text, &monster);
+        EXPECT_EQ(bubble.window()->size(), fitted + QSize(56, 54));
+    }
+    EXPECT_GT(Bubble::fittedTextSize(longText).height(), 3 * line);
+    EXPECT_LT(Bubble::fittedTextSize("Yum!").height(), 1.5 * line);
+    EXPECT_LT(Bubble::fittedTextSize("Yum!").width(), 100);
+}
+
+TEST(BubblePlace, AboveTheAnchorAndInsideTheScreen)
+{
+    const QRect screen(0, 0, 1280, 800);
+    struct Case {
+        QRect anchor;
+        std::optional<QRect> visible;
+        QPoint origin;
+    };
+    const QSize size(200, 80);
+    // The bottom edge is 0.1 × 204 + 10 = 30.4 below the anchor's top.
+    for (const Case& c : {Case{{500, 400, 204, 204}, screen, {502, 350}},
+                          Case{{500, 0, 204, 204}, screen, {502, 0}},           // top edge kept inside
+                          Case{{-50, 400, 204, 204}, screen, {0, 350}},         // pushed in from the left
+                          Case{{1200, 400, 204, 204}, screen, {1080, 350}},     // and from the right
+                          Case{{500, 0, 204, 204}, std::nullopt, {502, -50}},   // on no screen: no clamp
+                          Case{{500, 790, 204, 204}, screen, {502, 740}}}) {    // no lower bound
+        EXPECT_EQ(Bubble::place(c.anchor, size, c.visible), c.origin) << c.anchor.x() << "," << c.anchor.y();
+    }
+}
+
+TEST_F(BubbleTest, SaysAboveTheMonsterWindow)
+{
+    bubble.say("Hello there", &monster);
+    ASSERT_TRUE(bubble.shown());
+    EXPECT_TRUE(bubble.window()->isVisible());
+    EXPECT_EQ(bubble.text(), "Hello there");
+    const QScreen* screen = QGuiApplication::screenAt(monster.frameGeometry().center());
+    EXPECT_EQ(bubble.window()->pos(),
+              Bubble::place(monster.frameGeometry(), bubble.window()->size(), screen->availableGeometry()));
+    // Informing only: clicks fall through to what lies beneath.
+    EXPECT_TRUE(bubble.window()->windowHandle()->flags() & Qt::WindowTransparentForInput);
+}
+
+TEST_F(BubbleTest, PaintsAWhiteCardWithATailOnClear)
+{
+    bubble.say("Hi", &monster, 5);
+    spin(900); // the entrance has settled
+    const QImage image = bubble.window()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const int P = image.width(), Q = image.height();
+    EXPECT_EQ(qAlpha(image.pixel(1, 1)), 0);
+    EXPECT_EQ(qAlpha(image.pixel(P - 2, 1)), 0);
+    EXPECT_EQ(image.pixel(P / 2, 13), qRgb(255, 255, 255)); // the card's top edge
+    EXPECT_EQ(image.pixel(P / 2, Q - 14), qRgb(255, 255, 255)); // the tail below the card
+    EXPECT_LT(qAlpha(image.pixel(P / 2 - 9, Q - 12)), 128);       // beside the tail
+    EXPECT_LT(qAlpha(image.pixel(14, Q - 5)), 128);               // under the card's corner
+}
+
+TEST_F(BubbleTest, TheNewestSayOwnsTheHide)
+{
+    bubble.say("first", &monster, 0.05);
+    bubble.say("second", &monster, 5);
+    EXPECT_EQ(bubble.generation(), 2);
+    EXPECT_GT(hideTimer()->remainingTime(), 4000);
+    spin(300);
+    EXPECT_TRUE(bubble.shown());
+    EXPECT_TRUE(bubble.window()->isVisible());
+    EXPECT_EQ(bubble.text(), "second");
+
+    // A say right after a hide keeps the window up.
+    bubble.hide();
+    EXPECT_FALSE(bubble.shown());
+    spin(100);
+    bubble.say("third", &monster, 5);
+    spin(300);
+    EXPECT_TRUE(bubble.window()->isVisible());
+    EXPECT_TRUE(bubble.shown());
+}
+
+TEST_F(BubbleTest, HidesOnTime)
+{
+    bubble.say("short", &monster, 0.1);
+    ASSERT_TRUE(until([&] { return !bubble.window()->isVisible(); }));
+    EXPECT_FALSE(bubble.shown());
+    // Hiding with nothing shown changes nothing.
+    bubble.hide();
+    EXPECT_FALSE(bubble.shown());
+}
+
+TEST_F(BubbleTest, AClickHidesAndRunsTheActionOnce)
+{
+    int runs = 0;
+    bool shownWhenRun = true;
+    bubble.say("Open it?", &monster, 5, [&] {
+        ++runs;
+        shownWhenRun = bubble.shown();
+    });
+    EXPECT_FALSE(bubble.window()->windowHandle()->flags() & Qt::WindowTransparentForInput);
+    click();
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(shownWhenRun);
+    click(); // the window is still fading out
+    EXPECT_EQ(runs, 1);
+    ASSERT_TRUE(until([&] { return !bubble.window()->isVisible(); }));
+}
+
+TEST_F(BubbleTest, FollowsTheMonsterWindow)
+{
+    bubble.say("Wheee", &monster, 5);
+    monster.move(200, 300);
+    const QScreen* screen = QGuiApplication::screenAt(monster.frameGeometry().center());
+    const QPoint target = Bubble::place(monster.frameGeometry(), bubble.window()->size(), screen->availableGeometry());
+    ASSERT_TRUE(until([&] { return bubble.window()->pos() == target; }));
+}
+
+NOMLET_WIDGET_TEST_MAIN
