@@ -40,6 +40,8 @@ public:
 
     void start();
     void stop();
+    // Blocks until the sampling queue has run what was queued before.
+    void waitUntilIdle() { m_work.waitUntilIdle(); }
     bool isStarted() const { return m_timer != nullptr; }
 
     // Loads of the given apps (the open ones when none are given), largest

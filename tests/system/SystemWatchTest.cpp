@@ -190,6 +190,7 @@ TEST_F(Watch, StartPrimesTheCpuHistory)
 {
     watch->start();
     EXPECT_TRUE(watch->isStarted());
+    watch->waitUntilIdle(); // the priming snapshot has read proc-1
     ASSERT_TRUE(fixture::copyTree("proc-2", proc));
     now += 1.5;
     const QList<AppLoad> loads = watch->snapshot(); // after the priming one
