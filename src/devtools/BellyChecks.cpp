@@ -210,3 +210,11 @@ void SelfTestChecks::belly(SelfTest& test)
     test.check(bytesAt(rescue1) == table.value(rescue1) && bytesAt(rescue2) == table.value(rescue2),
                "Kurtarma betiği: Nomlet kapalıyken dosyalar eski yerine döndü");
 }
+
+void SelfTestChecks::temporaryPlace(SelfTest& test)
+{
+    // Where a screenshot's preview waits before it is saved; nothing is made there.
+    const QString preview = QStringLiteral("/var/folders/zs/ab/T/TemporaryItems/NSIRD_screencaptureui_x/Screenshot.png");
+    const bool ok = Store::isTemporary(preview) && !Store::isTemporary(test.testDesktop() + "/rapor.pdf");
+    test.check(ok, "Geçici klasör: ekran görüntüsü önizlemesinin geçici yeri tanındı, masaüstü geçici sayılmadı");
+}

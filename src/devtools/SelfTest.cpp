@@ -61,6 +61,8 @@ std::vector<SelfTest::Group> SelfTest::groups()
         SelfTestChecks::privacy,
         SelfTestChecks::shellRules,
         SelfTestChecks::sandbox,
+        SelfTestChecks::converter,
+        SelfTestChecks::temporaryPlace,
         SelfTestChecks::languages,
     };
 }

@@ -87,5 +87,6 @@ void privacy(SelfTest& test);    // "Gizlilik: ", "Kapı görevlisi: ", "Son kon
 void shellRules(SelfTest& test); // "Engel: "
 void sandbox(SelfTest& test);    // "Kum havuzu: "
 void converter(SelfTest& test);  // "Dönüştürücü: ", "Yazı okuma: "
+void temporaryPlace(SelfTest& test); // "Geçici klasör: "
 void languages(SelfTest& test);  // "Diller: "
 }

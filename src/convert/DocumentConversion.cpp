@@ -1,0 +1,212 @@
+#include "DocumentConversion.h"
+
+#include "Office.h"
+#include "Workspace.h"
+
+#include "main/Lang.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFile>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QStringDecoder>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextFrameFormat>
+
+namespace {
+
+// Nothing a document names (pictures, style sheets) is ever fetched.
+class OfflineDocument : public QTextDocument {
+protected:
+    QVariant loadResource(int, const QUrl&) override { return {}; }
+};
+
+QString cantDo() { return L("Bu dönüşümü yapamıyorum.", "I can't do this conversion."); }
+QString unreadable() { return L("Dosya okunamadı.", "Couldn't read the file."); }
+
+QFont textFont()
+{
+    QFont font(DocumentConversion::kFontFamily);
+    font.setPointSize(DocumentConversion::kFontPoints);
+    return font;
+}
+
+// The bytes of a regular file (a FIFO named like a document would never end).
+std::optional<QByteArray> readBytes(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+QString decodeText(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(bytes);
+    return utf8.hasError() ? QString::fromLatin1(bytes) : text;
+}
+
+QString decodeHtml(const QByteArray& bytes)
+{
+    const auto encoding = QStringConverter::encodingForHtml(bytes);
+    QStringDecoder decoder(encoding.value_or(QStringConverter::Utf8));
+    return decoder.decode(bytes);
+}
+
+bool read(const QString& path, QTextDocument& doc, Workspace& work, QString* error)
+{
+    const QString ext = Workspace::extension(path);
+    if (ext == "txt" || ext == "md") {
+        const auto bytes = readBytes(path);
+        if (!bytes) {
+            *error = unreadable();
+            return false;
+        }
+        doc.setDefaultFont(textFont());
+        doc.setPlainText(decodeText(*bytes));
+        return true;
+    }
+    if (ext == "html" || ext == "htm") {
+        const auto bytes = readBytes(path);
+        if (!bytes) {
+            *error = unreadable();
+            return false;
+        }
+        doc.setHtml(decodeHtml(*bytes));
+        return true;
+    }
+    // LibreOffice reads a private copy with a plain name, so the user's file
+    // name can never be taken for an option and the source is never opened
+    // for writing.
+    // LibreOffice opens an empty file as a new blank document; that is no
+    // reading of the user's file.
+    const QString copy = work.path("source." + ext);
+    if (!QFileInfo(path).isFile() || QFileInfo(path).size() == 0 || !QFile::copy(path, copy)) {
+        *error = unreadable();
+        return false;
+    }
+    QString reason;
+    const auto html = Office::convert(copy, "html", work.path("read"), {}, &reason);
+    const auto bytes = html ? readBytes(*html) : std::nullopt;
+    if (!bytes) {
+        *error = reason.isEmpty() ? unreadable() : unreadable() + " (" + reason.left(200) + ")";
+        return false;
+    }
+    doc.setHtml(decodeHtml(*bytes));
+    return true;
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile out(path);
+    return out.open(QIODevice::WriteOnly | QIODevice::NewOnly) && out.write(bytes) == bytes.size() && out.flush();
+}
+
+bool printPdf(QTextDocument& doc, const QString& path)
+{
+    using D = DocumentConversion;
+    QPdfWriter writer(path);
+    writer.setCreator("Nomlet");
+    writer.setResolution(72); // one unit is one point
+    writer.setPageLayout(QPageLayout(QPageSize(QSizeF(D::kPaperWidth, D::kPaperHeight), QPageSize::Point, QString(),
+                                               QPageSize::ExactMatch),
+                                     QPageLayout::Portrait, QMarginsF()));
+    const QSizeF body(D::kPaperWidth - 2 * D::kMargin, D::kPaperHeight - 2 * D::kMargin);
+    doc.documentLayout()->setPaintDevice(&writer);
+    QTextFrameFormat frame = doc.rootFrame()->frameFormat();
+    frame.setMargin(0);
+    doc.rootFrame()->setFrameFormat(frame);
+    doc.setPageSize(body); // lines that would cross a page edge move to the next page
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return false;
+    const int pages = std::max(1, doc.pageCount());
+    for (int i = 0; i < pages; ++i) {
+        if (i > 0)
+            writer.newPage();
+        painter.save();
+        painter.translate(D::kMargin, D::kMargin - i * body.height());
+        doc.drawContents(&painter, QRectF(QPointF(0, i * body.height()), body));
+        painter.restore();
+    }
+    return painter.end();
+}
+
+Outcome write(QTextDocument& doc, const QString& source, const QString& key, Workspace& work)
+{
+    const QString file = work.path("out." + key);
+    bool ok = false;
+    QString reason;
+    if (key == "txt") {
+        ok = writeBytes(file, doc.toPlainText().toUtf8());
+    } else if (key == "html") {
+        ok = writeBytes(file, doc.toHtml().toUtf8());
+    } else if (key == "pdf") {
+        ok = printPdf(doc, file);
+        if (!ok)
+            return Outcome::fail(L("PDF oluşturulamadı.", "Couldn't make the PDF."));
+    } else if (key == "docx" || key == "rtf") {
+        // Qt writes neither: LibreOffice turns our HTML (font and size
+        // included) into the office format.
+        const QString html = work.path("text.html");
+        if (writeBytes(html, doc.toHtml().toUtf8())) {
+            const QString format = key == "docx" ? "docx:MS Word 2007 XML" : "rtf:Rich Text Format";
+            const auto written = Office::convert(html, format, work.path("write"), "HTML (StarWriter)", &reason);
+            if (written)
+                return [&] {
+                    QString error;
+                    const auto published = Workspace::publish(*written, Workspace::folder(source),
+                                                              Workspace::stem(source), key, &error);
+                    return published ? Outcome::made(*published) : Outcome::fail(error);
+                }();
+        }
+        return Outcome::fail(reason.isEmpty() ? cantDo() : L("Belge yazılamadı.", "Couldn't write the document.")
+                                                               + " (" + reason.left(200) + ")");
+    } else {
+        return Outcome::fail(cantDo());
+    }
+    if (!ok)
+        return Outcome::fail(L("Belge yazılamadı.", "Couldn't write the document."));
+    QString error;
+    const auto published = Workspace::publish(file, Workspace::folder(source), Workspace::stem(source), key, &error);
+    return published ? Outcome::made(*published) : Outcome::fail(error);
+}
+
+bool knownKey(const QString& key)
+{
+    return key == "pdf" || key == "docx" || key == "txt" || key == "rtf" || key == "html";
+}
+
+} // namespace
+
+Outcome DocumentConversion::convert(const QString& path, const QString& key)
+{
+    if (!knownKey(key))
+        return Outcome::fail(cantDo());
+    Workspace work;
+    if (!work.isValid())
+        return Outcome::fail(unreadable());
+    OfflineDocument doc;
+    QString error;
+    if (!read(path, doc, work, &error))
+        return Outcome::fail(error);
+    return write(doc, path, key, work);
+}
+
+Outcome DocumentConversion::writePlainText(const QString& text, const QString& source, const QString& key)
+{
+    Workspace work;
+    if (!work.isValid())
+        return Outcome::fail(cantDo());
+    OfflineDocument doc;
+    doc.setDefaultFont(textFont());
+    doc.setPlainText(text);
+    return write(doc, source, key, work);
+}

@@ -1,0 +1,230 @@
+#include "ImageConversion.h"
+
+#include "Workspace.h"
+
+#include "main/Lang.h"
+#include "privacy/ImageLoader.h"
+
+#include <QImageWriter>
+#include <QPainter>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+
+#include <libheif/heif.h>
+// Nothing here uses qpdf's old PointerHolder: keep its headers quiet.
+#define POINTERHOLDER_TRANSITION 0
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+bool writeHeic(const QImage& source, const QString& path, int quality)
+{
+    const bool alpha = source.hasAlphaChannel();
+    const QImage image = source.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    if (image.isNull())
+        return false;
+    std::unique_ptr<heif_context, decltype(&heif_context_free)> ctx(heif_context_alloc(), heif_context_free);
+    heif_encoder* rawEncoder = nullptr;
+    if (!ctx || heif_context_get_encoder_for_format(ctx.get(), heif_compression_HEVC, &rawEncoder).code != heif_error_Ok)
+        return false;
+    std::unique_ptr<heif_encoder, decltype(&heif_encoder_release)> encoder(rawEncoder, heif_encoder_release);
+    heif_encoder_set_lossy_quality(encoder.get(), quality);
+    heif_image* rawImage = nullptr;
+    if (heif_image_create(image.width(), image.height(), heif_colorspace_RGB,
+                          alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, &rawImage)
+            .code
+        != heif_error_Ok)
+        return false;
+    std::unique_ptr<heif_image, decltype(&heif_image_release)> heifImage(rawImage, heif_image_release);
+    if (heif_image_add_plane(heifImage.get(), heif_channel_interleaved, image.width(), image.height(), 8).code
+        != heif_error_Ok)
+        return false;
+    int stride = 0;
+    uint8_t* plane = heif_image_get_plane(heifImage.get(), heif_channel_interleaved, &stride);
+    if (!plane)
+        return false;
+    const int rowBytes = image.width() * (alpha ? 4 : 3);
+    for (int y = 0; y < image.height(); ++y)
+        std::copy_n(image.constScanLine(y), rowBytes, plane + qsizetype(y) * stride);
+    if (heif_context_encode_image(ctx.get(), heifImage.get(), encoder.get(), nullptr, nullptr).code != heif_error_Ok)
+        return false;
+    return heif_context_write_to_file(ctx.get(), QFile::encodeName(path).constData()).code == heif_error_Ok;
+}
+
+QPageLayout pageLayout(bool landscape)
+{
+    const QPageSize a4(QSizeF(ImageConversion::kA4Width, ImageConversion::kA4Height), QPageSize::Point, QString(),
+                       QPageSize::ExactMatch);
+    return QPageLayout(a4, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
+}
+
+// Qt writes media boxes in whole points (842 × 595); A4 is 841.89 × 595.28.
+// Copies `from` to `to` with every page's box set to the exact size.
+bool exactA4(const QString& from, const QString& to)
+{
+    try {
+        QPDF pdf;
+        pdf.setSuppressWarnings(true);
+        pdf.processFile(QFile::encodeName(from).constData());
+        for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+            QPDFObjectHandle object = page.getObjectHandle();
+            const QPDFObjectHandle::Rectangle box = object.getKey("/MediaBox").getArrayAsRectangle();
+            const bool landscape = box.urx - box.llx > box.ury - box.lly;
+            const double w = landscape ? ImageConversion::kA4Height : ImageConversion::kA4Width;
+            const double h = landscape ? ImageConversion::kA4Width : ImageConversion::kA4Height;
+            object.replaceKey("/MediaBox", QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(0, 0, w, h)));
+        }
+        QPDFWriter writer(pdf, QFile::encodeName(to).constData());
+        writer.write();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
+QString ImageConversion::openFailure() { return L("Görsel açılamadı.", "Couldn't open the image."); }
+QString ImageConversion::writeFailure() { return L("Görsel yazılamadı.", "Couldn't write the image."); }
+
+QImage ImageConversion::load(const QString& path)
+{
+    return ImageLoader::fromFile(path);
+}
+
+QImage ImageConversion::flatten(const QImage& image)
+{
+    QImage flat(image.size(), QImage::Format_RGB32);
+    if (flat.isNull())
+        return image;
+    flat.fill(Qt::white);
+    QPainter painter(&flat);
+    painter.drawImage(0, 0, image);
+    painter.end();
+    return flat;
+}
+
+bool ImageConversion::write(const QImage& image, const QString& key, const QString& path, int quality)
+{
+    if (key == "heic")
+        return writeHeic(image, path, quality);
+    static const QHash<QString, QByteArray> formats{{"jpg", "jpeg"}, {"png", "png"}, {"tiff", "tiff"}, {"gif", "gif"}};
+    const QByteArray format = formats.value(key);
+    if (format.isEmpty())
+        return false;
+    QImageWriter writer(path, format);
+    if (key == "jpg")
+        writer.setQuality(quality);
+    // PNG is lossless whatever the level: zlib's fastest level (Qt's
+    // quality 80) writes a 12-megapixel photo about four times faster than
+    // the default and still a little smaller than vips does.
+    if (key == "png")
+        writer.setQuality(80);
+    if (key == "tiff")
+        writer.setCompression(1); // LZW: lossless and still smaller
+    return writer.write(image);
+}
+
+Outcome ImageConversion::imagesToPDF(const QStringList& paths)
+{
+    if (paths.isEmpty())
+        return Outcome::fail(L("Görsel yok.", "No images."));
+    Workspace work;
+    if (!work.isValid())
+        return Outcome::fail(L("PDF oluşturulamadı.", "Couldn't make the PDF."));
+    const QString file = work.path("out.pdf");
+    int pages = 0;
+    {
+        QPdfWriter writer(file);
+        writer.setCreator("Nomlet");
+        writer.setResolution(72); // painter units are points
+        QPainter painter;
+        for (const QString& path : paths) {
+            const QImage image = load(path);
+            if (image.isNull())
+                continue; // one unreadable picture only loses its page
+            const double w = image.width();
+            const double h = image.height();
+            const bool landscape = w > kLandscapeRatio * h;
+            writer.setPageLayout(pageLayout(landscape));
+            if (pages == 0) {
+                if (!painter.begin(&writer))
+                    return Outcome::fail(L("PDF oluşturulamadı.", "Couldn't make the PDF."));
+            } else {
+                writer.newPage();
+            }
+            ++pages;
+            const double pageW = landscape ? kA4Height : kA4Width;
+            const double pageH = landscape ? kA4Width : kA4Height;
+            painter.fillRect(QRectF(0, 0, pageW, pageH), Qt::white);
+            const double scale = std::min({(pageW - kPageMargin) / w, (pageH - kPageMargin) / h, 1.0});
+            const QSizeF drawn(w * scale, h * scale);
+            const QRectF rect(QPointF((pageW - drawn.width()) * 0.5, (pageH - drawn.height()) * 0.5), drawn);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(rect, image);
+            painter.setPen(QPen(QColor(0, 0, 0, qRound(0.12 * 255)), 0.6));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(rect.adjusted(-0.3, -0.3, 0.3, 0.3));
+        }
+        if (pages == 0)
+            return Outcome::fail(openFailure());
+        if (!painter.end())
+            return Outcome::fail(L("PDF oluşturulamadı.", "Couldn't make the PDF."));
+    }
+    const QString exact = work.path("a4.pdf");
+    if (!exactA4(file, exact))
+        return Outcome::fail(L("PDF oluşturulamadı.", "Couldn't make the PDF."));
+    const QString& first = paths.first();
+    const qsizetype more = paths.size() - 1;
+    const QString suffix = more > 0 ? L(" ve \\(n) görsel", " and \\(n) more", {QString::number(more)}) : QString();
+    QString error;
+    const auto published = Workspace::publish(exact, Workspace::folder(first), Workspace::stem(first) + suffix, "pdf", &error);
+    if (!published)
+        return Outcome::fail(error);
+    return Outcome::made(*published);
+}
+
+Outcome ImageConversion::convert(const QString& path, const QString& key)
+{
+    if (key == "pdf")
+        return imagesToPDF({path});
+    const QImage image = load(path);
+    if (image.isNull())
+        return Outcome::fail(openFailure());
+    Workspace work;
+    const QString file = work.path("out." + key);
+    if (!work.isValid() || !write(key == "jpg" ? flatten(image) : image, key, file))
+        return Outcome::fail(writeFailure());
+    QString error;
+    const auto published = Workspace::publish(file, Workspace::folder(path), Workspace::stem(path), key, &error);
+    return published ? Outcome::made(*published) : Outcome::fail(error);
+}
+
+Outcome ImageConversion::shrink(const QString& path)
+{
+    QImage image = load(path);
+    if (image.isNull())
+        return Outcome::fail(openFailure());
+    const int longest = std::max(image.width(), image.height());
+    if (longest > kShrinkSide) {
+        const double scale = double(kShrinkSide) / longest;
+        const QSize size(std::max(1, qRound(image.width() * scale)), std::max(1, qRound(image.height() * scale)));
+        image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    const bool keepsAlpha = Workspace::extension(path) == "png" && image.hasAlphaChannel();
+    const QString key = keepsAlpha ? "png" : "jpg";
+    Workspace work;
+    const QString file = work.path("out." + key);
+    if (!work.isValid() || !write(keepsAlpha ? image : flatten(image), key, file, kShrinkQuality))
+        return Outcome::fail(writeFailure());
+    QString error;
+    const auto published = Workspace::publish(file, Workspace::folder(path),
+                                              Workspace::stem(path) + L(" küçük", " small"), key, &error);
+    return published ? Outcome::made(*published) : Outcome::fail(error);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Outcome.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+// Pictures: several into one PDF, one into another format, a smaller copy
+// for sharing. Also the picture reading and writing the other converters
+// share.
+class ImageConversion {
+public:
+    static constexpr double kA4Width = 595.28;   // points
+    static constexpr double kA4Height = 841.89;
+    static constexpr double kLandscapeRatio = 1.05;
+    static constexpr double kPageMargin = 64;    // per axis, half on each side
+    static constexpr int kShrinkSide = 2048;
+    static constexpr int kShrinkQuality = 72;
+    static constexpr int kQuality = 90;
+
+    static Outcome imagesToPDF(const QStringList& paths);
+    // `key`: "pdf", "jpg", "png", "heic", "tiff".
+    static Outcome convert(const QString& path, const QString& key);
+    static Outcome shrink(const QString& path);
+
+    // The picture upright and at full size (also when the file gives no
+    // size), or a null image.
+    static QImage load(const QString& path);
+    // Writes in the format of `key` ("jpg", "png", "heic", "tiff", "gif");
+    // false for any other key or a failed write.
+    static bool write(const QImage& image, const QString& key, const QString& path, int quality = kQuality);
+    // Drawn on opaque white: what JPEG gets, so transparency turns white.
+    static QImage flatten(const QImage& image);
+
+    static QString openFailure();
+    static QString writeFailure();
+};

@@ -1,0 +1,38 @@
+#include "Office.h"
+
+#include "platform/ProcessRunner.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+std::optional<QString> Office::convert(const QString& input, const QString& format, const QString& workDir,
+                                       const QString& inputFilter, QString* error)
+{
+    const QString outDir = workDir + "/out";
+    const QString profile = workDir + "/profile";
+    if (!QDir().mkpath(outDir) || !QDir().mkpath(profile)) {
+        if (error)
+            *error = QStringLiteral("no work folder");
+        return std::nullopt;
+    }
+    ProcessRunner::Options options;
+    options.program = "soffice";
+    options.arguments = {"-env:UserInstallation=" + QUrl::fromLocalFile(profile).toString(QUrl::FullyEncoded),
+                         "--headless", "--invisible", "--norestore", "--nologo", "--nodefault", "--nolockcheck"};
+    if (!inputFilter.isEmpty())
+        options.arguments << "--infilter=" + inputFilter;
+    options.arguments << "--convert-to" << format << "--outdir" << outDir << QFileInfo(input).absoluteFilePath();
+    options.timeoutMs = kTimeoutMs;
+    options.mergeChannels = true;
+    const ProcessRunner::Result result = ProcessRunner::run(options);
+    const QString ext = format.section(':', 0, 0);
+    const QString written = outDir + '/' + QFileInfo(input).completeBaseName() + '.' + ext;
+    if (result.ok() && QFileInfo(written).isFile() && QFileInfo(written).size() > 0)
+        return written;
+    if (error)
+        *error = !result.started ? result.startError
+                 : result.timedOut ? QStringLiteral("soffice took too long")
+                                   : QString::fromUtf8(result.stdoutBytes).trimmed();
+    return std::nullopt;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// LibreOffice without a window, for the formats Qt cannot read or write
+// (doc, docx, odt, rtf). Each run gets a private profile in the caller's
+// work folder, so it never meets the user's running office or settings.
+class Office {
+public:
+    static constexpr int kTimeoutMs = 3 * 60 * 1000;
+
+    // Converts `input` (a file in `workDir`) with soffice's --convert-to
+    // `format` into `workDir`/out; gives the written file, or nothing with
+    // the reason in `error`. `inputFilter` forces how the input is read.
+    static std::optional<QString> convert(const QString& input, const QString& format, const QString& workDir,
+                                          const QString& inputFilter = {}, QString* error = nullptr);
+};

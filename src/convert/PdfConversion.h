@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Outcome.h"
+
+#include <QString>
+#include <QStringList>
+
+// PDFs: several joined into one (libqpdf), a smaller copy (ghostscript), the
+// pages as pictures and the text as a text or Word file (poppler).
+class PdfConversion {
+public:
+    static constexpr int kMaxPages = 200;          // most pages turned into pictures
+    static constexpr double kPixelsPerPoint = 2;
+    static constexpr qint64 kMaxPagePixels = 64'000'000; // a hostile media box stays drawable
+    static constexpr int kKeepPercent = 95;         // a smaller copy must be below this share
+    static constexpr int kShrinkTimeoutMs = 5 * 60 * 1000;
+
+    static Outcome merge(const QStringList& paths);
+    static Outcome shrink(const QString& path);
+    // `key`: "jpg", "png", "txt", "docx".
+    static Outcome convert(const QString& path, const QString& key);
+
+    static QString openFailure();
+};
