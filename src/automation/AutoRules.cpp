@@ -1,0 +1,112 @@
+#include "automation/AutoRules.h"
+
+#include "main/Lang.h"
+#include "platform/Defaults.h"
+#include "platform/Paths.h"
+
+namespace {
+
+// The text after the last dot of the last path component; "" when none.
+QString extensionOf(const QString& path)
+{
+    QString name = path;
+    while (name.endsWith(QLatin1Char('/')))
+        name.chop(1);
+    name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : name.mid(dot + 1);
+}
+
+QString lastComponent(const QString& path)
+{
+    QString name = path;
+    while (name.endsWith(QLatin1Char('/')))
+        name.chop(1);
+    return name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+} // namespace
+
+namespace AutoRules {
+
+const QSet<QString>& shotExts()
+{
+    static const QSet<QString> exts{QStringLiteral("png"),  QStringLiteral("jpg"), QStringLiteral("jpeg"),
+                                    QStringLiteral("heic"), QStringLiteral("tiff"), QStringLiteral("pdf"),
+                                    QStringLiteral("mov")};
+    return exts;
+}
+
+// Precomposed, so that decomposed file names match after normalising them.
+const QStringList& shotPrefixes()
+{
+    static const QStringList prefixes{
+        QStringLiteral("ekran resmi"),
+        QStringLiteral("ekran görüntüsü"),
+        QStringLiteral("screenshot"),
+        QStringLiteral("screen shot"),
+        QStringLiteral("bildschirmfoto"),
+        QStringLiteral("capture d\u2019écran"),
+        QStringLiteral("capture d'écran"),
+        QStringLiteral("captura de pantalla"),
+        QStringLiteral("schermata"),
+        QStringLiteral("снимок экрана"),
+    };
+    return prefixes;
+}
+
+bool screenshots()
+{
+    return Defaults::standard().boolean(QLatin1String(screenshotKey), false);
+}
+
+bool dmg()
+{
+    return Defaults::standard().boolean(QLatin1String(dmgKey), false);
+}
+
+QString screenshotFolder()
+{
+    return Paths::pictures() + QLatin1Char('/') + L(QStringLiteral("Ekran Görüntüleri"), QStringLiteral("Screenshots"));
+}
+
+QString downloadsFolder()
+{
+    return Paths::downloads();
+}
+
+bool isScreenshot(const QString& fileName)
+{
+    const QString name = fileName.toLower().normalized(QString::NormalizationForm_C);
+    if (!shotExts().contains(extensionOf(name)))
+        return false;
+    for (const QString& prefix : shotPrefixes()) {
+        if (name.startsWith(prefix))
+            return true;
+    }
+    return false;
+}
+
+RulePlan plan(const QStringList& files, bool screenshots, bool dmg)
+{
+    RulePlan out;
+    if (!screenshots && !dmg)
+        return out;
+    // Read once per plan, so that one plan uses one folder name.
+    const QString shotFolder = screenshots ? screenshotFolder() : QString();
+    const QString downloads = dmg ? downloadsFolder() : QString();
+    for (const QString& file : files) {
+        if (screenshots && isScreenshot(lastComponent(file)))
+            out.append({file, shotFolder});
+        else if (dmg && extensionOf(file).toLower() == QLatin1String("dmg"))
+            out.append({file, downloads});
+    }
+    return out;
+}
+
+RulePlan plan(const QStringList& files)
+{
+    return plan(files, screenshots(), dmg());
+}
+
+} // namespace AutoRules

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "automation/RulePlan.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+// The two switchable automatic tidy rules: screenshots to a folder inside
+// Pictures, disk images (".dmg") to Downloads. Reads settings afresh on every
+// call; safe off the main thread.
+namespace AutoRules {
+
+inline constexpr const char* screenshotKey = "kuralEkranGoruntusu";
+inline constexpr const char* dmgKey = "kuralDmg";
+
+// Lower-case extensions that a screenshot may have.
+const QSet<QString>& shotExts();
+// Lower-case name beginnings of screenshots, in matching order.
+const QStringList& shotPrefixes();
+
+bool screenshots();
+bool dmg();
+
+// Pictures/"Ekran Görüntüleri" (named in the UI language at call time).
+QString screenshotFolder();
+QString downloadsFolder();
+
+// The name alone decides; contents and dates are not looked at.
+bool isScreenshot(const QString& fileName);
+
+// At most one pair per file, in input order.
+RulePlan plan(const QStringList& files, bool screenshots, bool dmg);
+RulePlan plan(const QStringList& files); // with the two settings
+
+} // namespace AutoRules

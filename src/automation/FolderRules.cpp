@@ -1,0 +1,185 @@
+#include "automation/FolderRules.h"
+
+#include "automation/AutoRules.h"
+#include "main/Lang.h"
+#include "platform/Defaults.h"
+#include "platform/Paths.h"
+#include "platform/Prompter.h"
+
+#include <QDir>
+
+namespace {
+
+QString settingKey(const QString& kindKey)
+{
+    return QLatin1String(FolderRules::keyPrefix) + kindKey;
+}
+
+QString lowerExtension(const QString& path)
+{
+    QString name = path;
+    while (name.endsWith(QLatin1Char('/')))
+        name.chop(1);
+    name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : name.mid(dot + 1).toLower();
+}
+
+QSet<QString> extSet(std::initializer_list<const char*> items)
+{
+    QSet<QString> out;
+    for (const char* item : items)
+        out.insert(QString::fromLatin1(item));
+    return out;
+}
+
+} // namespace
+
+namespace FolderRules {
+
+const QList<Kind>& kinds()
+{
+    static const QList<Kind> table{
+        {QStringLiteral("pdf"), QStringLiteral("PDF'ler"), QStringLiteral("PDFs"), extSet({"pdf"})},
+        {QStringLiteral("gorsel"), QStringLiteral("Görseller"), QStringLiteral("Images"),
+         extSet({"jpg", "jpeg", "png", "heic", "heif", "gif", "webp", "tiff", "tif", "bmp"})},
+        {QStringLiteral("video"), QStringLiteral("Videolar"), QStringLiteral("Videos"),
+         extSet({"mov", "mp4", "m4v", "avi", "mkv"})},
+        {QStringLiteral("belge"), QStringLiteral("Belgeler"), QStringLiteral("Documents"),
+         extSet({"doc", "docx", "pages", "txt", "rtf", "md", "odt"})},
+        {QStringLiteral("sunum"), QStringLiteral("Sunumlar"), QStringLiteral("Presentations"),
+         extSet({"key", "ppt", "pptx"})},
+        {QStringLiteral("tablo"), QStringLiteral("Tablolar"), QStringLiteral("Spreadsheets"),
+         extSet({"xls", "xlsx", "numbers", "csv"})},
+    };
+    return table;
+}
+
+// A relative or empty path names no folder: the mover would resolve it
+// against whatever the working directory happens to be.
+std::optional<QString> folder(const QString& kindKey)
+{
+    const std::optional<QString> stored = Defaults::standard().string(settingKey(kindKey));
+    if (!stored || stored->isEmpty() || !QDir::isAbsolutePath(*stored))
+        return std::nullopt;
+    return QDir::cleanPath(*stored);
+}
+
+void set(const QString& kindKey, const std::optional<QString>& folder)
+{
+    if (folder)
+        Defaults::standard().set(settingKey(kindKey), QDir::cleanPath(*folder));
+    else
+        Defaults::standard().remove(settingKey(kindKey));
+}
+
+bool any()
+{
+    for (const Kind& kind : kinds()) {
+        if (folder(kind.key))
+            return true;
+    }
+    return false;
+}
+
+void clearAll()
+{
+    for (const Kind& kind : kinds())
+        set(kind.key, std::nullopt);
+}
+
+RulePlan plan(const QStringList& files)
+{
+    // One read of the settings per plan.
+    QList<std::optional<QString>> folders;
+    for (const Kind& kind : kinds())
+        folders.append(folder(kind.key));
+    RulePlan out;
+    for (const QString& file : files) {
+        const QString ext = lowerExtension(file);
+        if (ext.isEmpty())
+            continue;
+        for (qsizetype i = 0; i < kinds().size(); ++i) {
+            if (!kinds().at(i).exts.contains(ext))
+                continue;
+            if (folders.at(i))
+                out.append({file, *folders.at(i)});
+            break;
+        }
+    }
+    return out;
+}
+
+RulePlan tidyPlan(const QStringList& files)
+{
+    RulePlan out = AutoRules::plan(files, AutoRules::screenshots(), AutoRules::dmg());
+    QSet<QString> placed;
+    for (const PlannedMove& move : out)
+        placed.insert(move.file);
+    QStringList rest;
+    for (const QString& file : files) {
+        if (!placed.contains(file))
+            rest.append(file);
+    }
+    out.append(plan(rest));
+    return out;
+}
+
+bool anyRuleOn()
+{
+    return any() || AutoRules::screenshots() || AutoRules::dmg();
+}
+
+QString menuTitle(const Kind& kind)
+{
+    QString where;
+    if (const std::optional<QString> path = folder(kind.key)) {
+        const QString home = QDir::cleanPath(Paths::home());
+        where = *path;
+        if (where == home)
+            where = QStringLiteral("~");
+        else if (where.startsWith(home + QLatin1Char('/')))
+            where = QLatin1Char('~') + where.mid(home.size());
+    } else {
+        where = L(QStringLiteral("karnım (varsayılan)"), QStringLiteral("my belly (default)"));
+    }
+    return L(kind.tr, kind.en) + QStringLiteral("  →  ") + where;
+}
+
+// English asks about "pdfs"; the other languages use the kind's own name.
+static QString kindInQuestion(const Kind& kind)
+{
+    return Lang::code() == QLatin1String("en") ? kind.en.toLower() : L(kind.tr, kind.en);
+}
+
+QString chooserMessage(const Kind& kind)
+{
+    return L(QStringLiteral("\\(kind) masaüstü toplanırken hangi klasöre gitsin?"),
+             QStringLiteral("Which folder should \\(kind) go to when tidying?"), {kindInQuestion(kind)});
+}
+
+QString chosenLine(const Kind& kind, const QString& folder)
+{
+    QString name = QDir::cleanPath(folder);
+    name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
+    return L(QStringLiteral("Tamam: \\(kind) artık \\(folder) klasörüne."),
+             QStringLiteral("Got it: \\(kind) now go to \\(folder)."), {L(kind.tr, kind.en), name});
+}
+
+PickResult pick(int index, Prompter& prompter)
+{
+    if (index < 0 || index >= kinds().size())
+        return {};
+    const Kind& kind = kinds().at(index);
+    if (folder(kind.key)) {
+        set(kind.key, std::nullopt);
+        return {true, QString()};
+    }
+    const std::optional<QString> chosen = prompter.chooseFolder(chooserMessage(kind), Paths::home());
+    if (!chosen || chosen->isEmpty() || !QDir::isAbsolutePath(*chosen))
+        return {};
+    set(kind.key, *chosen);
+    return {true, chosenLine(kind, *chosen)};
+}
+
+} // namespace FolderRules

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "automation/RulePlan.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class Prompter;
+
+// One destination folder per kind of file, chosen by the user; files of a kind
+// without a folder are eaten into the belly as usual. Reads settings afresh on
+// every call; safe off the main thread.
+namespace FolderRules {
+
+inline constexpr const char* keyPrefix = "klasorKurali.";
+
+struct Kind {
+    QString key; // settings suffix
+    QString tr;
+    QString en;
+    QSet<QString> exts; // lower case, without the dot
+};
+
+// In menu and matching order: pdf, gorsel, video, belge, sunum, tablo.
+const QList<Kind>& kinds();
+
+// The stored folder of a kind, whether or not it exists; nothing when none.
+std::optional<QString> folder(const QString& kindKey);
+// Stores the folder's path, or removes the rule when `folder` is absent.
+void set(const QString& kindKey, const std::optional<QString>& folder);
+// True when at least one kind has a folder.
+bool any();
+// Removes every folder rule; the automatic rules and the schedule stay.
+void clearAll();
+
+// Files whose kind has a folder, in input order.
+RulePlan plan(const QStringList& files);
+// The automatic rules' plan followed by the folder rules' plan of the files
+// the automatic rules left; no file stands twice.
+RulePlan tidyPlan(const QStringList& files);
+// True when any rule of either set is on.
+bool anyRuleOn();
+
+// The Tools menu's row for a kind: "PDFs  →  ~/Belgeler" or the belly.
+QString menuTitle(const Kind& kind);
+// The folder chooser's question for a kind, and the line said once a folder
+// was chosen ("Got it: PDFs now go to Documents.").
+QString chooserMessage(const Kind& kind);
+QString chosenLine(const Kind& kind, const QString& folder);
+
+// The menu's choice of a kind (its index in kinds()): a kind with a folder
+// loses it at once, without a question; otherwise the user picks a folder,
+// and cancelling changes nothing. `changed` says the menu needs rebuilding;
+// `line` is what to say after a folder was chosen (empty otherwise).
+struct PickResult {
+    bool changed = false;
+    QString line;
+};
+PickResult pick(int index, Prompter& prompter);
+
+} // namespace FolderRules

@@ -1,0 +1,45 @@
+#include "ui/PanelHeader.h"
+
+#include "ui/Belly.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel* label(const QString& text, int size, QFont::Weight weight, double tracking, const QColor& colour)
+{
+    auto* l = new QLabel(text);
+    QFont f = l->font();
+    f.setPixelSize(size);
+    f.setWeight(weight);
+    if (tracking > 0)
+        f.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
+    l->setFont(f);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    l->setPalette(pal);
+    return l;
+}
+
+} // namespace
+
+PanelHeader::PanelHeader(const QString& eyebrow, const QString& title, const QColor& accent, QWidget* trailing,
+                         QWidget* parent)
+    : QWidget(parent)
+    , m_eyebrow(label(eyebrow, 9, QFont::Bold, 0.8, accent))
+    , m_title(label(title, 20, QFont::Bold, 0, Belly::ink()))
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(1);
+    texts->addWidget(m_eyebrow);
+    texts->addWidget(m_title);
+    row->addLayout(texts);
+    row->addSpacing(8);
+    row->addStretch(1);
+    if (trailing)
+        row->addWidget(trailing, 0, Qt::AlignVCenter);
+}

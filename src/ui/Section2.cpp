@@ -1,0 +1,42 @@
+#include "ui/Section2.h"
+
+#include "ui/Belly.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+Section2::Section2(const QString& title, QWidget* content, QWidget* parent)
+    : QWidget(parent)
+    , m_title(new QLabel(title))
+{
+    QFont f = m_title->font();
+    f.setPixelSize(10);
+    f.setWeight(QFont::DemiBold);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
+    m_title->setFont(f);
+    QPalette pal = m_title->palette();
+    pal.setColor(QPalette::WindowText, Belly::muted());
+    m_title->setPalette(pal);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->setSpacing(8);
+    column->addWidget(m_title, 0, Qt::AlignLeft);
+    if (content)
+        column->addWidget(content, 0, Qt::AlignLeft);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+}
+
+void Section2::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath shape;
+    shape.addRoundedRect(box, 14, 14);
+    p.fillPath(shape, Belly::rgb(1, 1, 1, 0.04));
+    p.setPen(QPen(Belly::rgb(1, 1, 1, 0.06), 1));
+    p.drawPath(shape);
+}

@@ -1,0 +1,283 @@
+#include "automation/AutoRules.h"
+#include "automation/FolderRules.h"
+#include "automation/ScheduledCleanup.h"
+#include "main/Lang.h"
+#include "platform/Defaults.h"
+#include "support/FakePrompter.h"
+#include "support/TestHome.h"
+
+#include <QDir>
+#include <QFuture>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TidyRules : public HomeTest {
+protected:
+    void SetUp() override { Defaults::standard().set(QLatin1String(Lang::key), QStringLiteral("en")); }
+
+    QString onDesk(const QString& name) { return home.write(QStringLiteral("Desktop/") + name, "x"); }
+    QString shots() const { return home.pictures() + QStringLiteral("/Screenshots"); }
+};
+
+TEST_F(TidyRules, ScreenshotNamesAreJudgedByNameAndExtension)
+{
+    const struct {
+        QString name;
+        bool shot;
+    } cases[] = {
+        {QStringLiteral("Ekran Resmi 2026-10-26 10.00.00.png"), true},
+        {QStringLiteral("tatil.png"), false},
+        {QStringLiteral("Screen Shot 2020-01-01 at 10.00.00.png"), true},
+        {QStringLiteral("Bildschirmfoto.mov"), true},
+        {QStringLiteral("Screenshot notes.pdf"), true},
+        {QStringLiteral("Screenshot.tif"), false},
+        {QStringLiteral("Screenshot.gif"), false},
+        {QStringLiteral("Screenshot"), false},
+        {QStringLiteral("My Screenshot.png"), false},
+        {QStringLiteral("SCREENSHOT 1.PNG"), true},
+        // Stored decomposed, as file names often are.
+        {QStringLiteral("Ekran Görüntüsü 1.png").normalized(QString::NormalizationForm_D), true},
+        {QStringLiteral("Capture d\u2019écran 1.png"), true},
+        {QStringLiteral("Capture d'écran 1.png").normalized(QString::NormalizationForm_D), true},
+        {QStringLiteral("Снимок экрана 1.jpg"), true},
+        {QStringLiteral("schermata.heic"), true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AutoRules::isScreenshot(c.name), c.shot) << c.name.toStdString();
+}
+
+TEST_F(TidyRules, AutomaticPlanPairsScreenshotsAndDiskImages)
+{
+    const QString shot = onDesk(QStringLiteral("Screenshot 1.png"));
+    const QString image = onDesk(QStringLiteral("kur.dmg"));
+    const QString upper = onDesk(QStringLiteral("SETUP.DMG"));
+    const QString pdf = onDesk(QStringLiteral("a.pdf"));
+    const QStringList files{shot, image, upper, pdf};
+
+    const RulePlan both = AutoRules::plan(files, true, true);
+    const RulePlan expected{{shot, shots()}, {image, home.downloads()}, {upper, home.downloads()}};
+    EXPECT_EQ(both, expected);
+    EXPECT_TRUE(AutoRules::plan(files, false, false).isEmpty());
+    EXPECT_EQ(AutoRules::plan(files, false, true), (RulePlan{{image, home.downloads()}, {upper, home.downloads()}}));
+
+    // The settings decide when no flags are given; absent reads as off.
+    EXPECT_TRUE(AutoRules::plan(files).isEmpty());
+    Defaults::standard().set(QLatin1String(AutoRules::screenshotKey), true);
+    EXPECT_EQ(AutoRules::plan(files), (RulePlan{{shot, shots()}}));
+    // A file already inside its destination is planned all the same.
+    const QString inside = home.write(QStringLiteral("Pictures/Screenshots/Screenshot 2.png"), "x");
+    EXPECT_EQ(AutoRules::plan({inside}), (RulePlan{{inside, shots()}}));
+}
+
+TEST_F(TidyRules, ScreenshotFolderFollowsTheLanguageOfEachPlan)
+{
+    const QString shot = onDesk(QStringLiteral("Screenshot 1.png"));
+    Defaults::standard().set(QLatin1String(Lang::key), QStringLiteral("tr"));
+    EXPECT_EQ(AutoRules::plan({shot}, true, false).at(0).folder, home.pictures() + QStringLiteral("/Ekran Görüntüleri"));
+    Defaults::standard().set(QLatin1String(Lang::key), QStringLiteral("en"));
+    EXPECT_EQ(AutoRules::plan({shot}, true, false).at(0).folder, shots());
+}
+
+TEST_F(TidyRules, FolderRulesPlanByKind)
+{
+    const QString target = home.documents() + QStringLiteral("/PDF");
+    FolderRules::set(QStringLiteral("pdf"), target);
+    const QString pdf = onDesk(QStringLiteral("a.PDF"));
+    const QString png = onDesk(QStringLiteral("b.png"));
+    const QString bare = onDesk(QStringLiteral("README"));
+    const QString odd = onDesk(QStringLiteral("c.xyz"));
+    EXPECT_EQ(FolderRules::plan({pdf, png, bare, odd}), (RulePlan{{pdf, target}}));
+
+    // Packages are folders with an extension and go by it; plain folders do not.
+    const QString slides = home.desktop() + QStringLiteral("/Deck.key");
+    const QString plain = home.desktop() + QStringLiteral("/stuff");
+    ASSERT_TRUE(QDir().mkpath(slides) && QDir().mkpath(plain));
+    const QString sunum = home.root() + QStringLiteral("/Sunumlar");
+    FolderRules::set(QStringLiteral("sunum"), sunum);
+    EXPECT_EQ(FolderRules::plan({slides + QLatin1Char('/'), plain}), (RulePlan{{slides + QLatin1Char('/'), sunum}}));
+
+    // A folder that does not exist still counts; the mover makes it.
+    EXPECT_FALSE(QDir(target).exists());
+    EXPECT_EQ(FolderRules::folder(QStringLiteral("pdf")), target);
+    EXPECT_EQ(FolderRules::folder(QStringLiteral("gorsel")), std::nullopt);
+}
+
+TEST_F(TidyRules, TidyPlanLetsAutomaticRulesWinWithoutDuplicates)
+{
+    const QString images = home.root() + QStringLiteral("/Resimler");
+    FolderRules::set(QStringLiteral("gorsel"), images);
+    const QString shot = onDesk(QStringLiteral("Screenshot 1.png"));
+    const QString holiday = onDesk(QStringLiteral("holiday.png"));
+
+    EXPECT_EQ(FolderRules::tidyPlan({shot, holiday}), (RulePlan{{shot, images}, {holiday, images}}));
+    Defaults::standard().set(QLatin1String(AutoRules::screenshotKey), true);
+    EXPECT_EQ(FolderRules::tidyPlan({holiday, shot}), (RulePlan{{shot, shots()}, {holiday, images}}));
+}
+
+TEST_F(TidyRules, PlansAgreeOffTheMainThread)
+{
+    Defaults::standard().set(QLatin1String(AutoRules::screenshotKey), true);
+    FolderRules::set(QStringLiteral("belge"), home.documents());
+    QStringList files;
+    for (int i = 0; i < 50; ++i) {
+        files << onDesk(QStringLiteral("Screenshot %1.png").arg(i)) << onDesk(QStringLiteral("not %1.txt").arg(i))
+              << onDesk(QStringLiteral("x%1.bin").arg(i));
+    }
+    const RulePlan expected = FolderRules::tidyPlan(files);
+    ASSERT_EQ(expected.size(), 100);
+    QList<QFuture<RulePlan>> runs;
+    for (int i = 0; i < 8; ++i)
+        runs << QtConcurrent::run([files] { return FolderRules::tidyPlan(files); });
+    for (QFuture<RulePlan>& run : runs)
+        EXPECT_EQ(run.result(), expected);
+}
+
+TEST_F(TidyRules, AnyRuleOnAndClearingFolderRules)
+{
+    EXPECT_FALSE(FolderRules::any());
+    EXPECT_FALSE(FolderRules::anyRuleOn());
+    Defaults::standard().set(QLatin1String(AutoRules::dmgKey), true);
+    EXPECT_TRUE(FolderRules::anyRuleOn());
+    Defaults::standard().set(QLatin1String(AutoRules::dmgKey), false);
+    Defaults::standard().set(QLatin1String(AutoRules::screenshotKey), QStringLiteral("yes")); // wrong type: off
+    EXPECT_FALSE(FolderRules::anyRuleOn());
+
+    FolderRules::set(QStringLiteral("tablo"), home.documents());
+    EXPECT_TRUE(FolderRules::any());
+    EXPECT_TRUE(FolderRules::anyRuleOn());
+    // A path that names no place (empty or relative) is no rule.
+    Defaults::standard().set(QStringLiteral("klasorKurali.video"), QStringLiteral("Videos"));
+    EXPECT_EQ(FolderRules::folder(QStringLiteral("video")), std::nullopt);
+
+    Defaults::standard().set(QLatin1String(AutoRules::screenshotKey), true);
+    Defaults::standard().set(QLatin1String(ScheduledCleanup::minuteKey), 600);
+    FolderRules::clearAll();
+    EXPECT_FALSE(FolderRules::any());
+    EXPECT_FALSE(Defaults::standard().isStored(QStringLiteral("klasorKurali.tablo")));
+    EXPECT_EQ(Defaults::standard().boolean(QLatin1String(AutoRules::screenshotKey)), true);
+    EXPECT_EQ(ScheduledCleanup::minute(), 600);
+    FolderRules::set(QStringLiteral("tablo"), std::nullopt);
+    EXPECT_FALSE(Defaults::standard().isStored(QStringLiteral("klasorKurali.tablo")));
+}
+
+TEST_F(TidyRules, MenuRowsAndLines)
+{
+    const FolderRules::Kind& pdf = FolderRules::kinds().at(0);
+    ASSERT_EQ(FolderRules::kinds().size(), 6);
+    EXPECT_EQ(FolderRules::menuTitle(pdf), QStringLiteral("PDFs  →  my belly (default)"));
+    FolderRules::set(pdf.key, home.documents());
+    EXPECT_EQ(FolderRules::menuTitle(pdf), QStringLiteral("PDFs  →  ~/Documents"));
+    EXPECT_EQ(FolderRules::chooserMessage(pdf), QStringLiteral("Which folder should pdfs go to when tidying?"));
+    EXPECT_EQ(FolderRules::chosenLine(pdf, home.documents()), QStringLiteral("Got it: PDFs now go to Documents."));
+
+    Defaults::standard().set(QLatin1String(Lang::key), QStringLiteral("tr"));
+    EXPECT_EQ(FolderRules::menuTitle(FolderRules::kinds().at(1)), QStringLiteral("Görseller  →  karnım (varsayılan)"));
+    EXPECT_EQ(FolderRules::chooserMessage(pdf), QStringLiteral("PDF'ler masaüstü toplanırken hangi klasöre gitsin?"));
+    EXPECT_EQ(FolderRules::chosenLine(pdf, home.documents()), QStringLiteral("Tamam: PDF'ler artık Documents klasörüne."));
+}
+
+TEST_F(TidyRules, PickingAKindFromTheMenu)
+{
+    FakePrompter prompter;
+    EXPECT_FALSE(FolderRules::pick(6, prompter).changed);
+    EXPECT_FALSE(FolderRules::pick(-1, prompter).changed);
+
+    // Cancelled: nothing stored, nothing said.
+    FolderRules::PickResult r = FolderRules::pick(0, prompter);
+    EXPECT_FALSE(r.changed);
+    EXPECT_TRUE(r.line.isEmpty());
+    EXPECT_EQ(prompter.folderTitles, QStringList{QStringLiteral("Which folder should pdfs go to when tidying?")});
+    EXPECT_FALSE(FolderRules::any());
+
+    prompter.folders << home.documents();
+    r = FolderRules::pick(0, prompter);
+    EXPECT_TRUE(r.changed);
+    EXPECT_EQ(r.line, QStringLiteral("Got it: PDFs now go to Documents."));
+    EXPECT_EQ(FolderRules::folder(QStringLiteral("pdf")), home.documents());
+
+    // With a folder the choice removes the rule at once, without asking.
+    r = FolderRules::pick(0, prompter);
+    EXPECT_TRUE(r.changed);
+    EXPECT_TRUE(r.line.isEmpty());
+    EXPECT_EQ(prompter.folderTitles.size(), 2);
+    EXPECT_FALSE(FolderRules::any());
+}
+
+QDateTime utc(int y, int mo, int d, int h, int mi, int s = 0)
+{
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s), QTimeZone::utc());
+}
+
+TEST(ScheduledCleanupDue, Table)
+{
+    const QDateTime now = utc(2026, 10, 24, 18, 5); // a Saturday
+    const struct {
+        const char* what;
+        std::optional<QDateTime> last;
+        bool weekly;
+        int weekday;
+        int minute;
+        bool due;
+    } cases[] = {
+        {"never ran, daily", std::nullopt, false, 6, 1080, true},
+        {"ran a minute ago", now.addSecs(-60), false, 6, 1080, false},
+        {"weekly on Monday", std::nullopt, true, 2, 1080, false},
+        {"weekly on Saturday", std::nullopt, true, 7, 1080, true},
+        {"minute not reached", std::nullopt, false, 6, 1140, false},
+        {"exactly the minute", std::nullopt, false, 6, 1085, true},
+        {"ran yesterday 23:59", utc(2026, 10, 23, 23, 59), false, 6, 1080, true},
+        {"ran later today", utc(2026, 10, 24, 22, 0), false, 6, 1080, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ScheduledCleanup::due(now, c.last, c.weekly, c.weekday, c.minute, QTimeZone::utc()), c.due) << c.what;
+
+    // The calendar day is the zone's: 18:05 UTC is already Sunday in Tokyo.
+    const QTimeZone tokyo("Asia/Tokyo");
+    EXPECT_FALSE(ScheduledCleanup::due(now, std::nullopt, true, 7, 0, tokyo));
+    EXPECT_TRUE(ScheduledCleanup::due(now, std::nullopt, true, 1, 0, tokyo));
+}
+
+class ScheduledCleanupSettings : public HomeTest {};
+
+TEST_F(ScheduledCleanupSettings, ReadingsAndLastRun)
+{
+    Defaults& d = Defaults::standard();
+    EXPECT_EQ(ScheduledCleanup::minute(), 1080);
+    EXPECT_EQ(ScheduledCleanup::weekday(), 6);
+    const struct {
+        QJsonValue stored;
+        int minute;
+        int weekday;
+    } cases[] = {
+        {-5, 0, 6}, {5000, 1439, 6}, {0, 0, 6}, {8, 8, 6}, {1, 1, 1}, {7, 7, 7},
+        {2.5, 1080, 6}, {QStringLiteral("600"), 1080, 6},
+    };
+    for (const auto& c : cases) {
+        d.set(QLatin1String(ScheduledCleanup::minuteKey), c.stored);
+        d.set(QLatin1String(ScheduledCleanup::weekdayKey), c.stored);
+        EXPECT_EQ(ScheduledCleanup::minute(), c.minute) << c.stored.toVariant().toString().toStdString();
+        EXPECT_EQ(ScheduledCleanup::weekday(), c.weekday) << c.stored.toVariant().toString().toStdString();
+    }
+
+    d.remove(QLatin1String(ScheduledCleanup::minuteKey));
+    const QDateTime late = QDateTime(QDate::currentDate(), QTime(23, 58), QTimeZone::systemTimeZone());
+    EXPECT_FALSE(ScheduledCleanup::isDue(late)); // off
+    d.set(QLatin1String(ScheduledCleanup::onKey), true);
+    EXPECT_TRUE(ScheduledCleanup::isDue(late));
+    ScheduledCleanup::markRan(late);
+    ASSERT_TRUE(ScheduledCleanup::lastRun().has_value());
+    EXPECT_EQ(ScheduledCleanup::lastRun()->toMSecsSinceEpoch(), late.toMSecsSinceEpoch());
+    EXPECT_FALSE(ScheduledCleanup::isDue(late.addSecs(60)));
+    EXPECT_TRUE(ScheduledCleanup::isDue(late.addDays(1)));
+    // Stored as seconds since 2001-01-01 UTC, like the program's other dates.
+    d.set(QLatin1String(ScheduledCleanup::lastKey), 0.0);
+    EXPECT_EQ(ScheduledCleanup::lastRun(), utc(2001, 1, 1, 0, 0));
+    d.set(QLatin1String(ScheduledCleanup::lastKey), QStringLiteral("gestern"));
+    EXPECT_EQ(ScheduledCleanup::lastRun(), std::nullopt);
+}
+
+} // namespace
