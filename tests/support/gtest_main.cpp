@@ -1,3 +1,5 @@
+#include "support/Display.h"
+
 #include <QGuiApplication>
 
 #include <gtest/gtest.h>
@@ -7,6 +9,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("NOMLET_TEST_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    testsupport::waitForDisplay();
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

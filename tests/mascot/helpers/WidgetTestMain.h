@@ -3,6 +3,8 @@
 // Test programs for widgets: gtest cases that need a widget application,
 // run as children of the mascot tests (whose own process has none).
 
+#include "support/Display.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -49,6 +51,7 @@ inline void fire(QTimer* timer)
 #define NOMLET_WIDGET_TEST_MAIN                                                            \
     int main(int argc, char** argv)                                                        \
     {                                                                                      \
+        testsupport::waitForDisplay();                                                     \
         QApplication app(argc, argv);                                                      \
         ::testing::InitGoogleTest(&argc, argv);                                            \
         if (QGuiApplication::platformName() != QLatin1String("xcb")) {                     \

@@ -1,6 +1,7 @@
 // Runs the real MonsterView in a translucent window and reports what it saw,
 // one "name value" line each; the mascot tests start it as a child process
 // because their own process has no widget application.
+#include "support/Display.h"
 #include "mascot/views/MonsterGLWidget.h"
 #include "mascot/views/MonsterView.h"
 
@@ -39,6 +40,7 @@ bool until(const std::function<bool()>& done)
 
 int main(int argc, char** argv)
 {
+    testsupport::waitForDisplay();
     QApplication app(argc, argv);
     QWidget window;
     window.setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);

@@ -1,5 +1,6 @@
 // The panel kit's widgets under a real widget application (offscreen).
 
+#include "support/Display.h"
 #include "ui/Accent.h"
 #include "ui/Belly.h"
 #include "ui/BellyPanel.h"
@@ -200,6 +201,7 @@ TEST(FlowLayoutWidgets, PlacesRowsTopLeft)
 
 int main(int argc, char** argv)
 {
+    testsupport::waitForDisplay();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
