@@ -423,6 +423,9 @@ void MonsterView::vanish(std::function<void()> completion)
             self->m_cloakNode->removeFromParent();
             self->m_cloakNode.reset();
         }
+        // Slow frames can leave the fade behind the clock: the monster is gone now.
+        if (self)
+            self->settleOpacity(0);
         if (completion)
             completion();
     });
@@ -467,6 +470,7 @@ void MonsterView::appear(std::function<void()> completion)
     QPointer<MonsterView> self(this);
     QTimer::singleShot(1300, qApp, [self, completion = std::move(completion)] {
         if (self) {
+            self->settleOpacity(1);
             auto& s = self->m_monster.state();
             s.hopsLeft = 2; // the happy hop
             s.hopTime = -0.1;
@@ -476,6 +480,14 @@ void MonsterView::appear(std::function<void()> completion)
         if (completion)
             completion();
     });
+}
+
+void MonsterView::settleOpacity(float opacity)
+{
+    for (const auto& node : {m_monster.nodes().rig, m_monster.nodes().shadowNode}) {
+        node->removeAllActions();
+        node->opacity = opacity;
+    }
 }
 
 scene::NodePtr MonsterView::makeCloak()

@@ -95,6 +95,8 @@ private:
     void startAnimation();
     void stopAnimation();
     void holdFired();
+    // Ends the rig's and the shadow's fades at their final opacity.
+    void settleOpacity(float opacity);
     scene::NodePtr makeCloak();
     void sparkle(const scene::NodePtr& node, double amount);
 
