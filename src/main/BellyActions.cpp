@@ -1,0 +1,167 @@
+#include "BellyActions.h"
+
+#include "Lang.h"
+
+#include "belly/Store.h"
+#include "platform/FileOps.h"
+#include "privacy/Privacy.h"
+
+#include <QDir>
+
+#include <QFileInfo>
+#include <QSet>
+
+namespace BellyActions {
+
+namespace {
+
+const QSet<QString>& pictureSet()
+{
+    static const QSet<QString> set = {"png", "jpg", "jpeg", "heic", "gif", "webp", "mov", "mp4"};
+    return set;
+}
+
+const QSet<QString>& paperworkSet()
+{
+    static const QSet<QString> set = {"pdf", "doc", "docx", "xls", "xlsx", "csv", "ppt", "pptx"};
+    return set;
+}
+
+} // namespace
+
+MealJudgement judge(const QStringList& paths)
+{
+    MealJudgement result;
+    QSet<QString> extensions;
+    for (const QString& path : paths) {
+        const QFileInfo info(path);
+        extensions.insert(info.suffix().toLower());
+        if (info.isFile())
+            result.bytes += info.size();
+    }
+    bool pictures = false;
+    bool paperwork = false;
+    for (const QString& ext : extensions) {
+        pictures = pictures || pictureSet().contains(ext);
+        paperwork = paperwork || paperworkSet().contains(ext);
+    }
+    if (result.bytes >= kBigMealBytes || paths.size() >= kBigMealCount)
+        result.meal = Meal::Big;
+    else if (pictures)
+        result.meal = Meal::Pictures;
+    else if (paperwork)
+        result.meal = Meal::Paperwork;
+    return result;
+}
+
+QStringList lines(Meal meal, bool automatic)
+{
+    switch (meal) {
+    case Meal::Big:
+        return L(QStringList{"Pardon.", "Biraz fazla kaçırdım.", "Oh, doydum."},
+                 QStringList{"Excuse me.", "Ate a bit too much.", "Ahh, I'm full."});
+    case Meal::Pictures:
+        if (automatic)
+            return L(QStringList{"Ekran görüntüsü! Benim.", "Bunu ben alıyorum.", "Yakaladım."},
+                     QStringList{"A screenshot! Mine.", "I'll take that.", "Got it!"});
+        return L(QStringList{"Nam nam!", "Bayıldım.", "Bundan daha var mı?", "Tam sevdiğim şey."},
+                 QStringList{"Nom nom!", "Love it.", "Got any more?", "Just what I like."});
+    case Meal::Paperwork:
+        return L(QStringList{"Evrak mı? Peki...", "Kuru kuru gitmiyor bu.", "Tadı kağıt gibi."},
+                 QStringList{"Paperwork? Fine...", "This is a dry one.", "Tastes like paper."});
+    case Meal::Other:
+        break;
+    }
+    return L(QStringList{"Hop.", "Yuttum.", "Bende, merak etme."},
+             QStringList{"Gulp.", "Swallowed.", "Got it, don't worry."});
+}
+
+double chance(Meal meal)
+{
+    return meal == Meal::Other ? 0.4 : 1.0;
+}
+
+Split splitPlaced(const QList<EatenFile>& files, const QString& desktop)
+{
+    Split split;
+    const QString prefix = desktop.endsWith('/') ? desktop : desktop + '/';
+    for (const EatenFile& file : files) {
+        if (file.deskX && file.deskY && file.path.startsWith(prefix))
+            split.placed.append(file);
+        else
+            split.others.append(file);
+    }
+    return split;
+}
+
+bool flies(int placed, bool handOn)
+{
+    return handOn && placed > 0 && placed <= kMaxFlights;
+}
+
+int applyFolderRules(const RulePlan& plan, Store& store)
+{
+    int moved = 0;
+    for (const PlannedMove& move : plan) {
+        const QString name = QFileInfo(move.file).fileName();
+        const bool existed = QFileInfo(move.folder).isDir();
+        if (!existed && !QDir().mkpath(move.folder))
+            continue;
+        // The free name is taken again when something appears there first.
+        bool done = false;
+        QString target;
+        for (int attempt = 0; attempt < 5 && !done; ++attempt) {
+            target = Store::freeURL(move.folder + '/' + name);
+            QString error;
+            done = FileOps::moveNoReplace(move.file, target, &error);
+            if (!done && QFileInfo::exists(move.file) && !QFileInfo::exists(target))
+                break; // not a clash: give up on this file
+        }
+        if (!done)
+            continue;
+        store.recordMove(QStringLiteral("tasi"), move.file, target,
+                         existed ? std::nullopt : std::optional<QString>(move.folder));
+        ++moved;
+    }
+    return moved;
+}
+
+QStringList visibleItems(const QString& folder)
+{
+    QStringList out;
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& info : entries) {
+        const QString path = info.absoluteFilePath();
+        if (info.isHidden() || Store::isHidden(path) || Privacy::shared().hiddenByName(path))
+            continue;
+        out.append(path);
+    }
+    return out;
+}
+
+ReportText restoreReport(const RestoreReport& report)
+{
+    ReportText text;
+    const QString fromBelly = QString::number(report.fromBelly);
+    const QString undone = QString::number(report.undone);
+    if (report.ok()) {
+        text.message = L("✓ Her şey yerinde", "✓ Everything is back");
+        text.informative = L("Karından \\(fromBelly) dosya eski yerine kondu, \\(undone) taşıma geri alındı. Karında dosya kalmadı.",
+                             "\\(fromBelly) files returned from the belly, \\(undone) moves undone. The belly is empty.",
+                             {fromBelly, undone});
+    } else {
+        text.message = L("Çoğu yerine kondu, birkaç şeye bakman gerek", "Mostly done, a few things need a look");
+        text.informative = L("Karından \\(fromBelly) dosya, \\(undone) taşıma geri alındı. Karında kalan: \\(left).",
+                             "\\(fromBelly) files returned, \\(undone) moves undone. Still in belly: \\(left).",
+                             {fromBelly, undone, QString::number(report.leftInBelly)});
+        text.informative += "\n\n" + report.problems.mid(0, 8).join('\n');
+    }
+    if (!report.renamed.isEmpty())
+        text.informative += "\n\n"
+            + L("Eski yerinde aynı adda dosya olduğu için ikisi de korundu, gelen dosyaya sayı eklendi: ",
+                "A file with the same name was already there, so both were kept and a number was added: ")
+            + report.renamed.mid(0, 6).join(", ");
+    return text;
+}
+
+} // namespace BellyActions

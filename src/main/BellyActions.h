@@ -1,0 +1,59 @@
+#pragma once
+
+#include "belly/EatenFile.h"
+#include "belly/RestoreReport.h"
+#include "automation/RulePlan.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The body language around belly operations: what a meal is, which lines
+// go with it, which spat files fly back in the paw, and the texts of the
+// put-everything-back report.
+class Store;
+
+namespace BellyActions {
+
+enum class Meal { Big, Pictures, Paperwork, Other };
+
+struct MealJudgement {
+    Meal meal = Meal::Other;
+    qint64 bytes = 0;
+};
+
+inline constexpr qint64 kBigMealBytes = 50000001;
+inline constexpr int kBigMealCount = 6;
+inline constexpr int kMaxFlights = 10;
+
+// Sizes are read from the file system; a folder or an unreadable size counts 0.
+MealJudgement judge(const QStringList& paths);
+
+// The lines a meal is chattered with (localised), and the chance.
+QStringList lines(Meal meal, bool automatic);
+double chance(Meal meal);
+
+struct Split {
+    QList<EatenFile> placed; // on the Desktop with a known icon position
+    QList<EatenFile> others;
+};
+Split splitPlaced(const QList<EatenFile>& files, const QString& desktop);
+// Placed files fly one by one only with the paw on and at most ten of them.
+bool flies(int placed, bool handOn);
+
+// Moves each planned file into its folder under a free name ("name 2.ext"
+// on a clash), journalled as "tasi" so that putting everything back undoes
+// it. A move that fails is skipped. Safe off the main thread.
+int applyFolderRules(const RulePlan& plan, Store& store);
+
+// The visible entries of `folder` that the privacy shield does not hide by
+// name; a listing error gives none.
+QStringList visibleItems(const QString& folder);
+
+struct ReportText {
+    QString message;
+    QString informative;
+};
+ReportText restoreReport(const RestoreReport& report);
+
+} // namespace BellyActions

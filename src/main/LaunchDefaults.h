@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QRect>
+#include <QString>
+
+#include <optional>
+
+class Defaults;
+
+// Settings the shell owns, the defaults registered at every launch and the
+// placement of the monster window.
+namespace LaunchDefaults {
+
+inline constexpr const char* autoKey = "ekranGoruntusuYe";
+inline constexpr const char* soundKey = "ses";
+inline constexpr const char* talkKey = "konusma";
+inline constexpr const char* frameKey = "pencere";
+inline constexpr const char* frameGrownKey = "cerceve2";
+inline constexpr const char* handKey = "elleTukur";
+inline constexpr const char* videoHideKey = "videodaSaklan";
+inline constexpr const char* careKey = "halHatirSor";
+inline constexpr const char* presentAutoKey = "sunumOtomatik";
+inline constexpr const char* presentResetKey = "sunumOtomatikSifirlandi";
+inline constexpr const char* clipKey = "panoGecmisi";
+inline constexpr const char* sweepKey = "indirilenTemizligi";
+inline constexpr const char* systemKey = "sistemIzle";
+inline constexpr const char* nameKey = "otomatikAd";
+inline constexpr const char* autoModeKey = "otomatikMod";
+inline constexpr const char* morningKey = "sabahOzeti";
+inline constexpr const char* fedKey = "sonYemek";
+inline constexpr const char* downloadsKey = "indirilenIzle";
+inline constexpr const char* setUpKey = "kurulumTamam";
+inline constexpr const char* greetDayKey = "selamGunu";
+inline constexpr const char* userNameKey = "kullaniciAdi";
+
+inline constexpr int kSide = 204;
+inline constexpr int kRightMargin = 24;
+inline constexpr int kBottomMargin = 16;
+inline constexpr int kMinWidth = 90;
+
+// The registered defaults, in the order they are registered.
+const QList<QPair<QString, bool>>& registered();
+void registerDefaults(Defaults& defaults);
+
+// Stores what launching stores only when nothing is there yet: "sistemIzle"
+// true and "sonYemek" the time now (seconds since 2001-01-01 UTC).
+void storeIfAbsent(Defaults& defaults, double now);
+
+// "{{x, y}, {w, h}}"; an unreadable text gives an empty rectangle.
+QString rectText(const QRect& rect);
+QRect parseRect(const QString& text);
+
+// The monster's place when nothing usable is saved: bottom right of the
+// visible area, 24 px from the right and 16 px above the bottom.
+QRect defaultFrame(const QRect& visible);
+
+// The frame to open the monster window at. `mainVisible` is the main
+// screen's available area (none: 1280 × 800 at the origin), `screens` the
+// available areas of all screens. Marks "cerceve2"; a frame grown from the
+// older, smaller window is stored so that it is grown only once.
+QRect placeWindow(Defaults& defaults, const std::optional<QRect>& mainVisible, const QList<QRect>& screens);
+
+} // namespace LaunchDefaults

@@ -1,0 +1,100 @@
+#include "LoginItem.h"
+
+#include "Lang.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace LoginItem {
+
+namespace {
+
+constexpr const char* kMarker = "X-Nomlet-Autostart=true";
+
+bool ours(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && f.readAll().contains(kMarker);
+}
+
+} // namespace
+
+QString file()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/autostart/nomlet.desktop";
+}
+
+bool installed(const QString& executable)
+{
+    // A CMake build folder keeps its cache beside the program.
+    for (QDir dir = QFileInfo(executable).absoluteDir();; ) {
+        if (QFileInfo::exists(dir.filePath("CMakeCache.txt")))
+            return false;
+        if (!dir.cdUp())
+            return true;
+    }
+}
+
+bool enabled()
+{
+    return ours(file());
+}
+
+QString quoteExec(const QString& executable)
+{
+    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+    bool needsQuotes = false;
+    for (QChar c : executable)
+        needsQuotes = needsQuotes || reserved.contains(c);
+    QString arg = executable;
+    arg.replace('%', "%%");
+    if (needsQuotes) {
+        QString quoted;
+        for (QChar c : arg) {
+            if (c == '"' || c == '`' || c == '$' || c == '\\')
+                quoted += '\\';
+            quoted += c;
+        }
+        arg = '"' + quoted + '"';
+    }
+    // The value is itself a string, whose backslashes are escaped once more.
+    arg.replace('\\', "\\\\");
+    return arg;
+}
+
+QString entry(const QString& executable)
+{
+    return QStringLiteral("[Desktop Entry]\nType=Application\nName=Nomlet\nExec=%1\nIcon=nomlet\n"
+                          "Terminal=false\nX-GNOME-Autostart-enabled=true\n%2\n")
+        .arg(quoteExec(executable), QString::fromLatin1(kMarker));
+}
+
+std::optional<QString> setEnabled(bool on, const QString& executable)
+{
+    const QString path = file();
+    if (!on) {
+        if (!QFileInfo::exists(path))
+            return std::nullopt;
+        // Only our own entry goes; one the user wrote stays.
+        if (!ours(path))
+            return L("Başlangıç kaydı Nomlet'ye ait değil.", "The autostart entry was not made by Nomlet.");
+        if (!QFile::remove(path))
+            return L("Başlangıç kaydı silinemedi.", "Couldn't remove the autostart entry.");
+        return std::nullopt;
+    }
+    if (!installed(executable))
+        return L("Derleme klasöründen çalışan Nomlet oturum açılışında başlatılamaz.",
+                 "Nomlet run from its build folder can't start at log-in.");
+    if (QFileInfo::exists(path) && !ours(path))
+        return L("Aynı adda bir başlangıç kaydı zaten var.", "An autostart entry of that name already exists.");
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(entry(executable).toUtf8()) < 0 || !out.commit())
+        return out.errorString();
+    return std::nullopt;
+}
+
+} // namespace LoginItem

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// Starting the program at log-in: an XDG autostart entry. Only an installed
+// program registers itself; one run from its build folder does not.
+namespace LoginItem {
+
+// $XDG_CONFIG_HOME/autostart/nomlet.desktop
+QString file();
+// False for a program run from a CMake build folder.
+bool installed(const QString& executable);
+bool enabled();
+// The entry's text, with the Exec line quoted as desktop entries require.
+QString entry(const QString& executable);
+QString quoteExec(const QString& executable);
+// Writes (atomically) or removes our entry. Returns the error text when the
+// switch did not happen.
+std::optional<QString> setEnabled(bool on, const QString& executable);
+
+} // namespace LoginItem

@@ -1,0 +1,36 @@
+#include "Quitting.h"
+
+#include "Lang.h"
+
+#include "belly/Store.h"
+#include "platform/Prompter.h"
+
+namespace Quitting {
+
+Reply shouldTerminate(Store& store, Prompter& prompter)
+{
+    store.settle();
+    const int count = int(store.files().size());
+    if (count == 0)
+        return Reply::TerminateNow;
+
+    Prompter::Alert alert;
+    const QString n = QString::number(count);
+    alert.message = L("Karnında \\(n) dosya var", "\\(n) files are in the belly", {n});
+    alert.informative = L("Çıkarsan bu dosyalar karnında kalır. Zumbakı tekrar açınca karnında bulursun.",
+                          "If you quit, they stay in the belly. You'll find them there when you open the monster again.");
+    alert.buttons = {L("Hepsini tükür ve çık", "Spit all and quit"), L("Karnında kalsın, çık", "Keep them, quit"),
+                     L("Vazgeç", "Cancel")};
+    switch (prompter.alert(alert)) {
+    case 0:
+        store.spitAllAndWait();
+        return Reply::TerminateNow;
+    case 1:
+        return Reply::TerminateNow;
+    default:
+        // Cancel, or the alert closed without a choice: nothing is lost by staying.
+        return Reply::Cancel;
+    }
+}
+
+} // namespace Quitting

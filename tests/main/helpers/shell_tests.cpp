@@ -1,0 +1,464 @@
+// The composition root with a real widget application: launch, menu, drop,
+// timers, quitting and the global hot key, against a private home and a
+// belly of its own.
+
+#include "../../mascot/helpers/WidgetTestMain.h"
+
+#include "main/AppDelegate.h"
+#include "main/LaunchDefaults.h"
+#include "main/Timers.h"
+#include "main/views/StatusMenu.h"
+
+#include "automation/FolderRules.h"
+#include "belly/Store.h"
+#include "main/Sounds.h"
+#include "mascot/views/Bubble.h"
+#include "mascot/views/MonsterView.h"
+#include "platform/Defaults.h"
+#include "privacy/Privacy.h"
+#include "system/SystemWatch.h"
+
+#include "support/FakePrompter.h"
+#include "support/TestHome.h"
+
+#include <QAction>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QMenu>
+#include <QMimeData>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+using namespace widgettest;
+
+namespace {
+
+QStringList titles(QMenu* menu)
+{
+    QStringList out;
+    for (QAction* a : menu->actions())
+        out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return out;
+}
+
+QAction* find(QMenu* menu, const QString& name)
+{
+    for (QAction* a : menu->findChildren<QAction*>())
+        if (a->objectName() == name)
+            return a;
+    return nullptr;
+}
+
+QMenu* tools(QMenu* menu)
+{
+    QAction* a = find(menu, "tools");
+    return a ? a->menu() : nullptr;
+}
+
+} // namespace
+
+class Shell : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        desk = home.root() + "/desk";
+        QDir().mkpath(desk);
+        AppDelegate::Parts parts;
+        parts.store = std::make_shared<Store>(home.root() + "/notes", home.root() + "/cloud", desk);
+        parts.prompter = prompter;
+        parts.timers = timers;
+        parts.random = [] { return 0.0; }; // always speaks, always the first line
+        parts.hotKeys = withHotKeys();
+        parts.tray = false;
+        delegate = std::make_unique<AppDelegate>(parts);
+    }
+    void TearDown() override
+    {
+        delegate->store().settle();
+        delegate.reset();
+    }
+    virtual bool withHotKeys() const { return false; }
+
+    QString file(const QString& name, const QByteArray& bytes = "x")
+    {
+        QFile f(desk + "/" + name);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    }
+
+    void drop(const QStringList& paths)
+    {
+        auto* mime = new QMimeData;
+        QList<QUrl> urls;
+        for (const QString& p : paths)
+            urls << QUrl::fromLocalFile(p);
+        mime->setUrls(urls);
+        MonsterView* view = delegate->monster();
+        const QPointF at(view->width() / 2.0, view->height() / 2.0);
+        // Qt delivers a drop only to a widget the drag has entered.
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction | Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &enter);
+        QDropEvent event(at, Qt::CopyAction | Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &event);
+        delete mime;
+    }
+
+    TestHome home;
+    QString desk;
+    std::shared_ptr<FakePrompter> prompter = std::make_shared<FakePrompter>();
+    std::shared_ptr<ManualTimers> timers = std::make_shared<ManualTimers>();
+    std::unique_ptr<AppDelegate> delegate;
+};
+
+TEST_F(Shell, LaunchRunsItsStepsInOrderAndPlacesTheMonster)
+{
+    delegate->applicationDidFinishLaunching();
+    EXPECT_EQ(delegate->launchSteps(),
+              QStringList({"registerDefaults", "originalFor", "monsterWindow", "monsterCallbacks", "frameObserver",
+                           "storeIfAbsent", "systemWatch", "filesWatch", "statusMenu", "telemetry",
+                           "languageObserver", "nudgeTimer", "jobTimer", "lifeTimer", "talkHotKeys", "presentReset",
+                           "bellyHotKey", "firstRun", "stash"}));
+    Defaults& d = Defaults::standard();
+    EXPECT_EQ(d.boolean("sistemIzle"), true);
+    EXPECT_TRUE(d.number("sonYemek").has_value());
+    EXPECT_EQ(d.boolean("kurulumTamam"), true);
+    EXPECT_EQ(d.boolean("cerceve2"), true);
+    EXPECT_TRUE(delegate->system().isStarted());
+
+    const QRect visible = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(delegate->monster()->geometry(), LaunchDefaults::defaultFrame(visible));
+    EXPECT_EQ(delegate->monster()->contextMenu, delegate->menu());
+
+    // The first-run hello comes 1.5 s after launching, and only then.
+    timers->advance(1499);
+    EXPECT_FALSE(delegate->bubble().shown());
+    timers->advance(1);
+    EXPECT_TRUE(delegate->bubble().text().startsWith("Hi! I'm Nomlet") || delegate->bubble().text().startsWith("Selam! Ben Nomlet"))
+        << delegate->bubble().text().toStdString();
+}
+
+TEST_F(Shell, LaterLaunchesKeepTheUsersChoicesAndSayNoHello)
+{
+    Defaults& d = Defaults::standard();
+    d.set("sistemIzle", false);
+    d.set("kurulumTamam", true);
+    d.set("sunumOtomatik", true);
+    d.set("sunumOtomatikSifirlandi", true);
+    d.set("pencere", "{{40, 50}, {220, 220}}");
+    d.set("cerceve2", true);
+    delegate->applicationDidFinishLaunching();
+    EXPECT_EQ(d.boolean("sistemIzle"), false);
+    EXPECT_FALSE(delegate->system().isStarted());
+    EXPECT_EQ(d.boolean("sunumOtomatik"), true);
+    EXPECT_FALSE(timers->pending().contains("hello"));
+    EXPECT_EQ(delegate->monster()->geometry(), QRect(40, 50, 220, 220));
+    // Moving the monster stores its frame.
+    delegate->monster()->move(60, 70);
+    ASSERT_TRUE(until([&] { return d.string("pencere") == QString("{{60, 70}, {220, 220}}"); }))
+        << d.string("pencere", "").toStdString();
+}
+
+TEST_F(Shell, MenuOrderAndTitlesInBothLanguages)
+{
+    Defaults::standard().set("dil", "en");
+    delegate->applicationDidFinishLaunching();
+    EXPECT_EQ(titles(delegate->menu()),
+              QStringList({"Tidy desktop", "Spit last bite", "Open belly  (Super+Alt+K)", "Put everything back…", "-",
+                           "Tools", "-", "Settings…", "-", "Nap for 1 hour", "Quit"}));
+    EXPECT_EQ(titles(tools(delegate->menu())),
+              QStringList({"Presentation mode: hide desktop", "Auto-hide when I share my screen", "-",
+                           "Clean up Downloads…", "Save desktop layout", "Restore saved layout", "-",
+                           "Clipboard history", "Folder rules", "-", "Focus: 25 minutes", "Weekly report",
+                           "Weekly Downloads reminder", "-", "Hide while I watch videos", "Check in on me"}));
+    // No saved layout: dimmed. No hub listens yet: its items are dimmed too.
+    EXPECT_FALSE(find(delegate->menu(), "restoreLayoutNow")->isEnabled());
+    EXPECT_FALSE(find(delegate->menu(), "toggleBelly")->isEnabled());
+    EXPECT_TRUE(find(delegate->menu(), "spitLast")->isEnabled());
+    EXPECT_EQ(find(delegate->menu(), "downloadUpdate"), nullptr);
+    EXPECT_EQ(find(delegate->menu(), "toggleTalkPanel"), nullptr);
+
+    // Switching the language rebuilds the menu in it.
+    Defaults::standard().set("dil", "tr");
+    EXPECT_EQ(titles(delegate->menu()),
+              QStringList({"Masaüstünü topla", "Son lokmayı tükür", "Karnı aç  (Super+Alt+K)",
+                           "Her şeyi eski yerine koy…", "-", "Araçlar", "-", "Ayarlar…", "-", "1 saat uyut", "Çık"}));
+    EXPECT_EQ(titles(tools(delegate->menu())).mid(0, 2),
+              QStringList({"Sunum modu: masaüstünü gizle", "Ekran paylaşınca otomatik gizle"}));
+}
+
+TEST_F(Shell, ItemsComeAndGoWithTheirState)
+{
+    Defaults::standard().set("dil", "en");
+    StatusMenu::Model model;
+    model.updateVersion = QString("1.4");
+    model.ai = true;
+    model.savedLayout = true;
+    model.clipboardOn = false;
+    model.rules = {{"PDFs  →  ~/Docs", true}, {"Pictures  →  my belly (default)", false}};
+    model.anyRule = true;
+    std::unique_ptr<QMenu> menu(StatusMenu::build(model, {}));
+    EXPECT_EQ(titles(menu.get()).mid(0, 4),
+              QStringList({"⬆︎ Download new version (1.4)", "-", "Chat  (Super+Alt+J)", "Tidy desktop"}));
+    EXPECT_TRUE(find(menu.get(), "restoreLayoutNow")->isEnabled());
+    QMenu* clip = find(menu.get(), "clipboardHistory")->menu();
+    EXPECT_EQ(titles(clip), QStringList({"Off", "-", "Keep clipboard history (memory only)"}));
+    QMenu* rules = find(menu.get(), "folderRules")->menu();
+    EXPECT_EQ(titles(rules), QStringList({"When tidying, send these to a folder:", "PDFs  →  ~/Docs",
+                                          "Pictures  →  my belly (default)", "-", "Remove all rules"}));
+    EXPECT_TRUE(rules->actions()[1]->isChecked());
+    EXPECT_EQ(rules->actions()[2]->data().toInt(), 1);
+
+    model.updateVersion = QString();
+    model.anyRule = false;
+    model.clipboardOn = true;
+    menu.reset(StatusMenu::build(model, {}));
+    EXPECT_EQ(titles(menu.get()).first(), "⬆︎ Download new version");
+    EXPECT_EQ(titles(find(menu.get(), "folderRules")->menu()).size(), 3);
+    EXPECT_EQ(titles(find(menu.get(), "clipboardHistory")->menu()).first(), "Nothing copied yet");
+}
+
+TEST_F(Shell, TogglesStoreTheOppositeOfTheirCheckMark)
+{
+    delegate->applicationDidFinishLaunching();
+    Defaults& d = Defaults::standard();
+    const QList<QPair<QString, QString>> toggles = {
+        {"togglePresentAuto", "sunumOtomatik"},
+        {"toggleSweepReminder", "indirilenTemizligi"},
+        {"toggleVideoHide", "videodaSaklan"},
+        {"toggleCare", "halHatirSor"},
+    };
+    for (const auto& [action, key] : toggles) {
+        QAction* item = find(delegate->menu(), action);
+        ASSERT_NE(item, nullptr) << action.toStdString();
+        const bool shown = item->isChecked();
+        EXPECT_EQ(shown, d.boolean(key, false)) << action.toStdString();
+        item->trigger();
+        EXPECT_EQ(d.boolean(key), !shown) << action.toStdString();
+        // The next build shows the stored value.
+        delegate->buildMenu();
+        EXPECT_EQ(find(delegate->menu(), action)->isChecked(), !shown) << action.toStdString();
+    }
+}
+
+TEST_F(Shell, DropEatsWithReactionAndLineAndSpitLastBringsItBack)
+{
+    Defaults::standard().set("dil", "en");
+    delegate->applicationDidFinishLaunching();
+    const QString shot = file("shot.png", QByteArray(100, 'p'));
+    drop({shot});
+    delegate->store().settle();
+    ASSERT_EQ(delegate->store().files().size(), 1);
+    EXPECT_FALSE(QFile::exists(shot));
+    EXPECT_EQ(delegate->monster()->count(), 1);
+    ASSERT_FALSE(delegate->reactions().isEmpty());
+    EXPECT_EQ(delegate->reactions().last(), MonsterState::Reaction::Happy);
+    EXPECT_EQ(delegate->bubble().text(), "Nom nom!");
+
+    const QString tax = file("tax.pdf");
+    drop({tax});
+    EXPECT_EQ(delegate->reactions().last(), MonsterState::Reaction::Yuck);
+    EXPECT_EQ(delegate->bubble().text(), "Paperwork? Fine...");
+    delegate->store().settle();
+
+    // The privacy shield finds where a belly item came from.
+    const QString inside = delegate->store().files().last().location();
+    EXPECT_EQ(Privacy::shared().originalFor()(inside), std::optional<QString>(tax));
+    EXPECT_EQ(Privacy::shared().originalFor()(desk + "/elsewhere.txt"), std::nullopt);
+
+    find(delegate->menu(), "spitLast")->trigger();
+    delegate->store().settle();
+    EXPECT_TRUE(QFile::exists(tax));
+    EXPECT_EQ(delegate->bubble().text(), "Here you go.");
+    find(delegate->menu(), "spitLast")->trigger();
+    delegate->store().settle();
+    EXPECT_TRUE(QFile::exists(shot));
+    EXPECT_EQ(delegate->monster()->count(), 0);
+    find(delegate->menu(), "spitLast")->trigger();
+    EXPECT_EQ(delegate->bubble().text(), "My belly is empty.");
+}
+
+TEST_F(Shell, SpeechOffStillEatsAndReacts)
+{
+    Defaults::standard().set("konusma", false);
+    delegate->applicationDidFinishLaunching();
+    timers->advance(2000); // past the first-run hello, which stays silent too
+    drop({file("a.jpg")});
+    delegate->store().settle();
+    EXPECT_EQ(delegate->store().files().size(), 1);
+    EXPECT_EQ(delegate->reactions().last(), MonsterState::Reaction::Happy);
+    EXPECT_FALSE(delegate->bubble().shown());
+}
+
+TEST_F(Shell, BigMealBurpsAndSpeaksLater)
+{
+    Defaults::standard().set("dil", "en");
+    Defaults::standard().set("kurulumTamam", true);
+    delegate->applicationDidFinishLaunching();
+    QStringList six;
+    for (int i = 0; i < 6; ++i)
+        six << file(QString("f%1.txt").arg(i));
+    drop(six);
+    EXPECT_EQ(delegate->reactions().last(), MonsterState::Reaction::Burp);
+    EXPECT_FALSE(delegate->bubble().shown());
+    timers->advance(900);
+    EXPECT_EQ(delegate->bubble().text(), "Excuse me.");
+}
+
+TEST_F(Shell, TidyingSortsByTheRulesAndEatsTheRest)
+{
+    Defaults::standard().set("dil", "en");
+    Defaults::standard().set("kurulumTamam", true);
+    const QString reports = home.root() + "/Reports";
+    FolderRules::set("pdf", reports);
+    delegate->applicationDidFinishLaunching();
+    const QString pdf = file("tax.pdf");
+    const QString txt = file("notes.txt");
+    delegate->eatDesktop();
+    ASSERT_TRUE(until([&] { return delegate->bubble().shown(); }));
+    delegate->store().settle();
+    EXPECT_TRUE(QFile::exists(reports + "/tax.pdf"));
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_FALSE(QFile::exists(txt));
+    ASSERT_EQ(delegate->store().files().size(), 1);
+    EXPECT_EQ(delegate->store().files()[0].path, txt);
+    EXPECT_EQ(delegate->bubble().text(), "Put 1 files in their rule folders, ate the rest.");
+}
+
+TEST_F(Shell, PlacedFilesFlyBackOneByOne)
+{
+    delegate->applicationDidFinishLaunching();
+    const QString a = file("a.txt"), b = file("b.txt"), c = file("c.txt");
+    delegate->store().eat({a, b, c});
+    delegate->store().settle();
+    ASSERT_EQ(delegate->store().files().size(), 3);
+    QList<EatenFile> chosen = delegate->store().files();
+    // a and b had icon positions on the Desktop; c had none and goes at once.
+    for (EatenFile& f : chosen)
+        if (!f.path.endsWith("c.txt")) {
+            f.deskX = 100;
+            f.deskY = 100;
+        }
+    int pops = 0;
+    delegate->sounds().onPlay = [&](const QString& played) { pops += played.endsWith("gulp.wav"); };
+    delegate->handSpit(chosen);
+    delegate->store().settle();
+    EXPECT_TRUE(QFile::exists(c));
+    EXPECT_FALSE(QFile::exists(a) && QFile::exists(b)); // the paw is still on its way
+    ASSERT_TRUE(until([&] {
+        delegate->store().settle(0);
+        return QFile::exists(a) && QFile::exists(b);
+    }));
+    EXPECT_TRUE(delegate->store().files().isEmpty());
+    // Each file in the paw is its own bite.
+    EXPECT_GE(delegate->store().history().size(), 3);
+    EXPECT_EQ(pops, 2);
+}
+
+TEST_F(Shell, RoutineTimersFireOnTheInjectedClock)
+{
+    int nudges = 0, rules = 0, life = 0;
+    delegate->nudgeIfMessy = [&] { ++nudges; };
+    delegate->rulesTick = [&] { ++rules; };
+    delegate->lifeTick = [&] { ++life; };
+    delegate->applicationDidFinishLaunching();
+    timers->advance(19999);
+    EXPECT_EQ(nudges, 0);
+    timers->advance(1);
+    EXPECT_EQ(nudges, 1);
+    timers->advance(40000);
+    EXPECT_EQ(rules, 1);
+    timers->advance(540000); // 600 s after launch
+    EXPECT_EQ(rules, 10);
+    EXPECT_EQ(life, 1);
+    timers->advance(1800000 - 600000 + 20000); // 1820 s after launch
+    EXPECT_EQ(nudges, 2);
+    EXPECT_EQ(life, 3);
+}
+
+TEST_F(Shell, QuitAsksOnlyWithAFullBelly)
+{
+    delegate->applicationDidFinishLaunching();
+    EXPECT_EQ(delegate->applicationShouldTerminate(), Quitting::Reply::TerminateNow);
+    drop({file("a.txt")});
+    // Right after the drop: the alert counts it.
+    prompter->answers = {2};
+    EXPECT_EQ(delegate->applicationShouldTerminate(), Quitting::Reply::Cancel);
+    ASSERT_EQ(prompter->alerts.size(), 1);
+    EXPECT_EQ(prompter->alerts[0].buttons.size(), 3);
+    EXPECT_TRUE(delegate->monster()->isVisible());
+}
+
+TEST_F(Shell, ClickAndReopenAskForTheBellyPage)
+{
+    delegate->applicationDidFinishLaunching();
+    QStringList toggled, shown;
+    QObject::connect(delegate.get(), &AppDelegate::hubToggleRequested, [&](const QString& t) { toggled << t; });
+    QObject::connect(delegate.get(), &AppDelegate::hubShowRequested, [&](const QString& t) { shown << t; });
+    delegate->buildMenu(); // the hub's items are live once a hub listens
+    delegate->monster()->onClick();
+    find(delegate->menu(), "toggleBelly")->trigger();
+    EXPECT_FALSE(delegate->applicationShouldHandleReopen());
+    EXPECT_EQ(toggled, QStringList({"belly", "belly"}));
+    EXPECT_EQ(shown, QStringList({"belly"}));
+
+    // While hidden, a click only brings the monster back.
+    delegate->setInvisible(true);
+    delegate->monster()->onClick();
+    EXPECT_FALSE(delegate->invisible());
+    EXPECT_EQ(toggled.size(), 2);
+}
+
+class ShellHotKeys : public Shell {
+protected:
+    bool withHotKeys() const override { return true; }
+};
+
+TEST_F(ShellHotKeys, SuperAltKAsksForTheBellyPage)
+{
+    if (QStandardPaths::findExecutable("xdotool").isEmpty())
+        GTEST_SKIP() << "xdotool is not installed";
+    delegate->applicationDidFinishLaunching();
+    QStringList toggled;
+    QObject::connect(delegate.get(), &AppDelegate::hubToggleRequested, [&](const QString& t) { toggled << t; });
+    ASSERT_EQ(QProcess::execute("xdotool", {"key", "super+alt+k"}), 0);
+    ASSERT_TRUE(until([&] { return !toggled.isEmpty(); }));
+    EXPECT_EQ(toggled, QStringList({"belly"}));
+    // Without a hold-down key the push-to-talk pair arrives once each.
+    int started = 0, ended = 0;
+    QObject::connect(delegate.get(), &AppDelegate::pushToTalkStarted, [&] { ++started; });
+    QObject::connect(delegate.get(), &AppDelegate::pushToTalkEnded, [&] { ++ended; });
+    ASSERT_EQ(QProcess::execute("xdotool", {"key", "super+alt+l"}), 0);
+    ASSERT_TRUE(until([&] { return ended == 1; }));
+    EXPECT_EQ(started, 1);
+}
+
+TEST_F(ShellHotKeys, KeysAnotherProgramHoldsAreReportedOnce)
+{
+    // Another Nomlet, in a home of its own, holds the keys first.
+    const QString other = qEnvironmentVariable("NOMLET_PROGRAM");
+    if (other.isEmpty() || !QFile::exists(other))
+        GTEST_SKIP() << "the program is not built";
+    QTemporaryDir otherHome;
+    ASSERT_TRUE(otherHome.isValid());
+    QProcess holder;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", otherHome.path());
+    for (const char* var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+        env.insert(var, otherHome.path() + "/" + var);
+    holder.setProcessEnvironment(env);
+    holder.start(other, {});
+    ASSERT_TRUE(holder.waitForStarted());
+    spin(4000);
+    Defaults::standard().set("dil", "en");
+    delegate->applicationDidFinishLaunching();
+    holder.kill();
+    holder.waitForFinished();
+    EXPECT_EQ(delegate->bubble().text(),
+              "Another program already uses Super+Alt+L, Super+Alt+K, so that shortcut won't work.");
+}
+
+NOMLET_WIDGET_TEST_MAIN
