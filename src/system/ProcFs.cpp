@@ -43,6 +43,23 @@ std::optional<quint64> kbField(const QByteArray& text, const QByteArray& key)
     return std::nullopt;
 }
 
+// Reads an open descriptor to its end or `limit` bytes, then closes it.
+QByteArray readAndClose(int fd, int limit)
+{
+    QByteArray data;
+    char buffer[8192];
+    while (data.size() < limit) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        data.append(buffer, int(n));
+    }
+    ::close(fd);
+    return data;
+}
+
 } // namespace
 
 ProcFs::ProcFs(QString procRoot, QString sysRoot)
@@ -58,18 +75,7 @@ QByteArray ProcFs::readFile(const QString& path, int limit)
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return {};
-    QByteArray data;
-    char buffer[8192];
-    while (data.size() < limit) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        data.append(buffer, int(n));
-    }
-    ::close(fd);
-    return data;
+    return readAndClose(fd, limit);
 }
 
 std::optional<ProcFs::CpuTicks> ProcFs::cpuTicks() const
@@ -214,18 +220,7 @@ QByteArray readAt(int dirfd, const char* path)
     const int fd = ::openat(dirfd, path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return {};
-    QByteArray data;
-    char buffer[4096];
-    while (data.size() < 65536) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        data.append(buffer, int(n));
-    }
-    ::close(fd);
-    return data;
+    return readAndClose(fd, 65536);
 }
 
 QString unitOf(const QByteArray& cgroup)
