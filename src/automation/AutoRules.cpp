@@ -5,26 +5,7 @@
 #include "platform/Paths.h"
 
 namespace {
-
-// The text after the last dot of the last path component; "" when none.
-QString extensionOf(const QString& path)
-{
-    QString name = path;
-    while (name.endsWith(QLatin1Char('/')))
-        name.chop(1);
-    name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : name.mid(dot + 1);
-}
-
-QString lastComponent(const QString& path)
-{
-    QString name = path;
-    while (name.endsWith(QLatin1Char('/')))
-        name.chop(1);
-    return name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
+using Paths::lastComponent;
 } // namespace
 
 namespace AutoRules {
@@ -78,7 +59,7 @@ QString downloadsFolder()
 bool isScreenshot(const QString& fileName)
 {
     const QString name = fileName.toLower().normalized(QString::NormalizationForm_C);
-    if (!shotExts().contains(extensionOf(name)))
+    if (!shotExts().contains(Paths::extension(name)))
         return false;
     for (const QString& prefix : shotPrefixes()) {
         if (name.startsWith(prefix))
@@ -98,7 +79,7 @@ RulePlan plan(const QStringList& files, bool screenshots, bool dmg)
     for (const QString& file : files) {
         if (screenshots && isScreenshot(lastComponent(file)))
             out.append({file, shotFolder});
-        else if (dmg && extensionOf(file).toLower() == QLatin1String("dmg"))
+        else if (dmg && Paths::extension(file).toLower() == QLatin1String("dmg"))
             out.append({file, downloads});
     }
     return out;

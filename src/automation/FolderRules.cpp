@@ -17,12 +17,7 @@ QString settingKey(const QString& kindKey)
 
 QString lowerExtension(const QString& path)
 {
-    QString name = path;
-    while (name.endsWith(QLatin1Char('/')))
-        name.chop(1);
-    name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : name.mid(dot + 1).toLower();
+    return Paths::extension(path).toLower();
 }
 
 QSet<QString> extSet(std::initializer_list<const char*> items)

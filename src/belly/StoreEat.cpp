@@ -1,4 +1,5 @@
 #include "Store.h"
+#include "platform/Paths.h"
 
 #include "BellyTime.h"
 
@@ -38,11 +39,7 @@ QString nameList(const QStringList& names)
     return '[' + quoted.join(QStringLiteral(", ")) + ']';
 }
 
-QString lastComponent(const QString& path)
-{
-    const int slash = path.lastIndexOf('/');
-    return slash < 0 ? path : path.mid(slash + 1);
-}
+using Paths::lastComponent;
 
 // Every name in a folder, hidden ones included, sorted; readdir is much
 // cheaper than QDir here, where each spat item lists its slot.

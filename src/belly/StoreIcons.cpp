@@ -19,11 +19,7 @@
 
 namespace {
 
-QString lastComponent(const QString& path)
-{
-    const int slash = path.lastIndexOf('/');
-    return slash < 0 ? path : path.mid(slash + 1);
-}
+using Paths::lastComponent;
 
 std::optional<int> decimal(const QString& text)
 {

@@ -25,11 +25,7 @@ bool isDir(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-QString lastComponent(const QString& path)
-{
-    const int slash = path.lastIndexOf('/');
-    return slash < 0 ? path : path.mid(slash + 1);
-}
+using Paths::lastComponent;
 
 // Creates a folder and its parents; on failure, the system's reason.
 bool makePath(const QString& path, QString* error)

@@ -79,6 +79,22 @@ QString resourceDir()
     return {};
 }
 
+QString lastComponent(const QString& path)
+{
+    qsizetype end = path.size();
+    while (end > 0 && path.at(end - 1) == QLatin1Char('/'))
+        --end;
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'), end - 1);
+    return end == 0 ? QString() : path.mid(slash + 1, end - slash - 1);
+}
+
+QString extension(const QString& path)
+{
+    const QString name = lastComponent(path);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : name.mid(dot + 1);
+}
+
 bool makePrivateDir(const QString& path, QString* error)
 {
     QFileInfo info(path);

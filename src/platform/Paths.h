@@ -29,6 +29,11 @@ QString music();
 // build. Never the working directory. Empty when none exists.
 QString resourceDir();
 
+// The last component of a path, trailing slashes ignored ("a/b/" gives "b").
+QString lastComponent(const QString& path);
+// The text after the last dot of the last component; "" when it has none.
+QString extension(const QString& path);
+
 // Creates a folder (and its parents) that holds private data: mode 0700.
 // Returns false and sets `error` to the system's reason on failure.
 bool makePrivateDir(const QString& path, QString* error = nullptr);

@@ -27,10 +27,7 @@ using Sized = std::pair<QByteArray, qint64>;
 const char* const kPackageMarkers[] = {".photoslibrary/", ".musiclibrary/", ".imovielibrary/", ".fcpbundle/",
                                        ".tvlibrary/",     ".app/",          ".photolibrary/"};
 
-QString lastComponent(const QString& path)
-{
-    return QFileInfo(QDir::cleanPath(path)).fileName();
-}
+using Paths::lastComponent;
 
 QString xdgDir(const char* variable, const QString& fallback)
 {
