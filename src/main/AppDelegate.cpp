@@ -7,7 +7,10 @@
 #include "main/Sounds.h"
 #include "main/Timers.h"
 #include "main/Updater.h"
+#include "main/Hub.h"
 #include "main/UsageStats.h"
+#include "main/views/HubPopover.h"
+#include "main/views/HubView.h"
 #include "main/views/StatusMenu.h"
 #include "main/views/TrayIcon.h"
 
@@ -25,9 +28,11 @@
 #include "platform/views/Overlay.h"
 #include "platform/views/WidgetPrompter.h"
 #include "privacy/Privacy.h"
+#include "privacy/views/PrivacyView.h"
 #include "system/SystemWatch.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
@@ -43,6 +48,7 @@
 #include <QScreen>
 #include <QSessionManager>
 #include <QThreadPool>
+#include <QVBoxLayout>
 
 namespace K = LaunchDefaults;
 
@@ -78,8 +84,9 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
     m_store = m_parts.store ? m_parts.store : std::make_shared<Store>();
     // Seam: the screenshot watcher is built here when it arrives.
     m_bubble = std::make_unique<Bubble>();
-    // Seam: the hub model, the two AI engines (chat and background) and the
-    // chat model are built here when they arrive.
+    m_hub = std::make_unique<Hub>();
+    // Seam: the two AI engines (chat and background) and the chat model are
+    // built here when they arrive.
     m_system = std::make_unique<SystemWatch>();
     // Seam: speech input, the video watch, the question card, present mode,
     // the screenshot burst detector (5 within 600 s), the clipboard history
@@ -109,6 +116,8 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
 
 AppDelegate::~AppDelegate()
 {
+    delete m_privacyWindow;
+    delete m_popover;
     delete m_monster;
     delete m_menu;
 }
@@ -205,7 +214,9 @@ void AppDelegate::applicationDidFinishLaunching()
     m_monster->installEventFilter(this);
     step("frameObserver");
 
-    // Seam: the hub popover and the engines' tools are set up here.
+    setUpHub();
+    step("hubPopover");
+    // Seam: the engines' tools are set up here.
 
     LaunchDefaults::storeIfAbsent(settings(), BellyTime::fromDate(QDateTime::currentDateTimeUtc()));
     step("storeIfAbsent");
@@ -573,9 +584,11 @@ void AppDelegate::buildMenu()
         const QString name = action->objectName();
         if (!name.isEmpty() && !action->menu() && action->isEnabled() && !handles(name))
             action->setEnabled(false);
-        // Until a hub is connected, the items that open it have nowhere to go.
-        if ((name == QLatin1String("toggleBelly") && !isSignalConnected(QMetaMethod::fromSignal(&AppDelegate::hubToggleRequested)))
-            || (name == QLatin1String("openSettings") && !isSignalConnected(QMetaMethod::fromSignal(&AppDelegate::hubShowRequested))))
+        // Items whose hub page is not there yet have nowhere to go.
+        const bool listened = isSignalConnected(QMetaMethod::fromSignal(&AppDelegate::hubShowRequested));
+        if ((name == QLatin1String("toggleBelly") && !m_popover && !listened)
+            || (name == QLatin1String("openSettings") && !(m_popover && m_popover->view()->offers(HubTab::settings))
+                && !listened))
             action->setEnabled(false);
     }
     if (m_tray)
@@ -627,8 +640,11 @@ void AppDelegate::runAction(const QString& name)
                 weak->updateAnswer(int(result));
         });
     }
-    // Seam: "memory", "feedback", "tour" and "privacy" open their windows
-    // here when those exist.
+    else if (name == QLatin1String("privacy")) {
+        openPrivacy();
+    }
+    // Seam: "memory", "feedback" and "tour" open their windows here when
+    // those exist.
 }
 
 // ---------------------------------------------------------------- shell actions
@@ -641,6 +657,17 @@ QString AppDelegate::play(const QString& name)
 void AppDelegate::toggleHub(const QString& tab)
 {
     emit hubToggleRequested(tab);
+    const std::optional<HubTab> page = HubTabs::fromRawValue(tab);
+    if (!m_popover || !page)
+        return;
+    // The click that just closed the popup is the same one asking again.
+    if (m_popover->justClosed())
+        return;
+    if (m_popover->isShown() && m_hub->tab() == *page) {
+        m_popover->dismiss();
+        return;
+    }
+    showHub(tab);
 }
 
 void AppDelegate::showHub(const QString& tab)
@@ -648,6 +675,108 @@ void AppDelegate::showHub(const QString& tab)
     // Without the AI switch the chat and AI pages show the belly.
     const bool aiPage = tab == QLatin1String("chat") || tab == QLatin1String("ai");
     emit hubShowRequested(aiPage && !Features::ai ? QStringLiteral("belly") : tab);
+    const std::optional<HubTab> page = HubTabs::fromRawValue(tab);
+    if (!m_popover || !page)
+        return;
+    // Seam: the chat's readiness is taken from the engine here.
+    // The page is stored as asked; the hub view maps what it cannot show.
+    m_hub->setTab(*page);
+    if (m_popover->isShown())
+        return;
+    if (*page != HubTab::belly && m_monster)
+        m_monster->wake();
+    showPopover();
+}
+
+void AppDelegate::showPopover()
+{
+    const QRect tray = m_tray ? m_tray->geometry() : QRect();
+    if (tray.isValid() && !tray.isEmpty())
+        m_popover->showBy(tray, true);
+    else if (m_monster)
+        m_popover->showBy(m_monster->frameGeometry(), false);
+    else
+        m_popover->showBy(QRect(QCursor::pos(), QSize(1, 1)), true);
+}
+
+void AppDelegate::setUpHub()
+{
+    QPointer<AppDelegate> weak(this);
+    auto* view = new HubView(
+        *m_hub, *m_store,
+        [weak] {
+            if (!weak)
+                return;
+            if (weak->m_monster)
+                weak->m_monster->openMouthBriefly();
+            weak->play("Bottle");
+        },
+        [weak](const QList<EatenFile>& files) {
+            if (weak)
+                weak->handSpit(files);
+        },
+        m_parts.opener, true);
+    // Seam: the chat, AI, Mac, look and settings pages join the hub here
+    // (HubView::setPage) as their subsystems arrive.
+    m_popover = new HubPopover(view);
+    connect(m_popover, &HubPopover::opened, this,
+            [this] { UsageStats::shared().panelOpened(HubTabs::rawValue(m_hub->tab())); });
+    connect(m_popover, &HubPopover::closed, this, [] { UsageStats::shared().panelClosed(); });
+    const auto tabWatch = [this](HubTab tab) {
+        // Reported on a later turn, as the page change itself settles first.
+        QMetaObject::invokeMethod(
+            this, [tab] { UsageStats::shared().tabChanged(HubTabs::rawValue(tab)); }, Qt::QueuedConnection);
+        // The chat page stays open while the user works elsewhere.
+        if (m_popover)
+            m_popover->setBehaviour(m_popover->view()->shownFor(tab) == HubTab::chat
+                                        ? HubPopover::Behaviour::semiTransient
+                                        : HubPopover::Behaviour::transient);
+    };
+    connect(m_hub.get(), &Hub::tabChanged, this, tabWatch);
+    tabWatch(m_hub->tab());
+}
+
+void AppDelegate::openPrivacy()
+{
+    if (m_privacyWindow) {
+        m_privacyWindow->show();
+        m_privacyWindow->raise();
+        m_privacyWindow->activateWindow();
+        return;
+    }
+    QPointer<AppDelegate> weak(this);
+    auto* window = new QWidget(nullptr, Qt::Window);
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->setWindowTitle(L("Gizli dosyalar", "Private files"));
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* view = new PrivacyView(
+        [weak] {
+            if (!weak || !weak->m_privacyWindow)
+                return;
+            QWidget* w = weak->m_privacyWindow;
+            weak->m_privacyWindow = nullptr;
+            w->close();
+            w->deleteLater();
+        },
+        m_parts.prompter,
+        [weak] { return weak ? weak->bellyFileURLs() : QStringList(); });
+    layout->addWidget(view);
+    window->resize(480, 560);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        window->move(screen->availableGeometry().center() - window->rect().center());
+    m_privacyWindow = window;
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+QStringList AppDelegate::bellyFileURLs() const
+{
+    QStringList paths;
+    for (const EatenFile& file : m_store->files())
+        paths.append(file.path);
+    return paths;
 }
 
 void AppDelegate::toggleBelly()
@@ -860,7 +989,8 @@ void AppDelegate::handSpit(const QList<EatenFile>& files)
         m_store->spit(split.placed);
         return;
     }
-    // Seam: the hub popover closes here before the paw flies.
+    if (m_popover)
+        m_popover->dismiss();
     quip(L(QStringList{"Tek tek yerine koyuyorum.", "Bırak ben yerleştireyim."},
            QStringList{"Putting them back one by one.", "Let me place these."}),
          0.7);

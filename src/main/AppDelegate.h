@@ -2,6 +2,7 @@
 
 #include "main/BellyActions.h"
 #include "main/Quitting.h"
+#include "main/views/HubPopover.h"
 
 #include "belly/EatenFile.h"
 #include "mascot/MonsterState.h"
@@ -14,12 +15,14 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
 class Bubble;
+class Hub;
 class ClickRipple;
 class Hand;
 class HotKeys;
@@ -88,6 +91,12 @@ public:
     void toggleBelly();
     void toggleTalkPanel();
     void openSettings();
+    // The Private files window: the same window comes back until its own
+    // Close button discards it.
+    void openPrivacy();
+    QWidget* privacyWindow() const { return m_privacyWindow; }
+    // The places the belly's items were eaten from, in the store's order.
+    QStringList bellyFileURLs() const;
     void showSafety();
     // The answer to an update check asked for by hand (an Updater::CheckResult).
     void updateAnswer(int result);
@@ -112,6 +121,8 @@ public:
 
     // Parts, for the views and tests.
     Store& store() { return *m_store; }
+    Hub& hub() { return *m_hub; }
+    HubPopover* popover() const { return m_popover; }
     MonsterView* monster() const;
     Bubble& bubble() { return *m_bubble; }
     Sounds& sounds() { return *m_sounds; }
@@ -130,8 +141,8 @@ public:
     std::function<void()> lifeTick;     // daily-life check (daily life)
 
 signals:
-    // The hub popover is built in its own piece; it connects here. A toggle
-    // closes the hub when it shows `tab`, else shows it on `tab`.
+    // Every request for the hub, as asked, before it is carried out. A
+    // toggle closes the hub when it shows `tab`, else shows it on `tab`.
     void hubToggleRequested(const QString& tab);
     void hubShowRequested(const QString& tab);
     // Push-to-talk (speech input is built in its own piece).
@@ -154,11 +165,18 @@ private:
     void languageCheck();
     void firstRunHello();
     void installActions();
+    void setUpHub();
+    // Where the hub opens: under the tray icon when it says where it is,
+    // else by the monster.
+    void showPopover();
     void frameChanged();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     Parts m_parts;
     std::shared_ptr<Store> m_store;
+    std::unique_ptr<Hub> m_hub;
+    QPointer<HubPopover> m_popover;
+    QPointer<QWidget> m_privacyWindow;
     std::unique_ptr<Bubble> m_bubble;
     std::unique_ptr<SystemWatch> m_system;
     std::unique_ptr<ClickRipple> m_ripple;

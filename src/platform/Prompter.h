@@ -28,4 +28,8 @@ public:
 
     // Asks for a folder; nothing when cancelled.
     virtual std::optional<QString> chooseFolder(const QString& title, const QString& startDir) = 0;
+
+    // Asks for one or more folders; `prompt` names the confirming button.
+    // Empty when cancelled.
+    virtual QStringList chooseFolders(const QString& message, const QString& prompt, const QString& startDir) = 0;
 };

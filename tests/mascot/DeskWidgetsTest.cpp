@@ -1,5 +1,5 @@
 #include <QGuiApplication>
-#include <QProcess>
+#include "support/HelperProgram.h"
 
 #include <gtest/gtest.h>
 
@@ -11,14 +11,8 @@ TEST_P(DeskWidgets, ProgramPasses)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "needs the xcb platform";
-    QProcess program;
-    program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(QStringLiteral(NOMLET_HELPER_DIR "/") + QString::fromLatin1(GetParam()), {});
-    ASSERT_TRUE(program.waitForFinished(120000));
-    const QString output = QString::fromUtf8(program.readAll());
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QLatin1String("[  PASSED  ]"))) << output.toStdString();
+    testsupport::expectPassed(
+        testsupport::runHelper(QStringLiteral(NOMLET_HELPER_DIR "/") + QString::fromLatin1(GetParam()), {}, {}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, DeskWidgets, ::testing::Values("monster_input_tests", "bubble_tests"));

@@ -23,8 +23,17 @@ public:
         return folders.takeFirst();
     }
 
+    QStringList chooseFolders(const QString& message, const QString& prompt, const QString&) override
+    {
+        folderTitles.append(message);
+        folderPrompts.append(prompt);
+        return folderLists.isEmpty() ? QStringList{} : folderLists.takeFirst();
+    }
+
     QList<Alert> alerts;
     QList<int> answers;        // button indexes to press, in order; 0 when empty
     QStringList folders;       // folders to choose; cancel when empty
+    QList<QStringList> folderLists; // answers of chooseFolders, in order; cancel when empty
     QStringList folderTitles;
+    QStringList folderPrompts;
 };

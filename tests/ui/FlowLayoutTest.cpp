@@ -1,8 +1,7 @@
+#include "support/HelperProgram.h"
 #include "ui/FlowLayout.h"
 
 #include <QGuiApplication>
-#include <QProcess>
-#include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 
@@ -52,17 +51,7 @@ TEST(FlowLayoutArrange, UnboundedAndEmpty)
 // The widgets need a widget application: they run in a child program.
 TEST(PanelWidgets, ProgramPasses)
 {
-    QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(QStringLiteral(NOMLET_HELPER_DIR "/panel_widget_tests"), {});
-    ASSERT_TRUE(program.waitForFinished(120000));
-    const QString output = QString::fromUtf8(program.readAll());
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QLatin1String("[  PASSED  ]"))) << output.toStdString();
+    testsupport::expectPassed(testsupport::runHelper(QStringLiteral(NOMLET_HELPER_DIR "/panel_widget_tests")));
 }
 
 } // namespace

@@ -46,3 +46,8 @@ bool TrayIcon::shown() const
 {
     return m_icon && m_icon->isVisible();
 }
+
+QRect TrayIcon::geometry() const
+{
+    return shown() ? m_icon->geometry() : QRect();
+}

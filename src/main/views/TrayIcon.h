@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <QObject>
+#include <QRect>
 
 class QMenu;
 class QSystemTrayIcon;
@@ -20,6 +21,8 @@ public:
 
     void setMenu(QMenu* menu);
     bool shown() const;
+    // Where the icon sits on screen; empty when the tray does not say.
+    QRect geometry() const;
 
 private:
     QSystemTrayIcon* m_icon = nullptr;

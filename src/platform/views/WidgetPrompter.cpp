@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -43,4 +44,23 @@ std::optional<QString> WidgetPrompter::chooseFolder(const QString& title, const 
     if (chosen.isEmpty())
         return std::nullopt;
     return chosen;
+}
+
+QStringList WidgetPrompter::chooseFolders(const QString& message, const QString& prompt, const QString& startDir)
+{
+    if (!available())
+        return {};
+    // The platform dialogs pick one folder only; Qt's own dialog lets its
+    // views take several.
+    QFileDialog dialog(nullptr, message, startDir);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setLabelText(QFileDialog::Accept, prompt);
+    for (QAbstractItemView* view : dialog.findChildren<QAbstractItemView*>())
+        view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
 }

@@ -8,4 +8,5 @@ public:
     bool available() const override;
     int alert(const Alert& alert) override;
     std::optional<QString> chooseFolder(const QString& title, const QString& startDir) override;
+    QStringList chooseFolders(const QString& message, const QString& prompt, const QString& startDir) override;
 };

@@ -2,15 +2,20 @@
 // timers, quitting and the global hot key, against a private home and a
 // belly of its own.
 
-#include "../../mascot/helpers/WidgetTestMain.h"
+#include "support/WidgetTestMain.h"
 
 #include "main/AppDelegate.h"
+#include "main/Features.h"
 #include "main/LaunchDefaults.h"
 #include "main/Timers.h"
+#include "main/views/HubHeader.h"
+#include "main/views/HubPopover.h"
+#include "main/views/HubView.h"
 #include "main/views/StatusMenu.h"
 
 #include "automation/FolderRules.h"
 #include "belly/Store.h"
+#include "belly/views/BellyView.h"
 #include "main/Sounds.h"
 #include "mascot/views/Bubble.h"
 #include "mascot/views/MonsterView.h"
@@ -21,7 +26,9 @@
 #include "support/FakePrompter.h"
 #include "support/TestHome.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QPointer>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -119,7 +126,7 @@ TEST_F(Shell, LaunchRunsItsStepsInOrderAndPlacesTheMonster)
     delegate->applicationDidFinishLaunching();
     EXPECT_EQ(delegate->launchSteps(),
               QStringList({"registerDefaults", "originalFor", "monsterWindow", "monsterCallbacks", "frameObserver",
-                           "storeIfAbsent", "systemWatch", "filesWatch", "statusMenu", "telemetry",
+                           "hubPopover", "storeIfAbsent", "systemWatch", "filesWatch", "statusMenu", "telemetry",
                            "languageObserver", "nudgeTimer", "jobTimer", "lifeTimer", "talkHotKeys", "presentReset",
                            "bellyHotKey", "firstRun", "stash"}));
     Defaults& d = Defaults::standard();
@@ -174,9 +181,10 @@ TEST_F(Shell, MenuOrderAndTitlesInBothLanguages)
                            "Clean up Downloads…", "Save desktop layout", "Restore saved layout", "-",
                            "Clipboard history", "Folder rules", "-", "Focus: 25 minutes", "Weekly report",
                            "Weekly Downloads reminder", "-", "Hide while I watch videos", "Check in on me"}));
-    // No saved layout: dimmed. No hub listens yet: its items are dimmed too.
+    // No saved layout: dimmed. The hub has no settings page yet: dimmed too.
     EXPECT_FALSE(find(delegate->menu(), "restoreLayoutNow")->isEnabled());
-    EXPECT_FALSE(find(delegate->menu(), "toggleBelly")->isEnabled());
+    EXPECT_TRUE(find(delegate->menu(), "toggleBelly")->isEnabled());
+    EXPECT_FALSE(find(delegate->menu(), "openSettings")->isEnabled());
     EXPECT_TRUE(find(delegate->menu(), "spitLast")->isEnabled());
     EXPECT_EQ(find(delegate->menu(), "downloadUpdate"), nullptr);
     EXPECT_EQ(find(delegate->menu(), "toggleTalkPanel"), nullptr);
@@ -344,7 +352,10 @@ TEST_F(Shell, PlacedFilesFlyBackOneByOne)
         }
     int pops = 0;
     delegate->sounds().onPlay = [&](const QString& played) { pops += played.endsWith("gulp.wav"); };
+    // The hub closes before the paw flies.
+    delegate->showHub("belly");
     delegate->handSpit(chosen);
+    EXPECT_FALSE(delegate->popover()->isShown());
     delegate->store().settle();
     EXPECT_TRUE(QFile::exists(c));
     EXPECT_FALSE(QFile::exists(a) && QFile::exists(b)); // the paw is still on its way
@@ -398,18 +409,93 @@ TEST_F(Shell, ClickAndReopenAskForTheBellyPage)
     QStringList toggled, shown;
     QObject::connect(delegate.get(), &AppDelegate::hubToggleRequested, [&](const QString& t) { toggled << t; });
     QObject::connect(delegate.get(), &AppDelegate::hubShowRequested, [&](const QString& t) { shown << t; });
-    delegate->buildMenu(); // the hub's items are live once a hub listens
     delegate->monster()->onClick();
+    EXPECT_TRUE(delegate->popover()->isShown());
     find(delegate->menu(), "toggleBelly")->trigger();
+    EXPECT_FALSE(delegate->popover()->isShown());
     EXPECT_FALSE(delegate->applicationShouldHandleReopen());
+    EXPECT_TRUE(delegate->popover()->isShown());
+    // Reopening while it shows never closes it.
+    EXPECT_FALSE(delegate->applicationShouldHandleReopen());
+    EXPECT_TRUE(delegate->popover()->isShown());
     EXPECT_EQ(toggled, QStringList({"belly", "belly"}));
-    EXPECT_EQ(shown, QStringList({"belly"}));
+    EXPECT_EQ(shown, QStringList({"belly", "belly", "belly"}));
+    delegate->popover()->dismiss();
 
     // While hidden, a click only brings the monster back.
     delegate->setInvisible(true);
     delegate->monster()->onClick();
     EXPECT_FALSE(delegate->invisible());
     EXPECT_EQ(toggled.size(), 2);
+}
+
+TEST_F(Shell, HubKeepsTheAskedPageAndShowsWhatItHas)
+{
+    delegate->applicationDidFinishLaunching();
+    HubPopover* popover = delegate->popover();
+    ASSERT_NE(popover, nullptr);
+    HubView* view = popover->view();
+    // Only the belly page exists in this build: its tab alone, at the right end.
+    EXPECT_EQ(view->tabs(), QList<HubTab>({HubTab::belly}));
+    EXPECT_EQ(view->header()->button(HubTab::belly)->count(), 0);
+
+    delegate->showHub("settings");
+    EXPECT_TRUE(popover->isShown());
+    EXPECT_EQ(delegate->hub().tab(), HubTab::settings); // stored as asked
+    EXPECT_EQ(view->shown(), HubTab::belly);
+    EXPECT_TRUE(view->header()->button(HubTab::belly)->selected());
+    EXPECT_EQ(view->currentPage(), static_cast<QWidget*>(view->bellyView()));
+    // Another page is asked for: the belly toggle switches and stays open.
+    delegate->toggleHub("belly");
+    EXPECT_TRUE(popover->isShown());
+    EXPECT_EQ(delegate->hub().tab(), HubTab::belly);
+    delegate->toggleHub("belly");
+    EXPECT_FALSE(popover->isShown());
+    EXPECT_EQ(popover->behaviour(), HubPopover::Behaviour::transient);
+
+    // The tab's count follows the belly.
+    drop({file("a.txt"), file("b.txt")});
+    delegate->store().settle();
+    EXPECT_TRUE(until([&] { return view->header()->button(HubTab::belly)->count() == 2; }));
+
+    // A page another subsystem brings gets its tab, left of the belly's.
+    auto* mac = new QWidget;
+    view->setPage(HubTab::mac, mac);
+    EXPECT_EQ(view->tabs(), QList<HubTab>({HubTab::mac, HubTab::belly}));
+    view->go(HubTab::mac);
+    EXPECT_EQ(view->currentPage(), mac);
+    EXPECT_TRUE(view->header()->button(HubTab::mac)->selected());
+    EXPECT_FALSE(view->header()->button(HubTab::belly)->selected());
+    // Without the AI switch, asking for the chat stores and shows the belly.
+    view->go(HubTab::chat);
+    EXPECT_EQ(delegate->hub().tab(), Features::ai ? HubTab::chat : HubTab::belly);
+}
+
+TEST_F(Shell, PrivateFilesWindowComesBackUntilItsOwnCloseDiscardsIt)
+{
+    Defaults::standard().set("dil", "en");
+    delegate->applicationDidFinishLaunching();
+    delegate->runAction("privacy");
+    QPointer<QWidget> first = delegate->privacyWindow();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->windowTitle(), QString("Private files"));
+    EXPECT_EQ(first->size(), QSize(480, 560));
+    // The title bar's close keeps it.
+    first->close();
+    delegate->openPrivacy();
+    EXPECT_EQ(delegate->privacyWindow(), first.data());
+    EXPECT_TRUE(first->isVisible());
+    // The view's own Close discards it; the next opening builds a new one.
+    QAbstractButton* close = nullptr;
+    for (QAbstractButton* b : first->findChildren<QAbstractButton*>())
+        if (b->text() == QLatin1String("Close"))
+            close = b;
+    ASSERT_NE(close, nullptr);
+    close->click();
+    EXPECT_EQ(delegate->privacyWindow(), nullptr);
+    EXPECT_TRUE(until([&] { return first.isNull(); }));
+    delegate->openPrivacy();
+    EXPECT_NE(delegate->privacyWindow(), nullptr);
 }
 
 class ShellHotKeys : public Shell {

@@ -1,6 +1,6 @@
 // The speech bubble: its size, its place above the monster window, who owns
 // the hide, clicks and following the window.
-#include "WidgetTestMain.h"
+#include "support/WidgetTestMain.h"
 
 #include "mascot/views/Bubble.h"
 #include "platform/views/Overlay.h"

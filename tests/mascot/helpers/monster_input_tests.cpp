@@ -1,6 +1,6 @@
 // The monster window as a user handles it: presses, holds, drags, the wheel,
 // file drops, snapshots and the overlay hints, with synthetic Qt events.
-#include "WidgetTestMain.h"
+#include "support/WidgetTestMain.h"
 
 #include "mascot/views/MonsterGLWidget.h"
 #include "mascot/views/MonsterView.h"

@@ -1,6 +1,6 @@
 // The paw that carries file icons and the click ripple, driven through their
 // animations instead of waiting for them where they allow it.
-#include "WidgetTestMain.h"
+#include "support/WidgetTestMain.h"
 
 #include "convert/views/ClickRipple.h"
 #include "convert/views/Hand.h"

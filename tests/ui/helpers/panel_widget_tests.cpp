@@ -1,6 +1,6 @@
 // The panel kit's widgets under a real widget application (offscreen).
 
-#include "support/Display.h"
+#include "support/WidgetTestMain.h"
 #include "ui/Accent.h"
 #include "ui/Belly.h"
 #include "ui/BellyPanel.h"
@@ -199,10 +199,4 @@ TEST(FlowLayoutWidgets, PlacesRowsTopLeft)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    testsupport::waitForDisplay();
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
+NOMLET_OFFSCREEN_WIDGET_TEST_MAIN

@@ -1,7 +1,7 @@
 #pragma once
 
 // Test programs for widgets: gtest cases that need a widget application,
-// run as children of the mascot tests (whose own process has none).
+// run as children of the test binaries (whose own process has none).
 
 #include "support/Display.h"
 
@@ -58,5 +58,15 @@ inline void fire(QTimer* timer)
             std::fprintf(stderr, "needs the xcb platform\n");                              \
             return 77;                                                                     \
         }                                                                                  \
+        return RUN_ALL_TESTS();                                                            \
+    }
+
+// The same for widgets that need no real display (the offscreen platform).
+#define NOMLET_OFFSCREEN_WIDGET_TEST_MAIN                                                  \
+    int main(int argc, char** argv)                                                        \
+    {                                                                                      \
+        testsupport::waitForDisplay();                                                     \
+        QApplication app(argc, argv);                                                      \
+        ::testing::InitGoogleTest(&argc, argv);                                            \
         return RUN_ALL_TESTS();                                                            \
     }

@@ -1,0 +1,59 @@
+#include "Hub.h"
+
+#include "main/Lang.h"
+
+namespace HubTabs {
+
+QList<HubTab> all()
+{
+    return {HubTab::chat, HubTab::ai, HubTab::mac, HubTab::look, HubTab::settings, HubTab::belly};
+}
+
+QString rawValue(HubTab tab)
+{
+    switch (tab) {
+    case HubTab::chat: return QStringLiteral("chat");
+    case HubTab::ai: return QStringLiteral("ai");
+    case HubTab::mac: return QStringLiteral("mac");
+    case HubTab::look: return QStringLiteral("look");
+    case HubTab::settings: return QStringLiteral("settings");
+    case HubTab::belly: return QStringLiteral("belly");
+    }
+    return {};
+}
+
+std::optional<HubTab> fromRawValue(const QString& raw)
+{
+    for (HubTab tab : all())
+        if (rawValue(tab) == raw)
+            return tab;
+    return std::nullopt;
+}
+
+QString title(HubTab tab)
+{
+    switch (tab) {
+    case HubTab::chat: return L("Sohbet", "Chat");
+    case HubTab::ai: return L("Yapay zekâ", "AI");
+    case HubTab::mac: return QStringLiteral("Mac");
+    case HubTab::look: return L("Görünüm", "Look");
+    case HubTab::settings: return L("Ayarlar", "Settings");
+    case HubTab::belly: return L("Karın", "Belly");
+    }
+    return {};
+}
+
+} // namespace HubTabs
+
+Hub::Hub(QObject* parent)
+    : QObject(parent)
+{
+}
+
+void Hub::setTab(HubTab tab)
+{
+    if (tab == m_tab)
+        return;
+    m_tab = tab;
+    emit tabChanged(tab);
+}

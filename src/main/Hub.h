@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+// The pages of the hub, in the order of the tab row.
+enum class HubTab { chat, ai, mac, look, settings, belly };
+
+namespace HubTabs {
+
+QList<HubTab> all();
+// "chat", "ai", "mac", "look", "settings", "belly".
+QString rawValue(HubTab tab);
+// Nothing for any other text.
+std::optional<HubTab> fromRawValue(const QString& raw);
+// The tab's title in the interface language ("Mac" in every language).
+QString title(HubTab tab);
+
+} // namespace HubTabs
+
+// The page the hub shows; any part may switch it. Starts on the belly.
+class Hub : public QObject {
+    Q_OBJECT
+public:
+    explicit Hub(QObject* parent = nullptr);
+
+    HubTab tab() const { return m_tab; }
+    // Publishes tabChanged only when the page really changes.
+    void setTab(HubTab tab);
+
+signals:
+    void tabChanged(HubTab tab);
+
+private:
+    HubTab m_tab = HubTab::belly;
+};

@@ -1,0 +1,281 @@
+#include "main/views/HubHeader.h"
+
+#include "main/Lang.h"
+#include "ui/Accent.h"
+#include "ui/Belly.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVariantAnimation>
+
+namespace {
+
+constexpr int kIconSize = 11;
+constexpr int kTitleSize = 12;
+constexpr int kSpacing = 6;
+constexpr int kCountSize = 10;
+
+QFont sized(const QFont& base, int pixels, QFont::Weight weight)
+{
+    QFont f = base;
+    f.setPixelSize(pixels);
+    f.setWeight(weight);
+    return f;
+}
+
+QPainterPath capsulePath(const QRectF& r)
+{
+    QPainterPath p;
+    p.addRoundedRect(r, r.height() / 2, r.height() / 2);
+    return p;
+}
+
+QColor faded(QColor c, double alpha)
+{
+    c.setAlphaF(float(alpha));
+    return c;
+}
+
+QColor accent(HubTab tab)
+{
+    switch (tab) {
+    case HubTab::chat: return Accent::chat();
+    case HubTab::ai: return Accent::ai();
+    case HubTab::mac: return Accent::mac();
+    case HubTab::look:
+    case HubTab::settings: return Accent::look();
+    case HubTab::belly: return Belly::tongue();
+    }
+    return Belly::tongue();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- tab button
+
+HubTabButton::HubTabButton(HubTab tab, QWidget* parent)
+    : QAbstractButton(parent)
+    , m_tab(tab)
+{
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::NoFocus);
+    retitle();
+}
+
+QString HubTabButton::glyph(HubTab tab)
+{
+    // Plain text symbols: they take the button's colour like the rest.
+    switch (tab) {
+    case HubTab::chat: return QStringLiteral("💬");
+    case HubTab::ai: return QStringLiteral("✦");
+    case HubTab::mac: return QStringLiteral("◔");
+    case HubTab::look: return QStringLiteral("✎");
+    case HubTab::settings: return QStringLiteral("⚙");
+    case HubTab::belly: return QStringLiteral("▤");
+    }
+    return {};
+}
+
+void HubTabButton::retitle()
+{
+    setText(HubTabs::title(m_tab));
+    setToolTip(m_tab == HubTab::belly ? L("Envanter: zumbakın yediği dosyalar", "Inventory: the files the monster has eaten")
+                                      : text());
+    updateGeometry();
+    update();
+}
+
+void HubTabButton::setSelected(bool on)
+{
+    if (on == m_selected)
+        return;
+    m_selected = on;
+    updateGeometry();
+    update();
+}
+
+void HubTabButton::setCount(int count)
+{
+    if (count == m_count)
+        return;
+    m_count = count;
+    updateGeometry();
+    update();
+}
+
+QSize HubTabButton::sizeHint() const
+{
+    const bool belly = m_tab == HubTab::belly;
+    const QFontMetrics icon(sized(font(), kIconSize, QFont::DemiBold));
+    const QFontMetrics title(sized(font(), kTitleSize, belly ? QFont::Bold : QFont::DemiBold));
+    const QFontMetrics count(sized(font(), kCountSize, QFont::Bold));
+    int w = icon.horizontalAdvance(glyph(m_tab));
+    int h = std::max(icon.height(), title.height());
+    if (belly || m_selected)
+        w += kSpacing + title.horizontalAdvance(text());
+    if (belly) {
+        w += kSpacing + count.horizontalAdvance(countText()) + 12;
+        h = std::max(h, count.height() + 2);
+    }
+    const int pad = (m_selected || belly) ? 12 : 10;
+    return {w + 2 * pad, h + 14};
+}
+
+void HubTabButton::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool belly = m_tab == HubTab::belly;
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    // The selected capsule is the header's, so that it can glide.
+    if (!m_selected) {
+        if (belly) {
+            p.fillPath(capsulePath(r), faded(Belly::tongue(), 0.12));
+            p.setPen(QPen(faded(Belly::tongue(), 0.55), 1));
+            p.drawPath(capsulePath(r));
+        } else {
+            p.fillPath(capsulePath(r), Belly::surface());
+        }
+    }
+    const QColor ink = m_selected ? Belly::bottom() : (belly ? Belly::tongue() : Belly::ink());
+    const int pad = (m_selected || belly) ? 12 : 10;
+    qreal x = pad;
+    p.setPen(ink);
+    const QFont iconFont = sized(font(), kIconSize, QFont::DemiBold);
+    p.setFont(iconFont);
+    const QString g = glyph(m_tab);
+    const int gw = QFontMetrics(iconFont).horizontalAdvance(g);
+    p.drawText(QRectF(x, 0, gw, height()), Qt::AlignCenter, g);
+    x += gw;
+    if (belly || m_selected) {
+        const QFont titleFont = sized(font(), kTitleSize, belly ? QFont::Bold : QFont::DemiBold);
+        p.setFont(titleFont);
+        const int tw = QFontMetrics(titleFont).horizontalAdvance(text());
+        x += kSpacing;
+        p.drawText(QRectF(x, 0, tw, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+        x += tw;
+    }
+    if (belly) {
+        const QFont countFont = sized(font(), kCountSize, QFont::Bold);
+        const QFontMetrics fm(countFont);
+        x += kSpacing;
+        const QRectF badge(x, (height() - fm.height() - 2) / 2.0, fm.horizontalAdvance(countText()) + 12,
+                           fm.height() + 2);
+        p.fillPath(capsulePath(badge), m_selected ? faded(Qt::white, 0.35) : faded(Belly::tongue(), 0.25));
+        p.setFont(countFont);
+        p.setPen(ink);
+        p.drawText(badge, Qt::AlignCenter, countText());
+    }
+}
+
+// ---------------------------------------------------------------- header
+
+HubHeader::HubHeader(QWidget* parent)
+    : QWidget(parent)
+    , m_row(new QHBoxLayout(this))
+    , m_glide(new QVariantAnimation(this))
+{
+    m_row->setContentsMargins(14, 12, 14, 2);
+    m_row->setSpacing(6);
+    // A short spring-like glide of the selected capsule.
+    m_glide->setDuration(320);
+    m_glide->setEasingCurve(QEasingCurve::OutBack);
+    connect(m_glide, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        m_capsule = v.toRectF();
+        update();
+    });
+}
+
+void HubHeader::setTabs(const QList<HubTab>& tabs)
+{
+    QList<HubTab> order;
+    for (HubTab tab : tabs)
+        if (tab != HubTab::belly)
+            order.append(tab);
+    order.append(HubTab::belly);
+    if (order == m_order)
+        return;
+    const int count = m_buttons.contains(HubTab::belly) ? m_buttons[HubTab::belly]->count() : 0;
+    while (QLayoutItem* item = m_row->takeAt(0))
+        delete item;
+    qDeleteAll(m_buttons);
+    m_buttons.clear();
+    m_order = order;
+    for (HubTab tab : order) {
+        if (tab == HubTab::belly)
+            m_row->addStretch(1);
+        auto* b = new HubTabButton(tab, this);
+        b->setSelected(tab == m_selected);
+        connect(b, &QAbstractButton::clicked, this, [this, tab] {
+            if (onPick)
+                onPick(tab);
+        });
+        m_row->addWidget(b);
+        m_buttons.insert(tab, b);
+    }
+    m_buttons[HubTab::belly]->setCount(count);
+    m_row->activate();
+    m_capsule = targetCapsule();
+    update();
+}
+
+void HubHeader::select(HubTab tab, bool animated)
+{
+    m_selected = tab;
+    for (HubTabButton* b : std::as_const(m_buttons))
+        b->setSelected(b->tab() == tab);
+    m_row->activate();
+    const QRectF target = targetCapsule();
+    m_glide->stop();
+    if (animated && !m_capsule.isEmpty() && isVisible()) {
+        m_glide->setStartValue(m_capsule);
+        m_glide->setEndValue(target);
+        m_glide->start();
+    } else {
+        m_capsule = target;
+        update();
+    }
+}
+
+void HubHeader::setCount(int count)
+{
+    if (HubTabButton* b = m_buttons.value(HubTab::belly))
+        b->setCount(count);
+    m_row->activate();
+    if (m_glide->state() != QAbstractAnimation::Running)
+        m_capsule = targetCapsule();
+    update();
+}
+
+void HubHeader::retitle()
+{
+    for (HubTabButton* b : std::as_const(m_buttons))
+        b->retitle();
+    m_row->activate();
+    m_capsule = targetCapsule();
+    update();
+}
+
+QRectF HubHeader::targetCapsule() const
+{
+    const HubTabButton* b = m_buttons.value(m_selected);
+    return b ? QRectF(b->geometry()) : QRectF();
+}
+
+void HubHeader::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_glide->state() != QAbstractAnimation::Running)
+        m_capsule = targetCapsule();
+}
+
+void HubHeader::paintEvent(QPaintEvent*)
+{
+    if (m_capsule.isEmpty())
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillPath(capsulePath(m_capsule), accent(m_selected));
+}

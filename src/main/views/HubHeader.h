@@ -1,0 +1,77 @@
+#pragma once
+
+#include "main/Hub.h"
+
+#include <QAbstractButton>
+#include <QHash>
+#include <QList>
+#include <QRectF>
+#include <QWidget>
+
+#include <functional>
+
+class QHBoxLayout;
+class QVariantAnimation;
+
+// One tab of the hub's row: icon, and the title while selected. The belly
+// tab also carries the number of eaten items and is drawn in the tongue's
+// colour.
+class HubTabButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    HubTabButton(HubTab tab, QWidget* parent = nullptr);
+
+    HubTab tab() const { return m_tab; }
+    bool selected() const { return m_selected; }
+    void setSelected(bool on);
+    void setCount(int count);
+    int count() const { return m_count; }
+    // The glyph standing in for the tab's symbol.
+    static QString glyph(HubTab tab);
+    void retitle();
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString countText() const { return QString::number(m_count); }
+
+    HubTab m_tab;
+    bool m_selected = false;
+    int m_count = 0;
+};
+
+// The tab row; the selected tab's capsule glides from tab to tab.
+class HubHeader : public QWidget {
+    Q_OBJECT
+public:
+    explicit HubHeader(QWidget* parent = nullptr);
+
+    // Rebuilds the row for `tabs` (the belly tab goes to the right end).
+    void setTabs(const QList<HubTab>& tabs);
+    void select(HubTab tab, bool animated);
+    HubTabButton* button(HubTab tab) const { return m_buttons.value(tab); }
+    QList<HubTab> tabs() const { return m_order; }
+    void setCount(int count);
+    void retitle();
+    QRectF capsule() const { return m_capsule; }
+
+    std::function<void(HubTab)> onPick;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QRectF targetCapsule() const;
+
+    QHBoxLayout* m_row;
+    QHash<HubTab, HubTabButton*> m_buttons;
+    QList<HubTab> m_order;
+    HubTab m_selected = HubTab::belly;
+    QRectF m_capsule;
+    QVariantAnimation* m_glide;
+};

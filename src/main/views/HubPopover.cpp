@@ -1,0 +1,136 @@
+#include "main/views/HubPopover.h"
+
+#include "main/views/HubView.h"
+#include "ui/Belly.h"
+
+#include <QGuiApplication>
+#include <QHideEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kGap = 6;
+constexpr int kJustClosedMs = 350;
+
+} // namespace
+
+HubPopover::HubPopover(HubView* view)
+    : QWidget(nullptr)
+    , m_view(view)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->addWidget(view);
+    // A click that closes the popup must not reach what lies under it.
+    setAttribute(Qt::WA_NoMouseReplay);
+    setWindowTitle(QStringLiteral("Nomlet"));
+    applyFlags();
+}
+
+void HubPopover::applyFlags()
+{
+    const bool wasShown = isVisible();
+    const QPoint at = pos();
+    Qt::WindowFlags flags = Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint;
+    if (m_behaviour == Behaviour::transient)
+        flags |= Qt::Popup;
+    else
+        flags |= Qt::Tool | Qt::WindowStaysOnTopHint;
+    if (flags == windowFlags())
+        return;
+    m_reflagging = true;
+    setWindowFlags(flags);
+    if (wasShown) {
+        move(at);
+        show();
+    }
+    m_reflagging = false;
+}
+
+void HubPopover::setBehaviour(Behaviour behaviour)
+{
+    if (behaviour == m_behaviour)
+        return;
+    m_behaviour = behaviour;
+    applyFlags();
+}
+
+QRect HubPopover::place(const QSize& size, const QRect& anchor, const QRect& screen, bool belowAnchor)
+{
+    int x = anchor.center().x() - size.width() / 2;
+    const int below = anchor.bottom() + 1 + kGap;
+    const int above = anchor.top() - kGap - size.height();
+    const bool roomBelow = below + size.height() <= screen.bottom() + 1;
+    const bool roomAbove = above >= screen.top();
+    int y;
+    if (belowAnchor)
+        y = roomBelow || !roomAbove ? below : above;
+    else
+        y = roomAbove || !roomBelow ? above : below;
+    if (!roomBelow && !roomAbove) {
+        // Neither fits: beside the anchor, on the side with more room.
+        y = screen.top() + (screen.height() - size.height()) / 2;
+        const bool right = screen.right() - anchor.right() >= anchor.left() - screen.left();
+        x = right ? anchor.right() + 1 + kGap : anchor.left() - kGap - size.width();
+    }
+    x = std::clamp(x, screen.left(), std::max(screen.left(), screen.right() + 1 - size.width()));
+    y = std::clamp(y, screen.top(), std::max(screen.top(), screen.bottom() + 1 - size.height()));
+    return {QPoint(x, y), size};
+}
+
+void HubPopover::showBy(const QRect& anchor, bool belowAnchor)
+{
+    adjustSize();
+    QScreen* screen = QGuiApplication::screenAt(anchor.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+    setGeometry(place(sizeHint(), anchor, area, belowAnchor));
+    show();
+    raise();
+    activateWindow();
+}
+
+void HubPopover::dismiss()
+{
+    if (!isVisible())
+        return;
+    m_dismissing = true;
+    hide();
+    m_dismissing = false;
+}
+
+bool HubPopover::justClosed() const
+{
+    return m_closedAt.isValid() && m_closedAt.elapsed() < kJustClosedMs;
+}
+
+void HubPopover::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_closedAt.invalidate();
+    if (!m_reflagging)
+        emit opened();
+}
+
+void HubPopover::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (event->spontaneous() || m_reflagging)
+        return;
+    if (!m_dismissing)
+        m_closedAt.start();
+    emit closed();
+}
+
+void HubPopover::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    QColor edge = Belly::lavender();
+    edge.setAlphaF(0.35f);
+    p.fillRect(rect(), edge);
+}

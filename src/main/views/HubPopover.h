@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QRect>
+#include <QWidget>
+
+class HubView;
+
+// The window that holds the hub: a frameless popup under the tray icon or
+// beside the monster. Transient, it closes on any click outside it;
+// semi-transient, it stays until it is closed or the monster is touched.
+class HubPopover : public QWidget {
+    Q_OBJECT
+public:
+    enum class Behaviour { transient, semiTransient };
+
+    explicit HubPopover(HubView* view);
+
+    HubView* view() const { return m_view; }
+    // Shows the popover by `anchor` (global coordinates): below it when
+    // `belowAnchor` and there is room, else above; kept on `screen`.
+    void showBy(const QRect& anchor, bool belowAnchor);
+    bool isShown() const { return isVisible(); }
+    void dismiss();
+    Behaviour behaviour() const { return m_behaviour; }
+    // Applied at once, also while shown.
+    void setBehaviour(Behaviour behaviour);
+    // A click outside closed it a moment ago: the same click must not open
+    // it again.
+    bool justClosed() const;
+
+    // Where a popover of `size` goes by `anchor` within `screen`.
+    static QRect place(const QSize& size, const QRect& anchor, const QRect& screen, bool belowAnchor);
+
+signals:
+    void opened();
+    void closed();
+
+protected:
+    void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void applyFlags();
+
+    HubView* m_view;
+    Behaviour m_behaviour = Behaviour::transient;
+    bool m_dismissing = false;
+    bool m_reflagging = false; // a change of flags hides and shows the window
+    QElapsedTimer m_closedAt;
+};

@@ -1,0 +1,170 @@
+#include "main/views/HubView.h"
+
+#include "main/Features.h"
+#include "main/Lang.h"
+#include "main/views/HubHeader.h"
+
+#include "belly/Store.h"
+#include "belly/views/BellyView.h"
+#include "platform/Defaults.h"
+#include "ui/BellyPanel.h"
+#include "ui/PanelFill.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+HubView::HubView(Hub& hub, Store& store, std::function<void()> onSpit,
+                 std::function<void(const QList<EatenFile>&)> onSpitFiles, std::shared_ptr<Opener> opener,
+                 bool showNewsOnOpen, QWidget* parent)
+    : QWidget(parent)
+    , m_hub(hub)
+    , m_store(store)
+    , m_showNewsOnOpen(showNewsOnOpen)
+    , m_header(new HubHeader(this))
+    , m_stack(new QStackedWidget(this))
+{
+    setFixedWidth(width);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_header);
+    column->addWidget(m_stack);
+    m_stack->setFixedHeight(pageHeight);
+
+    // Seam: with the AI switch off the companion strip goes above the
+    // inventory once daily life exists; with it on, the inventory can send
+    // items to the chat once the chat page exists.
+    m_belly = new BellyView(store, std::move(onSpit), std::move(onSpitFiles), true, {}, std::move(opener));
+    m_pages.insert(HubTab::belly, wrap(m_belly));
+
+    m_header->onPick = [this](HubTab tab) { go(tab); };
+    rebuildTabs();
+    m_header->setCount(int(store.files().size()));
+    connect(&store, &Store::filesChanged, this, [this] { m_header->setCount(int(m_store.files().size())); });
+    connect(&hub, &Hub::tabChanged, this, [this] { showPage(true); });
+    connect(&Defaults::standard(), &Defaults::changed, this, [this](const QString& key) {
+        if (key == QLatin1String(Lang::key)) {
+            m_header->retitle();
+            update();
+        }
+    });
+    showPage(false);
+}
+
+HubTab HubView::visible(HubTab tab)
+{
+    if (Features::ai)
+        return tab;
+    return (tab == HubTab::chat || tab == HubTab::ai) ? HubTab::belly : tab;
+}
+
+HubTab HubView::shownFor(HubTab tab) const
+{
+    const HubTab page = visible(tab);
+    return m_pages.contains(page) ? page : HubTab::belly;
+}
+
+void HubView::go(HubTab tab)
+{
+    m_hub.setTab(visible(tab));
+}
+
+bool HubView::offers(HubTab tab) const
+{
+    return m_pages.contains(tab);
+}
+
+void HubView::setPage(HubTab tab, QWidget* page)
+{
+    if (tab == HubTab::belly || !page)
+        return;
+    if (QScrollArea* old = m_pages.take(tab)) {
+        m_stack->removeWidget(old);
+        old->deleteLater();
+    }
+    m_pages.insert(tab, wrap(page));
+    rebuildTabs();
+    showPage(false);
+}
+
+QList<HubTab> HubView::tabs() const
+{
+    return m_header->tabs();
+}
+
+QWidget* HubView::currentPage() const
+{
+    const QScrollArea* area = m_pages.value(shown());
+    return area ? area->widget() : nullptr;
+}
+
+void HubView::rebuildTabs()
+{
+    QList<HubTab> row;
+    for (HubTab tab : HubTabs::all()) {
+        if (!m_pages.contains(tab))
+            continue;
+        if ((tab == HubTab::chat || tab == HubTab::ai) && !Features::ai)
+            continue;
+        // Seam: the AI tab also stays out while the chat runs its demo.
+        row.append(tab);
+    }
+    m_header->setTabs(row);
+}
+
+QScrollArea* HubView::wrap(QWidget* page)
+{
+    auto* area = new QScrollArea;
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidgetResizable(true);
+    area->setFixedHeight(pageHeight);
+    area->setAutoFillBackground(false);
+    area->viewport()->setAutoFillBackground(false);
+    area->setWidget(page);
+    // The scroll area paints its page opaque; the hub's background must show.
+    page->setAutoFillBackground(false);
+    PanelFill::setPanelHeight(area, pageHeight);
+    m_stack->addWidget(area);
+    return area;
+}
+
+void HubView::showPage(bool animated)
+{
+    const HubTab page = shown();
+    m_header->select(page, animated);
+    QScrollArea* area = m_pages.value(page);
+    if (!area || m_stack->currentWidget() == area)
+        return;
+    m_stack->setCurrentWidget(area);
+    if (!animated || !isVisible())
+        return;
+    // Pages come in with a short fade.
+    auto* effect = new QGraphicsOpacityEffect(area);
+    area->setGraphicsEffect(effect);
+    auto* fade = new QPropertyAnimation(effect, "opacity", area);
+    fade->setDuration(180);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    connect(fade, &QPropertyAnimation::finished, area, [area] { area->setGraphicsEffect(nullptr); });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void HubView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Seam: with the AI switch on, the first opening shows the what's-new
+    // card on the chat page once that page exists.
+    showPage(false);
+}
+
+void HubView::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    BellyPanel::paint(p, rect());
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+struct HelperRun {
+    bool finished = false;
+    bool crashed = false;
+    int exitCode = -1;
+    QString output; // standard output and error together
+};
+
+// Runs one of the folder's helper programs (widget tests need a widget
+// application, which the test binaries do not have) and waits for it.
+// `platform` sets QT_QPA_PLATFORM; empty keeps the caller's.
+inline HelperRun runHelper(const QString& path, const QStringList& arguments = {},
+                           const QString& platform = QStringLiteral("offscreen"),
+                           QProcessEnvironment env = QProcessEnvironment::systemEnvironment(),
+                           int timeoutMs = 180000)
+{
+    if (!platform.isEmpty())
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(path, arguments);
+    HelperRun run;
+    run.finished = program.waitForFinished(timeoutMs);
+    if (!run.finished)
+        program.kill();
+    run.output = QString::fromUtf8(program.readAll());
+    run.crashed = program.exitStatus() != QProcess::NormalExit;
+    run.exitCode = program.exitCode();
+    return run;
+}
+
+// The helper ran every one of its gtest cases and all passed.
+inline void expectPassed(const HelperRun& run)
+{
+    ASSERT_TRUE(run.finished) << run.output.toStdString();
+    EXPECT_FALSE(run.crashed) << run.output.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(QLatin1String("[  PASSED  ]"))) << run.output.toStdString();
+}
+
+} // namespace testsupport
