@@ -1,7 +1,7 @@
 #include "documents/Slides.h"
 
 #include "platform/Defaults.h"
-#include "platform/Opener.h"
+#include "support/FakeOpener.h"
 #include "support/TestHome.h"
 
 #include <QBuffer>
@@ -280,20 +280,6 @@ TEST(SlidesSafeStem, makesAFileNameStem)
     for (const auto& c : cases)
         EXPECT_EQ(Slides::safeStem(c.in, "Sunum"), c.out) << c.in.toStdString();
 }
-
-class FakeOpener : public Opener {
-public:
-    bool available() const override { return works; }
-    bool open(const QUrl& url) override
-    {
-        opened << url;
-        return works;
-    }
-    bool reveal(const QString&) override { return works; }
-
-    bool works = true;
-    QList<QUrl> opened;
-};
 
 TEST(SlidesCreated, saysWhetherTheFileWasOpened)
 {

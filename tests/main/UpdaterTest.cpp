@@ -1,7 +1,7 @@
 #include "main/Lang.h"
 #include "main/Updater.h"
 #include "platform/Defaults.h"
-#include "platform/Opener.h"
+#include "support/FakeOpener.h"
 #include "support/FakePrompter.h"
 #include "support/TestHome.h"
 
@@ -57,18 +57,6 @@ public:
 private:
     QTcpServer m_server;
     QHash<QTcpSocket*, QByteArray> m_pending;
-};
-
-class RecordingOpener : public Opener {
-public:
-    bool available() const override { return true; }
-    bool open(const QUrl& url) override
-    {
-        opened << url;
-        return true;
-    }
-    bool reveal(const QString&) override { return false; }
-    QList<QUrl> opened;
 };
 
 bool waitFor(const std::function<bool()>& done, int ms = 10000)
@@ -273,7 +261,7 @@ TEST_F(UpdaterTest, UnreachableSiteFails)
 TEST_F(UpdaterTest, InstallAlertOpensTheDownloadOnlyWhenAsked)
 {
     FakePrompter prompter;
-    RecordingOpener opener;
+    FakeOpener opener;
     Updater updater(config());
     updater.setPrompter(&prompter);
     updater.setOpener(&opener);

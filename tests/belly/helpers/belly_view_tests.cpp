@@ -10,6 +10,7 @@
 #include "belly/views/PreviewWindow.h"
 #include "platform/Defaults.h"
 #include "platform/Opener.h"
+#include "support/FakeOpener.h"
 #include "support/WidgetTestMain.h"
 #include "ui/Belly.h"
 #include "ui/PanelHeader.h"
@@ -35,23 +36,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class RecordingOpener : public Opener {
-public:
-    bool available() const override { return true; }
-    bool open(const QUrl& url) override
-    {
-        opened << url;
-        return true;
-    }
-    bool reveal(const QString& path) override
-    {
-        revealed << path;
-        return true;
-    }
-    QList<QUrl> opened;
-    QStringList revealed;
-};
 
 void spin(int ms = 0)
 {
@@ -121,7 +105,7 @@ protected:
         BellyTest::SetUp();
         Defaults::standard().set(QStringLiteral("dil"), QStringLiteral("en"));
         store = testStore();
-        opener = std::make_shared<RecordingOpener>();
+        opener = std::make_shared<FakeOpener>();
     }
     void TearDown() override
     {
@@ -187,7 +171,7 @@ protected:
     }
 
     std::unique_ptr<Store> store;
-    std::shared_ptr<RecordingOpener> opener;
+    std::shared_ptr<FakeOpener> opener;
     std::unique_ptr<BellyView> view;
     int spits = 0;
 };

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/Opener.h"
+
+#include <QList>
+#include <QStringList>
+#include <QUrl>
+
+// Records what would have been opened or shown in the file manager;
+// `works` false makes every call fail.
+class FakeOpener : public Opener {
+public:
+    bool available() const override { return works; }
+    bool open(const QUrl& url) override
+    {
+        opened << url;
+        return works;
+    }
+    bool reveal(const QString& path) override
+    {
+        revealed << path;
+        return works;
+    }
+
+    bool works = true;
+    QList<QUrl> opened;
+    QStringList revealed;
+};
