@@ -48,6 +48,7 @@
 #include <QScreen>
 #include <QSessionManager>
 #include <QThreadPool>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace K = LaunchDefaults;
@@ -188,7 +189,17 @@ void AppDelegate::applicationDidFinishLaunching()
         places->items = items;
     };
     refresh();
-    connect(m_store.get(), &Store::filesChanged, this, refresh);
+    // A large meal publishes once per item: rebuild the copy once per turn.
+    auto queued = std::make_shared<bool>(false);
+    connect(m_store.get(), &Store::filesChanged, this, [this, queued, refresh] {
+        if (*queued)
+            return;
+        *queued = true;
+        QTimer::singleShot(0, this, [queued, refresh] {
+            *queued = false;
+            refresh();
+        });
+    });
     QPointer<AppDelegate> weak(this);
     Privacy::shared().setOriginalFor([weak, places](const QString& path) -> std::optional<QString> {
         if (!weak)
