@@ -173,9 +173,12 @@ TEST_F(Shell, MenuOrderAndTitlesInBothLanguages)
 {
     Defaults::standard().set("dil", "en");
     delegate->applicationDidFinishLaunching();
+    // AI builds put the chat item first.
+    const QStringList chat = Features::ai ? QStringList{"Chat  (Super+Alt+J)"} : QStringList{};
+    const QStringList sohbet = Features::ai ? QStringList{"Sohbet  (Super+Alt+J)"} : QStringList{};
     EXPECT_EQ(titles(delegate->menu()),
-              QStringList({"Tidy desktop", "Spit last bite", "Open belly  (Super+Alt+K)", "Put everything back…", "-",
-                           "Tools", "-", "Settings…", "-", "Nap for 1 hour", "Quit"}));
+              chat + QStringList({"Tidy desktop", "Spit last bite", "Open belly  (Super+Alt+K)", "Put everything back…",
+                                  "-", "Tools", "-", "Settings…", "-", "Nap for 1 hour", "Quit"}));
     EXPECT_EQ(titles(tools(delegate->menu())),
               QStringList({"Presentation mode: hide desktop", "Auto-hide when I share my screen", "-",
                            "Clean up Downloads…", "Save desktop layout", "Restore saved layout", "-",
@@ -187,13 +190,14 @@ TEST_F(Shell, MenuOrderAndTitlesInBothLanguages)
     EXPECT_FALSE(find(delegate->menu(), "openSettings")->isEnabled());
     EXPECT_TRUE(find(delegate->menu(), "spitLast")->isEnabled());
     EXPECT_EQ(find(delegate->menu(), "downloadUpdate"), nullptr);
-    EXPECT_EQ(find(delegate->menu(), "toggleTalkPanel"), nullptr);
+    EXPECT_EQ(find(delegate->menu(), "toggleTalkPanel") != nullptr, Features::ai);
 
     // Switching the language rebuilds the menu in it.
     Defaults::standard().set("dil", "tr");
     EXPECT_EQ(titles(delegate->menu()),
-              QStringList({"Masaüstünü topla", "Son lokmayı tükür", "Karnı aç  (Super+Alt+K)",
-                           "Her şeyi eski yerine koy…", "-", "Araçlar", "-", "Ayarlar…", "-", "1 saat uyut", "Çık"}));
+              sohbet + QStringList({"Masaüstünü topla", "Son lokmayı tükür", "Karnı aç  (Super+Alt+K)",
+                                    "Her şeyi eski yerine koy…", "-", "Araçlar", "-", "Ayarlar…", "-", "1 saat uyut",
+                                    "Çık"}));
     EXPECT_EQ(titles(tools(delegate->menu())).mid(0, 2),
               QStringList({"Sunum modu: masaüstünü gizle", "Ekran paylaşınca otomatik gizle"}));
 }
@@ -543,8 +547,8 @@ TEST_F(ShellHotKeys, KeysAnotherProgramHoldsAreReportedOnce)
     delegate->applicationDidFinishLaunching();
     holder.kill();
     holder.waitForFinished();
-    EXPECT_EQ(delegate->bubble().text(),
-              "Another program already uses Super+Alt+L, Super+Alt+K, so that shortcut won't work.");
+    const QString keys = Features::ai ? "Super+Alt+J, Super+Alt+L, Super+Alt+K" : "Super+Alt+L, Super+Alt+K";
+    EXPECT_EQ(delegate->bubble().text(), "Another program already uses " + keys + ", so that shortcut won't work.");
 }
 
 NOMLET_WIDGET_TEST_MAIN
