@@ -1,5 +1,7 @@
 #include "ui/PillLabel.h"
 
+#include "ui/Draw.h"
+
 #include <QEnterEvent>
 #include <QFontMetrics>
 #include <QPainter>
@@ -12,14 +14,6 @@ namespace {
 
 constexpr qreal kHoverWhite = 0.14;
 constexpr qreal kPressedScale = 0.93;
-
-QPainterPath capsule(const QRectF& rect)
-{
-    QPainterPath path;
-    const qreal r = rect.height() / 2;
-    path.addRoundedRect(rect, r, r);
-    return path;
-}
 
 } // namespace
 
@@ -108,7 +102,7 @@ void PillLabel::changeEvent(QEvent* event)
 
 bool PillLabel::hitButton(const QPoint& pos) const
 {
-    return capsule(QRectF(rect())).contains(QPointF(pos));
+    return Draw::capsule(QRectF(rect())).contains(QPointF(pos));
 }
 
 void PillLabel::paintEvent(QPaintEvent*)
@@ -121,7 +115,7 @@ void PillLabel::paintEvent(QPaintEvent*)
     p.scale(m_scale, m_scale);
     p.translate(-box.center());
 
-    const QPainterPath shape = capsule(box);
+    const QPainterPath shape = Draw::capsule(box);
     p.fillPath(shape, m_style.fill);
     if (m_highlight > 0)
         p.fillPath(shape, QColor::fromRgbF(1, 1, 1, float(m_highlight)));

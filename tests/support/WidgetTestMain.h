@@ -17,21 +17,21 @@
 
 namespace widgettest {
 
-inline void spin(int ms)
+inline void spin(int ms = 0)
 {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
 }
 
-// Runs the event loop until `done` holds or 15 s pass (a software renderer
+// Runs the event loop until `done` holds or `ms` pass (a software renderer
 // can hold up single frames for a long time).
-inline bool until(const std::function<bool()>& done)
+inline bool until(const std::function<bool()>& done, int ms = 15000)
 {
     QElapsedTimer t;
     t.start();
     while (!done()) {
-        if (t.elapsed() > 15000)
+        if (t.elapsed() > ms)
             return false;
         spin(10);
     }

@@ -12,6 +12,7 @@
 #include "platform/ProcessRunner.h"
 #include "platform/SerialQueue.h"
 #include "ui/Belly.h"
+#include "ui/Draw.h"
 #include "ui/BellyPanel.h"
 #include "ui/PanelCard.h"
 #include "ui/PanelHeader.h"
@@ -78,9 +79,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF box(rect());
-        p.setPen(Qt::NoPen);
-        p.setBrush(Belly::surface());
-        p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+        p.fillPath(Draw::capsule(box), Belly::surface());
         BellyWidgets::paintMagnifier(p, QRectF(12, box.center().y() - 7, 14, 14), Belly::muted());
     }
 };
@@ -197,7 +196,7 @@ void BellyView::build()
     m_trailing = new QHBoxLayout(trailing);
     m_trailing->setContentsMargins(0, 0, 0, 0);
     m_trailing->setSpacing(8);
-    m_badge = new CapsuleLabel(BellyWidgets::font(11, QFont::DemiBold), Belly::surface(), Belly::lavender(), 9, 4);
+    m_badge = new CapsuleLabel(Draw::font(11, QFont::DemiBold), Belly::surface(), Belly::lavender(), 9, 4);
     m_trailing->addWidget(m_badge);
     m_header = new PanelHeader(QString(), QString(), Belly::tongue(), trailing);
     m_header->eyebrowLabel()->setVisible(m_embedded);
@@ -210,7 +209,7 @@ void BellyView::build()
     page->setSpacing(10);
     m_search = new QLineEdit;
     m_search->setFrame(false);
-    m_search->setFont(BellyWidgets::font(13));
+    m_search->setFont(Draw::font(13));
     m_search->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none;"
                                            " color: rgb(237,230,255); selection-background-color: rgb(194,173,255);"
                                            " selection-color: rgb(28,15,61); }"));
@@ -315,9 +314,8 @@ void BellyView::rebuildSwitch()
     m_trailing->insertWidget(0, m_switch);
 }
 
-void BellyView::rebuildChips()
+void BellyView::rebuildChips(const QList<Inventory::Kind>& kinds)
 {
-    const QList<Inventory::Kind> kinds = Inventory::kinds(m_store.files());
     m_chipRow->setVisible(kinds.size() >= 3);
     if (kinds == m_chipKinds && m_kind == m_chipKind && !m_chips.isEmpty())
         return;
@@ -366,7 +364,8 @@ void BellyView::refresh()
     // Without the chips there is no way to change the kind: filter by none
     // then, or a page emptied by the filter would stay empty. The kind itself
     // is kept for when the chips come back.
-    const bool chips = Inventory::kinds(files).size() >= 3;
+    const QList<Inventory::Kind> kinds = Inventory::kinds(files);
+    const bool chips = kinds.size() >= 3;
     m_shown = Inventory::shown(files, chips ? m_kind : Inventory::Kind::all, m_query, m_order);
 
     m_badge->setVisible(!files.isEmpty());
@@ -380,7 +379,7 @@ void BellyView::refresh()
         m_historyDirty = false;
     }
 
-    rebuildChips();
+    rebuildChips(kinds);
     const bool any = !m_shown.isEmpty();
     m_gridWell->setVisible(any);
     m_empty->setVisible(!any);

@@ -107,7 +107,7 @@ private:
     void scheduleRefresh();
     void refreshSelection();
     void rebuildSwitch();
-    void rebuildChips();
+    void rebuildChips(const QList<Inventory::Kind>& kinds);
     void toggle(const QString& id);
 
     // The actions.

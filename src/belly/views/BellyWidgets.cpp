@@ -1,6 +1,7 @@
 #include "belly/views/BellyWidgets.h"
 
 #include "ui/Belly.h"
+#include "ui/Draw.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -10,14 +11,6 @@
 #include <cmath>
 
 namespace BellyWidgets {
-
-QFont font(int pixels, QFont::Weight weight)
-{
-    QFont f;
-    f.setPixelSize(pixels);
-    f.setWeight(weight);
-    return f;
-}
 
 void setColour(QWidget* widget, const QColor& colour)
 {
@@ -30,7 +23,7 @@ void setColour(QWidget* widget, const QColor& colour)
 QLabel* label(const QString& text, int pixels, QFont::Weight weight, const QColor& colour, QWidget* parent)
 {
     auto* l = new QLabel(text, parent);
-    l->setFont(font(pixels, weight));
+    l->setFont(Draw::font(pixels, weight));
     setColour(l, colour);
     return l;
 }
@@ -176,9 +169,7 @@ void CapsuleLabel::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box(rect());
-    p.setPen(Qt::NoPen);
-    p.setBrush(m_fill);
-    p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+    p.fillPath(Draw::capsule(box), m_fill);
     p.setPen(m_textColour);
     p.setFont(font());
     p.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, m_text);

@@ -11,7 +11,6 @@ class QPainter;
 // well, capsules and the symbols drawn by hand.
 namespace BellyWidgets {
 
-QFont font(int pixels, QFont::Weight weight = QFont::Normal);
 QLabel* label(const QString& text, int pixels, QFont::Weight weight, const QColor& colour, QWidget* parent = nullptr);
 void setColour(QWidget* widget, const QColor& colour);
 

@@ -4,6 +4,7 @@
 #include "belly/views/BellyWidgets.h"
 #include "main/Lang.h"
 #include "ui/Belly.h"
+#include "ui/Draw.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -34,10 +35,10 @@ constexpr int kHeaderAbove = 4;
 constexpr int kSpringMs = 280;
 constexpr int kPictureCacheSize = 600;
 
-QFont nameFont() { return BellyWidgets::font(11); }
-QFont detailFont() { return BellyWidgets::font(10); }
-QFont headerFont() { return BellyWidgets::font(12, QFont::Bold); }
-QFont countFont() { return BellyWidgets::font(11); }
+QFont nameFont() { return Draw::font(11); }
+QFont detailFont() { return Draw::font(10); }
+QFont headerFont() { return Draw::font(12, QFont::Bold); }
+QFont countFont() { return Draw::font(11); }
 
 // Three box passes approximate a gaussian; enough for a soft drop shadow.
 void boxBlur(std::vector<float>& a, int w, int h, int r)

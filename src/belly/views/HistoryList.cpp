@@ -5,6 +5,7 @@
 #include "belly/views/BellyWidgets.h"
 #include "main/Lang.h"
 #include "ui/Belly.h"
+#include "ui/Draw.h"
 #include "ui/Pill.h"
 #include "ui/PillLabel.h"
 
@@ -138,7 +139,7 @@ void HistoryList::rebuild(const Store& store, const QDateTime& now)
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
         texts->addWidget(BellyWidgets::label(parts.title, 13, QFont::DemiBold, Belly::ink(), card));
-        texts->addWidget(new ElidedLabel(parts.summary, BellyWidgets::font(11), Belly::muted(), card));
+        texts->addWidget(new ElidedLabel(parts.summary, Draw::font(11), Belly::muted(), card));
         row->addLayout(texts, 1);
         row->addWidget(BellyWidgets::label(parts.time, 11, QFont::Normal, Belly::muted(), card), 0, Qt::AlignVCenter);
         if (parts.down) {

@@ -3,10 +3,10 @@
 #include "main/Lang.h"
 #include "ui/Accent.h"
 #include "ui/Belly.h"
+#include "ui/Draw.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVariantAnimation>
 
 namespace {
@@ -15,27 +15,6 @@ constexpr int kIconSize = 11;
 constexpr int kTitleSize = 12;
 constexpr int kSpacing = 6;
 constexpr int kCountSize = 10;
-
-QFont sized(const QFont& base, int pixels, QFont::Weight weight)
-{
-    QFont f = base;
-    f.setPixelSize(pixels);
-    f.setWeight(weight);
-    return f;
-}
-
-QPainterPath capsulePath(const QRectF& r)
-{
-    QPainterPath p;
-    p.addRoundedRect(r, r.height() / 2, r.height() / 2);
-    return p;
-}
-
-QColor faded(QColor c, double alpha)
-{
-    c.setAlphaF(float(alpha));
-    return c;
-}
 
 QColor accent(HubTab tab)
 {
@@ -108,9 +87,9 @@ void HubTabButton::setCount(int count)
 QSize HubTabButton::sizeHint() const
 {
     const bool belly = m_tab == HubTab::belly;
-    const QFontMetrics icon(sized(font(), kIconSize, QFont::DemiBold));
-    const QFontMetrics title(sized(font(), kTitleSize, belly ? QFont::Bold : QFont::DemiBold));
-    const QFontMetrics count(sized(font(), kCountSize, QFont::Bold));
+    const QFontMetrics icon(Draw::font(kIconSize, QFont::DemiBold));
+    const QFontMetrics title(Draw::font(kTitleSize, belly ? QFont::Bold : QFont::DemiBold));
+    const QFontMetrics count(Draw::font(kCountSize, QFont::Bold));
     int w = icon.horizontalAdvance(glyph(m_tab));
     int h = std::max(icon.height(), title.height());
     if (belly || m_selected)
@@ -132,25 +111,25 @@ void HubTabButton::paintEvent(QPaintEvent*)
     // The selected capsule is the header's, so that it can glide.
     if (!m_selected) {
         if (belly) {
-            p.fillPath(capsulePath(r), faded(Belly::tongue(), 0.12));
-            p.setPen(QPen(faded(Belly::tongue(), 0.55), 1));
-            p.drawPath(capsulePath(r));
+            p.fillPath(Draw::capsule(r), Draw::faded(Belly::tongue(), 0.12));
+            p.setPen(QPen(Draw::faded(Belly::tongue(), 0.55), 1));
+            p.drawPath(Draw::capsule(r));
         } else {
-            p.fillPath(capsulePath(r), Belly::surface());
+            p.fillPath(Draw::capsule(r), Belly::surface());
         }
     }
     const QColor ink = m_selected ? Belly::bottom() : (belly ? Belly::tongue() : Belly::ink());
     const int pad = (m_selected || belly) ? 12 : 10;
     qreal x = pad;
     p.setPen(ink);
-    const QFont iconFont = sized(font(), kIconSize, QFont::DemiBold);
+    const QFont iconFont = Draw::font(kIconSize, QFont::DemiBold);
     p.setFont(iconFont);
     const QString g = glyph(m_tab);
     const int gw = QFontMetrics(iconFont).horizontalAdvance(g);
     p.drawText(QRectF(x, 0, gw, height()), Qt::AlignCenter, g);
     x += gw;
     if (belly || m_selected) {
-        const QFont titleFont = sized(font(), kTitleSize, belly ? QFont::Bold : QFont::DemiBold);
+        const QFont titleFont = Draw::font(kTitleSize, belly ? QFont::Bold : QFont::DemiBold);
         p.setFont(titleFont);
         const int tw = QFontMetrics(titleFont).horizontalAdvance(text());
         x += kSpacing;
@@ -158,12 +137,12 @@ void HubTabButton::paintEvent(QPaintEvent*)
         x += tw;
     }
     if (belly) {
-        const QFont countFont = sized(font(), kCountSize, QFont::Bold);
+        const QFont countFont = Draw::font(kCountSize, QFont::Bold);
         const QFontMetrics fm(countFont);
         x += kSpacing;
         const QRectF badge(x, (height() - fm.height() - 2) / 2.0, fm.horizontalAdvance(countText()) + 12,
                            fm.height() + 2);
-        p.fillPath(capsulePath(badge), m_selected ? faded(Qt::white, 0.35) : faded(Belly::tongue(), 0.25));
+        p.fillPath(Draw::capsule(badge), m_selected ? Draw::faded(Qt::white, 0.35) : Draw::faded(Belly::tongue(), 0.25));
         p.setFont(countFont);
         p.setPen(ink);
         p.drawText(badge, Qt::AlignCenter, countText());
@@ -277,5 +256,5 @@ void HubHeader::paintEvent(QPaintEvent*)
         return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillPath(capsulePath(m_capsule), accent(m_selected));
+    p.fillPath(Draw::capsule(m_capsule), accent(m_selected));
 }

@@ -2,6 +2,7 @@
 
 #include "main/views/HubView.h"
 #include "ui/Belly.h"
+#include "ui/Draw.h"
 
 #include <QGuiApplication>
 #include <QHideEvent>
@@ -130,7 +131,5 @@ void HubPopover::hideEvent(QHideEvent* event)
 void HubPopover::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    QColor edge = Belly::lavender();
-    edge.setAlphaF(0.35f);
-    p.fillRect(rect(), edge);
+    p.fillRect(rect(), Draw::faded(Belly::lavender(), 0.35));
 }

@@ -4,6 +4,7 @@
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "privacy/Privacy.h"
+#include "ui/Draw.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,14 +29,6 @@ namespace {
 
 constexpr int kFoundListMaxHeight = 150;
 
-QFont sized(int pixels, QFont::Weight weight = QFont::Normal)
-{
-    QFont font = QApplication::font();
-    font.setPixelSize(pixels);
-    font.setWeight(weight);
-    return font;
-}
-
 QColor secondary(const QWidget* widget)
 {
     return widget->palette().color(QPalette::PlaceholderText);
@@ -44,7 +37,7 @@ QColor secondary(const QWidget* widget)
 QLabel* label(const QString& text, int pixels, bool muted, QWidget* parent = nullptr)
 {
     auto* l = new QLabel(text, parent);
-    l->setFont(sized(pixels));
+    l->setFont(Draw::font(pixels));
     if (muted) {
         QPalette p = l->palette();
         p.setColor(QPalette::WindowText, secondary(l));
@@ -63,7 +56,7 @@ QLabel* wrapping(const QString& text, int pixels)
 QLabel* symbol(const QString& glyph, const QColor& colour)
 {
     auto* l = new QLabel(glyph);
-    l->setFont(sized(12));
+    l->setFont(Draw::font(12));
     QPalette p = l->palette();
     p.setColor(QPalette::WindowText, colour);
     l->setPalette(p);
@@ -76,7 +69,7 @@ public:
     MiddleElidedLabel(const QString& text, int pixels)
         : QLabel(text)
     {
-        setFont(sized(pixels));
+        setFont(Draw::font(pixels));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     }
 
@@ -112,7 +105,7 @@ QWidget* group(const QString& title, const QString& name, int spacing, QVBoxLayo
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(4);
     QLabel* heading = label(title, 12, false);
-    heading->setFont(sized(12, QFont::DemiBold));
+    heading->setFont(Draw::font(12, QFont::DemiBold));
     outer->addWidget(heading);
 
     auto* frame = new QFrame;
@@ -192,7 +185,7 @@ PrivacyView::PrivacyView(std::function<void()> close, std::shared_ptr<Prompter> 
     auto* header = new QVBoxLayout;
     header->setSpacing(4);
     QLabel* title = label(L("Gizli dosyalar", "Private files"), 20, false);
-    title->setFont(sized(20, QFont::Bold));
+    title->setFont(Draw::font(20, QFont::Bold));
     header->addWidget(title);
     header->addWidget(wrapping(
         L("Banka, kredi kartı, şifre, pasaport ve kimlik belgeleri yapay zekâya gitmez: ne içi ne adı. "
@@ -204,7 +197,7 @@ PrivacyView::PrivacyView(std::function<void()> close, std::shared_ptr<Prompter> 
 
     m_switch = new QCheckBox(L("Gizlilik kalkanı açık", "Privacy shield on"));
     m_switch->setObjectName(QStringLiteral("shield"));
-    m_switch->setFont(sized(13, QFont::DemiBold));
+    m_switch->setFont(Draw::font(13, QFont::DemiBold));
     connect(m_switch, &QCheckBox::clicked, this, &PrivacyView::switchClicked);
     stack->addWidget(m_switch);
 

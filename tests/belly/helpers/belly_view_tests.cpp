@@ -35,26 +35,10 @@
 
 #include <gtest/gtest.h>
 
+using widgettest::spin;
+using widgettest::until;
+
 namespace {
-
-void spin(int ms = 0)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-bool until(const std::function<bool()>& done, int ms = 15000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        spin(10);
-    }
-    return true;
-}
 
 void mouse(QWidget* target, QEvent::Type type, const QPoint& at, Qt::MouseButton button = Qt::LeftButton)
 {

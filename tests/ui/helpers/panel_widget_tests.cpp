@@ -23,14 +23,9 @@
 
 #include <cmath>
 
-namespace {
+using widgettest::spin;
 
-void spin(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+namespace {
 
 QWidget* fixed(int w, int h)
 {
