@@ -61,6 +61,20 @@ QByteArray picture(int seed)
     return bytes;
 }
 
+// Every cell on screen has its picture, or has had its answer.
+bool picturesSettled(FileGrid* grid)
+{
+    const bool settled = widgettest::until([&] {
+        for (const QString& id : grid->visibleIds()) {
+            if (grid->thumbnails()->pending(id))
+                return false;
+        }
+        return true;
+    });
+    widgettest::spin(100);
+    return settled;
+}
+
 class BellyScreenshot : public BellyTest {};
 
 TEST_F(BellyScreenshot, RendersThePage)
@@ -125,15 +139,7 @@ TEST_F(BellyScreenshot, RendersThePage)
     }
     ASSERT_EQ(view->picked().size(), 2);
 
-    // Every cell on screen has its picture, or has had its answer.
-    ASSERT_TRUE(widgettest::until([&] {
-        for (const QString& id : grid->visibleIds()) {
-            if (grid->thumbnails()->pending(id))
-                return false;
-        }
-        return true;
-    }));
-    widgettest::spin(100);
+    ASSERT_TRUE(picturesSettled(grid));
 
     QDir().mkpath(QFileInfo(g_output).absolutePath());
     const QImage shot = host.grab().toImage();
@@ -146,14 +152,7 @@ TEST_F(BellyScreenshot, RendersThePage)
 
     // Further down: items without pictures keep their icons.
     grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum() * 6 / 10);
-    ASSERT_TRUE(widgettest::until([&] {
-        for (const QString& id : grid->visibleIds()) {
-            if (grid->thumbnails()->pending(id))
-                return false;
-        }
-        return true;
-    }));
-    widgettest::spin(100);
+    ASSERT_TRUE(picturesSettled(grid));
     const auto sibling = [](const char* suffix) {
         QString path = g_output;
         return path.replace(QLatin1String(".png"), QLatin1String(suffix));
