@@ -9,8 +9,9 @@
 
 namespace testsupport {
 
-// Under a busy virtual display a connection is now and then refused, and Qt
-// aborts the process when its first connection fails. Waits until the X
+// A virtual display refuses connections while it starts, and while it resets
+// after its last client left (Xvfb without -noreset, as xvfb-run starts it);
+// Qt aborts the process when its first connection fails. Waits until the X
 // server takes a connection (at most about 10 s); does nothing without DISPLAY.
 inline void waitForDisplay()
 {
