@@ -1,6 +1,6 @@
 #include "automation/AutoRules.h"
 
-#include "main/Lang.h"
+#include "base/Lang.h"
 #include "platform/Defaults.h"
 #include "platform/Paths.h"
 

@@ -1,7 +1,7 @@
 #include "automation/FolderRules.h"
 
 #include "automation/AutoRules.h"
-#include "main/Lang.h"
+#include "base/Lang.h"
 #include "platform/Defaults.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"

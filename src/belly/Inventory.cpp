@@ -1,8 +1,8 @@
 #include "belly/Inventory.h"
 
 #include "belly/BellyTime.h"
-#include "main/Formats.h"
-#include "main/Lang.h"
+#include "base/Formats.h"
+#include "base/Lang.h"
 
 #include <QCollator>
 #include <QHash>

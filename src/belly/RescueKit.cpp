@@ -1,6 +1,6 @@
 #include "Store.h"
 
-#include "main/Lang.h"
+#include "base/Lang.h"
 
 #include <QFile>
 #include <QFileInfo>

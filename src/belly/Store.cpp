@@ -3,7 +3,7 @@
 #include "BellyJson.h"
 #include "BellyTime.h"
 
-#include "main/Lang.h"
+#include "base/Lang.h"
 #include "platform/FileOps.h"
 #include "platform/Paths.h"
 

@@ -3,7 +3,7 @@
 
 #include "BellyTime.h"
 
-#include "main/UsageStats.h"
+#include "base/UsageStats.h"
 #include "platform/FileOps.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 
 #include "platform/FileOps.h"
 
-#include "main/UsageStats.h"
+#include "base/UsageStats.h"
 #include "platform/Paths.h"
 
 #include <QDir>

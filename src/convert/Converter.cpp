@@ -9,7 +9,7 @@
 #include "Workspace.h"
 
 #include "documents/Slides.h"
-#include "main/Lang.h"
+#include "base/Lang.h"
 #include "platform/SerialQueue.h"
 
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 #include "ImageConversion.h"
 #include "Workspace.h"
 
-#include "main/Lang.h"
+#include "base/Lang.h"
 
 #include <opencv2/imgproc.hpp>
 #include <opencv2/objdetect.hpp>

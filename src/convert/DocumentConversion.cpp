@@ -3,7 +3,7 @@
 #include "Office.h"
 #include "Workspace.h"
 
-#include "main/Lang.h"
+#include "base/Lang.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>

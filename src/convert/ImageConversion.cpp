@@ -2,7 +2,7 @@
 
 #include "Workspace.h"
 
-#include "main/Lang.h"
+#include "base/Lang.h"
 #include "privacy/ImageLoader.h"
 
 #include <QImageWriter>

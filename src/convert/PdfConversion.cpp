@@ -4,7 +4,7 @@
 #include "ImageConversion.h"
 #include "Workspace.h"
 
-#include "main/Lang.h"
+#include "base/Lang.h"
 #include "platform/ProcessRunner.h"
 #include "privacy/PdfText.h"
 

@@ -1,6 +1,6 @@
 #include "SelfTest.h"
 
-#include "main/Lang.h"
+#include "base/Lang.h"
 #include "platform/Defaults.h"
 
 void SelfTestChecks::languages(SelfTest& test)

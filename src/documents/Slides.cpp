@@ -1,6 +1,6 @@
 #include "Slides.h"
 
-#include "main/Lang.h"
+#include "base/Lang.h"
 #include "platform/FileOps.h"
 #include "platform/Opener.h"
 

@@ -1,6 +1,6 @@
 #include "BellyActions.h"
 
-#include "Lang.h"
+#include "base/Lang.h"
 
 #include "belly/Store.h"
 #include "platform/FileOps.h"

@@ -1,6 +1,7 @@
-#include "Hub.h"
+#include "main/Hub.h"
 
-#include "main/Lang.h"
+#include "base/Features.h"
+#include "base/Lang.h"
 
 namespace HubTabs {
 
@@ -41,6 +42,13 @@ QString title(HubTab tab)
     case HubTab::belly: return L("Karın", "Belly");
     }
     return {};
+}
+
+HubTab visible(HubTab tab)
+{
+    if (Features::ai)
+        return tab;
+    return (tab == HubTab::chat || tab == HubTab::ai) ? HubTab::belly : tab;
 }
 
 } // namespace HubTabs

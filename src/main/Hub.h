@@ -18,6 +18,9 @@ QString rawValue(HubTab tab);
 std::optional<HubTab> fromRawValue(const QString& raw);
 // The tab's title in the interface language ("Mac" in every language).
 QString title(HubTab tab);
+// The page shown for a requested tab: the chat and AI pages need the AI
+// switch, else the belly shows.
+HubTab visible(HubTab tab);
 
 } // namespace HubTabs
 

@@ -1,6 +1,6 @@
 #include "InstanceLock.h"
 
-#include "main/Lang.h"
+#include "base/Lang.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 

@@ -1,6 +1,6 @@
 #include "LoginItem.h"
 
-#include "Lang.h"
+#include "base/Lang.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "Quitting.h"
 
-#include "Lang.h"
+#include "base/Lang.h"
 
 #include "belly/Store.h"
 #include "platform/Prompter.h"

@@ -93,11 +93,3 @@ void SerialQueue::run()
         }
     }
 }
-
-void onMain(std::function<void()> fn)
-{
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || !fn)
-        return;
-    QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
-}

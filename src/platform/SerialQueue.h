@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/MainThread.h"
+
 #include <QString>
 
 #include <condition_variable>
@@ -40,7 +42,3 @@ private:
     bool m_stopping = false;
     std::thread m_thread;
 };
-
-// Posts `fn` to the main thread's event loop. Without an application object
-// there is no main loop to run it: then `fn` is dropped.
-void onMain(std::function<void()> fn);

@@ -2,7 +2,7 @@
 
 #include "Privacy.h"
 
-#include "main/Lang.h"
+#include "base/Lang.h"
 #include "platform/Defaults.h"
 #include "platform/Prompter.h"
 #include "privacy/ImageLoader.h"

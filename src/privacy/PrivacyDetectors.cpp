@@ -2,7 +2,7 @@
 
 #include "Privacy.h"
 
-#include "main/Lang.h"
+#include "base/Lang.h"
 #include "privacy/TextRecognizer.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "system/AppFinder.h"
 
-#include "main/Lang.h"
+#include "base/Lang.h"
 
 #include <QDir>
 #include <QFile>

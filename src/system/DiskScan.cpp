@@ -1,6 +1,6 @@
 #include "system/DiskScan.h"
 
-#include "main/Lang.h"
+#include "base/Lang.h"
 #include "platform/Paths.h"
 #include "system/DuplicateFinder.h"
 #include "system/FolderWalk.h"

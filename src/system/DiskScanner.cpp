@@ -1,6 +1,6 @@
 #include "system/DiskScanner.h"
 
-#include "main/Lang.h"
+#include "base/Lang.h"
 #include "platform/Paths.h"
 #include "system/VolumeInfo.h"
 

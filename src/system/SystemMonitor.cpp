@@ -1,7 +1,7 @@
 #include "system/SystemMonitor.h"
 
-#include "main/Formats.h"
-#include "main/Lang.h"
+#include "base/Formats.h"
+#include "base/Lang.h"
 #include "platform/Paths.h"
 #include "system/VolumeInfo.h"
 

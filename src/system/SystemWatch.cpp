@@ -1,7 +1,7 @@
 #include "system/SystemWatch.h"
 
-#include "main/Formats.h"
-#include "main/Lang.h"
+#include "base/Formats.h"
+#include "base/Lang.h"
 #include "system/AppFinder.h"
 
 #include <QDateTime>

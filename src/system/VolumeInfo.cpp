@@ -1,6 +1,6 @@
 #include "system/VolumeInfo.h"
 
-#include "main/Formats.h"
+#include "base/Formats.h"
 #include "platform/Paths.h"
 
 #include <QFile>

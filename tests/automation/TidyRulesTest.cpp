@@ -1,7 +1,7 @@
 #include "automation/AutoRules.h"
 #include "automation/FolderRules.h"
 #include "automation/ScheduledCleanup.h"
-#include "main/Lang.h"
+#include "base/Lang.h"
 #include "platform/Defaults.h"
 #include "support/FakePrompter.h"
 #include "support/TestHome.h"

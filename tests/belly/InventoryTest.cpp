@@ -1,6 +1,6 @@
 #include "belly/BellyTime.h"
 #include "belly/Inventory.h"
-#include "main/Lang.h"
+#include "base/Lang.h"
 #include "platform/Defaults.h"
 
 #include "support/TestHome.h"

@@ -3,7 +3,7 @@
 #include "belly/BellyJson.h"
 #include "belly/BellyTime.h"
 
-#include "main/Lang.h"
+#include "base/Lang.h"
 #include "platform/Defaults.h"
 
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "convert/Converter.h"
-#include "main/Lang.h"
+#include "base/Lang.h"
 #include "platform/Defaults.h"
 #include "platform/ProcessRunner.h"
 #include "support/TestHome.h"

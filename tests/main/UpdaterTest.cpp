@@ -1,4 +1,4 @@
-#include "main/Lang.h"
+#include "base/Lang.h"
 #include "main/Updater.h"
 #include "platform/Defaults.h"
 #include "support/FakeOpener.h"

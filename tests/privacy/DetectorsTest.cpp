@@ -1,6 +1,6 @@
 #include "QtPrinting.h"
 
-#include "main/Lang.h"
+#include "base/Lang.h"
 #include "platform/Defaults.h"
 #include "platform/ProcessRunner.h"
 #include "privacy/Privacy.h"

@@ -2,7 +2,7 @@
 
 #include "PrivacyFixtures.h"
 
-#include "main/Lang.h"
+#include "base/Lang.h"
 #include "platform/Defaults.h"
 #include "privacy/Privacy.h"
 #include "support/FakePrompter.h"

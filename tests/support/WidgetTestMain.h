@@ -1,7 +1,6 @@
 #pragma once
 
-// Test programs for widgets: gtest cases that need a widget application,
-// run as children of the test binaries (whose own process has none).
+// Test programs for widgets: gtest cases that need a widget application.
 
 #include "support/Display.h"
 
@@ -48,25 +47,38 @@ inline void fire(QTimer* timer)
 
 } // namespace widgettest
 
-#define NOMLET_WIDGET_TEST_MAIN                                                            \
-    int main(int argc, char** argv)                                                        \
-    {                                                                                      \
-        testsupport::waitForDisplay();                                                     \
-        QApplication app(argc, argv);                                                      \
-        ::testing::InitGoogleTest(&argc, argv);                                            \
-        if (QGuiApplication::platformName() != QLatin1String("xcb")) {                     \
-            std::fprintf(stderr, "needs the xcb platform\n");                              \
-            return 77;                                                                     \
-        }                                                                                  \
-        return RUN_ALL_TESTS();                                                            \
-    }
+namespace widgettest {
 
-// The same for widgets that need no real display (the offscreen platform).
-#define NOMLET_OFFSCREEN_WIDGET_TEST_MAIN                                                  \
-    int main(int argc, char** argv)                                                        \
-    {                                                                                      \
-        testsupport::waitForDisplay();                                                     \
-        QApplication app(argc, argv);                                                      \
-        ::testing::InitGoogleTest(&argc, argv);                                            \
-        return RUN_ALL_TESTS();                                                            \
+// Skips every case: the program needs a real X display and has none.
+class NeedsDisplay : public ::testing::Environment {
+public:
+    void SetUp() override { GTEST_SKIP() << "needs an X display (run under xvfb-run)"; }
+};
+
+// Listing the cases (ctest's discovery) needs no application; `platform`
+// "xcb" runs on the X display, or skips every case without one.
+inline int run(int argc, char** argv, const char* platform)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (::testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
+    const bool wantsDisplay = qstrcmp(platform, "xcb") == 0;
+    if (wantsDisplay && qEnvironmentVariableIsEmpty("DISPLAY")) {
+        ::testing::AddGlobalTestEnvironment(new NeedsDisplay);
+        platform = "offscreen";
     }
+    qputenv("QT_QPA_PLATFORM", platform);
+    testsupport::waitForDisplay();
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
+
+} // namespace widgettest
+
+// Widgets drawn on the X display (OpenGL, window stacking, X grabs).
+#define NOMLET_WIDGET_TEST_MAIN                                                            \
+    int main(int argc, char** argv) { return widgettest::run(argc, argv, "xcb"); }
+
+// Widgets that need no real display.
+#define NOMLET_OFFSCREEN_WIDGET_TEST_MAIN                                                  \
+    int main(int argc, char** argv) { return widgettest::run(argc, argv, "offscreen"); }

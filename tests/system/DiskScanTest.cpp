@@ -1,7 +1,7 @@
 #include "system/DiskScan.h"
 #include "system/DiskScanner.h"
 #include "system/VolumeInfo.h"
-#include "main/Lang.h"
+#include "base/Lang.h"
 #include "platform/Defaults.h"
 #include "support/TestHome.h"
 #include "SystemTestFiles.h"

@@ -1,5 +1,5 @@
 #include "system/DiskScanner.h"
-#include "main/Lang.h"
+#include "base/Lang.h"
 #include "platform/Defaults.h"
 #include "support/TestHome.h"
 #include "SystemTestFiles.h"

@@ -1,7 +1,7 @@
 #include "system/ProcFs.h"
 #include "system/SystemMonitor.h"
 #include "system/VolumeInfo.h"
-#include "main/Lang.h"
+#include "base/Lang.h"
 #include "platform/Defaults.h"
 #include "support/TestHome.h"
 #include "FixtureTree.h"

@@ -1,4 +1,3 @@
-#include "support/HelperProgram.h"
 #include "ui/FlowLayout.h"
 
 #include <QGuiApplication>
@@ -46,12 +45,6 @@ TEST(FlowLayoutArrange, UnboundedAndEmpty)
     // A wide item sits alone at its full width, and wrapping goes on after it.
     EXPECT_EQ(rowsOf(FlowLayout::arrange({{20, 5}, {500, 5}, {20, 5}, {20, 5}}, 100, 4)),
               (QList<QList<int>>{{0}, {1}, {2, 3}}));
-}
-
-// The widgets need a widget application: they run in a child program.
-TEST(PanelWidgets, ProgramPasses)
-{
-    testsupport::expectPassed(testsupport::runHelper(QStringLiteral(NOMLET_HELPER_DIR "/panel_widget_tests")));
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include "belly/Inventory.h"
 #include "belly/views/BellyWidgets.h"
-#include "main/Lang.h"
+#include "base/Lang.h"
 #include "ui/Belly.h"
 #include "ui/Pill.h"
 #include "ui/PillLabel.h"

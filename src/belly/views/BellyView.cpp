@@ -6,11 +6,10 @@
 #include "belly/views/FileGrid.h"
 #include "belly/views/HistoryList.h"
 #include "belly/views/PreviewWindow.h"
-#include "main/Lang.h"
+#include "base/Lang.h"
 #include "platform/Defaults.h"
 #include "platform/Opener.h"
-#include "platform/ProcessRunner.h"
-#include "platform/SerialQueue.h"
+#include "platform/MotionPreference.h"
 #include "ui/Belly.h"
 #include "ui/Draw.h"
 #include "ui/BellyPanel.h"
@@ -29,38 +28,13 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPointer>
-#include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <atomic>
 
 namespace {
-
-// GNOME's animation switch, asked once per process in the background; the
-// answer "false" means the user wants still pictures.
-std::atomic<int> g_reducedMotion{-1};
-bool g_motionAsked = false;
-
-QList<QPointer<BellyView>>& motionWaiters()
-{
-    static QList<QPointer<BellyView>> views;
-    return views;
-}
-
-bool readReducedMotion()
-{
-    ProcessRunner::Options options;
-    options.program = QStringLiteral("gsettings");
-    options.arguments = {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.interface"),
-                         QStringLiteral("enable-animations")};
-    options.timeoutMs = 2000;
-    options.graceMs = 500;
-    const ProcessRunner::Result result = ProcessRunner::run(options);
-    return result.ok() && result.stdoutBytes.trimmed() == "false";
-}
 
 // The search field's capsule with its magnifying glass.
 class SearchCapsule : public QWidget {
@@ -144,28 +118,6 @@ BellyView::BellyView(Store& store, std::function<void()> onSpit,
             retranslate();
     });
 
-    const int known = g_reducedMotion.load();
-    if (known >= 0) {
-        m_reduceMotion = known == 1;
-    } else {
-        motionWaiters().append(this);
-        if (!g_motionAsked) {
-            g_motionAsked = true;
-            QThreadPool::globalInstance()->start([] {
-                const bool reduced = readReducedMotion();
-                g_reducedMotion = reduced ? 1 : 0;
-                onMain([reduced] {
-                    for (const QPointer<BellyView>& view : std::as_const(motionWaiters())) {
-                        if (view && !view->m_motionSet) {
-                            view->m_reduceMotion = reduced;
-                            view->m_grid->setReduceMotion(reduced);
-                        }
-                    }
-                    motionWaiters().clear();
-                });
-            });
-        }
-    }
     m_grid->setReduceMotion(m_reduceMotion);
     retranslate();
 }
@@ -447,6 +399,16 @@ void BellyView::setShowHistory(bool on)
     refresh();
     if (!on && isVisible())
         m_search->setFocus();
+}
+
+void BellyView::followMotion(MotionPreference& preference)
+{
+    preference.reduced(this, [this](bool reduced) {
+        if (m_motionSet)
+            return;
+        m_reduceMotion = reduced;
+        m_grid->setReduceMotion(reduced);
+    });
 }
 
 void BellyView::setReduceMotion(bool on)

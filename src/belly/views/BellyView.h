@@ -17,6 +17,7 @@ class ActionBar;
 class CapsuleLabel;
 class FileGrid;
 class HistoryList;
+class MotionPreference;
 class Opener;
 class PanelHeader;
 class PillLabel;
@@ -69,8 +70,10 @@ public:
     void setPreview(const std::optional<QString>& path);
     bool embedded() const { return m_embedded; }
     bool floating() const { return m_floating; }
-    // Read once from the desktop's animation setting; tests set it.
+    // Cells stand still when the desktop asks for it (followMotion) or when
+    // set by hand; a choice made by hand wins.
     bool reduceMotion() const { return m_reduceMotion; }
+    void followMotion(MotionPreference& preference);
     void setReduceMotion(bool on);
 
     // Parts of the page.

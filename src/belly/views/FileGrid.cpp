@@ -2,7 +2,7 @@
 
 #include "belly/Thumbnails.h"
 #include "belly/views/BellyWidgets.h"
-#include "main/Lang.h"
+#include "base/Lang.h"
 #include "ui/Belly.h"
 #include "ui/Draw.h"
 

@@ -3,7 +3,7 @@
 #include "belly/Inventory.h"
 #include "belly/Store.h"
 #include "belly/views/BellyWidgets.h"
-#include "main/Lang.h"
+#include "base/Lang.h"
 #include "ui/Belly.h"
 #include "ui/Draw.h"
 #include "ui/Pill.h"

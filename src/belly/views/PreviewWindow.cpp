@@ -1,7 +1,7 @@
 #include "belly/views/PreviewWindow.h"
 
 #include "belly/views/BellyWidgets.h"
-#include "main/Lang.h"
+#include "base/Lang.h"
 #include "privacy/PdfText.h"
 #include "ui/Belly.h"
 #include "ui/BellyPanel.h"

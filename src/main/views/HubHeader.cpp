@@ -1,6 +1,6 @@
 #include "main/views/HubHeader.h"
 
-#include "main/Lang.h"
+#include "base/Lang.h"
 #include "ui/Accent.h"
 #include "ui/Belly.h"
 #include "ui/Draw.h"

@@ -1,7 +1,7 @@
 #include "main/views/HubView.h"
 
-#include "main/Features.h"
-#include "main/Lang.h"
+#include "base/Features.h"
+#include "base/Lang.h"
 #include "main/views/HubHeader.h"
 
 #include "belly/Store.h"
@@ -55,22 +55,15 @@ HubView::HubView(Hub& hub, Store& store, std::function<void()> onSpit,
     showPage(false);
 }
 
-HubTab HubView::visible(HubTab tab)
-{
-    if (Features::ai)
-        return tab;
-    return (tab == HubTab::chat || tab == HubTab::ai) ? HubTab::belly : tab;
-}
-
 HubTab HubView::shownFor(HubTab tab) const
 {
-    const HubTab page = visible(tab);
+    const HubTab page = HubTabs::visible(tab);
     return m_pages.contains(page) ? page : HubTab::belly;
 }
 
 void HubView::go(HubTab tab)
 {
-    m_hub.setTab(visible(tab));
+    m_hub.setTab(HubTabs::visible(tab));
 }
 
 bool HubView::offers(HubTab tab) const

@@ -32,11 +32,8 @@ public:
             std::function<void(const QList<EatenFile>&)> onSpitFiles, std::shared_ptr<Opener> opener,
             bool showNewsOnOpen, QWidget* parent = nullptr);
 
-    // The page shown for a requested tab: the chat and AI pages need the AI
-    // switch, else the belly shows.
-    static HubTab visible(HubTab tab);
-    // What this hub shows for `tab`: visible(tab), or the belly while the
-    // page is not in this build yet.
+    // What this hub shows for `tab`: HubTabs::visible(tab), or the belly
+    // while the page is not in this build yet.
     HubTab shownFor(HubTab tab) const;
     HubTab shown() const { return shownFor(m_hub.tab()); }
     // Switches through visible(), so a page the build does not offer

@@ -1,6 +1,6 @@
 #include "StatusMenu.h"
 
-#include "main/Lang.h"
+#include "base/Lang.h"
 
 #include <QKeySequence>
 #include <QMenu>

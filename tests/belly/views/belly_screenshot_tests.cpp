@@ -1,6 +1,6 @@
 // Renders the belly page as the hub shows it (embedded, 600 high) with
-// thirty items of several kinds, once their pictures have arrived, into the
-// PNG named by the first argument.
+// thirty items of several kinds, once their pictures have arrived, drawn by
+// a real X server, into build/artifacts/belly-page.png and its companions.
 
 #include "belly/BellyFixture.h"
 #include "belly/Thumbnails.h"
@@ -24,7 +24,8 @@
 
 namespace {
 
-QString g_output;
+// Kept in the build folder for a person to look at.
+const QString g_output = QStringLiteral(NOMLET_BINARY_DIR "/artifacts/belly-page.png");
 
 class NoOpener : public Opener {
 public:
@@ -79,7 +80,6 @@ class BellyScreenshot : public BellyTest {};
 
 TEST_F(BellyScreenshot, RendersThePage)
 {
-    ASSERT_FALSE(g_output.isEmpty());
     Defaults::standard().set(QStringLiteral("dil"), QStringLiteral("en"));
     QStringList paths;
     const QString desk = home.desktop();
@@ -171,16 +171,4 @@ TEST_F(BellyScreenshot, RendersThePage)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    testsupport::waitForDisplay();
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    if (argc > 1)
-        g_output = QString::fromLocal8Bit(argv[1]);
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-        std::fprintf(stderr, "needs the xcb platform\n");
-        return 77;
-    }
-    return RUN_ALL_TESTS();
-}
+NOMLET_WIDGET_TEST_MAIN

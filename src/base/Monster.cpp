@@ -1,4 +1,4 @@
-#include "main/Monster.h"
+#include "base/Monster.h"
 
 #include "platform/Defaults.h"
 

@@ -1,6 +1,6 @@
-#include "BellyFixture.h"
+#include "support/TestHome.h"
 
-#include "main/UsageStats.h"
+#include "base/UsageStats.h"
 #include "platform/Defaults.h"
 
 #include <QCoreApplication>
@@ -57,11 +57,10 @@ const QDateTime kNoon(QDate(2026, 3, 15), QTime(12, 0), Qt::UTC);
 
 } // namespace
 
-class UsageStatsTest : public BellyTest {
+class UsageStatsTest : public HomeTest {
 protected:
     void SetUp() override
     {
-        BellyTest::SetUp();
         stats.now = [this] { return clock; };
         stats.serviceBase = [this]() -> std::optional<QUrl> { return server.url(); };
     }

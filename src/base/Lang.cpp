@@ -1,4 +1,4 @@
-#include "main/Lang.h"
+#include "base/Lang.h"
 
 #include "platform/Defaults.h"
 #include "platform/Paths.h"

@@ -1,6 +1,6 @@
-#include "UsageStats.h"
+#include "base/UsageStats.h"
 
-#include "main/Lang.h"
+#include "base/Lang.h"
 #include "platform/Defaults.h"
 #include "platform/Net.h"
 #include "platform/SerialQueue.h"

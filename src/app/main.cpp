@@ -1,4 +1,4 @@
-#include "main/AppDelegate.h"
+#include "app/AppDelegate.h"
 #include "main/InstanceLock.h"
 #include "devtools/SelfTest.h"
 #include "platform/Paths.h"

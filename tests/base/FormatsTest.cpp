@@ -1,5 +1,5 @@
-#include "main/Formats.h"
-#include "main/Lang.h"
+#include "base/Formats.h"
+#include "base/Lang.h"
 #include "platform/Defaults.h"
 
 #include "support/TestHome.h"

@@ -1,5 +1,5 @@
-#include "main/Lang.h"
-#include "main/Monster.h"
+#include "base/Lang.h"
+#include "base/Monster.h"
 #include "platform/Defaults.h"
 
 #include "support/TestHome.h"

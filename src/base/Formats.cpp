@@ -1,6 +1,6 @@
-#include "main/Formats.h"
+#include "base/Formats.h"
 
-#include "main/Lang.h"
+#include "base/Lang.h"
 
 #include <unicode/unum.h>
 

@@ -1,7 +1,7 @@
 // The Private files window's content under a real widget application
 // (offscreen), on a private home and private settings.
 
-#include "main/Lang.h"
+#include "base/Lang.h"
 #include "platform/Defaults.h"
 #include "privacy/Privacy.h"
 #include "privacy/views/PrivacyView.h"

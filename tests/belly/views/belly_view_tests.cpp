@@ -10,6 +10,7 @@
 #include "belly/views/PreviewWindow.h"
 #include "platform/Defaults.h"
 #include "platform/Opener.h"
+#include "support/FakeMotionPreference.h"
 #include "support/FakeOpener.h"
 #include "support/WidgetTestMain.h"
 #include "ui/Belly.h"
@@ -596,18 +597,22 @@ TEST_F(BellyViewTest, PreviewReadsPicturesPdfPagesAndBoundedText)
     EXPECT_EQ(PreviewWindow::load(home.desktop() + "/missing.png", box).type, Type::other);
 }
 
-// Run alone by the runner, with a stand-in gsettings first on PATH that
-// answers "false" for the animation switch.
 TEST_F(BellyViewTest, MotionFollowsTheDesktopAnimationSwitch)
 {
-    if (qgetenv("NOMLET_EXPECT_REDUCED") != "1")
-        GTEST_SKIP() << "needs the runner's stand-in gsettings";
     eat({"Desktop/a.png"});
+    FakeMotionPreference still;
+    still.stillPictures = true;
     view = std::make_unique<BellyView>(*store, [] {}, nullptr, true, nullptr, opener);
+    view->followMotion(still);
     view->show();
-    ASSERT_TRUE(until([&] { return view->reduceMotion(); }, 5000));
+    EXPECT_TRUE(view->reduceMotion());
     EXPECT_FALSE(view->grid()->animating());
     EXPECT_EQ(view->grid()->bobOffset(file("a.png").id()), 0);
+
+    // A choice made by hand is not undone by the desktop's answer.
+    view->setReduceMotion(false);
+    view->followMotion(still);
+    EXPECT_FALSE(view->reduceMotion());
 }
 
 } // namespace

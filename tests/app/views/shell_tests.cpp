@@ -4,8 +4,8 @@
 
 #include "support/WidgetTestMain.h"
 
-#include "main/AppDelegate.h"
-#include "main/Features.h"
+#include "app/AppDelegate.h"
+#include "base/Features.h"
 #include "main/LaunchDefaults.h"
 #include "main/Timers.h"
 #include "main/views/HubHeader.h"
@@ -529,9 +529,8 @@ TEST_F(ShellHotKeys, SuperAltKAsksForTheBellyPage)
 TEST_F(ShellHotKeys, KeysAnotherProgramHoldsAreReportedOnce)
 {
     // Another Nomlet, in a home of its own, holds the keys first.
-    const QString other = qEnvironmentVariable("NOMLET_PROGRAM");
-    if (other.isEmpty() || !QFile::exists(other))
-        GTEST_SKIP() << "the program is not built";
+    const QString other = QStringLiteral(NOMLET_BINARY_DIR "/nomlet");
+    ASSERT_TRUE(QFile::exists(other)) << "the program is not built";
     QTemporaryDir otherHome;
     ASSERT_TRUE(otherHome.isValid());
     QProcess holder;

@@ -1,0 +1,33 @@
+#include "main/views/HubPopover.h"
+
+#include "support/WidgetTestMain.h"
+
+TEST(HubPopoverPlace, KeepsToTheScreenAndPrefersTheAskedSide)
+{
+    const QSize size(480, 640);
+    const QRect screen(0, 0, 1280, 800);
+    struct Case {
+        const char* name;
+        QRect anchor;
+        bool below;
+        QRect expected;
+    };
+    const Case cases[] = {
+        // A tray icon at the top: right under it, centred, pulled in from the edge.
+        {"tray top right", QRect(1250, 0, 24, 24), true, QRect(800, 30, 480, 640)},
+        // A tray at the bottom: no room below, so above it.
+        {"tray bottom", QRect(600, 776, 24, 24), true, QRect(371, 130, 480, 640)},
+        // The monster low on screen: above it, as asked.
+        {"monster low", QRect(1000, 660, 220, 120), false, QRect(800, 14, 480, 640)},
+        // The monster high on screen: no room above, so below it.
+        {"monster high", QRect(100, 20, 220, 100), false, QRect(0, 126, 480, 640)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HubPopover::place(size, c.anchor, screen, c.below), c.expected) << c.name;
+    // Room on neither side: beside the anchor, on the wider side, inside the screen.
+    const QRect tall(0, 0, 1280, 700);
+    const QRect got = HubPopover::place(size, QRect(100, 300, 220, 220), tall, false);
+    EXPECT_EQ(got, QRect(326, 30, 480, 640));
+}
+
+NOMLET_OFFSCREEN_WIDGET_TEST_MAIN

@@ -1,0 +1,66 @@
+// The real MonsterView in a translucent window on the X display.
+#include "support/WidgetTestMain.h"
+#include "mascot/views/MonsterGLWidget.h"
+#include "mascot/views/MonsterView.h"
+
+#include <QElapsedTimer>
+
+namespace {
+
+using widgettest::spin;
+using widgettest::until;
+
+TEST(MonsterViewProbe, AnimatesOnlyWhileShownAndDrawsTheMonster)
+{
+    QWidget window;
+    window.setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
+    window.setAttribute(Qt::WA_TranslucentBackground);
+    window.resize(204, 204);
+    auto* view = new MonsterView(&window);
+    view->setCount(10);
+
+    EXPECT_FALSE(view->animating());
+    window.show();
+    spin(100);
+    EXPECT_TRUE(view->animating());
+    EXPECT_TRUE(until([&] { return view->monster().state().phase > 0.3; }));
+    EXPECT_NEAR(view->monster().nodes().rig->scale.z, 1.1, 1e-3); // ten files in the belly
+
+    auto* gl = view->findChild<MonsterGLWidget*>();
+    ASSERT_NE(gl, nullptr);
+    EXPECT_TRUE(gl->rendererReady());
+    const QImage frame = gl->grabFramebuffer().convertToFormat(QImage::Format_RGBA8888);
+    ASSERT_FALSE(frame.isNull());
+    EXPECT_EQ(qAlpha(frame.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(frame.pixel(frame.width() / 2, frame.height() / 2)), 255);
+
+    // The burp opens the mouth after 0.9 s and closes it 0.4 s later
+    // (timers never fire early; under load they may fire late).
+    QElapsedTimer burp;
+    burp.start();
+    view->react(MonsterView::Reaction::Burp);
+    spin(300);
+    if (burp.elapsed() < 900)
+        EXPECT_EQ(view->monster().state().mouthTarget, 0);
+    EXPECT_TRUE(until([&] { return view->monster().state().mouthTarget == 1; }));
+    EXPECT_GE(burp.elapsed(), 900);
+    EXPECT_TRUE(until([&] { return view->monster().state().mouthTarget == 0; }));
+
+    window.hide();
+    spin(100);
+    EXPECT_FALSE(view->animating());
+    const double phase = view->monster().state().phase;
+    spin(300);
+    EXPECT_EQ(view->monster().state().phase, phase);
+
+    // A view released before its burp opens the mouth: nothing happens, nothing crashes.
+    auto* brief = new MonsterView(&window);
+    brief->react(MonsterView::Reaction::Burp);
+    brief->openMouthBriefly();
+    delete brief;
+    spin(1000);
+}
+
+} // namespace
+
+NOMLET_WIDGET_TEST_MAIN
