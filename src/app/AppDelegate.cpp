@@ -2,54 +2,46 @@
 
 #include "base/Features.h"
 #include "base/Lang.h"
+#include "base/UsageStats.h"
+#include "main/Hub.h"
 #include "main/LaunchDefaults.h"
 #include "main/LoginItem.h"
 #include "main/Sounds.h"
 #include "main/Timers.h"
 #include "main/Updater.h"
-#include "main/Hub.h"
-#include "base/UsageStats.h"
 #include "main/views/HubPopover.h"
 #include "main/views/HubView.h"
+#include "main/views/ShellParts.h"
 #include "main/views/StatusMenu.h"
 #include "main/views/TrayIcon.h"
 
-#include "automation/FolderRules.h"
-#include "automation/ScheduledCleanup.h"
+#include "automation/views/DeskShell.h"
 #include "belly/BellyTime.h"
 #include "belly/Store.h"
+#include "belly/views/BellyShell.h"
 #include "convert/views/ClickRipple.h"
 #include "convert/views/Hand.h"
+#include "daily/views/DailyShell.h"
 #include "mascot/views/Bubble.h"
 #include "mascot/views/MonsterView.h"
 #include "platform/Defaults.h"
 #include "platform/HotKeys.h"
-#include "platform/Opener.h"
+#include "platform/MainThread.h"
+#include "platform/Prompter.h"
 #include "platform/views/Overlay.h"
-#include "platform/views/WidgetPrompter.h"
-#include "privacy/Privacy.h"
-#include "privacy/views/PrivacyView.h"
+#include "privacy/views/PrivacyShell.h"
 #include "system/SystemWatch.h"
+#include "system/views/SystemShell.h"
 
 #include <QAction>
 #include <QCursor>
-#include <QApplication>
 #include <QDateTime>
-#include <QDir>
 #include <QEvent>
-#include <QFileIconProvider>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMetaMethod>
-#include <QMutex>
-#include <QPropertyAnimation>
-#include <QRandomGenerator>
 #include <QScreen>
 #include <QSessionManager>
-#include <QThreadPool>
-#include <QTimer>
-#include <QVBoxLayout>
 
 namespace K = LaunchDefaults;
 
@@ -58,15 +50,6 @@ namespace {
 Defaults& settings()
 {
     return Defaults::standard();
-}
-
-QStringList paths(const QList<QUrl>& urls)
-{
-    QStringList out;
-    for (const QUrl& url : urls)
-        if (url.isLocalFile())
-            out.append(url.toLocalFile());
-    return out;
 }
 
 } // namespace
@@ -80,7 +63,7 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
     : QObject(parent)
     , m_parts(std::move(parts))
 {
-    // In field order; the store does its start-up file work here. Nothing
+    // In this order; the store does its start-up file work here. Nothing
     // else starts a timer, observer or window before launching.
     m_store = m_parts.store ? m_parts.store : std::make_shared<Store>();
     // Seam: the screenshot watcher is built here when it arrives.
@@ -96,46 +79,61 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
     m_hand = std::make_unique<Hand>();
     // Seam: the format ring and the place card are built here when they arrive.
     m_sounds = std::make_unique<Sounds>(settings());
-    if (!m_parts.prompter)
-        m_parts.prompter = std::make_shared<WidgetPrompter>();
-    if (!m_parts.opener)
-        m_parts.opener = std::make_shared<DesktopOpener>();
-    if (!m_parts.timers)
-        m_parts.timers = std::make_shared<QtTimers>();
-    installActions();
-    rulesTick = [this] {
-        // A due scheduled tidy sorts the Desktop by the rules.
-        // Seam: the once-a-day automatic rules run here with daily life.
-        const QDateTime now = QDateTime::currentDateTime();
-        if (!ScheduledCleanup::isDue(now))
-            return;
-        ScheduledCleanup::markRan(now);
-        BellyActions::applyFolderRules(FolderRules::tidyPlan(BellyActions::visibleItems(m_store->desktopDir())),
-                                       *m_store);
-    };
+
+    m_shell = std::make_unique<ShellParts>(
+        ShellParts::Given{m_parts.prompter, m_parts.opener, m_parts.timers, m_parts.motion, m_parts.random},
+        *m_sounds, *m_bubble);
+    m_shell->declareDefaults({{K::soundKey, true}, {K::talkKey, true}});
+    m_shell->setMenuBuilder([this] { buildMenu(); });
+    installShellActions();
+    m_belly = std::make_unique<BellyShell>(*m_shell, m_store, *m_hand);
+    m_systemShell = std::make_unique<SystemShell>(*m_shell, *m_system);
+    m_desk = std::make_unique<DeskShell>(*m_shell, *m_belly);
+    m_daily = std::make_unique<DailyShell>(*m_shell);
+    m_privacy = std::make_unique<PrivacyShell>(*m_shell, [belly = m_belly.get()] { return belly->bellyFileURLs(); });
+    rulesTick = [desk = m_desk.get()] { desk->rulesTick(); };
 }
 
 AppDelegate::~AppDelegate()
 {
-    delete m_privacyWindow;
     delete m_popover;
     delete m_monster;
     delete m_menu;
 }
 
-void AppDelegate::later(const QString& name, int ms, std::function<void()> fn)
+void AppDelegate::installShellActions()
 {
-    m_parts.timers->schedule(name, ms, 0, this, std::move(fn));
-}
+    ShellParts& s = *m_shell;
+    s.addAction("toggleBelly", [this](QAction*) { toggleBelly(); });
+    s.addAction("openSettings", [this](QAction*) { openSettings(); });
+    s.addAction("quit", [this](QAction*) { quit(); });
+    s.addAction("downloadUpdate", [](QAction*) { Updater::shared().install(); });
+    if (Features::ai)
+        s.addAction("toggleTalkPanel", [this](QAction*) { toggleTalkPanel(); });
+    s.addMenuPart([](StatusMenu::Model& model) {
+        model.ai = Features::ai;
+        if (const auto& release = Updater::shared().available())
+            model.updateVersion = release->version;
+    });
 
-double AppDelegate::random() const
-{
-    return m_parts.random ? m_parts.random() : QRandomGenerator::global()->generateDouble();
-}
-
-QMenu* AppDelegate::menu() const
-{
-    return m_menu;
+    s.onOption(K::nameKey, [this](bool on) {
+        // No AI connection exists in this build yet, so it is never ready.
+        if (on)
+            quip({L("Önce yapay zekâ ayarlarını yapmalısın.", "Set up the AI first.")}, 1.0, 5.0);
+    });
+    s.onOption(K::talkKey, [this](bool on) {
+        if (!on)
+            m_bubble->hide();
+    });
+    s.onRun("update", [this] {
+        if (Updater::shared().available()) {
+            Updater::shared().install();
+            return;
+        }
+        Updater::shared().check(guarded(this, [this](Updater::CheckResult result) { updateAnswer(int(result)); }));
+    });
+    // Seam: "memory", "feedback" and "tour" open their windows here when
+    // those exist.
 }
 
 MonsterView* AppDelegate::monster() const
@@ -143,21 +141,19 @@ MonsterView* AppDelegate::monster() const
     return m_monster;
 }
 
-QWidget* AppDelegate::window() const
+bool AppDelegate::invisible() const
 {
-    return m_monster;
+    return m_shell->invisible();
 }
 
-bool AppDelegate::talkOn() const
+void AppDelegate::setInvisible(bool hidden)
 {
-    return settings().boolean(K::talkKey, true);
+    m_shell->setInvisible(hidden);
 }
 
-void AppDelegate::react(MonsterState::Reaction reaction)
+const QList<MonsterState::Reaction>& AppDelegate::reactions() const
 {
-    m_reactions.append(reaction);
-    if (m_monster)
-        m_monster->react(reaction);
+    return m_shell->reactions();
 }
 
 // ---------------------------------------------------------------- launching
@@ -168,49 +164,13 @@ void AppDelegate::applicationDidFinishLaunching()
         return;
     m_launched = true;
 
-    K::registerDefaults(settings());
+    m_shell->registerDefaults();
     step("registerDefaults");
 
     // Seam: the settings bridge (AppActions) gets applyOption and runAction
     // here once the settings page exists.
 
-    // The shield asks from any thread, so it reads a copy of the belly's
-    // places kept under a lock, refreshed whenever the records change.
-    struct Places {
-        QMutex lock;
-        QList<QPair<QString, QString>> items; // standardised location, original path
-    };
-    auto places = std::make_shared<Places>();
-    const auto refresh = [places, store = m_store.get()] {
-        QList<QPair<QString, QString>> items;
-        for (const EatenFile& file : store->files())
-            items.append({Store::standardize(file.location()), file.path});
-        QMutexLocker locker(&places->lock);
-        places->items = items;
-    };
-    refresh();
-    // A large meal publishes once per item: rebuild the copy once per turn.
-    auto queued = std::make_shared<bool>(false);
-    connect(m_store.get(), &Store::filesChanged, this, [this, queued, refresh] {
-        if (*queued)
-            return;
-        *queued = true;
-        QTimer::singleShot(0, this, [queued, refresh] {
-            *queued = false;
-            refresh();
-        });
-    });
-    QPointer<AppDelegate> weak(this);
-    Privacy::shared().setOriginalFor([weak, places](const QString& path) -> std::optional<QString> {
-        if (!weak)
-            return std::nullopt;
-        const QString wanted = Store::standardize(path);
-        QMutexLocker locker(&places->lock);
-        for (const auto& [location, original] : places->items)
-            if (location == wanted)
-                return original;
-        return std::nullopt;
-    });
+    m_belly->shareOriginals();
     step("originalFor");
 
     // Seam: the Private files window opens from here (its notification),
@@ -229,25 +189,16 @@ void AppDelegate::applicationDidFinishLaunching()
     step("hubPopover");
     // Seam: the engines' tools are set up here.
 
-    LaunchDefaults::storeIfAbsent(settings(), BellyTime::fromDate(QDateTime::currentDateTimeUtc()));
+    m_systemShell->storeIfAbsent();
+    m_belly->storeIfAbsent(BellyTime::fromDate(QDateTime::currentDateTimeUtc()));
     step("storeIfAbsent");
 
-    m_system->onStrain = [weak](double, std::optional<AppLoad> heaviest) {
-        if (!weak || weak->m_invisible)
-            return;
-        // The strain line itself belongs to the system watch.
-        weak->react(MonsterState::Reaction::Yuck);
-    };
-    if (settings().boolean(K::systemKey, true))
-        m_system->start();
+    m_systemShell->start();
     step("systemWatch");
 
     // Seam: engine logs, chat callbacks and hub usage reports go here.
 
-    connect(m_store.get(), &Store::filesChanged, this, [this] {
-        if (m_monster)
-            m_monster->setCount(int(m_store->files().size()));
-    });
+    m_belly->watchFiles();
     step("filesWatch");
 
     if (m_parts.tray)
@@ -261,7 +212,7 @@ void AppDelegate::applicationDidFinishLaunching()
     connect(&settings(), &Defaults::changed, this, [this](const QString&) { languageCheck(); });
     step("languageObserver");
 
-    m_parts.timers->schedule("nudge", 20000, 1800000, this, [this] {
+    m_shell->timers().schedule("nudge", 20000, 1800000, this, [this] {
         if (nudgeIfMessy)
             nudgeIfMessy();
     });
@@ -269,7 +220,7 @@ void AppDelegate::applicationDidFinishLaunching()
 
     // Seam: the Downloads watch and the saved skin and look start here.
 
-    m_parts.timers->schedule("jobs", 60000, 60000, this, [this] {
+    m_shell->timers().schedule("jobs", 60000, 60000, this, [this] {
         if (Features::ai && jobTick)
             jobTick();
         if (rulesTick)
@@ -277,7 +228,7 @@ void AppDelegate::applicationDidFinishLaunching()
     });
     step("jobTimer");
 
-    m_parts.timers->schedule("life", 600000, 600000, this, [this] {
+    m_shell->timers().schedule("life", 600000, 600000, this, [this] {
         if (lifeTick)
             lifeTick();
     });
@@ -291,10 +242,7 @@ void AppDelegate::applicationDidFinishLaunching()
 
     // Seam: the speech synthesizer, the video watch and present mode are wired here.
 
-    if (!settings().boolean(K::presentResetKey, false)) {
-        settings().set(K::presentResetKey, true);
-        settings().set(K::presentAutoKey, false);
-    }
+    m_desk->resetPresentAuto();
     step("presentReset");
 
     // Seam: automatic present mode and the clipboard history start here
@@ -308,12 +256,11 @@ void AppDelegate::applicationDidFinishLaunching()
 
     if (!settings().boolean(K::setUpKey, false)) {
         settings().set(K::setUpKey, true);
-        later("hello", 1500, [this] { firstRunHello(); });
+        m_shell->later("hello", 1500, [this] { firstRunHello(); });
     }
     step("firstRun");
 
-    if (m_store->hasStash())
-        m_store->unstashDesktop();
+    m_belly->unstash();
     step("stash");
 
     // Logging out asks like the Quit item does, where the session lets us ask.
@@ -341,46 +288,26 @@ void AppDelegate::placeMonster()
     Overlay::prepare(m_monster);
     m_monster->setGeometry(frame);
     m_monster->setCount(int(m_store->files().size()));
+    m_shell->setMonster(m_monster);
 }
 
 void AppDelegate::installMonsterCallbacks()
 {
-    QPointer<AppDelegate> weak(this);
-    m_monster->onEat = [weak](const QList<QUrl>& urls) {
-        // Seam: the format ring hides here before eating.
-        if (weak)
-            weak->feed(urls, false);
-    };
-    m_monster->onDragEnter = [weak](const QList<QUrl>&) {
-        // Seam: the format ring shows the conversions common to the dragged files.
-    };
-    m_monster->onClick = [weak] {
-        if (!weak)
-            return;
-        if (weak->m_invisible)
-            weak->becomeVisible(false);
-        else
-            weak->toggleHub("belly");
-    };
-    m_monster->onTickle = [weak] {
-        if (!weak)
-            return;
+    // Seam: the format ring hides before eating and shows the conversions
+    // common to the dragged files (onDragEnter) once it exists.
+    m_monster->onEat = guarded(this, [this](const QList<QUrl>& urls) { feed(urls, false); });
+    m_monster->onClick = guarded(this, [this] { toggleBelly(); });
+    m_monster->onTickle = guarded(this, [this] {
         // Seam: quiet while the guided tour runs, once the tour exists.
-        weak->play("Purr");
-        weak->quip(L(QStringList{"Hahaha yapma! Gıdıklanıyorum!", "Hihihi, orası olmaz!",
-                                 "Dur dur, gülmekten patlayacağım!", "Ahaha, tamam tamam, pes!"},
-                     QStringList{"Hahaha stop! That tickles!", "Hihihi, not there!",
-                                 "Stop, I'm gonna burst laughing!", "Ahaha, okay okay, I give up!"}),
-                   1.0, 3.0);
-    };
-    m_monster->onHoldStart = [weak] {
-        if (weak)
-            weak->startPushToTalk();
-    };
-    m_monster->onHoldEnd = [weak] {
-        if (weak)
-            weak->endPushToTalk();
-    };
+        play("Purr");
+        quip(L(QStringList{"Hahaha yapma! Gıdıklanıyorum!", "Hihihi, orası olmaz!",
+                           "Dur dur, gülmekten patlayacağım!", "Ahaha, tamam tamam, pes!"},
+               QStringList{"Hahaha stop! That tickles!", "Hihihi, not there!", "Stop, I'm gonna burst laughing!",
+                           "Ahaha, okay okay, I give up!"}),
+             1.0, 3.0);
+    });
+    m_monster->onHoldStart = guarded(this, [this] { startPushToTalk(); });
+    m_monster->onHoldEnd = guarded(this, [this] { endPushToTalk(); });
 }
 
 bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
@@ -402,30 +329,22 @@ void AppDelegate::registerHotKeys(bool talk)
         return;
     if (!m_hotKeys)
         m_hotKeys = new HotKeys(this);
-    QPointer<AppDelegate> weak(this);
     const quint16 mods = HotKeys::kSuper | HotKeys::kAlt;
-    QStringList taken;
+    const auto add = [&](char key, const char* name, std::function<void()> press, std::function<void()> release = {}) {
+        std::function<void()> up;
+        if (release)
+            up = guarded(this, std::move(release));
+        if (m_hotKeys->add(key, mods, guarded(this, std::move(press)), up) == HotKeys::Result::Taken)
+            m_takenKeys.append(QString::fromLatin1(name));
+    };
     // Super+Alt+J and L come first, K a few steps later.
     if (talk) {
-        if (Features::ai
-            && m_hotKeys->add('j', mods, [weak] { if (weak) weak->toggleTalkPanel(); }) == HotKeys::Result::Taken)
-            taken.append("Super+Alt+J");
-        if (m_hotKeys->add('l', mods, [weak] { if (weak) weak->startPushToTalk(); },
-                           [weak] { if (weak) weak->endPushToTalk(); })
-            == HotKeys::Result::Taken)
-            taken.append("Super+Alt+L");
+        if (Features::ai)
+            add('j', "Super+Alt+J", [this] { toggleTalkPanel(); });
+        add('l', "Super+Alt+L", [this] { startPushToTalk(); }, [this] { endPushToTalk(); });
     } else {
-        if (m_hotKeys->add('k', mods, [weak] {
-                if (!weak)
-                    return;
-                if (weak->m_invisible)
-                    weak->becomeVisible(false);
-                else
-                    weak->toggleHub("belly");
-            }) == HotKeys::Result::Taken)
-            taken.append("Super+Alt+K");
+        add('k', "Super+Alt+K", [this] { toggleBelly(); });
     }
-    m_takenKeys += taken;
 }
 
 void AppDelegate::reportTakenKeys()
@@ -433,35 +352,36 @@ void AppDelegate::reportTakenKeys()
     // A key another program holds never reaches us: say so once, for all of them.
     if (m_takenKeys.isEmpty() || !m_monster)
         return;
-    m_bubble->say(L("\\(keys) kısayolunu başka bir program kullanıyor; bu kısayol çalışmayacak.",
-                    "Another program already uses \\(keys), so that shortcut won't work.",
-                    {m_takenKeys.join(", ")}),
-                  m_monster, 6);
+    m_shell->say(L("\\(keys) kısayolunu başka bir program kullanıyor; bu kısayol çalışmayacak.",
+                   "Another program already uses \\(keys), so that shortcut won't work.",
+                   {m_takenKeys.join(", ")}),
+                 6);
 }
 
 void AppDelegate::startTelemetry()
 {
     Updater& updater = Updater::shared();
-    updater.setPrompter(m_parts.prompter.get());
-    updater.setOpener(m_parts.opener.get());
-    QPointer<AppDelegate> weak(this);
-    updater.onFound = [weak](const Updater::Release&) {
-        if (!weak)
+    updater.setPrompter(&m_shell->prompter());
+    updater.setOpener(&m_shell->opener());
+    updater.onFound = guarded(this, [this](const Updater::Release&) {
+        buildMenu();
+        if (!m_monster)
             return;
-        weak->buildMenu();
-        if (!weak->m_monster)
-            return;
-        weak->m_monster->wake();
-        weak->m_bubble->say(L("Yeni sürümüm çıktı! Menüden \"Yeni sürümü indir\"e bas.",
-                              "A new version of me is out! Click \"Download new version\" in the menu."),
-                            weak->m_monster, 8, [] { Updater::shared().install(); });
-    };
+        m_monster->wake();
+        m_shell->say(L("Yeni sürümüm çıktı! Menüden \"Yeni sürümü indir\"e bas.",
+                       "A new version of me is out! Click \"Download new version\" in the menu."),
+                     8, [] { Updater::shared().install(); });
+    });
     updater.start();
     // Seam: the crash-report offer starts here.
     UsageStats::shared().count("acilis", 1);
-    m_parts.timers->schedule("statsFlush", 40000, 0, this, [] { UsageStats::shared().flush(); });
-    m_parts.timers->schedule("stats", 21600000, 21600000, this, [] { UsageStats::shared().flush(); });
+    m_shell->timers().schedule("statsFlush", 40000, 0, this, [] { UsageStats::shared().flush(); });
+    m_shell->timers().schedule("stats", 21600000, 21600000, this, [] { UsageStats::shared().flush(); });
+    greetByName();
+}
 
+void AppDelegate::greetByName()
+{
     const QString name = settings().string(K::userNameKey, QString()).trimmed();
     if (name.isEmpty())
         return;
@@ -469,11 +389,11 @@ void AppDelegate::startTelemetry()
     if (settings().string(K::greetDayKey, QString()) == today)
         return;
     settings().set(K::greetDayKey, today);
-    later("greeting", 5000, [this, name] {
-        if (m_invisible || !m_monster)
+    m_shell->later("greeting", 5000, [this, name] {
+        if (invisible() || !m_monster)
             return;
         m_monster->wake();
-        m_bubble->say(L("Selam \\(name)! 👋", "Hi \\(name)! 👋", {name}), m_monster, 4);
+        m_shell->say(L("Selam \\(name)! 👋", "Hi \\(name)! 👋", {name}), 4);
     });
 }
 
@@ -491,7 +411,7 @@ void AppDelegate::firstRunHello()
     if (!m_monster)
         return;
     m_monster->wake();
-    react(MonsterState::Reaction::Happy);
+    m_shell->react(MonsterState::Reaction::Happy);
     quip({L("Selam! Ben Nomlet. Bana tıkla ya da dosya sürükle; masaüstünü ben toplarım.",
             "Hi! I'm Nomlet. Click me or drag a file onto me; I'll tidy your desktop.")},
          1.0, 8.0);
@@ -512,7 +432,7 @@ bool AppDelegate::applicationShouldHandleReopen()
 
 Quitting::Reply AppDelegate::applicationShouldTerminate()
 {
-    return Quitting::shouldTerminate(*m_store, *m_parts.prompter);
+    return m_belly->shouldTerminate();
 }
 
 void AppDelegate::quit()
@@ -521,85 +441,50 @@ void AppDelegate::quit()
         QCoreApplication::quit();
 }
 
-// ---------------------------------------------------------------- menu
-
-void AppDelegate::installActions()
+void AppDelegate::toggleLogin(QAction* item)
 {
-    m_actions = {
-        {"eatDesktop", [this](QAction*) { eatDesktop(); }},
-        {"spitLast", [this](QAction*) { spitLast(); }},
-        {"toggleBelly", [this](QAction*) { toggleBelly(); }},
-        {"restoreEverything", [this](QAction*) { restoreEverything(); }},
-        {"openSettings", [this](QAction*) { openSettings(); }},
-        {"quit", [this](QAction*) { quit(); }},
-        {"togglePresentAuto", [this](QAction* a) { togglePresentAuto(a); }},
-        {"saveLayoutNow", [this](QAction*) { saveLayoutNow(); }},
-        {"restoreLayoutNow", [this](QAction*) { restoreLayoutNow(); }},
-        {"toggleSweepReminder", [this](QAction* a) { toggleSweepReminder(a); }},
-        {"toggleVideoHide", [this](QAction* a) { toggleVideoHide(a); }},
-        {"toggleCare", [this](QAction* a) { toggleCare(a); }},
-        {"downloadUpdate", [](QAction*) { Updater::shared().install(); }},
-        {"pickRuleFolder", [this](QAction* a) {
-             const FolderRules::PickResult result = FolderRules::pick(a->data().toInt(), *m_parts.prompter);
-             if (result.changed)
-                 buildMenu();
-             if (!result.line.isEmpty())
-                 quip({result.line});
-         }},
-        {"clearRules", [this](QAction*) {
-             FolderRules::clearAll();
-             buildMenu();
-         }},
-    };
-    if (Features::ai)
-        m_actions.insert("toggleTalkPanel", [this](QAction*) { toggleTalkPanel(); });
-    // Seam: "nap", "toggleFocus" and "openWeeklyReport" (daily life),
-    // "togglePresent", "sweepDownloadsNow", "copyFromHistory" and
-    // "toggleClipboard" (desk automation) join this table with their
-    // subsystems; until then their items are dimmed.
+    const bool wanted = !LoginItem::enabled();
+    if (const std::optional<QString> error = LoginItem::setEnabled(wanted, QCoreApplication::applicationFilePath())) {
+        Prompter::Alert alert;
+        alert.message = L("Ayar değiştirilemedi", "Couldn't change the setting");
+        alert.informative = *error;
+        alert.buttons = {L("Tamam", "OK")};
+        m_shell->prompter().alert(alert);
+    }
+    // The check mark shows the real state, also after a failed switch.
+    if (item)
+        item->setChecked(LoginItem::enabled());
+}
+
+// ---------------------------------------------------------------- menu and settings bridge
+
+bool AppDelegate::handles(const QString& name) const
+{
+    return m_shell->handles(name);
 }
 
 void AppDelegate::dispatch(const QString& name, QAction* item)
 {
-    const auto action = m_actions.constFind(name);
-    if (action != m_actions.constEnd())
-        (*action)(item);
+    m_shell->dispatch(name, item);
 }
 
 void AppDelegate::buildMenu()
 {
     m_menuLanguage = settings().string(Lang::key, "auto");
     StatusMenu::Model model;
-    model.ai = Features::ai;
-    model.savedLayout = m_store->savedLayoutDate().has_value();
-    model.presentAuto = settings().boolean(K::presentAutoKey, false);
-    model.clipboardOn = settings().boolean(K::clipKey, true);
-    model.sweepReminder = settings().boolean(K::sweepKey, true);
-    model.videoHide = settings().boolean(K::videoHideKey, true);
-    model.care = settings().boolean(K::careKey, true);
-    if (const auto& release = Updater::shared().available())
-        model.updateVersion = release->version;
-    for (const FolderRules::Kind& kind : FolderRules::kinds())
-        model.rules.append({FolderRules::menuTitle(kind), FolderRules::folder(kind.key).has_value()});
-    model.anyRule = FolderRules::any();
-    // Seam: nap, focus, present mode and the clipboard entries fill the
-    // model when their subsystems arrive.
-
-    QPointer<AppDelegate> weak(this);
-    QMenu* menu = StatusMenu::build(model, [weak](const QString& name, QAction* item) {
-        if (weak)
-            weak->dispatch(name, item);
-    });
-    const QList<QAction*> all = menu->findChildren<QAction*>();
-    for (QAction* action : all) {
+    m_shell->fillMenu(model);
+    QMenu* menu = StatusMenu::build(model, guarded(this, [this](const QString& name, QAction* item) {
+                                        dispatch(name, item);
+                                    }));
+    // Items whose hub page is not there yet have nowhere to go.
+    const bool listened = isSignalConnected(QMetaMethod::fromSignal(&AppDelegate::hubShowRequested));
+    const bool settingsPage = m_popover && m_popover->view()->offers(HubTab::settings);
+    for (QAction* action : menu->findChildren<QAction*>()) {
         const QString name = action->objectName();
         if (!name.isEmpty() && !action->menu() && action->isEnabled() && !handles(name))
             action->setEnabled(false);
-        // Items whose hub page is not there yet have nowhere to go.
-        const bool listened = isSignalConnected(QMetaMethod::fromSignal(&AppDelegate::hubShowRequested));
         if ((name == QLatin1String("toggleBelly") && !m_popover && !listened)
-            || (name == QLatin1String("openSettings") && !(m_popover && m_popover->view()->offers(HubTab::settings))
-                && !listened))
+            || (name == QLatin1String("openSettings") && !settingsPage && !listened))
             action->setEnabled(false);
     }
     if (m_tray)
@@ -611,58 +496,26 @@ void AppDelegate::buildMenu()
     m_menu = menu;
 }
 
-// ---------------------------------------------------------------- settings bridge
+QMenu* AppDelegate::menu() const
+{
+    return m_menu;
+}
 
 void AppDelegate::applyOption(const QString& key, bool on)
 {
-    settings().set(key, on);
-    if (key == K::nameKey) {
-        // No AI connection exists in this build yet, so it is never ready.
-        if (on)
-            quip({L("Önce yapay zekâ ayarlarını yapmalısın.", "Set up the AI first.")}, 1.0, 5.0);
-    } else if (key == K::talkKey) {
-        if (!on)
-            m_bubble->hide();
-    } else if (key == K::systemKey) {
-        if (on)
-            m_system->start();
-        else
-            m_system->stop();
-    } else if (key == K::videoHideKey) {
-        if (!on && m_invisible)
-            becomeVisible(false);
-    }
-    // Seam: "ekranGoruntusuYe", "indirilenIzle", "halHatirSor" and
-    // "panoGecmisi" start and stop their watchers here when those exist.
+    m_shell->applyOption(key, on);
 }
 
 void AppDelegate::runAction(const QString& name)
 {
-    if (name == QLatin1String("safety")) {
-        showSafety();
-    } else if (name == QLatin1String("update")) {
-        if (Updater::shared().available()) {
-            Updater::shared().install();
-            return;
-        }
-        QPointer<AppDelegate> weak(this);
-        Updater::shared().check([weak](Updater::CheckResult result) {
-            if (weak)
-                weak->updateAnswer(int(result));
-        });
-    }
-    else if (name == QLatin1String("privacy")) {
-        openPrivacy();
-    }
-    // Seam: "memory", "feedback" and "tour" open their windows here when
-    // those exist.
+    m_shell->runAction(name);
 }
 
 // ---------------------------------------------------------------- shell actions
 
 QString AppDelegate::play(const QString& name)
 {
-    return m_sounds->play(name);
+    return m_shell->play(name);
 }
 
 void AppDelegate::toggleHub(const QString& tab)
@@ -712,31 +565,18 @@ void AppDelegate::showPopover()
 
 void AppDelegate::setUpHub()
 {
-    QPointer<AppDelegate> weak(this);
-    auto* view = new HubView(
-        *m_hub, *m_store,
-        [weak] {
-            if (!weak)
-                return;
-            if (weak->m_monster)
-                weak->m_monster->openMouthBriefly();
-            weak->play("Bottle");
-        },
-        [weak](const QList<EatenFile>& files) {
-            if (weak)
-                weak->handSpit(files);
-        },
-        m_parts.opener, true);
+    auto* view = new HubView(*m_hub);
+    m_belly->addPage(*view);
     // Seam: the chat, AI, Mac, look and settings pages join the hub here
     // (HubView::setPage) as their subsystems arrive.
     m_popover = new HubPopover(view);
+    m_shell->setPopover(m_popover);
     connect(m_popover, &HubPopover::opened, this,
             [this] { UsageStats::shared().panelOpened(HubTabs::rawValue(m_hub->tab())); });
     connect(m_popover, &HubPopover::closed, this, [] { UsageStats::shared().panelClosed(); });
     const auto tabWatch = [this](HubTab tab) {
         // Reported on a later turn, as the page change itself settles first.
-        QMetaObject::invokeMethod(
-            this, [tab] { UsageStats::shared().tabChanged(HubTabs::rawValue(tab)); }, Qt::QueuedConnection);
+        onMain(this, [tab] { UsageStats::shared().tabChanged(HubTabs::rawValue(tab)); });
         // The chat page stays open while the user works elsewhere.
         if (m_popover)
             m_popover->setBehaviour(m_popover->view()->shownFor(tab) == HubTab::chat
@@ -747,52 +587,9 @@ void AppDelegate::setUpHub()
     tabWatch(m_hub->tab());
 }
 
-void AppDelegate::openPrivacy()
-{
-    if (m_privacyWindow) {
-        m_privacyWindow->show();
-        m_privacyWindow->raise();
-        m_privacyWindow->activateWindow();
-        return;
-    }
-    QPointer<AppDelegate> weak(this);
-    auto* window = new QWidget(nullptr, Qt::Window);
-    window->setAttribute(Qt::WA_DeleteOnClose, false);
-    window->setWindowTitle(L("Gizli dosyalar", "Private files"));
-    auto* layout = new QVBoxLayout(window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* view = new PrivacyView(
-        [weak] {
-            if (!weak || !weak->m_privacyWindow)
-                return;
-            QWidget* w = weak->m_privacyWindow;
-            weak->m_privacyWindow = nullptr;
-            w->close();
-            w->deleteLater();
-        },
-        m_parts.prompter,
-        [weak] { return weak ? weak->bellyFileURLs() : QStringList(); });
-    layout->addWidget(view);
-    window->resize(480, 560);
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        window->move(screen->availableGeometry().center() - window->rect().center());
-    m_privacyWindow = window;
-    window->show();
-    window->raise();
-    window->activateWindow();
-}
-
-QStringList AppDelegate::bellyFileURLs() const
-{
-    QStringList paths;
-    for (const EatenFile& file : m_store->files())
-        paths.append(file.path);
-    return paths;
-}
-
 void AppDelegate::toggleBelly()
 {
-    if (m_invisible)
+    if (invisible())
         becomeVisible(false);
     else
         toggleHub("belly");
@@ -800,7 +597,7 @@ void AppDelegate::toggleBelly()
 
 void AppDelegate::toggleTalkPanel()
 {
-    if (m_invisible)
+    if (invisible())
         becomeVisible(false);
     else
         toggleHub(Features::ai ? "chat" : "belly");
@@ -809,18 +606,6 @@ void AppDelegate::toggleTalkPanel()
 void AppDelegate::openSettings()
 {
     showHub("settings");
-}
-
-void AppDelegate::showSafety()
-{
-    Prompter::Alert alert;
-    alert.message = L("Dosya güvenliği", "File safety");
-    alert.informative = m_store->safetySummary() + "\n\n"
-        + L("Nomlet dosya silen ya da üstüne yazan komutları hiç çalıştırmaz. Bir dosyanın üstüne yazması gerekirse önce eski halini yedekler.",
-            "Nomlet never runs commands that delete or overwrite files. If it must overwrite a file, it backs up the old version first.");
-    alert.buttons = {L("Tamam", "OK"), L("Kurtarma klasörünü aç", "Open rescue folder")};
-    if (m_parts.prompter->alert(alert) == 1)
-        m_parts.opener->open(QUrl::fromLocalFile(m_store->cloudBellyDir()));
 }
 
 void AppDelegate::updateAnswer(int result)
@@ -841,95 +626,7 @@ void AppDelegate::updateAnswer(int result)
                               "Check your internet connection and try again in a moment.");
     }
     alert.buttons = {L("Tamam", "OK")};
-    m_parts.prompter->alert(alert);
-}
-
-// Qt flips a checkable item before it reports the choice, so the item's
-// state now is the opposite of the check mark the user saw.
-void AppDelegate::togglePresentAuto(QAction* item)
-{
-    settings().set(K::presentAutoKey, item->isChecked());
-    // Seam: present mode starts or stops its automatic watch here.
-    buildMenu();
-}
-
-void AppDelegate::toggleSweepReminder(QAction* item)
-{
-    settings().set(K::sweepKey, item->isChecked());
-    buildMenu();
-}
-
-void AppDelegate::toggleCare(QAction* item)
-{
-    settings().set(K::careKey, item->isChecked());
-    // Seam: the care questions pick the setting up at their next tick.
-}
-
-void AppDelegate::toggleVideoHide(QAction* item)
-{
-    const bool on = item->isChecked();
-    settings().set(K::videoHideKey, on);
-    if (!on) {
-        // Seam: the video watch stops here.
-        becomeVisible(false);
-        return;
-    }
-    // Seam: the video watch starts here.
-    if (!m_invisible && talkOn() && m_monster) {
-        play("Bubble");
-        m_bubble->say(L("Tamam, video izlerken kenara çekilirim. Video bitince dönerim.",
-                        "Okay, I'll step aside while you watch videos and come back after."),
-                      m_monster, 5);
-    }
-}
-
-void AppDelegate::becomeVisible(bool afterVideo)
-{
-    if (!m_invisible || !m_monster)
-        return;
-    m_invisible = false;
-    Overlay::setClickThrough(m_monster, false);
-    if (restOrigin)
-        m_monster->move(*restOrigin);
-    m_monster->setWindowOpacity(0);
-    m_monster->show();
-    m_monster->raise();
-    m_monster->wake();
-    auto* fade = new QPropertyAnimation(m_monster, "windowOpacity", m_monster);
-    fade->setDuration(900);
-    fade->setEasingCurve(QEasingCurve::OutCubic);
-    fade->setStartValue(0.0);
-    // Seam: 0.45 while a focus period runs, once focus periods exist.
-    fade->setEndValue(1.0);
-    QPointer<AppDelegate> weak(this);
-    connect(fade, &QPropertyAnimation::finished, this, [weak, afterVideo] {
-        if (!weak || !afterVideo)
-            return;
-        weak->react(MonsterState::Reaction::Happy);
-        if (weak->m_invisible || !weak->talkOn() || weak->random() >= 0.4)
-            return;
-        const QStringList lines = L(QStringList{"Video bitti mi? Ben buradayım.", "Güzel videoydu! Geri döndüm.", "Ben geldim."},
-                                    QStringList{"Video over? I'm back.", "Nice video! I'm back.", "I'm back."});
-        weak->play("Bubble");
-        weak->m_bubble->say(lines.at(int(weak->random() * lines.size()) % lines.size()), weak->m_monster, 3);
-    });
-    fade->start(QAbstractAnimation::DeleteWhenStopped);
-    buildMenu();
-}
-
-void AppDelegate::toggleLogin(QAction* item)
-{
-    const bool wanted = !LoginItem::enabled();
-    if (const std::optional<QString> error = LoginItem::setEnabled(wanted, QCoreApplication::applicationFilePath())) {
-        Prompter::Alert alert;
-        alert.message = L("Ayar değiştirilemedi", "Couldn't change the setting");
-        alert.informative = *error;
-        alert.buttons = {L("Tamam", "OK")};
-        m_parts.prompter->alert(alert);
-    }
-    // The check mark shows the real state, also after a failed switch.
-    if (item)
-        item->setChecked(LoginItem::enabled());
+    m_shell->prompter().alert(alert);
 }
 
 void AppDelegate::startPushToTalk()
@@ -942,215 +639,23 @@ void AppDelegate::endPushToTalk()
     emit pushToTalkEnded();
 }
 
-// ---------------------------------------------------------------- belly actions
+// ---------------------------------------------------------------- forwards to the subsystems' shells
 
-void AppDelegate::quip(const QStringList& lines, double chance, double seconds)
-{
-    if (m_invisible || !talkOn() || !m_monster)
-        return;
-    if (random() >= chance || lines.isEmpty())
-        return;
-    const QString line = lines.at(int(random() * lines.size()) % lines.size());
-    play("Bubble");
-    m_bubble->say(line, m_monster, seconds);
-}
-
-void AppDelegate::feed(const QList<QUrl>& urls, bool automatic)
-{
-    if (m_monster)
-        m_monster->gulp();
-    play("Pop");
-    settings().set(K::fedKey, BellyTime::fromDate(QDateTime::currentDateTimeUtc()));
-
-    const QStringList files = paths(urls);
-    const BellyActions::MealJudgement meal = BellyActions::judge(files);
-    const QStringList lines = BellyActions::lines(meal.meal, automatic);
-    switch (meal.meal) {
-    case BellyActions::Meal::Big:
-        react(MonsterState::Reaction::Burp);
-        later("burp", 900, [this, lines] {
-            play("Frog");
-            quip(lines);
-        });
-        break;
-    case BellyActions::Meal::Pictures:
-        react(MonsterState::Reaction::Happy);
-        quip(lines);
-        break;
-    case BellyActions::Meal::Paperwork:
-        react(MonsterState::Reaction::Yuck);
-        quip(lines);
-        break;
-    case BellyActions::Meal::Other:
-        quip(lines, BellyActions::chance(meal.meal));
-        break;
-    }
-    m_store->eat(files);
-    // Seam: the companion counts the meal (files and bytes) here.
-}
-
-void AppDelegate::handSpit(const QList<EatenFile>& files)
-{
-    const BellyActions::Split split = BellyActions::splitPlaced(files, m_store->desktopDir());
-    if (!split.others.isEmpty())
-        m_store->spit(split.others);
-    if (split.placed.isEmpty())
-        return;
-    if (!BellyActions::flies(int(split.placed.size()), settings().boolean(K::handKey, true)) || !m_monster) {
-        m_store->spit(split.placed);
-        return;
-    }
-    if (m_popover)
-        m_popover->dismiss();
-    quip(L(QStringList{"Tek tek yerine koyuyorum.", "Bırak ben yerleştireyim."},
-           QStringList{"Putting them back one by one.", "Let me place these."}),
-         0.7);
-
-    // Desktop icon positions and screen points share the top-left origin here.
-    auto queue = std::make_shared<QList<EatenFile>>(split.placed);
-    auto next = std::make_shared<std::function<void()>>();
-    QPointer<AppDelegate> weak(this);
-    *next = [weak, queue, next] {
-        if (!weak || queue->isEmpty() || !weak->m_monster) {
-            *next = nullptr; // breaks the cycle once the queue is done
-            return;
-        }
-        const EatenFile file = queue->takeFirst();
-        const QPointF from = QRectF(weak->m_monster->geometry()).center() + QPointF(30, -10);
-        const QPointF to(*file.deskX, *file.deskY);
-        const QImage icon = QFileIconProvider().icon(QFileInfo(file.location())).pixmap(64, 64).toImage();
-        weak->m_monster->reach(1.4);
-        weak->m_monster->openMouthBriefly();
-        weak->m_hand->carry(icon, weak->m_monster->monster().bodyColor(), from, to,
-                            [weak, file] {
-                                if (!weak)
-                                    return;
-                                weak->m_store->spit(QList<EatenFile>{file});
-                                weak->play("Pop");
-                            },
-                            [next] {
-                                if (*next)
-                                    (*next)();
-                            });
-    };
-    (*next)();
-}
-
-void AppDelegate::eatDesktop()
-{
-    if (m_monster)
-        m_monster->gulp();
-    play("Pop");
-    react(MonsterState::Reaction::Burp);
-    later("burp", 900, [this] { play("Frog"); });
-    const auto hidden = [](const QString& path) { return Privacy::shared().hiddenByName(path); };
-    if (!FolderRules::anyRuleOn()) {
-        m_store->eatDesktop(hidden);
-        return;
-    }
-    // The rules move files first, off the main thread; the belly eats the rest.
-    QPointer<AppDelegate> weak(this);
-    std::shared_ptr<Store> store = m_store;
-    QThreadPool::globalInstance()->start([weak, store, hidden] {
-        const int moved = BellyActions::applyFolderRules(
-            FolderRules::tidyPlan(BellyActions::visibleItems(store->desktopDir())), *store);
-        QMetaObject::invokeMethod(qApp, [weak, store, hidden, moved] {
-            store->eatDesktop(hidden);
-            if (weak && moved > 0)
-                weak->quip({L("\\(n) dosyayı kurallarına göre klasörlerine koydum, gerisini yedim.",
-                              "Put \\(n) files in their rule folders, ate the rest.", {QString::number(moved)})},
-                           1.0, 5.0);
-        }, Qt::QueuedConnection);
-    });
-}
-
-void AppDelegate::spitAll()
-{
-    m_store->spitAll();
-    if (m_monster)
-        m_monster->openMouthBriefly();
-    play("Bottle");
-    quip(L(QStringList{"Hepsi yerinde.", "Boşalttım, acıktım bile."},
-           QStringList{"All back in place.", "Emptied out. Hungry already."}));
-}
-
-void AppDelegate::spitLast()
-{
-    const int n = m_store->spitLast();
-    if (n <= 0) {
-        quip({L("Karnım boş.", "My belly is empty.")});
-        return;
-    }
-    if (m_monster)
-        m_monster->openMouthBriefly();
-    play("Bottle");
-    quip(L(QStringList{"Al bakalım.", "Buyur, geri verdim."}, QStringList{"Here you go.", "There, gave it back."}));
-}
-
-void AppDelegate::restoreEverything()
-{
-    Prompter::Alert ask;
-    ask.message = L("Her şey eski yerine konsun mu?", "Put everything back?");
-    ask.informative = L("Karındaki her dosya eski yerine döner; Nomlet'nun açtığı klasörlere taşıdığı dosyalar da eski yerlerine geri gider. Hiçbir şey silinmez.",
-                        "Every file in the belly goes back, and files Nomlet moved into folders return to where they were. Nothing is deleted.");
-    ask.buttons = {L("Geri koy", "Put back"), L("Vazgeç", "Cancel")};
-    if (m_parts.prompter->alert(ask) != 0)
-        return;
-    if (m_monster)
-        m_monster->openMouthBriefly();
-    QPointer<AppDelegate> weak(this);
-    m_store->restoreEverything([weak](RestoreReport report) {
-        if (!weak)
-            return;
-        const BellyActions::ReportText text = BellyActions::restoreReport(report);
-        Prompter::Alert done;
-        done.message = text.message;
-        done.informative = text.informative;
-        done.buttons = {L("Tamam", "OK")};
-        weak->m_parts.prompter->alert(done);
-        weak->play("Bottle");
-    });
-}
-
-void AppDelegate::saveLayoutNow()
-{
-    quip({L("İkonların yerini not ediyorum…", "Noting where your icons are…")});
-    QPointer<AppDelegate> weak(this);
-    m_store->saveLayout([weak](int n) {
-        if (!weak || !weak->m_monster)
-            return;
-        if (n > 0)
-            weak->m_bubble->say(L("\\(n) ikonun yerini kaydettim. Karışırsa \"düzeni geri getir\" de.",
-                                  "Saved where \\(n) icons are. If it gets messy, say \"restore layout\".",
-                                  {QString::number(n)}),
-                                weak->m_monster, 5);
-        else
-            // The Finder permission of the original has no counterpart here:
-            // icon positions come from the desktop's file manager metadata.
-            weak->m_bubble->say(L("İkon yerlerini alamadım. Masaüstü simgelerini gösteren dosya yöneticin açık mı?",
-                                  "Couldn't read icon positions. Is your desktop's file manager showing the icons?"),
-                                weak->m_monster, 6);
-        // Seam: the result is also spoken once speech output exists.
-        weak->buildMenu();
-    });
-}
-
-void AppDelegate::restoreLayoutNow()
-{
-    if (!m_monster)
-        return;
-    if (!m_store->savedLayoutDate()) {
-        m_bubble->say(L("Henüz kaydedilmiş bir düzen yok. Önce \"düzeni kaydet\" de.",
-                        "No saved layout yet. Say \"save layout\" first."),
-                      m_monster, 5);
-        return;
-    }
-    QPointer<AppDelegate> weak(this);
-    m_store->restoreLayout([weak](int n) {
-        if (!weak || !weak->m_monster)
-            return;
-        weak->m_bubble->say(n > 0 ? L("\\(n) ikonu eski yerine koydum.", "Put \\(n) icons back in place.", {QString::number(n)})
-                                  : L("Geri konacak ikon bulamadım.", "Found no icons to move back."),
-                            weak->m_monster, 4);
-    });
-}
+void AppDelegate::openPrivacy() { m_privacy->openPrivacy(); }
+QWidget* AppDelegate::privacyWindow() const { return m_privacy->privacyWindow(); }
+QStringList AppDelegate::bellyFileURLs() const { return m_belly->bellyFileURLs(); }
+void AppDelegate::showSafety() { m_belly->showSafety(); }
+void AppDelegate::togglePresentAuto(QAction* item) { m_desk->togglePresentAuto(item); }
+void AppDelegate::toggleSweepReminder(QAction* item) { m_desk->toggleSweepReminder(item); }
+void AppDelegate::toggleVideoHide(QAction* item) { m_desk->toggleVideoHide(item); }
+void AppDelegate::toggleCare(QAction* item) { m_daily->toggleCare(item); }
+void AppDelegate::becomeVisible(bool afterVideo) { m_shell->becomeVisible(afterVideo); }
+void AppDelegate::quip(const QStringList& lines, double chance, double seconds) { m_shell->quip(lines, chance, seconds); }
+void AppDelegate::feed(const QList<QUrl>& urls, bool automatic) { m_belly->feed(urls, automatic); }
+void AppDelegate::handSpit(const QList<EatenFile>& files) { m_belly->handSpit(files); }
+void AppDelegate::eatDesktop() { m_belly->eatDesktop(); }
+void AppDelegate::spitAll() { m_belly->spitAll(); }
+void AppDelegate::spitLast() { m_belly->spitLast(); }
+void AppDelegate::restoreEverything() { m_belly->restoreEverything(); }
+void AppDelegate::saveLayoutNow() { m_belly->saveLayoutNow(); }
+void AppDelegate::restoreLayoutNow() { m_belly->restoreLayoutNow(); }

@@ -1,16 +1,12 @@
 #pragma once
 
-#include "main/BellyActions.h"
-#include "main/Quitting.h"
-#include "main/views/HubPopover.h"
-
 #include "belly/EatenFile.h"
+#include "belly/Quitting.h"
+#include "main/views/HubPopover.h"
 #include "mascot/MonsterState.h"
 
-#include <QHash>
 #include <QList>
 #include <QObject>
-#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -19,38 +15,46 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 
+class BellyShell;
 class Bubble;
-class Hub;
 class ClickRipple;
+class DailyShell;
+class DeskShell;
 class Hand;
 class HotKeys;
+class Hub;
 class MonsterView;
+class MotionPreference;
 class Opener;
+class PrivacyShell;
 class Prompter;
 class QAction;
 class QMenu;
+class ShellParts;
 class Sounds;
 class Store;
+class SystemShell;
 class SystemWatch;
 class Timers;
 class TrayIcon;
 
-// The composition root: builds every long-lived object and wires them.
-// Nothing is started at construction; the launch callback starts it all in
-// a fixed order once the event loop is up.
+// The composition root: builds every long-lived object and each subsystem's
+// shell object in a fixed order, and runs the launch steps. What a
+// subsystem does in the running program lives in its shell object; the
+// methods here that carry its names only forward.
 class AppDelegate : public QObject {
     Q_OBJECT
 public:
     // What the delegate is built from. Left empty, each is the real thing
     // of the running program; tests hand in a belly of their own, scripted
-    // alerts and a clock they drive.
+    // alerts, a clock they drive and fakes of the desktop.
     struct Parts {
         std::shared_ptr<Store> store;
         std::shared_ptr<Prompter> prompter;
         std::shared_ptr<Opener> opener;
         std::shared_ptr<Timers> timers;
+        std::shared_ptr<MotionPreference> motion;
         std::function<double()> random; // uniform in [0, 1)
         bool hotKeys = true;
         bool tray = true;
@@ -78,7 +82,7 @@ public:
     // Runs the menu action `name`; toggles read `item`'s check mark.
     void dispatch(const QString& name, QAction* item);
     // Actions whose subsystem is in place; menu items of the others are dimmed.
-    bool handles(const QString& name) const { return m_actions.contains(name); }
+    bool handles(const QString& name) const;
 
     // Settings bridge and named actions of the settings page.
     void applyOption(const QString& key, bool on);
@@ -91,11 +95,8 @@ public:
     void toggleBelly();
     void toggleTalkPanel();
     void openSettings();
-    // The Private files window: the same window comes back until its own
-    // Close button discards it.
     void openPrivacy();
-    QWidget* privacyWindow() const { return m_privacyWindow; }
-    // The places the belly's items were eaten from, in the store's order.
+    QWidget* privacyWindow() const;
     QStringList bellyFileURLs() const;
     void showSafety();
     // The answer to an update check asked for by hand (an Updater::CheckResult).
@@ -127,11 +128,11 @@ public:
     Bubble& bubble() { return *m_bubble; }
     Sounds& sounds() { return *m_sounds; }
     SystemWatch& system() { return *m_system; }
-    bool invisible() const { return m_invisible; }
-    void setInvisible(bool hidden) { m_invisible = hidden; }
-    std::optional<QPoint> restOrigin;
+    ShellParts& shell() { return *m_shell; }
+    bool invisible() const;
+    void setInvisible(bool hidden);
     // Every reaction the delegate asked of the monster, oldest first.
-    const QList<MonsterState::Reaction>& reactions() const { return m_reactions; }
+    const QList<MonsterState::Reaction>& reactions() const;
 
     // The routine work of other subsystems, run by the delegate's timers;
     // each is installed by its subsystem as it arrives (unset: nothing).
@@ -151,20 +152,16 @@ signals:
 
 private:
     void step(const QString& name) { m_launchSteps.append(name); }
-    void later(const QString& name, int ms, std::function<void()> fn);
-    void react(MonsterState::Reaction reaction);
-    QWidget* window() const;
-    bool talkOn() const;
-    double random() const;
+    void installShellActions();
     void placeMonster();
     void installMonsterCallbacks();
     // `talk`: the chat and push-to-talk keys; otherwise the belly key.
     void registerHotKeys(bool talk);
     void reportTakenKeys();
     void startTelemetry();
+    void greetByName();
     void languageCheck();
     void firstRunHello();
-    void installActions();
     void setUpHub();
     // Where the hub opens: under the tray icon when it says where it is,
     // else by the monster.
@@ -174,23 +171,25 @@ private:
 
     Parts m_parts;
     std::shared_ptr<Store> m_store;
-    std::unique_ptr<Hub> m_hub;
-    QPointer<HubPopover> m_popover;
-    QPointer<QWidget> m_privacyWindow;
     std::unique_ptr<Bubble> m_bubble;
+    std::unique_ptr<Hub> m_hub;
     std::unique_ptr<SystemWatch> m_system;
     std::unique_ptr<ClickRipple> m_ripple;
     std::unique_ptr<Hand> m_hand;
     std::unique_ptr<Sounds> m_sounds;
+    std::unique_ptr<ShellParts> m_shell;
+    std::unique_ptr<BellyShell> m_belly;
+    std::unique_ptr<SystemShell> m_systemShell;
+    std::unique_ptr<DeskShell> m_desk;
+    std::unique_ptr<DailyShell> m_daily;
+    std::unique_ptr<PrivacyShell> m_privacy;
+    QPointer<HubPopover> m_popover;
     QPointer<MonsterView> m_monster;
     QPointer<QMenu> m_menu;
     TrayIcon* m_tray = nullptr;
     HotKeys* m_hotKeys = nullptr;
     QString m_menuLanguage;
     QStringList m_takenKeys;
-    bool m_invisible = false;
     bool m_launched = false;
     QStringList m_launchSteps;
-    QList<MonsterState::Reaction> m_reactions;
-    QHash<QString, std::function<void(QAction*)>> m_actions;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "automation/RulePlan.h"
+#include "belly/RulePlan.h"
 
 #include <QSet>
 #include <QString>

@@ -2,38 +2,11 @@
 
 #include "platform/Defaults.h"
 
-#include <QJsonObject>
 #include <QRegularExpression>
 
 #include <cmath>
 
 namespace LaunchDefaults {
-
-const QList<QPair<QString, bool>>& registered()
-{
-    static const QList<QPair<QString, bool>> table = {
-        {autoKey, true},        {soundKey, true},     {talkKey, true},
-        {handKey, true},        {videoHideKey, true}, {careKey, true},
-        {presentAutoKey, false}, {clipKey, true},     {sweepKey, true},
-    };
-    return table;
-}
-
-void registerDefaults(Defaults& defaults)
-{
-    QJsonObject values;
-    for (const auto& [key, value] : registered())
-        values.insert(key, value);
-    defaults.registerDefaults(values);
-}
-
-void storeIfAbsent(Defaults& defaults, double now)
-{
-    if (!defaults.isStored(systemKey))
-        defaults.set(systemKey, true);
-    if (!defaults.isStored(fedKey))
-        defaults.set(fedKey, now);
-}
 
 QString rectText(const QRect& rect)
 {

@@ -9,28 +9,15 @@
 
 class Defaults;
 
-// Settings the shell owns, the defaults registered at every launch and the
-// placement of the monster window.
+// Settings the shell itself owns and the placement of the monster window.
+// Each subsystem declares its own keys and defaults.
 namespace LaunchDefaults {
 
-inline constexpr const char* autoKey = "ekranGoruntusuYe";
 inline constexpr const char* soundKey = "ses";
 inline constexpr const char* talkKey = "konusma";
 inline constexpr const char* frameKey = "pencere";
 inline constexpr const char* frameGrownKey = "cerceve2";
-inline constexpr const char* handKey = "elleTukur";
-inline constexpr const char* videoHideKey = "videodaSaklan";
-inline constexpr const char* careKey = "halHatirSor";
-inline constexpr const char* presentAutoKey = "sunumOtomatik";
-inline constexpr const char* presentResetKey = "sunumOtomatikSifirlandi";
-inline constexpr const char* clipKey = "panoGecmisi";
-inline constexpr const char* sweepKey = "indirilenTemizligi";
-inline constexpr const char* systemKey = "sistemIzle";
-inline constexpr const char* nameKey = "otomatikAd";
-inline constexpr const char* autoModeKey = "otomatikMod";
-inline constexpr const char* morningKey = "sabahOzeti";
-inline constexpr const char* fedKey = "sonYemek";
-inline constexpr const char* downloadsKey = "indirilenIzle";
+inline constexpr const char* nameKey = "otomatikAd"; // names files with the AI
 inline constexpr const char* setUpKey = "kurulumTamam";
 inline constexpr const char* greetDayKey = "selamGunu";
 inline constexpr const char* userNameKey = "kullaniciAdi";
@@ -39,14 +26,6 @@ inline constexpr int kSide = 204;
 inline constexpr int kRightMargin = 24;
 inline constexpr int kBottomMargin = 16;
 inline constexpr int kMinWidth = 90;
-
-// The registered defaults, in the order they are registered.
-const QList<QPair<QString, bool>>& registered();
-void registerDefaults(Defaults& defaults);
-
-// Stores what launching stores only when nothing is there yet: "sistemIzle"
-// true and "sonYemek" the time now (seconds since 2001-01-01 UTC).
-void storeIfAbsent(Defaults& defaults, double now);
 
 // "{{x, y}, {w, h}}"; an unreadable text gives an empty rectangle.
 QString rectText(const QRect& rect);

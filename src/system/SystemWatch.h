@@ -21,6 +21,9 @@
 class SystemWatch : public QObject {
     Q_OBJECT
 public:
+    // "sistemIzle": watching for strain, on unless switched off.
+    static constexpr const char* enabledKey = "sistemIzle";
+
     static constexpr int kCheckInterval = 20000; // ms
     static constexpr double kQuietPeriod = 1800; // s
     static constexpr double kHotCpu = 150;       // percent of one core

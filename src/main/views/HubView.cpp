@@ -4,8 +4,6 @@
 #include "base/Lang.h"
 #include "main/views/HubHeader.h"
 
-#include "belly/Store.h"
-#include "belly/views/BellyView.h"
 #include "platform/Defaults.h"
 #include "ui/BellyPanel.h"
 #include "ui/PanelFill.h"
@@ -17,12 +15,9 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-HubView::HubView(Hub& hub, Store& store, std::function<void()> onSpit,
-                 std::function<void(const QList<EatenFile>&)> onSpitFiles, std::shared_ptr<Opener> opener,
-                 bool showNewsOnOpen, QWidget* parent)
+HubView::HubView(Hub& hub, bool showNewsOnOpen, QWidget* parent)
     : QWidget(parent)
     , m_hub(hub)
-    , m_store(store)
     , m_showNewsOnOpen(showNewsOnOpen)
     , m_header(new HubHeader(this))
     , m_stack(new QStackedWidget(this))
@@ -35,16 +30,8 @@ HubView::HubView(Hub& hub, Store& store, std::function<void()> onSpit,
     column->addWidget(m_stack);
     m_stack->setFixedHeight(pageHeight);
 
-    // Seam: with the AI switch off the companion strip goes above the
-    // inventory once daily life exists; with it on, the inventory can send
-    // items to the chat once the chat page exists.
-    m_belly = new BellyView(store, std::move(onSpit), std::move(onSpitFiles), true, {}, std::move(opener));
-    m_pages.insert(HubTab::belly, wrap(m_belly));
-
     m_header->onPick = [this](HubTab tab) { go(tab); };
     rebuildTabs();
-    m_header->setCount(int(store.files().size()));
-    connect(&store, &Store::filesChanged, this, [this] { m_header->setCount(int(m_store.files().size())); });
     connect(&hub, &Hub::tabChanged, this, [this] { showPage(true); });
     connect(&Defaults::standard(), &Defaults::changed, this, [this](const QString& key) {
         if (key == QLatin1String(Lang::key)) {
@@ -73,7 +60,7 @@ bool HubView::offers(HubTab tab) const
 
 void HubView::setPage(HubTab tab, QWidget* page)
 {
-    if (tab == HubTab::belly || !page)
+    if (!page)
         return;
     if (QScrollArea* old = m_pages.take(tab)) {
         m_stack->removeWidget(old);
@@ -82,6 +69,11 @@ void HubView::setPage(HubTab tab, QWidget* page)
     m_pages.insert(tab, wrap(page));
     rebuildTabs();
     showPage(false);
+}
+
+void HubView::setBellyCount(int files)
+{
+    m_header->setCount(files);
 }
 
 QList<HubTab> HubView::tabs() const

@@ -2,8 +2,6 @@
 
 #include "main/Hub.h"
 
-#include "belly/EatenFile.h"
-
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -12,25 +10,20 @@
 #include <functional>
 #include <memory>
 
-class BellyView;
 class HubHeader;
-class Opener;
 class QScrollArea;
 class QStackedWidget;
-class Store;
 
-// The hub's root: a row of tab buttons over one page at a time. The belly
-// page is always there; the pages other subsystems bring are handed in
-// with setPage and their tabs appear with them.
+// The hub's root: a row of tab buttons over one page at a time. Each
+// subsystem hands in its page with setPage and its tab appears with it;
+// the belly page is where the hub falls back to.
 class HubView : public QWidget {
     Q_OBJECT
 public:
     static constexpr int pageHeight = 600;
     static constexpr int width = 480;
 
-    HubView(Hub& hub, Store& store, std::function<void()> onSpit,
-            std::function<void(const QList<EatenFile>&)> onSpitFiles, std::shared_ptr<Opener> opener,
-            bool showNewsOnOpen, QWidget* parent = nullptr);
+    explicit HubView(Hub& hub, bool showNewsOnOpen = true, QWidget* parent = nullptr);
 
     // What this hub shows for `tab`: HubTabs::visible(tab), or the belly
     // while the page is not in this build yet.
@@ -46,7 +39,8 @@ public:
     QList<HubTab> tabs() const;
 
     Hub& hub() { return m_hub; }
-    BellyView* bellyView() const { return m_belly; }
+    // The number of files in the belly, shown beside its tab.
+    void setBellyCount(int files);
     QWidget* currentPage() const;
     HubHeader* header() const { return m_header; }
     bool showNewsOnOpen() const { return m_showNewsOnOpen; }
@@ -61,10 +55,8 @@ private:
     QScrollArea* wrap(QWidget* page);
 
     Hub& m_hub;
-    Store& m_store;
     bool m_showNewsOnOpen;
     HubHeader* m_header;
     QStackedWidget* m_stack;
-    BellyView* m_belly;
     QHash<HubTab, QScrollArea*> m_pages;
 };

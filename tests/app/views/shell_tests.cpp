@@ -11,6 +11,7 @@
 #include "main/views/HubHeader.h"
 #include "main/views/HubPopover.h"
 #include "main/views/HubView.h"
+#include "main/views/ShellParts.h"
 #include "main/views/StatusMenu.h"
 
 #include "automation/FolderRules.h"
@@ -146,6 +147,38 @@ TEST_F(Shell, LaunchRunsItsStepsInOrderAndPlacesTheMonster)
     timers->advance(1);
     EXPECT_TRUE(delegate->bubble().text().startsWith("Hi! I'm Nomlet") || delegate->bubble().text().startsWith("Selam! Ben Nomlet"))
         << delegate->bubble().text().toStdString();
+}
+
+TEST_F(Shell, RegistersExactlyTheNineDefaults)
+{
+    const QList<QPair<QString, bool>> expected = {
+        {"ekranGoruntusuYe", true}, {"ses", true},           {"konusma", true},
+        {"elleTukur", true},        {"videodaSaklan", true}, {"halHatirSor", true},
+        {"sunumOtomatik", false},   {"panoGecmisi", true},   {"indirilenTemizligi", true},
+    };
+    // Each owner declares its own; the order does not matter.
+    QList<QPair<QString, bool>> declared = delegate->shell().declaredDefaults();
+    std::sort(declared.begin(), declared.end());
+    QList<QPair<QString, bool>> sorted = expected;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(declared, sorted);
+
+    delegate->applicationDidFinishLaunching();
+    Defaults& d = Defaults::standard();
+    for (const auto& [key, value] : expected)
+        EXPECT_EQ(d.boolean(key), value) << key.toStdString();
+    for (const char* key : {"ekranGoruntusuYe", "ses", "elleTukur", "halHatirSor", "panoGecmisi"})
+        EXPECT_FALSE(d.isStored(key)) << key;
+}
+
+TEST_F(Shell, StoresWatchAndLastMealOnlyWhenAbsent)
+{
+    Defaults& d = Defaults::standard();
+    d.set("sistemIzle", false);
+    d.set("sonYemek", 1000.0);
+    delegate->applicationDidFinishLaunching();
+    EXPECT_EQ(d.boolean("sistemIzle"), false); // the user's choice stays
+    EXPECT_EQ(d.number("sonYemek"), 1000.0);
 }
 
 TEST_F(Shell, LaterLaunchesKeepTheUsersChoicesAndSayNoHello)
@@ -448,7 +481,7 @@ TEST_F(Shell, HubKeepsTheAskedPageAndShowsWhatItHas)
     EXPECT_EQ(delegate->hub().tab(), HubTab::settings); // stored as asked
     EXPECT_EQ(view->shown(), HubTab::belly);
     EXPECT_TRUE(view->header()->button(HubTab::belly)->selected());
-    EXPECT_EQ(view->currentPage(), static_cast<QWidget*>(view->bellyView()));
+    EXPECT_NE(qobject_cast<BellyView*>(view->currentPage()), nullptr);
     // Another page is asked for: the belly toggle switches and stays open.
     delegate->toggleHub("belly");
     EXPECT_TRUE(popover->isShown());

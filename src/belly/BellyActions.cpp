@@ -1,4 +1,4 @@
-#include "BellyActions.h"
+#include "belly/BellyActions.h"
 
 #include "base/Lang.h"
 

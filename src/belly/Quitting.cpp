@@ -1,4 +1,4 @@
-#include "Quitting.h"
+#include "belly/Quitting.h"
 
 #include "base/Lang.h"
 

@@ -2,7 +2,7 @@
 
 #include "belly/EatenFile.h"
 #include "belly/RestoreReport.h"
-#include "automation/RulePlan.h"
+#include "belly/RulePlan.h"
 
 #include <QList>
 #include <QString>
@@ -14,6 +14,11 @@
 class Store;
 
 namespace BellyActions {
+
+// "Spit back by hand": placed files fly back to their spots in the paw.
+inline constexpr const char* handKey = "elleTukur";
+// When the monster last ate (seconds since 2001-01-01 UTC).
+inline constexpr const char* fedKey = "sonYemek";
 
 enum class Meal { Big, Pictures, Paperwork, Other };
 

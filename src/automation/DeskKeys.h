@@ -1,0 +1,14 @@
+#pragma once
+
+// Switches of desk automation, read by the menu and the settings page.
+namespace DeskKeys {
+
+inline constexpr const char* screenshotsKey = "ekranGoruntusuYe"; // eat new screenshots
+inline constexpr const char* downloadsKey = "indirilenIzle";      // watch Downloads
+inline constexpr const char* sweepKey = "indirilenTemizligi";     // remind to sweep Downloads
+inline constexpr const char* videoHideKey = "videodaSaklan";      // step aside during videos
+inline constexpr const char* presentAutoKey = "sunumOtomatik";    // present mode when sharing the screen
+inline constexpr const char* presentResetKey = "sunumOtomatikSifirlandi";
+inline constexpr const char* clipboardKey = "panoGecmisi"; // clipboard history
+
+} // namespace DeskKeys

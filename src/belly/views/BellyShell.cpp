@@ -1,0 +1,345 @@
+#include "belly/views/BellyShell.h"
+
+#include "base/Lang.h"
+#include "belly/BellyActions.h"
+#include "belly/BellyTime.h"
+#include "belly/Store.h"
+#include "belly/views/BellyView.h"
+#include "convert/views/Hand.h"
+#include "main/views/HubView.h"
+#include "main/views/ShellParts.h"
+#include "mascot/views/MonsterView.h"
+#include "platform/Defaults.h"
+#include "platform/MainThread.h"
+#include "platform/Opener.h"
+#include "platform/Prompter.h"
+#include "privacy/Privacy.h"
+
+#include <QDateTime>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QMutex>
+#include <QThreadPool>
+#include <QTimer>
+
+namespace {
+
+QStringList paths(const QList<QUrl>& urls)
+{
+    QStringList out;
+    for (const QUrl& url : urls)
+        if (url.isLocalFile())
+            out.append(url.toLocalFile());
+    return out;
+}
+
+} // namespace
+
+BellyShell::BellyShell(ShellParts& parts, std::shared_ptr<Store> store, Hand& hand, QObject* parent)
+    : QObject(parent)
+    , m_parts(parts)
+    , m_store(std::move(store))
+    , m_hand(hand)
+{
+    m_parts.declareDefaults({{BellyActions::handKey, true}});
+    m_parts.addAction("eatDesktop", [this](QAction*) { eatDesktop(); });
+    m_parts.addAction("spitLast", [this](QAction*) { spitLast(); });
+    m_parts.addAction("restoreEverything", [this](QAction*) { restoreEverything(); });
+    m_parts.addAction("saveLayoutNow", [this](QAction*) { saveLayoutNow(); });
+    m_parts.addAction("restoreLayoutNow", [this](QAction*) { restoreLayoutNow(); });
+    m_parts.addMenuPart([this](StatusMenu::Model& model) { model.savedLayout = m_store->savedLayoutDate().has_value(); });
+    m_parts.onRun("safety", [this] { showSafety(); });
+}
+
+void BellyShell::shareOriginals()
+{
+    // The shield asks from any thread, so it reads a copy of the belly's
+    // places kept under a lock, refreshed whenever the records change.
+    struct Places {
+        QMutex lock;
+        QList<QPair<QString, QString>> items; // standardised location, original path
+    };
+    auto places = std::make_shared<Places>();
+    const auto refresh = [places, store = m_store] {
+        QList<QPair<QString, QString>> items;
+        for (const EatenFile& file : store->files())
+            items.append({Store::standardize(file.location()), file.path});
+        QMutexLocker locker(&places->lock);
+        places->items = items;
+    };
+    refresh();
+    // A large meal publishes once per item: rebuild the copy once per turn.
+    auto queued = std::make_shared<bool>(false);
+    connect(m_store.get(), &Store::filesChanged, this, [this, queued, refresh] {
+        if (*queued)
+            return;
+        *queued = true;
+        QTimer::singleShot(0, this, [queued, refresh] {
+            *queued = false;
+            refresh();
+        });
+    });
+    Privacy::shared().setOriginalFor([places](const QString& path) -> std::optional<QString> {
+        const QString wanted = Store::standardize(path);
+        QMutexLocker locker(&places->lock);
+        for (const auto& [location, original] : places->items)
+            if (location == wanted)
+                return original;
+        return std::nullopt;
+    });
+}
+
+void BellyShell::storeIfAbsent(double now)
+{
+    Defaults& settings = m_parts.settings();
+    if (!settings.isStored(BellyActions::fedKey))
+        settings.set(BellyActions::fedKey, now);
+}
+
+void BellyShell::watchFiles()
+{
+    connect(m_store.get(), &Store::filesChanged, this, [this] {
+        if (MonsterView* monster = m_parts.monster())
+            monster->setCount(int(m_store->files().size()));
+    });
+}
+
+void BellyShell::unstash()
+{
+    if (m_store->hasStash())
+        m_store->unstashDesktop();
+}
+
+void BellyShell::addPage(HubView& hub)
+{
+    // Seam: with the AI switch off the companion strip goes above the
+    // inventory once daily life exists; with it on, the inventory can send
+    // items to the chat once the chat page exists.
+    auto* view = new BellyView(
+        *m_store,
+        [this] {
+            if (MonsterView* monster = m_parts.monster())
+                monster->openMouthBriefly();
+            m_parts.play("Bottle");
+        },
+        [this](const QList<EatenFile>& files) { handSpit(files); }, true, {}, m_parts.sharedOpener());
+    view->followMotion(m_parts.motion());
+    hub.setPage(HubTab::belly, view);
+    hub.setBellyCount(int(m_store->files().size()));
+    connect(m_store.get(), &Store::filesChanged, &hub, [this, &hub] { hub.setBellyCount(int(m_store->files().size())); });
+}
+
+void BellyShell::feed(const QList<QUrl>& urls, bool automatic)
+{
+    if (MonsterView* monster = m_parts.monster())
+        monster->gulp();
+    m_parts.play("Pop");
+    m_parts.settings().set(BellyActions::fedKey, BellyTime::fromDate(QDateTime::currentDateTimeUtc()));
+
+    const QStringList files = paths(urls);
+    const BellyActions::MealJudgement meal = BellyActions::judge(files);
+    const QStringList lines = BellyActions::lines(meal.meal, automatic);
+    switch (meal.meal) {
+    case BellyActions::Meal::Big:
+        m_parts.react(ShellParts::Reaction::Burp);
+        m_parts.later("burp", 900, [this, lines] {
+            m_parts.play("Frog");
+            m_parts.quip(lines);
+        });
+        break;
+    case BellyActions::Meal::Pictures:
+        m_parts.react(ShellParts::Reaction::Happy);
+        m_parts.quip(lines);
+        break;
+    case BellyActions::Meal::Paperwork:
+        m_parts.react(ShellParts::Reaction::Yuck);
+        m_parts.quip(lines);
+        break;
+    case BellyActions::Meal::Other:
+        m_parts.quip(lines, BellyActions::chance(meal.meal));
+        break;
+    }
+    m_store->eat(files);
+    // Seam: the companion counts the meal (files and bytes) here.
+}
+
+void BellyShell::handSpit(const QList<EatenFile>& files)
+{
+    const BellyActions::Split split = BellyActions::splitPlaced(files, m_store->desktopDir());
+    if (!split.others.isEmpty())
+        m_store->spit(split.others);
+    if (split.placed.isEmpty())
+        return;
+    if (!BellyActions::flies(int(split.placed.size()), m_parts.settings().boolean(BellyActions::handKey, true))
+        || !m_parts.monster()) {
+        m_store->spit(split.placed);
+        return;
+    }
+    m_parts.dismissHub();
+    m_parts.quip(L(QStringList{"Tek tek yerine koyuyorum.", "Bırak ben yerleştireyim."},
+                   QStringList{"Putting them back one by one.", "Let me place these."}),
+                 0.7);
+
+    // Desktop icon positions and screen points share the top-left origin here.
+    auto queue = std::make_shared<QList<EatenFile>>(split.placed);
+    auto next = std::make_shared<std::function<void()>>();
+    *next = guarded(this, [this, queue, next] {
+        MonsterView* monster = m_parts.monster();
+        if (queue->isEmpty() || !monster) {
+            *next = nullptr; // breaks the cycle once the queue is done
+            return;
+        }
+        const EatenFile file = queue->takeFirst();
+        const QPointF from = QRectF(monster->geometry()).center() + QPointF(30, -10);
+        const QPointF to(*file.deskX, *file.deskY);
+        const QImage icon = QFileIconProvider().icon(QFileInfo(file.location())).pixmap(64, 64).toImage();
+        monster->reach(1.4);
+        monster->openMouthBriefly();
+        m_hand.carry(icon, monster->monster().bodyColor(), from, to, guarded(this, [this, file] {
+                         m_store->spit(QList<EatenFile>{file});
+                         m_parts.play("Pop");
+                     }),
+                     [next] {
+                         if (*next)
+                             (*next)();
+                     });
+    });
+    (*next)();
+}
+
+void BellyShell::eatDesktop()
+{
+    if (MonsterView* monster = m_parts.monster())
+        monster->gulp();
+    m_parts.play("Pop");
+    m_parts.react(ShellParts::Reaction::Burp);
+    m_parts.later("burp", 900, [this] { m_parts.play("Frog"); });
+    const auto hidden = [](const QString& path) { return Privacy::shared().hiddenByName(path); };
+    if (!tidyRulesOn || !tidyRulesOn() || !tidyByRules) {
+        m_store->eatDesktop(hidden);
+        return;
+    }
+    // The rules move files first, off the main thread; the belly eats the rest.
+    const std::function<void(int)> report = guarded(this, [this](int moved) {
+        m_parts.quip({L("\\(n) dosyayı kurallarına göre klasörlerine koydum, gerisini yedim.",
+                        "Put \\(n) files in their rule folders, ate the rest.", {QString::number(moved)})},
+                     1.0, 5.0);
+    });
+    QThreadPool::globalInstance()->start([store = m_store, hidden, sort = tidyByRules, report] {
+        const int moved = sort();
+        onMain([store, hidden, moved, report] {
+            store->eatDesktop(hidden);
+            if (moved > 0)
+                report(moved);
+        });
+    });
+}
+
+void BellyShell::spitAll()
+{
+    m_store->spitAll();
+    if (MonsterView* monster = m_parts.monster())
+        monster->openMouthBriefly();
+    m_parts.play("Bottle");
+    m_parts.quip(L(QStringList{"Hepsi yerinde.", "Boşalttım, acıktım bile."},
+                   QStringList{"All back in place.", "Emptied out. Hungry already."}));
+}
+
+void BellyShell::spitLast()
+{
+    const int n = m_store->spitLast();
+    if (n <= 0) {
+        m_parts.quip({L("Karnım boş.", "My belly is empty.")});
+        return;
+    }
+    if (MonsterView* monster = m_parts.monster())
+        monster->openMouthBriefly();
+    m_parts.play("Bottle");
+    m_parts.quip(L(QStringList{"Al bakalım.", "Buyur, geri verdim."}, QStringList{"Here you go.", "There, gave it back."}));
+}
+
+void BellyShell::restoreEverything()
+{
+    Prompter::Alert ask;
+    ask.message = L("Her şey eski yerine konsun mu?", "Put everything back?");
+    ask.informative = L("Karındaki her dosya eski yerine döner; Nomlet'nun açtığı klasörlere taşıdığı dosyalar da eski yerlerine geri gider. Hiçbir şey silinmez.",
+                        "Every file in the belly goes back, and files Nomlet moved into folders return to where they were. Nothing is deleted.");
+    ask.buttons = {L("Geri koy", "Put back"), L("Vazgeç", "Cancel")};
+    if (m_parts.prompter().alert(ask) != 0)
+        return;
+    if (MonsterView* monster = m_parts.monster())
+        monster->openMouthBriefly();
+    m_store->restoreEverything(guarded(this, [this](RestoreReport report) {
+        const BellyActions::ReportText text = BellyActions::restoreReport(report);
+        Prompter::Alert done;
+        done.message = text.message;
+        done.informative = text.informative;
+        done.buttons = {L("Tamam", "OK")};
+        m_parts.prompter().alert(done);
+        m_parts.play("Bottle");
+    }));
+}
+
+void BellyShell::saveLayoutNow()
+{
+    m_parts.quip({L("İkonların yerini not ediyorum…", "Noting where your icons are…")});
+    m_store->saveLayout(guarded(this, [this](int n) {
+        if (!m_parts.monster())
+            return;
+        if (n > 0)
+            m_parts.say(L("\\(n) ikonun yerini kaydettim. Karışırsa \"düzeni geri getir\" de.",
+                          "Saved where \\(n) icons are. If it gets messy, say \"restore layout\".",
+                          {QString::number(n)}),
+                        5);
+        else
+            // Icon positions come from the desktop's file manager metadata,
+            // so that is what to check.
+            m_parts.say(L("İkon yerlerini alamadım. Masaüstü simgelerini gösteren dosya yöneticin açık mı?",
+                          "Couldn't read icon positions. Is your desktop's file manager showing the icons?"),
+                        6);
+        // Seam: the result is also spoken once speech output exists.
+        m_parts.buildMenu();
+    }));
+}
+
+void BellyShell::restoreLayoutNow()
+{
+    if (!m_parts.monster())
+        return;
+    if (!m_store->savedLayoutDate()) {
+        m_parts.say(L("Henüz kaydedilmiş bir düzen yok. Önce \"düzeni kaydet\" de.",
+                      "No saved layout yet. Say \"save layout\" first."),
+                    5);
+        return;
+    }
+    m_store->restoreLayout(guarded(this, [this](int n) {
+        m_parts.say(n > 0 ? L("\\(n) ikonu eski yerine koydum.", "Put \\(n) icons back in place.", {QString::number(n)})
+                          : L("Geri konacak ikon bulamadım.", "Found no icons to move back."),
+                    4);
+    }));
+}
+
+void BellyShell::showSafety()
+{
+    Prompter::Alert alert;
+    alert.message = L("Dosya güvenliği", "File safety");
+    alert.informative = m_store->safetySummary() + "\n\n"
+        + L("Nomlet dosya silen ya da üstüne yazan komutları hiç çalıştırmaz. Bir dosyanın üstüne yazması gerekirse önce eski halini yedekler.",
+            "Nomlet never runs commands that delete or overwrite files. If it must overwrite a file, it backs up the old version first.");
+    alert.buttons = {L("Tamam", "OK"), L("Kurtarma klasörünü aç", "Open rescue folder")};
+    if (m_parts.prompter().alert(alert) == 1)
+        m_parts.opener().open(QUrl::fromLocalFile(m_store->cloudBellyDir()));
+}
+
+QStringList BellyShell::bellyFileURLs() const
+{
+    QStringList out;
+    for (const EatenFile& file : m_store->files())
+        out.append(file.path);
+    return out;
+}
+
+Quitting::Reply BellyShell::shouldTerminate()
+{
+    return Quitting::shouldTerminate(*m_store, m_parts.prompter());
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "belly/EatenFile.h"
+#include "belly/Quitting.h"
+
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+class Hand;
+class HubView;
+class ShellParts;
+class Store;
+
+// The belly in the running program: feeding and spitting with the monster's
+// body language, tidying the desktop, putting everything back, the icon
+// layout, the belly page of the hub, the shield's view of where eaten files
+// came from, and quitting with a full belly.
+class BellyShell : public QObject {
+    Q_OBJECT
+public:
+    BellyShell(ShellParts& parts, std::shared_ptr<Store> store, Hand& hand, QObject* parent = nullptr);
+
+    Store& store() const { return *m_store; }
+    const std::shared_ptr<Store>& sharedStore() const { return m_store; }
+
+    // Launch steps, in the order the composition root runs them.
+    void shareOriginals();          // the privacy shield's lookup of an item's old place
+    void storeIfAbsent(double now); // "sonYemek", once
+    void watchFiles();              // the monster grows with the belly
+    void unstash();                 // a desktop stash left by an interrupted demo
+    void addPage(HubView& hub);
+
+    void feed(const QList<QUrl>& urls, bool automatic);
+    void handSpit(const QList<EatenFile>& files);
+    void eatDesktop();
+    void spitAll();
+    void spitLast();
+    void restoreEverything();
+    void saveLayoutNow();
+    void restoreLayoutNow();
+    void showSafety();
+    // The places the belly's items were eaten from, in the store's order.
+    QStringList bellyFileURLs() const;
+    Quitting::Reply shouldTerminate();
+
+    // Desk automation's folder rules, installed by their owner: while on,
+    // they sort the Desktop (off the main thread) before the belly eats the
+    // rest, and report how many files they moved.
+    std::function<bool()> tidyRulesOn;
+    std::function<int()> tidyByRules;
+
+private:
+    ShellParts& m_parts;
+    std::shared_ptr<Store> m_store;
+    Hand& m_hand;
+};

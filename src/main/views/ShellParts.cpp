@@ -1,0 +1,218 @@
+#include "main/views/ShellParts.h"
+
+#include "base/Lang.h"
+#include "main/LaunchDefaults.h"
+#include "main/Sounds.h"
+#include "main/Timers.h"
+#include "main/views/HubPopover.h"
+#include "mascot/views/Bubble.h"
+#include "mascot/views/MonsterView.h"
+#include "platform/Defaults.h"
+#include "platform/MotionPreference.h"
+#include "platform/Opener.h"
+#include "platform/views/Overlay.h"
+#include "platform/views/WidgetPrompter.h"
+
+#include <QJsonObject>
+#include <QPropertyAnimation>
+#include <QRandomGenerator>
+
+ShellParts::ShellParts(Given given, Sounds& sounds, Bubble& bubble, QObject* parent)
+    : QObject(parent)
+    , m_given(std::move(given))
+    , m_sounds(sounds)
+    , m_bubble(bubble)
+{
+    if (!m_given.prompter)
+        m_given.prompter = std::make_shared<WidgetPrompter>();
+    if (!m_given.opener)
+        m_given.opener = std::make_shared<DesktopOpener>();
+    if (!m_given.timers)
+        m_given.timers = std::make_shared<QtTimers>();
+    if (!m_given.motion)
+        m_given.motion = std::make_shared<GnomeMotionPreference>();
+}
+
+ShellParts::~ShellParts() = default;
+
+Defaults& ShellParts::settings() const
+{
+    return Defaults::standard();
+}
+
+double ShellParts::random() const
+{
+    return m_given.random ? m_given.random() : QRandomGenerator::global()->generateDouble();
+}
+
+QString ShellParts::pick(const QStringList& lines) const
+{
+    if (lines.isEmpty())
+        return {};
+    return lines.at(int(random() * lines.size()) % lines.size());
+}
+
+void ShellParts::later(const QString& name, int ms, std::function<void()> fn)
+{
+    m_given.timers->schedule(name, ms, 0, this, std::move(fn));
+}
+
+MonsterView* ShellParts::monster() const
+{
+    return m_monster;
+}
+
+void ShellParts::setMonster(MonsterView* monster)
+{
+    m_monster = monster;
+}
+
+bool ShellParts::talkOn() const
+{
+    return settings().boolean(LaunchDefaults::talkKey, true);
+}
+
+void ShellParts::react(Reaction reaction)
+{
+    m_reactions.append(reaction);
+    if (m_monster)
+        m_monster->react(reaction);
+}
+
+QString ShellParts::play(const QString& name)
+{
+    return m_sounds.play(name);
+}
+
+void ShellParts::quip(const QStringList& lines, double chance, double seconds)
+{
+    if (m_invisible || !talkOn() || !m_monster)
+        return;
+    if (random() >= chance || lines.isEmpty())
+        return;
+    const QString line = pick(lines);
+    play("Bubble");
+    m_bubble.say(line, m_monster, seconds);
+}
+
+void ShellParts::say(const QString& text, double seconds, std::function<void()> onClick)
+{
+    if (m_monster)
+        m_bubble.say(text, m_monster, seconds, std::move(onClick));
+}
+
+void ShellParts::becomeVisible(bool afterVideo)
+{
+    if (!m_invisible || !m_monster)
+        return;
+    m_invisible = false;
+    Overlay::setClickThrough(m_monster, false);
+    if (restOrigin)
+        m_monster->move(*restOrigin);
+    m_monster->setWindowOpacity(0);
+    m_monster->show();
+    m_monster->raise();
+    m_monster->wake();
+    auto* fade = new QPropertyAnimation(m_monster, "windowOpacity", m_monster);
+    fade->setDuration(900);
+    fade->setEasingCurve(QEasingCurve::OutCubic);
+    fade->setStartValue(0.0);
+    // Seam: 0.45 while a focus period runs, once focus periods exist.
+    fade->setEndValue(1.0);
+    connect(fade, &QPropertyAnimation::finished, this, [this, afterVideo] {
+        if (!afterVideo)
+            return;
+        react(Reaction::Happy);
+        if (m_invisible || !talkOn() || random() >= 0.4)
+            return;
+        play("Bubble");
+        say(pick(L(QStringList{"Video bitti mi? Ben buradayım.", "Güzel videoydu! Geri döndüm.", "Ben geldim."},
+                   QStringList{"Video over? I'm back.", "Nice video! I'm back.", "I'm back."})),
+            3);
+    });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+    buildMenu();
+}
+
+HubPopover* ShellParts::popover() const
+{
+    return m_popover;
+}
+
+void ShellParts::setPopover(HubPopover* popover)
+{
+    m_popover = popover;
+}
+
+void ShellParts::dismissHub()
+{
+    if (m_popover)
+        m_popover->dismiss();
+}
+
+void ShellParts::addAction(const QString& name, Action action)
+{
+    m_actions.insert(name, std::move(action));
+}
+
+void ShellParts::dispatch(const QString& name, QAction* item) const
+{
+    const auto action = m_actions.constFind(name);
+    if (action != m_actions.constEnd())
+        (*action)(item);
+}
+
+void ShellParts::addMenuPart(std::function<void(StatusMenu::Model&)> fill)
+{
+    m_menuParts.append(std::move(fill));
+}
+
+void ShellParts::fillMenu(StatusMenu::Model& model) const
+{
+    for (const auto& fill : m_menuParts)
+        fill(model);
+}
+
+void ShellParts::buildMenu()
+{
+    if (m_buildMenu)
+        m_buildMenu();
+}
+
+void ShellParts::onOption(const QString& key, std::function<void(bool)> react)
+{
+    m_options.insert(key, std::move(react));
+}
+
+void ShellParts::applyOption(const QString& key, bool on)
+{
+    settings().set(key, on);
+    const auto react = m_options.constFind(key);
+    if (react != m_options.constEnd())
+        (*react)(on);
+}
+
+void ShellParts::onRun(const QString& name, std::function<void()> run)
+{
+    m_runs.insert(name, std::move(run));
+}
+
+void ShellParts::runAction(const QString& name)
+{
+    const auto run = m_runs.constFind(name);
+    if (run != m_runs.constEnd())
+        (*run)();
+}
+
+void ShellParts::declareDefaults(const QList<QPair<QString, bool>>& values)
+{
+    m_defaults += values;
+}
+
+void ShellParts::registerDefaults()
+{
+    QJsonObject values;
+    for (const auto& [key, value] : std::as_const(m_defaults))
+        values.insert(key, value);
+    settings().registerDefaults(values);
+}

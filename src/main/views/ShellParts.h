@@ -1,0 +1,132 @@
+#pragma once
+
+#include "main/views/StatusMenu.h"
+#include "mascot/MonsterState.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class Bubble;
+class Defaults;
+class MotionPreference;
+class HubPopover;
+class MonsterView;
+class Opener;
+class Prompter;
+class QAction;
+class Sounds;
+class Timers;
+
+// What every subsystem's shell object works through in the running program:
+// the monster and its bubble, sounds, alerts, opening files, timers and
+// settings, and the tables the status menu and the settings page reach by
+// name. Owned by the composition root, which fills in the monster and the
+// hub as launching creates them.
+class ShellParts : public QObject {
+    Q_OBJECT
+public:
+    using Reaction = MonsterState::Reaction;
+
+    struct Given {
+        std::shared_ptr<Prompter> prompter;
+        std::shared_ptr<Opener> opener;
+        std::shared_ptr<Timers> timers;
+        std::shared_ptr<MotionPreference> motion;
+        std::function<double()> random; // uniform in [0, 1); unset: the system's
+    };
+
+    ShellParts(Given given, Sounds& sounds, Bubble& bubble, QObject* parent = nullptr);
+    ~ShellParts() override;
+
+    Defaults& settings() const;
+    Prompter& prompter() const { return *m_given.prompter; }
+    const std::shared_ptr<Prompter>& sharedPrompter() const { return m_given.prompter; }
+    Opener& opener() const { return *m_given.opener; }
+    const std::shared_ptr<Opener>& sharedOpener() const { return m_given.opener; }
+    Timers& timers() const { return *m_given.timers; }
+    MotionPreference& motion() const { return *m_given.motion; }
+    double random() const;
+    // One of `lines`, picked at random; empty for none.
+    QString pick(const QStringList& lines) const;
+    // Runs `fn` once after `ms`, unless these parts are gone by then.
+    void later(const QString& name, int ms, std::function<void()> fn);
+
+    // The monster, once its window exists (null before and after).
+    MonsterView* monster() const;
+    void setMonster(MonsterView* monster);
+    Bubble& bubble() const { return m_bubble; }
+    Sounds& sounds() const { return m_sounds; }
+    // Hidden on purpose (while a video plays); quips stay quiet meanwhile.
+    bool invisible() const { return m_invisible; }
+    void setInvisible(bool hidden) { m_invisible = hidden; }
+    // Where the monster went back to after being hidden.
+    std::optional<QPoint> restOrigin;
+    // The setting "konusma".
+    bool talkOn() const;
+
+    void react(Reaction reaction);
+    // Every reaction asked of the monster, oldest first.
+    const QList<Reaction>& reactions() const { return m_reactions; }
+    QString play(const QString& name);
+    // The chatter rule: one of `lines` with `chance`, after the sound
+    // "Bubble"; nothing while the monster is hidden or speech is off.
+    void quip(const QStringList& lines, double chance = 1.0, double seconds = 3.0);
+    // Says `text` in the bubble above the monster (no chance, no sound).
+    void say(const QString& text, double seconds, std::function<void()> onClick = {});
+    // Brings a hidden monster back with a fade; after a video it may say so.
+    void becomeVisible(bool afterVideo);
+
+    // The hub's popover, once launching made it.
+    HubPopover* popover() const;
+    void setPopover(HubPopover* popover);
+    void dismissHub();
+
+    // Menu actions by name; items whose action is missing are dimmed.
+    using Action = std::function<void(QAction* item)>;
+    void addAction(const QString& name, Action action);
+    bool handles(const QString& name) const { return m_actions.contains(name); }
+    void dispatch(const QString& name, QAction* item) const;
+    // What each subsystem shows in the menu, added to the model at every build.
+    void addMenuPart(std::function<void(StatusMenu::Model&)> fill);
+    void fillMenu(StatusMenu::Model& model) const;
+    // Rebuilds the menu, which shows what changed.
+    void buildMenu();
+    void setMenuBuilder(std::function<void()> build) { m_buildMenu = std::move(build); }
+
+    // The settings bridge: a changed switch is stored, then its owner reacts.
+    void onOption(const QString& key, std::function<void(bool)> react);
+    void applyOption(const QString& key, bool on);
+    // Named actions of the settings page.
+    void onRun(const QString& name, std::function<void()> run);
+    void runAction(const QString& name);
+
+    // Settings defaults, declared by their owners and registered at launch.
+    void declareDefaults(const QList<QPair<QString, bool>>& values);
+    const QList<QPair<QString, bool>>& declaredDefaults() const { return m_defaults; }
+    void registerDefaults();
+
+private:
+    Given m_given;
+    Sounds& m_sounds;
+    Bubble& m_bubble;
+    QPointer<MonsterView> m_monster;
+    QPointer<HubPopover> m_popover;
+    bool m_invisible = false;
+    QList<Reaction> m_reactions;
+    QHash<QString, Action> m_actions;
+    QList<std::function<void(StatusMenu::Model&)>> m_menuParts;
+    std::function<void()> m_buildMenu;
+    QHash<QString, std::function<void(bool)>> m_options;
+    QHash<QString, std::function<void()>> m_runs;
+    QList<QPair<QString, bool>> m_defaults;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+class ShellParts;
+
+// The privacy guard in the running program: the Private files window,
+// opened by name from the settings page.
+class PrivacyShell : public QObject {
+    Q_OBJECT
+public:
+    // `bellyPaths`: where the belly's items came from, for the window's list.
+    PrivacyShell(ShellParts& parts, std::function<QStringList()> bellyPaths, QObject* parent = nullptr);
+    ~PrivacyShell() override;
+
+    // The same window comes back until its own Close button discards it.
+    void openPrivacy();
+    QWidget* privacyWindow() const { return m_window; }
+
+private:
+    ShellParts& m_parts;
+    std::function<QStringList()> m_bellyPaths;
+    QPointer<QWidget> m_window;
+};
