@@ -8,12 +8,12 @@
 #include "main/LoginItem.h"
 #include "main/Sounds.h"
 #include "main/Timers.h"
-#include "main/Updater.h"
-#include "main/views/HubPopover.h"
+#include "main/views/HubShell.h"
 #include "main/views/HubView.h"
 #include "main/views/ShellParts.h"
 #include "main/views/StatusMenu.h"
 #include "main/views/TrayIcon.h"
+#include "main/views/UpdateShell.h"
 
 #include "automation/views/DeskShell.h"
 #include "belly/BellyTime.h"
@@ -34,7 +34,6 @@
 #include "system/views/SystemShell.h"
 
 #include <QAction>
-#include <QCursor>
 #include <QDateTime>
 #include <QEvent>
 #include <QGuiApplication>
@@ -86,6 +85,9 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
     m_shell->declareDefaults({{K::soundKey, true}, {K::talkKey, true}});
     m_shell->setMenuBuilder([this] { buildMenu(); });
     installShellActions();
+    m_hubShell = std::make_unique<HubShell>(*m_shell, *m_hub);
+    m_hubShell->trayPlace = [this] { return m_tray ? m_tray->geometry() : QRect(); };
+    m_update = std::make_unique<UpdateShell>(*m_shell);
     m_belly = std::make_unique<BellyShell>(*m_shell, m_store, *m_hand);
     m_systemShell = std::make_unique<SystemShell>(*m_shell, *m_system);
     m_desk = std::make_unique<DeskShell>(*m_shell, *m_belly);
@@ -96,7 +98,6 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
 
 AppDelegate::~AppDelegate()
 {
-    delete m_popover;
     delete m_monster;
     delete m_menu;
 }
@@ -107,14 +108,9 @@ void AppDelegate::installShellActions()
     s.addAction("toggleBelly", [this](QAction*) { toggleBelly(); });
     s.addAction("openSettings", [this](QAction*) { openSettings(); });
     s.addAction("quit", [this](QAction*) { quit(); });
-    s.addAction("downloadUpdate", [](QAction*) { Updater::shared().install(); });
     if (Features::ai)
         s.addAction("toggleTalkPanel", [this](QAction*) { toggleTalkPanel(); });
-    s.addMenuPart([](StatusMenu::Model& model) {
-        model.ai = Features::ai;
-        if (const auto& release = Updater::shared().available())
-            model.updateVersion = release->version;
-    });
+    s.addMenuPart([](StatusMenu::Model& model) { model.ai = Features::ai; });
 
     s.onOption(K::nameKey, [this](bool on) {
         // No AI connection exists in this build yet, so it is never ready.
@@ -125,13 +121,6 @@ void AppDelegate::installShellActions()
         if (!on)
             m_bubble->hide();
     });
-    s.onRun("update", [this] {
-        if (Updater::shared().available()) {
-            Updater::shared().install();
-            return;
-        }
-        Updater::shared().check(guarded(this, [this](Updater::CheckResult result) { updateAnswer(int(result)); }));
-    });
     // Seam: "memory", "feedback" and "tour" open their windows here when
     // those exist.
 }
@@ -139,6 +128,11 @@ void AppDelegate::installShellActions()
 MonsterView* AppDelegate::monster() const
 {
     return m_monster;
+}
+
+HubPopover* AppDelegate::popover() const
+{
+    return m_hubShell->popover();
 }
 
 bool AppDelegate::invisible() const
@@ -360,19 +354,7 @@ void AppDelegate::reportTakenKeys()
 
 void AppDelegate::startTelemetry()
 {
-    Updater& updater = Updater::shared();
-    updater.setPrompter(&m_shell->prompter());
-    updater.setOpener(&m_shell->opener());
-    updater.onFound = guarded(this, [this](const Updater::Release&) {
-        buildMenu();
-        if (!m_monster)
-            return;
-        m_monster->wake();
-        m_shell->say(L("Yeni sürümüm çıktı! Menüden \"Yeni sürümü indir\"e bas.",
-                       "A new version of me is out! Click \"Download new version\" in the menu."),
-                     8, [] { Updater::shared().install(); });
-    });
-    updater.start();
+    m_update->start();
     // Seam: the crash-report offer starts here.
     UsageStats::shared().count("acilis", 1);
     m_shell->timers().schedule("statsFlush", 40000, 0, this, [] { UsageStats::shared().flush(); });
@@ -478,12 +460,12 @@ void AppDelegate::buildMenu()
                                     }));
     // Items whose hub page is not there yet have nowhere to go.
     const bool listened = isSignalConnected(QMetaMethod::fromSignal(&AppDelegate::hubShowRequested));
-    const bool settingsPage = m_popover && m_popover->view()->offers(HubTab::settings);
+    const bool settingsPage = popover() && popover()->view()->offers(HubTab::settings);
     for (QAction* action : menu->findChildren<QAction*>()) {
         const QString name = action->objectName();
         if (!name.isEmpty() && !action->menu() && action->isEnabled() && !handles(name))
             action->setEnabled(false);
-        if ((name == QLatin1String("toggleBelly") && !m_popover && !listened)
+        if ((name == QLatin1String("toggleBelly") && !popover() && !listened)
             || (name == QLatin1String("openSettings") && !settingsPage && !listened))
             action->setEnabled(false);
     }
@@ -521,17 +503,8 @@ QString AppDelegate::play(const QString& name)
 void AppDelegate::toggleHub(const QString& tab)
 {
     emit hubToggleRequested(tab);
-    const std::optional<HubTab> page = HubTabs::fromRawValue(tab);
-    if (!m_popover || !page)
-        return;
-    // The click that just closed the popup is the same one asking again.
-    if (m_popover->justClosed())
-        return;
-    if (m_popover->isShown() && m_hub->tab() == *page) {
-        m_popover->dismiss();
-        return;
-    }
-    showHub(tab);
+    if (!m_hubShell->toggleCloses(tab))
+        showHub(tab);
 }
 
 void AppDelegate::showHub(const QString& tab)
@@ -539,52 +512,15 @@ void AppDelegate::showHub(const QString& tab)
     // Without the AI switch the chat and AI pages show the belly.
     const bool aiPage = tab == QLatin1String("chat") || tab == QLatin1String("ai");
     emit hubShowRequested(aiPage && !Features::ai ? QStringLiteral("belly") : tab);
-    const std::optional<HubTab> page = HubTabs::fromRawValue(tab);
-    if (!m_popover || !page)
-        return;
-    // Seam: the chat's readiness is taken from the engine here.
-    // The page is stored as asked; the hub view maps what it cannot show.
-    m_hub->setTab(*page);
-    if (m_popover->isShown())
-        return;
-    if (*page != HubTab::belly && m_monster)
-        m_monster->wake();
-    showPopover();
-}
-
-void AppDelegate::showPopover()
-{
-    const QRect tray = m_tray ? m_tray->geometry() : QRect();
-    if (tray.isValid() && !tray.isEmpty())
-        m_popover->showBy(tray, true);
-    else if (m_monster)
-        m_popover->showBy(m_monster->frameGeometry(), false);
-    else
-        m_popover->showBy(QRect(QCursor::pos(), QSize(1, 1)), true);
+    m_hubShell->showHub(tab);
 }
 
 void AppDelegate::setUpHub()
 {
-    auto* view = new HubView(*m_hub);
-    m_belly->addPage(*view);
+    HubView& view = m_hubShell->build();
+    m_belly->addPage(view);
     // Seam: the chat, AI, Mac, look and settings pages join the hub here
     // (HubView::setPage) as their subsystems arrive.
-    m_popover = new HubPopover(view);
-    m_shell->setPopover(m_popover);
-    connect(m_popover, &HubPopover::opened, this,
-            [this] { UsageStats::shared().panelOpened(HubTabs::rawValue(m_hub->tab())); });
-    connect(m_popover, &HubPopover::closed, this, [] { UsageStats::shared().panelClosed(); });
-    const auto tabWatch = [this](HubTab tab) {
-        // Reported on a later turn, as the page change itself settles first.
-        onMain(this, [tab] { UsageStats::shared().tabChanged(HubTabs::rawValue(tab)); });
-        // The chat page stays open while the user works elsewhere.
-        if (m_popover)
-            m_popover->setBehaviour(m_popover->view()->shownFor(tab) == HubTab::chat
-                                        ? HubPopover::Behaviour::semiTransient
-                                        : HubPopover::Behaviour::transient);
-    };
-    connect(m_hub.get(), &Hub::tabChanged, this, tabWatch);
-    tabWatch(m_hub->tab());
 }
 
 void AppDelegate::toggleBelly()
@@ -608,27 +544,6 @@ void AppDelegate::openSettings()
     showHub("settings");
 }
 
-void AppDelegate::updateAnswer(int result)
-{
-    const auto value = Updater::CheckResult(result);
-    if (value == Updater::CheckResult::found) {
-        Updater::shared().install();
-        return;
-    }
-    Prompter::Alert alert;
-    if (value == Updater::CheckResult::upToDate) {
-        alert.message = L("Şu an yeni bir güncelleme yok", "No new update right now");
-        alert.informative = L("En güncel Nomlet sendeyken çok yakında yenileri geliyor. Bizi takipte kal! ✨",
-                              "You have the latest Nomlet, and new things are coming soon. Stay tuned! ✨");
-    } else {
-        alert.message = L("Güncellemelere bakamadım", "Couldn't check for updates");
-        alert.informative = L("İnternet bağlantını kontrol edip birazdan tekrar dene.",
-                              "Check your internet connection and try again in a moment.");
-    }
-    alert.buttons = {L("Tamam", "OK")};
-    m_shell->prompter().alert(alert);
-}
-
 void AppDelegate::startPushToTalk()
 {
     emit pushToTalkStarted();
@@ -641,6 +556,7 @@ void AppDelegate::endPushToTalk()
 
 // ---------------------------------------------------------------- forwards to the subsystems' shells
 
+void AppDelegate::updateAnswer(int result) { m_update->updateAnswer(result); }
 void AppDelegate::openPrivacy() { m_privacy->openPrivacy(); }
 QWidget* AppDelegate::privacyWindow() const { return m_privacy->privacyWindow(); }
 QStringList AppDelegate::bellyFileURLs() const { return m_belly->bellyFileURLs(); }

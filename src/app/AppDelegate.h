@@ -24,6 +24,7 @@ class DeskShell;
 class Hand;
 class HotKeys;
 class Hub;
+class HubShell;
 class MonsterView;
 class MotionPreference;
 class Opener;
@@ -38,6 +39,7 @@ class SystemShell;
 class SystemWatch;
 class Timers;
 class TrayIcon;
+class UpdateShell;
 
 // The composition root: builds every long-lived object and each subsystem's
 // shell object in a fixed order, and runs the launch steps. What a
@@ -123,7 +125,7 @@ public:
     // Parts, for the views and tests.
     Store& store() { return *m_store; }
     Hub& hub() { return *m_hub; }
-    HubPopover* popover() const { return m_popover; }
+    HubPopover* popover() const;
     MonsterView* monster() const;
     Bubble& bubble() { return *m_bubble; }
     Sounds& sounds() { return *m_sounds; }
@@ -163,9 +165,6 @@ private:
     void languageCheck();
     void firstRunHello();
     void setUpHub();
-    // Where the hub opens: under the tray icon when it says where it is,
-    // else by the monster.
-    void showPopover();
     void frameChanged();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -178,12 +177,13 @@ private:
     std::unique_ptr<Hand> m_hand;
     std::unique_ptr<Sounds> m_sounds;
     std::unique_ptr<ShellParts> m_shell;
+    std::unique_ptr<HubShell> m_hubShell;
+    std::unique_ptr<UpdateShell> m_update;
     std::unique_ptr<BellyShell> m_belly;
     std::unique_ptr<SystemShell> m_systemShell;
     std::unique_ptr<DeskShell> m_desk;
     std::unique_ptr<DailyShell> m_daily;
     std::unique_ptr<PrivacyShell> m_privacy;
-    QPointer<HubPopover> m_popover;
     QPointer<MonsterView> m_monster;
     QPointer<QMenu> m_menu;
     TrayIcon* m_tray = nullptr;

@@ -21,6 +21,7 @@
 #include "mascot/views/Bubble.h"
 #include "mascot/views/MonsterView.h"
 #include "platform/Defaults.h"
+#include "platform/HotKeys.h"
 #include "privacy/Privacy.h"
 #include "system/SystemWatch.h"
 
@@ -574,7 +575,13 @@ TEST_F(ShellHotKeys, KeysAnotherProgramHoldsAreReportedOnce)
     holder.setProcessEnvironment(env);
     holder.start(other, {});
     ASSERT_TRUE(holder.waitForStarted());
-    spin(4000);
+    // The belly key is its last grab: once another program holds it, all are held.
+    ASSERT_TRUE(until(
+        [] {
+            HotKeys probe;
+            return probe.add('k', HotKeys::kSuper | HotKeys::kAlt, [] {}) == HotKeys::Result::Taken;
+        },
+        30000));
     Defaults::standard().set("dil", "en");
     delegate->applicationDidFinishLaunching();
     holder.kill();

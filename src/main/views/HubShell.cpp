@@ -1,0 +1,92 @@
+#include "main/views/HubShell.h"
+
+#include "base/Features.h"
+#include "base/UsageStats.h"
+#include "main/Hub.h"
+#include "main/views/HubPopover.h"
+#include "main/views/HubView.h"
+#include "main/views/ShellParts.h"
+#include "mascot/views/MonsterView.h"
+#include "platform/MainThread.h"
+
+#include <QCursor>
+
+HubShell::HubShell(ShellParts& parts, Hub& hub, QObject* parent)
+    : QObject(parent)
+    , m_parts(parts)
+    , m_hub(hub)
+{
+}
+
+HubShell::~HubShell()
+{
+    delete m_popover;
+}
+
+HubView& HubShell::build()
+{
+    auto* view = new HubView(m_hub);
+    m_popover = new HubPopover(view);
+    m_parts.setPopover(m_popover);
+    connect(m_popover, &HubPopover::opened, this,
+            [this] { UsageStats::shared().panelOpened(HubTabs::rawValue(m_hub.tab())); });
+    connect(m_popover, &HubPopover::closed, this, [] { UsageStats::shared().panelClosed(); });
+    const auto tabWatch = [this](HubTab tab) {
+        // Reported on a later turn, as the page change itself settles first.
+        onMain(this, [tab] { UsageStats::shared().tabChanged(HubTabs::rawValue(tab)); });
+        // The chat page stays open while the user works elsewhere.
+        if (m_popover)
+            m_popover->setBehaviour(m_popover->view()->shownFor(tab) == HubTab::chat
+                                        ? HubPopover::Behaviour::semiTransient
+                                        : HubPopover::Behaviour::transient);
+    };
+    connect(&m_hub, &Hub::tabChanged, this, tabWatch);
+    tabWatch(m_hub.tab());
+    return *view;
+}
+
+HubPopover* HubShell::popover() const
+{
+    return m_popover;
+}
+
+bool HubShell::toggleCloses(const QString& tab)
+{
+    const std::optional<HubTab> page = HubTabs::fromRawValue(tab);
+    if (!m_popover || !page)
+        return true;
+    // The click that just closed the popup is the same one asking again.
+    if (m_popover->justClosed())
+        return true;
+    if (m_popover->isShown() && m_hub.tab() == *page) {
+        m_popover->dismiss();
+        return true;
+    }
+    return false;
+}
+
+void HubShell::showHub(const QString& tab)
+{
+    const std::optional<HubTab> page = HubTabs::fromRawValue(tab);
+    if (!m_popover || !page)
+        return;
+    // Seam: the chat's readiness is taken from the engine here.
+    // The page is stored as asked; the hub view maps what it cannot show.
+    m_hub.setTab(*page);
+    if (m_popover->isShown())
+        return;
+    if (*page != HubTab::belly && m_parts.monster())
+        m_parts.monster()->wake();
+    showPopover();
+}
+
+void HubShell::showPopover()
+{
+    const QRect tray = trayPlace ? trayPlace() : QRect();
+    if (tray.isValid() && !tray.isEmpty())
+        m_popover->showBy(tray, true);
+    else if (MonsterView* monster = m_parts.monster())
+        m_popover->showBy(monster->frameGeometry(), false);
+    else
+        m_popover->showBy(QRect(QCursor::pos(), QSize(1, 1)), true);
+}

@@ -1,0 +1,65 @@
+#include "main/views/UpdateShell.h"
+
+#include "base/Lang.h"
+#include "main/Updater.h"
+#include "main/views/ShellParts.h"
+#include "mascot/views/MonsterView.h"
+#include "platform/MainThread.h"
+#include "platform/Prompter.h"
+
+UpdateShell::UpdateShell(ShellParts& parts, QObject* parent)
+    : QObject(parent)
+    , m_parts(parts)
+{
+    m_parts.addAction("downloadUpdate", [](QAction*) { Updater::shared().install(); });
+    m_parts.addMenuPart([](StatusMenu::Model& model) {
+        if (const auto& release = Updater::shared().available())
+            model.updateVersion = release->version;
+    });
+    m_parts.onRun("update", [this] {
+        if (Updater::shared().available()) {
+            Updater::shared().install();
+            return;
+        }
+        Updater::shared().check(guarded(this, [this](Updater::CheckResult result) { updateAnswer(int(result)); }));
+    });
+}
+
+void UpdateShell::start()
+{
+    Updater& updater = Updater::shared();
+    updater.setPrompter(&m_parts.prompter());
+    updater.setOpener(&m_parts.opener());
+    updater.onFound = guarded(this, [this](const Updater::Release&) {
+        m_parts.buildMenu();
+        MonsterView* monster = m_parts.monster();
+        if (!monster)
+            return;
+        monster->wake();
+        m_parts.say(L("Yeni sürümüm çıktı! Menüden \"Yeni sürümü indir\"e bas.",
+                      "A new version of me is out! Click \"Download new version\" in the menu."),
+                    8, [] { Updater::shared().install(); });
+    });
+    updater.start();
+}
+
+void UpdateShell::updateAnswer(int result)
+{
+    const auto value = Updater::CheckResult(result);
+    if (value == Updater::CheckResult::found) {
+        Updater::shared().install();
+        return;
+    }
+    Prompter::Alert alert;
+    if (value == Updater::CheckResult::upToDate) {
+        alert.message = L("Şu an yeni bir güncelleme yok", "No new update right now");
+        alert.informative = L("En güncel Nomlet sendeyken çok yakında yenileri geliyor. Bizi takipte kal! ✨",
+                              "You have the latest Nomlet, and new things are coming soon. Stay tuned! ✨");
+    } else {
+        alert.message = L("Güncellemelere bakamadım", "Couldn't check for updates");
+        alert.informative = L("İnternet bağlantını kontrol edip birazdan tekrar dene.",
+                              "Check your internet connection and try again in a moment.");
+    }
+    alert.buttons = {L("Tamam", "OK")};
+    m_parts.prompter().alert(alert);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QObject>
+
+class ShellParts;
+
+// The update check in the running program: the menu's download item, the
+// monster's news of a new version, and the answer to a check asked for by
+// hand.
+class UpdateShell : public QObject {
+    Q_OBJECT
+public:
+    explicit UpdateShell(ShellParts& parts, QObject* parent = nullptr);
+
+    // Launch step: the regular check starts.
+    void start();
+    // The answer to a check asked for by hand (an Updater::CheckResult).
+    void updateAnswer(int result);
+
+private:
+    ShellParts& m_parts;
+};
