@@ -241,33 +241,30 @@ void UsageStats::flush()
         body.insert("lang", Lang::current());
         const QString day = d.key();
         const QByteArray payload = QJsonDocument(body).toJson(QJsonDocument::Compact);
-        QPointer<UsageStats> self(this);
-        onMain([self, url, payload, day] {
-            if (!self)
-                return;
-            if (!self->m_net)
-                self->m_net = Net::makeManager(self);
+        onMain(this, [this, url, payload, day] {
+            if (!m_net)
+                m_net = Net::makeManager(this);
             QNetworkRequest request(url);
             request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-            QNetworkReply* reply = self->m_net->post(request, payload);
-            QObject::connect(reply, &QNetworkReply::finished, self, [self, reply, day] {
+            QNetworkReply* reply = m_net->post(request, payload);
+            connect(reply, &QNetworkReply::finished, this, [this, reply, day] {
                 reply->deleteLater();
                 const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
                 // Any success status means the service has the day.
-                if (!self || status < 200 || status > 299)
+                if (status < 200 || status > 299)
                     return;
                 Days after;
                 quint64 v = 0;
                 {
-                    QMutexLocker lock(&self->m_lock);
-                    Days& days = self->loadLocked();
+                    QMutexLocker lock(&m_lock);
+                    Days& days = loadLocked();
                     days.remove(day);
                     after = days;
-                    v = ++self->m_version;
+                    v = ++m_version;
                 }
-                self->writeSnapshot(after, v);
-                if (self->onSent)
-                    self->onSent(day);
+                writeSnapshot(after, v);
+                if (onSent)
+                    onSent(day);
             });
         });
     }

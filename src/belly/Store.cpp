@@ -232,11 +232,7 @@ QList<Move> Store::moves() const
 
 void Store::publish(std::function<void()> fn)
 {
-    QPointer<Store> self(this);
-    onMain([self, fn = std::move(fn)] {
-        if (self)
-            fn();
-    });
+    onMain(this, std::move(fn));
 }
 
 void Store::requestSave()

@@ -4,6 +4,7 @@
 
 #include "platform/Defaults.h"
 #include "platform/FileOps.h"
+#include "platform/MainThread.h"
 #include "platform/Paths.h"
 
 #include <QDir>
@@ -392,10 +393,14 @@ void Store::waitForFinder(int expected, std::function<void()> done)
 
 void Store::watchFinder(std::function<bool(int)> until, int tries, std::function<void(int)> done)
 {
-    QPointer<Store> self(this);
+    const std::function<void(int)> report = guarded(this, [this, done](int count) {
+        log("FINDER masaustunde " + QString::number(count) + " oge");
+        if (done)
+            done(count);
+    });
     auto icons = m_icons;
     auto sleeper = pause;
-    QThreadPool::globalInstance()->start([self, icons, sleeper, until, tries, done] {
+    QThreadPool::globalInstance()->start([report, icons, sleeper, until, tries] {
         int count = 0;
         for (int i = 0; i < std::max(tries, 1); ++i) {
             count = countNames(icons->listNames(10));
@@ -403,12 +408,6 @@ void Store::watchFinder(std::function<bool(int)> until, int tries, std::function
                 break;
             sleeper(350);
         }
-        onMain([self, count, done] {
-            if (!self)
-                return;
-            self->log("FINDER masaustunde " + QString::number(count) + " oge");
-            if (done)
-                done(count);
-        });
+        onMain([report, count] { report(count); });
     });
 }

@@ -143,11 +143,7 @@ void Updater::start()
 {
     if (!isRelease())
         return;
-    QPointer<Updater> self(this);
-    QTimer::singleShot(m_config.firstCheckMs, this, [self] {
-        if (self)
-            self->check();
-    });
+    QTimer::singleShot(m_config.firstCheckMs, this, [this] { check(); });
     if (m_timer)
         m_timer->deleteLater();
     m_timer = new QTimer(this);

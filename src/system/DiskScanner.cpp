@@ -1,6 +1,7 @@
 #include "system/DiskScanner.h"
 
 #include "base/Lang.h"
+#include "platform/MainThread.h"
 #include "platform/Paths.h"
 #include "system/VolumeInfo.h"
 
@@ -47,41 +48,36 @@ void DiskScanner::scan(std::function<void(const DiskReport&)> done)
     m_liveFraction = 0;
     emit changed();
 
-    QPointer<DiskScanner> self(this);
+    // What the scan reports lands on the main thread, unless the scanner is gone.
+    const std::function<void(QString)> showStatus = guarded(this, [this](const QString& text) {
+        m_status = text;
+        emit changed();
+    });
+    const std::function<void(int, qint64, double)> showLive = guarded(this, [this](int files, qint64 bytes, double fraction) {
+        m_liveFiles = files;
+        m_liveBytes = bytes;
+        m_liveFraction = fraction;
+        emit changed();
+    });
+    const std::function<void(DiskReport)> finish = guarded(this, [this, done = std::move(done)](const DiskReport& report) {
+        m_report = report;
+        m_wasCancelled = m_cancelled.load();
+        m_total = report.total;
+        m_free = report.free;
+        m_scanning = false;
+        m_status.clear();
+        emit changed();
+        if (done)
+            done(report);
+    });
     const Layout layout = m_layout();
-    m_queue.async([this, self, layout, done = std::move(done)] {
-        const auto progress = [self](const QString& text) {
-            onMain([self, text] {
-                if (!self)
-                    return;
-                self->m_status = text;
-                emit self->changed();
-            });
-        };
-        const auto live = [self](int files, qint64 bytes, double fraction) {
-            onMain([self, files, bytes, fraction] {
-                if (!self)
-                    return;
-                self->m_liveFiles = files;
-                self->m_liveBytes = bytes;
-                self->m_liveFraction = fraction;
-                emit self->changed();
-            });
+    m_queue.async([this, layout, showStatus, showLive, finish] {
+        const auto progress = [showStatus](const QString& text) { onMain([showStatus, text] { showStatus(text); }); };
+        const auto live = [showLive](int files, qint64 bytes, double fraction) {
+            onMain([showLive, files, bytes, fraction] { showLive(files, bytes, fraction); });
         };
         const DiskReport report = DiskScan::run(layout, [this] { return m_cancelled.load(); }, progress, live);
-        onMain([self, report, done] {
-            if (!self)
-                return;
-            self->m_report = report;
-            self->m_wasCancelled = self->m_cancelled.load();
-            self->m_total = report.total;
-            self->m_free = report.free;
-            self->m_scanning = false;
-            self->m_status.clear();
-            emit self->changed();
-            if (done)
-                done(report);
-        });
+        onMain([finish, report] { finish(report); });
     });
 }
 

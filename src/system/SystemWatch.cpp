@@ -2,6 +2,7 @@
 
 #include "base/Formats.h"
 #include "base/Lang.h"
+#include "platform/MainThread.h"
 #include "system/AppFinder.h"
 
 #include <QDateTime>
@@ -213,10 +214,9 @@ void SystemWatch::strainCheck(double used, int level, const QList<AppLoad>& load
     std::optional<AppLoad> heaviest = hot;
     if (!heaviest && !loads.isEmpty())
         heaviest = loads.first();
-    QPointer<SystemWatch> self(this);
-    onMain([self, used, heaviest] {
-        if (self && self->onStrain)
-            self->onStrain(used, heaviest);
+    onMain(this, [this, used, heaviest] {
+        if (onStrain)
+            onStrain(used, heaviest);
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "belly/views/BellyWidgets.h"
 #include "base/Lang.h"
+#include "platform/MainThread.h"
 #include "privacy/PdfText.h"
 #include "ui/Belly.h"
 #include "ui/BellyPanel.h"
@@ -161,20 +162,17 @@ void PreviewWindow::showFile(const QString& path)
     raise();
     if (!popup)
         activateWindow();
-    QPointer<PreviewWindow> self(this);
-    QThreadPool::globalInstance()->start([self, path, generation] {
+    const std::function<void(Content)> show = guarded(this, [this, generation](const Content& content) {
+        if (m_generation != generation)
+            return;
+        m_loading = false;
+        m_content = content;
+        present(content);
+        emit loaded();
+    });
+    QThreadPool::globalInstance()->start([show, path] {
         Content content = load(path, kBox);
-        QMetaObject::invokeMethod(
-            qApp,
-            [self, generation, content = std::move(content)] {
-                if (!self || self->m_generation != generation)
-                    return;
-                self->m_loading = false;
-                self->m_content = content;
-                self->present(content);
-                emit self->loaded();
-            },
-            Qt::QueuedConnection);
+        onMain([show, content = std::move(content)] { show(content); });
     });
 }
 

@@ -1,5 +1,6 @@
 #include "mascot/views/Bubble.h"
 
+#include "platform/MainThread.h"
 #include "platform/views/Overlay.h"
 
 #include <QFontMetricsF>
@@ -285,15 +286,12 @@ void Bubble::say(const QString& text, QWidget* above, double seconds, std::funct
     Overlay::setClickThrough(m_box, !action);
     // The action runs at most once, however often the bubble is clicked.
     auto pending = std::make_shared<std::function<void()>>(std::move(action));
-    QPointer<Bubble> self(this);
-    m_box->onClick = [self, pending] {
-        if (!self)
-            return;
+    m_box->onClick = guarded(this, [this, pending] {
         std::function<void()> run = std::exchange(*pending, {});
-        self->hide();
+        hide();
         if (run)
             run();
-    };
+    });
 
     m_box->setGeometry(QRect(origin, size));
     if (m_shown && m_box->isVisible()) {
