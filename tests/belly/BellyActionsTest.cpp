@@ -12,19 +12,6 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-void writeFile(const QString& path, qint64 size)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    if (size > 0)
-        ASSERT_TRUE(f.resize(size));
-}
-
-} // namespace
-
 // ---------------------------------------------------------------- meals
 
 using Meals = HomeTest;
@@ -52,7 +39,7 @@ TEST_F(Meals, JudgesTheMeal)
         QStringList paths;
         for (const auto& [name, size] : c.files) {
             const QString path = d + QString::number(n) + "/" + name;
-            writeFile(path, size);
+            writeFileOfSize(path, size);
             paths.append(path);
         }
         ++n;
@@ -135,8 +122,8 @@ TEST_F(QuitTest, EmptyBellyQuitsWithoutAsking)
 
 TEST_F(QuitTest, AsksWithThreeButtonsAndHonoursEachOne)
 {
-    writeFile(desk + "/a.txt", 3);
-    writeFile(desk + "/b.txt", 3);
+    writeFileOfSize(desk + "/a.txt", 3);
+    writeFileOfSize(desk + "/b.txt", 3);
     store->eat({desk + "/a.txt", desk + "/b.txt"});
     // The drop is still under way: the alert counts it after settling.
 
@@ -165,7 +152,7 @@ TEST_F(QuitTest, AsksWithThreeButtonsAndHonoursEachOne)
 
 TEST_F(QuitTest, AlertClosedWithoutAChoiceStays)
 {
-    writeFile(desk + "/a.txt", 3);
+    writeFileOfSize(desk + "/a.txt", 3);
     store->eat({desk + "/a.txt"});
     prompter.answers = {-1};
     EXPECT_EQ(Quitting::shouldTerminate(*store, prompter), Quitting::Reply::Cancel);
@@ -180,9 +167,9 @@ TEST_F(FolderRuleMoves, ClashTakesTheNextNumberAndPuttingBackUndoesIt)
 {
     const QString desk = home.root() + "/desk";
     const QString target = home.root() + "/Reports";
-    writeFile(desk + "/tax.pdf", 4);
-    writeFile(desk + "/plain", 4);
-    writeFile(target + "/tax.pdf", 9); // already there: never replaced
+    writeFileOfSize(desk + "/tax.pdf", 4);
+    writeFileOfSize(desk + "/plain", 4);
+    writeFileOfSize(target + "/tax.pdf", 9); // already there: never replaced
     Store store(home.root() + "/notes", home.root() + "/cloud", desk);
 
     const RulePlan plan = {{desk + "/tax.pdf", target},
@@ -209,9 +196,9 @@ TEST_F(FolderRuleMoves, ClashTakesTheNextNumberAndPuttingBackUndoesIt)
 TEST_F(FolderRuleMoves, VisibleItemsLeaveHiddenOnesOut)
 {
     const QString desk = home.root() + "/desk";
-    writeFile(desk + "/a.txt", 1);
-    writeFile(desk + "/.dot", 1);
-    writeFile(desk + "/b.txt", 1);
+    writeFileOfSize(desk + "/a.txt", 1);
+    writeFileOfSize(desk + "/.dot", 1);
+    writeFileOfSize(desk + "/b.txt", 1);
     ASSERT_TRUE(Store::setHidden(desk + "/b.txt"));
     const QStringList items = BellyActions::visibleItems(desk);
     EXPECT_EQ(items, QStringList({desk + "/a.txt"}));

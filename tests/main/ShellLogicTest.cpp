@@ -16,19 +16,6 @@
 
 namespace K = LaunchDefaults;
 
-namespace {
-
-void writeFile(const QString& path, qint64 size)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    if (size > 0)
-        ASSERT_TRUE(f.resize(size));
-}
-
-} // namespace
-
 // ---------------------------------------------------------------- launch settings
 
 using LaunchSettings = HomeTest;
@@ -168,7 +155,7 @@ TEST_F(LoginItemTest, QuotesTheExecLineAsDesktopEntriesRequire)
 TEST_F(LoginItemTest, OnlyAnInstalledProgramRegistersAndOnlyOurEntryIsRemoved)
 {
     const QString build = home.root() + "/build";
-    writeFile(build + "/CMakeCache.txt", 1);
+    writeFileOfSize(build + "/CMakeCache.txt", 1);
     EXPECT_FALSE(LoginItem::installed(build + "/nomlet"));
     EXPECT_TRUE(LoginItem::setEnabled(true, build + "/nomlet").has_value());
     EXPECT_FALSE(LoginItem::enabled());
@@ -183,7 +170,7 @@ TEST_F(LoginItemTest, OnlyAnInstalledProgramRegistersAndOnlyOurEntryIsRemoved)
     EXPECT_FALSE(QFile::exists(LoginItem::file()));
 
     // An entry the user wrote under that name is neither replaced nor removed.
-    writeFile(LoginItem::file(), 0);
+    writeFileOfSize(LoginItem::file(), 0);
     EXPECT_TRUE(LoginItem::setEnabled(true, exe).has_value());
     EXPECT_TRUE(LoginItem::setEnabled(false, exe).has_value());
     EXPECT_TRUE(QFile::exists(LoginItem::file()));

@@ -79,3 +79,11 @@ QString TestHome::write(const QString& relativePath, const QByteArray& bytes) co
     f.write(bytes);
     return path;
 }
+
+void writeFileOfSize(const QString& path, qint64 size)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || (size > 0 && !f.resize(size)))
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+}

@@ -35,6 +35,9 @@ private:
     QString m_savedSettingsFile;
 };
 
+// Makes `path` (parents too) a file of `size` zero bytes.
+void writeFileOfSize(const QString& path, qint64 size);
+
 // A GoogleTest fixture that gives each test its own TestHome.
 class HomeTest : public ::testing::Test {
 protected:
