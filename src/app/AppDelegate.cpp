@@ -426,10 +426,11 @@ void AppDelegate::quit()
 void AppDelegate::toggleLogin(QAction* item)
 {
     const bool wanted = !LoginItem::enabled();
-    if (const std::optional<QString> error = LoginItem::setEnabled(wanted, QCoreApplication::applicationFilePath())) {
+    const Result<void> switched = LoginItem::setEnabled(wanted, QCoreApplication::applicationFilePath());
+    if (!switched) {
         Prompter::Alert alert;
         alert.message = L("Ayar değiştirilemedi", "Couldn't change the setting");
-        alert.informative = *error;
+        alert.informative = switched.error();
         alert.buttons = {L("Tamam", "OK")};
         m_shell->prompter().alert(alert);
     }

@@ -3,7 +3,7 @@
 #include "base/Lang.h"
 
 #include "belly/Store.h"
-#include "platform/FileOps.h"
+#include "platform/FreeName.h"
 #include "privacy/Privacy.h"
 
 #include <QDir>
@@ -107,19 +107,10 @@ int applyFolderRules(const RulePlan& plan, Store& store)
         const bool existed = QFileInfo(move.folder).isDir();
         if (!existed && !QDir().mkpath(move.folder))
             continue;
-        // The free name is taken again when something appears there first.
-        bool done = false;
-        QString target;
-        for (int attempt = 0; attempt < 5 && !done; ++attempt) {
-            target = Store::freeURL(move.folder + '/' + name);
-            QString error;
-            done = FileOps::moveNoReplace(move.file, target, &error);
-            if (!done && QFileInfo::exists(move.file) && !QFileInfo::exists(target))
-                break; // not a clash: give up on this file
-        }
-        if (!done)
+        const Result<QString> target = FreeName::moveTo(move.file, move.folder + '/' + name);
+        if (!target)
             continue;
-        store.recordMove(QStringLiteral("tasi"), move.file, target,
+        store.recordMove(QStringLiteral("tasi"), move.file, target.value(),
                          existed ? std::nullopt : std::optional<QString>(move.folder));
         ++moved;
     }

@@ -5,6 +5,7 @@
 
 #include "base/Lang.h"
 #include "platform/FileOps.h"
+#include "platform/FreeName.h"
 #include "platform/Paths.h"
 
 #include <QCoreApplication>
@@ -152,12 +153,11 @@ void Store::setAside(const QString& path)
     const QFileInfo info(path);
     const QString wanted = info.absolutePath() + '/' + info.completeBaseName() + "-bozuk."
                            + info.suffix();
-    QString finalPath;
-    QString error;
-    if (moveToFree(path, wanted, &finalPath, &error))
-        log("okunamayan dosya kenara alindi: " + info.fileName() + " -> " + QFileInfo(finalPath).fileName());
+    const Result<QString> moved = FreeName::moveTo(path, wanted);
+    if (moved)
+        log("okunamayan dosya kenara alindi: " + info.fileName() + " -> " + QFileInfo(moved.value()).fileName());
     else
-        log("okunamayan dosya kenara alinamadi: " + info.fileName() + " -> " + error);
+        log("okunamayan dosya kenara alinamadi: " + info.fileName() + " -> " + moved.error());
 }
 
 void Store::loadFiles()
@@ -220,7 +220,7 @@ void Store::backfillNotes()
             continue;
         const QString note = QFileInfo(*f.storedPath).absolutePath() + '/' + homeNote;
         if (!exists(note))
-            FileOps::createExclusive(note, f.path.toUtf8(), nullptr, 0600);
+            (void)FileOps::createExclusive(note, f.path.toUtf8(), 0600); // the next start tries again
     }
 }
 
@@ -385,44 +385,7 @@ QString Store::belly(const QString& itemPath) const
 
 QString Store::freeURL(const QString& path)
 {
-    if (!exists(path))
-        return path;
-    const QFileInfo info(path);
-    const QString folder = info.path();
-    const QString name = info.fileName();
-    // The extension is what follows the last dot of a name that does not
-    // begin with one: "arsiv.tar.gz" counts as "arsiv.tar" + ".gz".
-    const int dot = name.lastIndexOf('.');
-    const bool hasExt = dot > 0 && dot < name.size() - 1;
-    const QString stem = hasExt ? name.left(dot) : name;
-    const QString ext = hasExt ? name.mid(dot) : QString();
-    for (qint64 n = 2;; ++n) {
-        const QString candidate = folder + '/' + stem + ' ' + QString::number(n) + ext;
-        if (!exists(candidate))
-            return candidate;
-    }
-}
-
-bool Store::moveToFree(const QString& from, const QString& wanted, QString* finalPath, QString* error)
-{
-    // Another writer may take the free name between the look and the move:
-    // then the next free name is tried. The move itself never replaces.
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString target = freeURL(wanted);
-        QString reason;
-        if (FileOps::moveNoReplace(from, target, &reason)) {
-            *finalPath = target;
-            return true;
-        }
-        if (!exists(target) || !exists(from)) {
-            if (error)
-                *error = reason;
-            return false;
-        }
-    }
-    if (error)
-        *error = QStringLiteral("no free name");
-    return false;
+    return FreeName::find(path);
 }
 
 void Store::waitUntilIdle()

@@ -159,7 +159,6 @@ private:
     void setPositionsNow(const QList<Triple>& triples);
     static int countNames(const std::optional<QString>& listing);
     void scheduleRefresh(int delayMs);
-    bool moveToFree(const QString& from, const QString& wanted, QString* finalPath, QString* error);
     // Posts to the main thread; dropped when the store is gone by then.
     void publish(std::function<void()> fn);
     void requestSave();

@@ -246,7 +246,9 @@ void Store::eatBatch(const QStringList& paths, std::function<void(QList<EatenFil
             // the failure path below
         } else {
             writeNote(slot + '/' + moveNote, home.toUtf8(), nullptr);
-            moved = FileOps::moveNoReplace(item, dest, &error);
+            const Result<void> move = FileOps::moveNoReplace(item, dest);
+            moved = move.ok();
+            error = move.error();
         }
 
         if (moved) {
@@ -391,9 +393,9 @@ std::optional<QString> Store::rename(const EatenFile& file, const QString& newNa
     const QString dest = slot + '/' + finalName;
     if (exists(dest))
         return std::nullopt;
-    QString error;
-    if (!FileOps::moveNoReplace(*file.storedPath, dest, &error)) {
-        log("ad degistirilemedi: " + file.name() + " -> " + error);
+    const Result<void> moved = FileOps::moveNoReplace(*file.storedPath, dest);
+    if (!moved) {
+        log("ad degistirilemedi: " + file.name() + " -> " + moved.error());
         return std::nullopt;
     }
     const QString newHome = QFileInfo(file.path).path() + '/' + finalName;

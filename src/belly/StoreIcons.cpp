@@ -3,7 +3,7 @@
 #include "BellyTime.h"
 
 #include "platform/Defaults.h"
-#include "platform/FileOps.h"
+#include "platform/FreeName.h"
 #include "platform/MainThread.h"
 #include "platform/Paths.h"
 
@@ -296,14 +296,13 @@ void Store::stashDesktop()
         QList<QStringList> index = readStashIndex(indexFile);
         for (const QString& n : names) {
             const QString item = m_desktop + '/' + n;
-            QString target;
-            QString error;
-            if (!moveToFree(item, stash + '/' + n, &target, &error)) {
-                log("SAKLAMA tasinamadi: " + n + " " + error);
+            const Result<QString> target = FreeName::moveTo(item, stash + '/' + n);
+            if (!target) {
+                log("SAKLAMA tasinamadi: " + n + " " + target.error());
                 continue;
             }
             const bool known = positions.contains(item);
-            index << QStringList{lastComponent(target), n,
+            index << QStringList{lastComponent(target.value()), n,
                                  known ? QString::number(positions.value(item).first) : QString(),
                                  known ? QString::number(positions.value(item).second) : QString()};
         }
@@ -335,14 +334,13 @@ void Store::unstashDesktop()
                 }
             }
             const QString deskName = entry >= 0 ? index[entry][1] : n;
-            QString target;
-            QString error;
             // A desktop name from the index must stay a plain name.
             const QString safeName = deskName.isEmpty() || deskName.contains('/') || deskName == QLatin1String("..")
                                          ? n
                                          : deskName;
-            if (!moveToFree(stash + '/' + n, m_desktop + '/' + safeName, &target, &error)) {
-                log("SAKLAMA geri konamadi: " + n + " " + error);
+            const Result<QString> target = FreeName::moveTo(stash + '/' + n, m_desktop + '/' + safeName);
+            if (!target) {
+                log("SAKLAMA geri konamadi: " + n + " " + target.error());
                 continue;
             }
             ++back;
@@ -350,7 +348,7 @@ void Store::unstashDesktop()
                 const auto x = decimal(index[entry][2]);
                 const auto y = decimal(index[entry][3]);
                 if (x && y)
-                    triples << Triple{lastComponent(target), *x, *y};
+                    triples << Triple{lastComponent(target.value()), *x, *y};
                 // Entries of items put back leave the index; the others stay.
                 index.removeAt(entry);
             }

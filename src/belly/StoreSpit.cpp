@@ -1,6 +1,7 @@
 #include "Store.h"
 
 #include "platform/FileOps.h"
+#include "platform/FreeName.h"
 
 #include "base/UsageStats.h"
 #include "platform/Paths.h"
@@ -62,12 +63,12 @@ QSet<QString> Store::moveBack(const QList<EatenFile>& records, bool restoreNow)
             QString place = f.path;
             if (isTemporary(place) || !isDir(QFileInfo(place).path()))
                 place = m_desktop + '/' + lastComponent(f.path);
-            QString target;
-            QString error;
-            if (!moveToFree(*f.storedPath, place, &target, &error)) {
-                log("geri tasinamadi: " + f.name() + " -> " + error);
+            const Result<QString> moved = FreeName::moveTo(*f.storedPath, place);
+            if (!moved) {
+                log("geri tasinamadi: " + f.name() + " -> " + moved.error());
                 continue;
             }
+            const QString& target = moved.value();
             removeSlotIfEmpty(QFileInfo(*f.storedPath).path());
             handled << f.id();
             if (target != f.path)
@@ -143,15 +144,14 @@ void Store::spit(const QList<EatenFile>& records, const QString& folder, std::fu
         for (const EatenFile& f : records) {
             if (!f.storedPath || !exists(*f.storedPath))
                 continue;
-            QString target;
-            QString error;
-            if (!moveToFree(*f.storedPath, standardize(folder) + '/' + lastComponent(f.path), &target, &error)) {
-                log("secilen yere tukurulemedi: " + f.name() + " -> " + error);
+            const Result<QString> target = FreeName::moveTo(*f.storedPath, standardize(folder) + '/' + lastComponent(f.path));
+            if (!target) {
+                log("secilen yere tukurulemedi: " + f.name() + " -> " + target.error());
                 continue;
             }
             removeSlotIfEmpty(QFileInfo(*f.storedPath).path());
             moved << f;
-            targets << target;
+            targets << target.value();
         }
         nudgeFinder();
         publish([this, moved, targets, done] {
@@ -194,18 +194,19 @@ QList<Store::Triple> Store::undoMoves(RestoreReport& report)
             continue; // dropped
         }
         const QString parent = QFileInfo(m.from).path();
-        QString target;
         QString error;
         if (!makePath(parent, &error)) {
             keep[i] = true;
             report.problems << "Geri alınamadı: " + lastComponent(m.from) + " (" + error + ")";
             continue;
         }
-        if (!moveToFree(m.to, m.from, &target, &error)) {
+        const Result<QString> moved = FreeName::moveTo(m.to, m.from);
+        if (!moved) {
             keep[i] = true;
-            report.problems << "Geri alınamadı: " + lastComponent(m.from) + " (" + error + ")";
+            report.problems << "Geri alınamadı: " + lastComponent(m.from) + " (" + moved.error() + ")";
             continue;
         }
+        const QString& target = moved.value();
         ++report.undone;
         if (target != m.from)
             report.renamed << lastComponent(target);

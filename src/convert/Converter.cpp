@@ -77,7 +77,7 @@ QString ownFormat(const QString& ext)
 
 QString cantConvert() { return L("Bu dosya türünü dönüştüremiyorum.", "I can't convert this file type."); }
 
-Outcome convertOne(const QString& path, const QString& key)
+Result<Converted> convertOne(const QString& path, const QString& key)
 {
     switch (Converter::kind(path)) {
     case Kind::image:
@@ -98,7 +98,7 @@ Outcome convertOne(const QString& path, const QString& key)
     case Kind::unknown:
         break;
     }
-    return Outcome::fail(cantConvert());
+    return Failure{cantConvert()};
 }
 
 } // namespace
@@ -181,10 +181,11 @@ QString Converter::outputURL(const QString& source, const QString& ext, const QS
 Converter::Report Converter::convertNow(const QStringList& paths, const QString& key)
 {
     Report report;
-    const auto whole = [&report](const Outcome& outcome) {
-        report.outputs = outcome.outputs;
-        if (!outcome.error.isEmpty())
-            report.errors << outcome.error;
+    const auto whole = [&report](const Result<QString>& made) {
+        if (made)
+            report.outputs = {made.value()};
+        else if (!made.error().isEmpty())
+            report.errors << made.error();
     };
     const bool allImages = std::all_of(paths.begin(), paths.end(), [](const QString& p) {
         return imageExts().contains(Workspace::extension(p));
@@ -200,10 +201,12 @@ Converter::Report Converter::convertNow(const QStringList& paths, const QString&
     // Every conversion here ends before it returns, so results come in the
     // order of the files; one file's failure never stops the others.
     for (const QString& path : paths) {
-        const Outcome outcome = convertOne(path, key);
-        report.outputs << outcome.outputs;
-        if (!outcome.error.isEmpty())
-            report.errors << QFileInfo(path).fileName() + ": " + outcome.error;
+        const Result<Converted> made = convertOne(path, key);
+        const QString problem = made ? made.value().note : made.error();
+        if (made)
+            report.outputs << made.value().path;
+        if (!problem.isEmpty())
+            report.errors << QFileInfo(path).fileName() + ": " + problem;
     }
     return report;
 }
@@ -220,12 +223,12 @@ void Converter::convert(const QStringList& paths, const Target& target, Done don
     });
 }
 
-Outcome Converter::imagesToPDF(const QStringList& paths)
+Result<QString> Converter::imagesToPDF(const QStringList& paths)
 {
     return ImageConversion::imagesToPDF(paths);
 }
 
-Outcome Converter::mergePDFs(const QStringList& paths)
+Result<QString> Converter::mergePDFs(const QStringList& paths)
 {
     return PdfConversion::merge(paths);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Outcome.h"
+#include "platform/Result.h"
 
 #include <QHashFunctions>
 #include <QList>
@@ -63,8 +63,8 @@ public:
     static QString outputURL(const QString& source, const QString& ext, const QString& suffix = {});
 
     // Called directly by the self test.
-    static Outcome imagesToPDF(const QStringList& paths);
-    static Outcome mergePDFs(const QStringList& paths);
+    static Result<QString> imagesToPDF(const QStringList& paths);
+    static Result<QString> mergePDFs(const QStringList& paths);
     // The text read in the pictures, one empty line between pictures; empty
     // when none was found. Blocks.
     static QString recognizeTextNow(const QStringList& paths);

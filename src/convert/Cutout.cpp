@@ -56,11 +56,11 @@ cv::Rect detect(const cv::Mat& bgr)
 
 } // namespace
 
-Outcome Cutout::run(const QString& path)
+Result<QString> Cutout::run(const QString& path)
 {
     const QImage image = ImageConversion::load(path);
     if (image.isNull())
-        return Outcome::fail(ImageConversion::openFailure());
+        return Failure{ImageConversion::openFailure()};
     QImage out;
     try {
         const double scale = std::min(1.0, double(kWorkSide) / std::max(image.width(), image.height()));
@@ -70,12 +70,12 @@ Outcome Cutout::run(const QString& path)
         const cv::Rect box = detect(bgr);
         // GrabCut needs some background round the box to learn from.
         if (box.width < 8 || box.height < 8 || box.area() >= bgr.cols * bgr.rows * 98 / 100)
-            return Outcome::fail(noPerson());
+            return Failure{noPerson()};
         cv::Mat mask, background, foreground;
         cv::grabCut(bgr, mask, box, background, foreground, 5, cv::GC_INIT_WITH_RECT);
         cv::Mat alpha = ((mask == cv::GC_FGD) | (mask == cv::GC_PR_FGD));
         if (cv::mean(alpha)[0] < kLeastCoverage)
-            return Outcome::fail(noPerson());
+            return Failure{noPerson()};
         cv::Mat full;
         cv::resize(alpha, full, cv::Size(image.width(), image.height()), 0, 0, cv::INTER_LINEAR);
         cv::GaussianBlur(full, full, cv::Size(3, 3), 0);
@@ -87,16 +87,14 @@ Outcome Cutout::run(const QString& path)
                 line[x] = qRgba(qRed(line[x]), qGreen(line[x]), qBlue(line[x]), std::min<int>(qAlpha(line[x]), a[x]));
         }
     } catch (const cv::Exception&) {
-        return Outcome::fail(cutFailure());
+        return Failure{cutFailure()};
     }
     if (out.isNull())
-        return Outcome::fail(cutFailure());
+        return Failure{cutFailure()};
     Workspace work;
     const QString file = work.path("out.png");
     if (!work.isValid() || !ImageConversion::write(out, "png", file))
-        return Outcome::fail(ImageConversion::writeFailure());
-    QString error;
-    const auto published = Workspace::publish(file, Workspace::folder(path),
-                                              Workspace::stem(path) + L(" arka plansız", " no background"), "png", &error);
-    return published ? Outcome::made(*published) : Outcome::fail(error);
+        return Failure{ImageConversion::writeFailure()};
+    return Workspace::publish(file, Workspace::folder(path), Workspace::stem(path) + L(" arka plansız", " no background"),
+                              "png");
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Outcome.h"
+#include "platform/Result.h"
 
 #include <QString>
 
@@ -13,5 +13,5 @@ public:
     static constexpr int kWorkSide = 800;  // GrabCut runs on a picture this large at most
     static constexpr int kLeastCoverage = 4; // of 255: less is no person
 
-    static Outcome run(const QString& path);
+    static Result<QString> run(const QString& path);
 };

@@ -60,27 +60,23 @@ QString decodeHtml(const QByteArray& bytes)
     return decoder.decode(bytes);
 }
 
-bool read(const QString& path, QTextDocument& doc, Workspace& work, QString* error)
+Result<void> read(const QString& path, QTextDocument& doc, Workspace& work)
 {
     const QString ext = Workspace::extension(path);
     if (ext == "txt" || ext == "md") {
         const auto bytes = readBytes(path);
-        if (!bytes) {
-            *error = unreadable();
-            return false;
-        }
+        if (!bytes)
+            return Failure{unreadable()};
         doc.setDefaultFont(textFont());
         doc.setPlainText(decodeText(*bytes));
-        return true;
+        return {};
     }
     if (ext == "html" || ext == "htm") {
         const auto bytes = readBytes(path);
-        if (!bytes) {
-            *error = unreadable();
-            return false;
-        }
+        if (!bytes)
+            return Failure{unreadable()};
         doc.setHtml(decodeHtml(*bytes));
-        return true;
+        return {};
     }
     // LibreOffice reads a private copy with a plain name, so the user's file
     // name can never be taken for an option and the source is never opened
@@ -88,19 +84,16 @@ bool read(const QString& path, QTextDocument& doc, Workspace& work, QString* err
     // LibreOffice opens an empty file as a new blank document; that is no
     // reading of the user's file.
     const QString copy = work.path("source." + ext);
-    if (!QFileInfo(path).isFile() || QFileInfo(path).size() == 0 || !QFile::copy(path, copy)) {
-        *error = unreadable();
-        return false;
-    }
-    QString reason;
-    const auto html = Office::convert(copy, "html", work.path("read"), {}, &reason);
-    const auto bytes = html ? readBytes(*html) : std::nullopt;
+    if (!QFileInfo(path).isFile() || QFileInfo(path).size() == 0 || !QFile::copy(path, copy))
+        return Failure{unreadable()};
+    const Result<QString> html = Office::convert(copy, "html", work.path("read"));
+    const auto bytes = html ? readBytes(html.value()) : std::nullopt;
     if (!bytes) {
-        *error = reason.isEmpty() ? unreadable() : unreadable() + " (" + reason.left(200) + ")";
-        return false;
+        const QString reason = html.error();
+        return Failure{reason.isEmpty() ? unreadable() : unreadable() + " (" + reason.left(200) + ")"};
     }
     doc.setHtml(decodeHtml(*bytes));
-    return true;
+    return {};
 }
 
 bool writeBytes(const QString& path, const QByteArray& bytes)
@@ -139,7 +132,7 @@ bool printPdf(QTextDocument& doc, const QString& path)
     return painter.end();
 }
 
-Outcome write(QTextDocument& doc, const QString& source, const QString& key, Workspace& work)
+Result<QString> write(QTextDocument& doc, const QString& source, const QString& key, Workspace& work)
 {
     const QString file = work.path("out." + key);
     bool ok = false;
@@ -151,32 +144,27 @@ Outcome write(QTextDocument& doc, const QString& source, const QString& key, Wor
     } else if (key == "pdf") {
         ok = printPdf(doc, file);
         if (!ok)
-            return Outcome::fail(L("PDF oluşturulamadı.", "Couldn't make the PDF."));
+            return Failure{L("PDF oluşturulamadı.", "Couldn't make the PDF.")};
     } else if (key == "docx" || key == "rtf") {
         // Qt writes neither: LibreOffice turns our HTML (font and size
         // included) into the office format.
         const QString html = work.path("text.html");
         if (writeBytes(html, doc.toHtml().toUtf8())) {
             const QString format = key == "docx" ? "docx:MS Word 2007 XML" : "rtf:Rich Text Format";
-            const auto written = Office::convert(html, format, work.path("write"), "HTML (StarWriter)", &reason);
+            const Result<QString> written = Office::convert(html, format, work.path("write"), "HTML (StarWriter)");
             if (written)
-                return [&] {
-                    QString error;
-                    const auto published = Workspace::publish(*written, Workspace::folder(source),
-                                                              Workspace::stem(source), key, &error);
-                    return published ? Outcome::made(*published) : Outcome::fail(error);
-                }();
+                return Workspace::publish(written.value(), Workspace::folder(source), Workspace::stem(source), key);
+            reason = written.error();
         }
-        return Outcome::fail(reason.isEmpty() ? cantDo() : L("Belge yazılamadı.", "Couldn't write the document.")
-                                                               + " (" + reason.left(200) + ")");
+        return Failure{reason.isEmpty() ? cantDo()
+                                        : L("Belge yazılamadı.", "Couldn't write the document.") + " ("
+                                              + reason.left(200) + ")"};
     } else {
-        return Outcome::fail(cantDo());
+        return Failure{cantDo()};
     }
     if (!ok)
-        return Outcome::fail(L("Belge yazılamadı.", "Couldn't write the document."));
-    QString error;
-    const auto published = Workspace::publish(file, Workspace::folder(source), Workspace::stem(source), key, &error);
-    return published ? Outcome::made(*published) : Outcome::fail(error);
+        return Failure{L("Belge yazılamadı.", "Couldn't write the document.")};
+    return Workspace::publish(file, Workspace::folder(source), Workspace::stem(source), key);
 }
 
 bool knownKey(const QString& key)
@@ -186,25 +174,24 @@ bool knownKey(const QString& key)
 
 } // namespace
 
-Outcome DocumentConversion::convert(const QString& path, const QString& key)
+Result<QString> DocumentConversion::convert(const QString& path, const QString& key)
 {
     if (!knownKey(key))
-        return Outcome::fail(cantDo());
+        return Failure{cantDo()};
     Workspace work;
     if (!work.isValid())
-        return Outcome::fail(unreadable());
+        return Failure{unreadable()};
     OfflineDocument doc;
-    QString error;
-    if (!read(path, doc, work, &error))
-        return Outcome::fail(error);
+    if (const Result<void> readIn = read(path, doc, work); !readIn)
+        return Failure{readIn.error()};
     return write(doc, path, key, work);
 }
 
-Outcome DocumentConversion::writePlainText(const QString& text, const QString& source, const QString& key)
+Result<QString> DocumentConversion::writePlainText(const QString& text, const QString& source, const QString& key)
 {
     Workspace work;
     if (!work.isValid())
-        return Outcome::fail(cantDo());
+        return Failure{cantDo()};
     OfflineDocument doc;
     doc.setDefaultFont(textFont());
     doc.setPlainText(text);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Outcome.h"
+#include "platform/Result.h"
 
 #include <QString>
 
@@ -18,7 +18,7 @@ public:
     static constexpr int kFontPoints = 12;
 
     // `key`: "pdf", "docx", "txt", "rtf", "html".
-    static Outcome convert(const QString& path, const QString& key);
+    static Result<QString> convert(const QString& path, const QString& key);
     // Plain `text` as a document named after `source` (Helvetica 12).
-    static Outcome writePlainText(const QString& text, const QString& source, const QString& key);
+    static Result<QString> writePlainText(const QString& text, const QString& source, const QString& key);
 };

@@ -131,13 +131,13 @@ bool ImageConversion::write(const QImage& image, const QString& key, const QStri
     return writer.write(image);
 }
 
-Outcome ImageConversion::imagesToPDF(const QStringList& paths)
+Result<QString> ImageConversion::imagesToPDF(const QStringList& paths)
 {
     if (paths.isEmpty())
-        return Outcome::fail(L("Görsel yok.", "No images."));
+        return Failure{L("Görsel yok.", "No images.")};
     Workspace work;
     if (!work.isValid())
-        return Outcome::fail(L("PDF oluşturulamadı.", "Couldn't make the PDF."));
+        return Failure{L("PDF oluşturulamadı.", "Couldn't make the PDF.")};
     const QString file = work.path("out.pdf");
     int pages = 0;
     {
@@ -155,7 +155,7 @@ Outcome ImageConversion::imagesToPDF(const QStringList& paths)
             writer.setPageLayout(pageLayout(landscape));
             if (pages == 0) {
                 if (!painter.begin(&writer))
-                    return Outcome::fail(L("PDF oluşturulamadı.", "Couldn't make the PDF."));
+                    return Failure{L("PDF oluşturulamadı.", "Couldn't make the PDF.")};
             } else {
                 writer.newPage();
             }
@@ -173,44 +173,38 @@ Outcome ImageConversion::imagesToPDF(const QStringList& paths)
             painter.drawRect(rect.adjusted(-0.3, -0.3, 0.3, 0.3));
         }
         if (pages == 0)
-            return Outcome::fail(openFailure());
+            return Failure{openFailure()};
         if (!painter.end())
-            return Outcome::fail(L("PDF oluşturulamadı.", "Couldn't make the PDF."));
+            return Failure{L("PDF oluşturulamadı.", "Couldn't make the PDF.")};
     }
     const QString exact = work.path("a4.pdf");
     if (!exactA4(file, exact))
-        return Outcome::fail(L("PDF oluşturulamadı.", "Couldn't make the PDF."));
+        return Failure{L("PDF oluşturulamadı.", "Couldn't make the PDF.")};
     const QString& first = paths.first();
     const qsizetype more = paths.size() - 1;
     const QString suffix = more > 0 ? L(" ve \\(n) görsel", " and \\(n) more", {QString::number(more)}) : QString();
-    QString error;
-    const auto published = Workspace::publish(exact, Workspace::folder(first), Workspace::stem(first) + suffix, "pdf", &error);
-    if (!published)
-        return Outcome::fail(error);
-    return Outcome::made(*published);
+    return Workspace::publish(exact, Workspace::folder(first), Workspace::stem(first) + suffix, "pdf");
 }
 
-Outcome ImageConversion::convert(const QString& path, const QString& key)
+Result<QString> ImageConversion::convert(const QString& path, const QString& key)
 {
     if (key == "pdf")
         return imagesToPDF({path});
     const QImage image = load(path);
     if (image.isNull())
-        return Outcome::fail(openFailure());
+        return Failure{openFailure()};
     Workspace work;
     const QString file = work.path("out." + key);
     if (!work.isValid() || !write(key == "jpg" ? flatten(image) : image, key, file))
-        return Outcome::fail(writeFailure());
-    QString error;
-    const auto published = Workspace::publish(file, Workspace::folder(path), Workspace::stem(path), key, &error);
-    return published ? Outcome::made(*published) : Outcome::fail(error);
+        return Failure{writeFailure()};
+    return Workspace::publish(file, Workspace::folder(path), Workspace::stem(path), key);
 }
 
-Outcome ImageConversion::shrink(const QString& path)
+Result<QString> ImageConversion::shrink(const QString& path)
 {
     QImage image = load(path);
     if (image.isNull())
-        return Outcome::fail(openFailure());
+        return Failure{openFailure()};
     const int longest = std::max(image.width(), image.height());
     if (longest > kShrinkSide) {
         const double scale = double(kShrinkSide) / longest;
@@ -222,9 +216,6 @@ Outcome ImageConversion::shrink(const QString& path)
     Workspace work;
     const QString file = work.path("out." + key);
     if (!work.isValid() || !write(keepsAlpha ? image : flatten(image), key, file, kShrinkQuality))
-        return Outcome::fail(writeFailure());
-    QString error;
-    const auto published = Workspace::publish(file, Workspace::folder(path),
-                                              Workspace::stem(path) + L(" küçük", " small"), key, &error);
-    return published ? Outcome::made(*published) : Outcome::fail(error);
+        return Failure{writeFailure()};
+    return Workspace::publish(file, Workspace::folder(path), Workspace::stem(path) + L(" küçük", " small"), key);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Outcome.h"
+#include "platform/Result.h"
 
 #include <QImage>
 #include <QString>
@@ -19,10 +19,10 @@ public:
     static constexpr int kShrinkQuality = 72;
     static constexpr int kQuality = 90;
 
-    static Outcome imagesToPDF(const QStringList& paths);
+    static Result<QString> imagesToPDF(const QStringList& paths);
     // `key`: "pdf", "jpg", "png", "heic", "tiff".
-    static Outcome convert(const QString& path, const QString& key);
-    static Outcome shrink(const QString& path);
+    static Result<QString> convert(const QString& path, const QString& key);
+    static Result<QString> shrink(const QString& path);
 
     // The picture upright and at full size (also when the file gives no
     // size), or a null image.

@@ -34,19 +34,17 @@ bool ffmpeg(const QStringList& arguments, const QString& output)
     return result.ok() && QFileInfo(output).isFile() && QFileInfo(output).size() > 0;
 }
 
-Outcome publish(const QString& file, const QString& source, const QString& stem, const QString& ext)
+Result<QString> publish(const QString& file, const QString& source, const QString& stem, const QString& ext)
 {
-    QString error;
-    const auto published = Workspace::publish(file, Workspace::folder(source), stem, ext, &error);
-    return published ? Outcome::made(*published) : Outcome::fail(error);
+    return Workspace::publish(file, Workspace::folder(source), stem, ext);
 }
 
-Outcome gif(const QString& path, const MediaConversion::Probe& probe, Workspace& work)
+Result<QString> gif(const QString& path, const MediaConversion::Probe& probe, Workspace& work)
 {
     using M = MediaConversion;
     const QString unreadable = L("Video okunamadı.", "Couldn't read the video.");
     if (!probe.video || !(probe.duration > 0))
-        return Outcome::fail(unreadable);
+        return Failure{unreadable};
     const double seconds = std::min(probe.duration, double(M::kGifSeconds));
     const int frames = std::max(1, int(seconds * M::kGifFps));
     const QString side = QString::number(M::kGifSide);
@@ -58,29 +56,29 @@ Outcome gif(const QString& path, const MediaConversion::Probe& probe, Workspace&
     if (!ffmpeg({"-t", QString::number(M::kGifSeconds), "-i", input(path), "-vf", filter, "-loop", "0", "-frames:v",
                  QString::number(frames), "-an"},
                 file))
-        return Outcome::fail(L("GIF oluşturulamadı.", "Couldn't make the GIF."));
+        return Failure{L("GIF oluşturulamadı.", "Couldn't make the GIF.")};
     return publish(file, path, Workspace::stem(path), "gif");
 }
 
-Outcome pcm(const QString& path, const QString& key, const MediaConversion::Probe& probe, Workspace& work)
+Result<QString> pcm(const QString& path, const QString& key, const MediaConversion::Probe& probe, Workspace& work)
 {
     const QString failed = L("Ses dönüştürülemedi.", "Couldn't convert the audio.");
     if (!probe.audio)
-        return Outcome::fail(failed);
+        return Failure{failed};
     const bool wav = key == "wav";
     const QString file = work.path(wav ? "out.wav" : "out.aiff");
     if (!ffmpeg({"-i", input(path), "-map", "0:a:0", "-vn", "-c:a", wav ? "pcm_s16le" : "pcm_s16be", "-f",
                  wav ? "wav" : "aiff"},
                 file))
-        return Outcome::fail(failed);
+        return Failure{failed};
     return publish(file, path, Workspace::stem(path), wav ? "wav" : "aiff");
 }
 
-Outcome small(const QString& path, const MediaConversion::Probe& probe, Workspace& work)
+Result<QString> small(const QString& path, const MediaConversion::Probe& probe, Workspace& work)
 {
     using M = MediaConversion;
     if (!probe.video)
-        return Outcome::fail(L("Bu video küçültülemiyor.", "This video can't be shrunk."));
+        return Failure{L("Bu video küçültülemiyor.", "This video can't be shrunk.")};
     // Fit within the box, never enlarge, keep even sides for H.264.
     const QString filter = QString("scale=w='min(%1,iw)':h='min(%2,ih)':force_original_aspect_ratio=decrease:"
                                    "force_divisible_by=2")
@@ -91,15 +89,15 @@ Outcome small(const QString& path, const MediaConversion::Probe& probe, Workspac
                  "medium", "-crf", "26", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "128k", "-movflags",
                  "+faststart", "-f", "mp4"},
                 file))
-        return Outcome::fail(L("Küçültme yarıda kaldı.", "Shrinking stopped."));
+        return Failure{L("Küçültme yarıda kaldı.", "Shrinking stopped.")};
     return publish(file, path, Workspace::stem(path) + L(" küçük", " small"), "mp4");
 }
 
-Outcome exported(const QString& path, const QString& key, const MediaConversion::Probe& probe, Workspace& work)
+Result<QString> exported(const QString& path, const QString& key, const MediaConversion::Probe& probe, Workspace& work)
 {
     const bool audioOnly = key == "m4a";
     if (audioOnly ? !probe.audio : !(probe.video || probe.audio))
-        return Outcome::fail(L("Bu dosya dışa aktarılamıyor.", "This file can't be exported."));
+        return Failure{L("Bu dosya dışa aktarılamıyor.", "This file can't be exported.")};
     QStringList args{"-i", input(path)};
     if (audioOnly) {
         args << "-map" << "0:a:0" << "-vn" << "-c:a" << "aac" << "-b:a" << "256k" << "-f" << "ipod";
@@ -111,7 +109,7 @@ Outcome exported(const QString& path, const QString& key, const MediaConversion:
     }
     const QString file = work.path("out." + key);
     if (!ffmpeg(args, file))
-        return Outcome::fail(L("Dönüştürme yarıda kaldı.", "The conversion stopped."));
+        return Failure{L("Dönüştürme yarıda kaldı.", "The conversion stopped.")};
     return publish(file, path, Workspace::stem(path), key);
 }
 
@@ -143,11 +141,11 @@ MediaConversion::Probe MediaConversion::probe(const QString& path)
     return probe;
 }
 
-Outcome MediaConversion::convert(const QString& path, const QString& key)
+Result<QString> MediaConversion::convert(const QString& path, const QString& key)
 {
     Workspace work;
     if (!work.isValid())
-        return Outcome::fail(L("Dönüştürme yarıda kaldı.", "The conversion stopped."));
+        return Failure{L("Dönüştürme yarıda kaldı.", "The conversion stopped.")};
     const Probe info = probe(path);
     if (key == "gif")
         return gif(path, info, work);

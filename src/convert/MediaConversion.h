@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Outcome.h"
+#include "platform/Result.h"
 
 #include <QString>
 
@@ -18,7 +18,7 @@ public:
     static constexpr int kTimeoutMs = 60 * 60 * 1000; // a long film takes its time, but not for ever
 
     // `key`: "small", "mp4", "mov", "m4a", "gif", "wav", "aiff".
-    static Outcome convert(const QString& path, const QString& key);
+    static Result<QString> convert(const QString& path, const QString& key);
 
     struct Probe {
         bool ok = false;

@@ -6,16 +6,13 @@
 #include <QFileInfo>
 #include <QUrl>
 
-std::optional<QString> Office::convert(const QString& input, const QString& format, const QString& workDir,
-                                       const QString& inputFilter, QString* error)
+Result<QString> Office::convert(const QString& input, const QString& format, const QString& workDir,
+                                const QString& inputFilter)
 {
     const QString outDir = workDir + "/out";
     const QString profile = workDir + "/profile";
-    if (!QDir().mkpath(outDir) || !QDir().mkpath(profile)) {
-        if (error)
-            *error = QStringLiteral("no work folder");
-        return std::nullopt;
-    }
+    if (!QDir().mkpath(outDir) || !QDir().mkpath(profile))
+        return Failure{QStringLiteral("no work folder")};
     ProcessRunner::Options options;
     options.program = "soffice";
     options.arguments = {"-env:UserInstallation=" + QUrl::fromLocalFile(profile).toString(QUrl::FullyEncoded),
@@ -30,9 +27,7 @@ std::optional<QString> Office::convert(const QString& input, const QString& form
     const QString written = outDir + '/' + QFileInfo(input).completeBaseName() + '.' + ext;
     if (result.ok() && QFileInfo(written).isFile() && QFileInfo(written).size() > 0)
         return written;
-    if (error)
-        *error = !result.started ? result.startError
-                 : result.timedOut ? QStringLiteral("soffice took too long")
-                                   : QString::fromUtf8(result.stdoutBytes).trimmed();
-    return std::nullopt;
+    return Failure{!result.started    ? result.startError
+                   : result.timedOut ? QStringLiteral("soffice took too long")
+                                     : QString::fromUtf8(result.stdoutBytes).trimmed()};
 }

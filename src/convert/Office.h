@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "platform/Result.h"
 
-#include <optional>
+#include <QString>
 
 // LibreOffice without a window, for the formats Qt cannot read or write
 // (doc, docx, odt, rtf). Each run gets a private profile in the caller's
@@ -12,8 +12,8 @@ public:
     static constexpr int kTimeoutMs = 3 * 60 * 1000;
 
     // Converts `input` (a file in `workDir`) with soffice's --convert-to
-    // `format` into `workDir`/out; gives the written file, or nothing with
-    // the reason in `error`. `inputFilter` forces how the input is read.
-    static std::optional<QString> convert(const QString& input, const QString& format, const QString& workDir,
-                                          const QString& inputFilter = {}, QString* error = nullptr);
+    // `format` into `workDir`/out; gives the written file, or soffice's own
+    // words on why not. `inputFilter` forces how the input is read.
+    static Result<QString> convert(const QString& input, const QString& format, const QString& workDir,
+                                   const QString& inputFilter = {});
 };

@@ -49,30 +49,28 @@ QString noText()
 
 QString writePdfFailure() { return L("PDF yazılamadı.", "Couldn't write the PDF."); }
 
-Outcome published(const QString& item, const QString& source, const QString& stem, const QString& ext)
+Result<QString> published(const QString& item, const QString& source, const QString& stem, const QString& ext)
 {
-    QString error;
-    const auto path = Workspace::publish(item, Workspace::folder(source), stem, ext, &error);
-    return path ? Outcome::made(*path) : Outcome::fail(error);
+    return Workspace::publish(item, Workspace::folder(source), stem, ext);
 }
 
-Outcome pages(const QString& path, const QString& key, const PdfText& pdf)
+Result<Converted> pages(const QString& path, const QString& key, const PdfText& pdf)
 {
     const int total = pdf.pageCount();
     const int count = std::min(total, PdfConversion::kMaxPages);
     if (count == 0)
-        return Outcome::fail(L("PDF boş.", "The PDF is empty."));
+        return Failure{L("PDF boş.", "The PDF is empty.")};
     // Page sizes come from poppler itself; PdfText only renders to a box.
     std::unique_ptr<Poppler::Document> sizes = Poppler::Document::load(path);
     if (!sizes || sizes->isLocked())
-        return Outcome::fail(PdfConversion::openFailure());
+        return Failure{PdfConversion::openFailure()};
     Workspace work;
     if (!work.isValid())
-        return Outcome::fail(ImageConversion::writeFailure());
+        return Failure{ImageConversion::writeFailure()};
     const bool several = count > 1;
     const QString folder = work.path("pages");
     if (several && !QDir().mkdir(folder))
-        return Outcome::fail(ImageConversion::writeFailure());
+        return Failure{ImageConversion::writeFailure()};
     QString single;
     for (int i = 0; i < count; ++i) {
         const std::unique_ptr<Poppler::Page> page = sizes->page(i);
@@ -92,37 +90,39 @@ Outcome pages(const QString& path, const QString& key, const PdfText& pdf)
         const QString name = L("Sayfa %1", "Page %1").arg(i + 1, 3, 10, QLatin1Char('0'));
         const QString file = several ? folder + '/' + name + '.' + key : work.path("page." + key);
         if (!ImageConversion::write(image, key, file))
-            return Outcome::fail(ImageConversion::writeFailure());
+            return Failure{ImageConversion::writeFailure()};
         single = file;
     }
     if (!several && single.isEmpty())
-        return Outcome::fail(ImageConversion::writeFailure());
-    Outcome outcome = several ? published(folder, path, Workspace::stem(path) + L(" sayfaları", " pages"), {})
-                              : published(single, path, Workspace::stem(path), key);
-    if (!outcome.failed() && total > count)
-        outcome.error = L("Yalnızca ilk \\(count) sayfa görsele çevrildi; PDF'te \\(total) sayfa var.",
-                          "Only the first \\(count) pages were turned into images; the PDF has \\(total) pages.",
-                          {QString::number(count), QString::number(total)});
-    return outcome;
+        return Failure{ImageConversion::writeFailure()};
+    const Result<QString> made = several
+                                     ? published(folder, path, Workspace::stem(path) + L(" sayfaları", " pages"), {})
+                                     : published(single, path, Workspace::stem(path), key);
+    if (!made || total <= count)
+        return made;
+    return Converted{made.value(),
+                     L("Yalnızca ilk \\(count) sayfa görsele çevrildi; PDF'te \\(total) sayfa var.",
+                       "Only the first \\(count) pages were turned into images; the PDF has \\(total) pages.",
+                       {QString::number(count), QString::number(total)})};
 }
 
-Outcome text(const QString& path, const QString& key, const PdfText& pdf)
+Result<QString> text(const QString& path, const QString& key, const PdfText& pdf)
 {
     QStringList parts;
     for (int i = 0; i < pdf.pageCount(); ++i)
         parts << pdf.pageText(i).value_or(QString());
     const QString all = parts.join('\n');
     if (all.trimmed().isEmpty())
-        return Outcome::fail(noText());
+        return Failure{noText()};
     if (key == "docx")
         return DocumentConversion::writePlainText(all, path, key);
     Workspace work;
     QFile out(work.path("out.txt"));
     if (!work.isValid() || !out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return Outcome::fail(out.errorString());
+        return Failure{out.errorString()};
     const QByteArray bytes = all.toUtf8();
     if (out.write(bytes) != bytes.size() || !out.flush())
-        return Outcome::fail(out.errorString());
+        return Failure{out.errorString()};
     out.close();
     return published(out.fileName(), path, Workspace::stem(path), "txt");
 }
@@ -134,13 +134,13 @@ QString PdfConversion::openFailure()
     return L("PDF açılamadı (şifreli olabilir).", "Couldn't open the PDF (it may be locked).");
 }
 
-Outcome PdfConversion::merge(const QStringList& paths)
+Result<QString> PdfConversion::merge(const QStringList& paths)
 {
     if (paths.isEmpty())
-        return Outcome::fail(openFailure());
+        return Failure{openFailure()};
     const std::shared_ptr<QPDF> first = openQpdf(paths.first());
     if (!first)
-        return Outcome::fail(openFailure());
+        return Failure{openFailure()};
     Workspace work;
     const QString file = work.path("out.pdf");
     try {
@@ -151,30 +151,30 @@ Outcome PdfConversion::merge(const QStringList& paths)
             std::shared_ptr<QPDF> other = openQpdf(paths.at(i));
             if (!other) {
                 const QString name = QFileInfo(paths.at(i)).fileName();
-                return Outcome::fail(L("\\(name) açılamadı (şifreli olabilir).",
-                                       "Couldn't open \\(name) (it may be locked).", {name}));
+                return Failure{L("\\(name) açılamadı (şifreli olabilir).",
+                                       "Couldn't open \\(name) (it may be locked).", {name})};
             }
             for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*other).getAllPages())
                 target.addPage(page, false);
             others.push_back(std::move(other));
         }
         if (!work.isValid())
-            return Outcome::fail(writePdfFailure());
+            return Failure{writePdfFailure()};
         QPDFWriter writer(*first, QFile::encodeName(file).constData());
         writer.write();
     } catch (...) {
-        return Outcome::fail(writePdfFailure());
+        return Failure{writePdfFailure()};
     }
     return published(file, paths.first(), Workspace::stem(paths.first()) + L(" birleşik", " merged"), "pdf");
 }
 
-Outcome PdfConversion::shrink(const QString& path)
+Result<QString> PdfConversion::shrink(const QString& path)
 {
     if (!PdfText::open(path))
-        return Outcome::fail(openFailure());
+        return Failure{openFailure()};
     Workspace work;
     if (!work.isValid())
-        return Outcome::fail(writePdfFailure());
+        return Failure{writePdfFailure()};
     const QString file = work.path("out.pdf");
     ProcessRunner::Options options;
     options.program = "gs";
@@ -192,21 +192,21 @@ Outcome PdfConversion::shrink(const QString& path)
     const ProcessRunner::Result result = ProcessRunner::run(options);
     const qint64 newSize = QFileInfo(file).size();
     if (!result.ok() || newSize <= 0)
-        return Outcome::fail(writePdfFailure());
+        return Failure{writePdfFailure()};
     const qint64 oldSize = QFileInfo(path).size();
     if (!(newSize < oldSize * kKeepPercent / 100))
-        return Outcome::fail(L("Bu PDF zaten olabildiğince küçük.", "This PDF is already as small as it gets."));
+        return Failure{L("Bu PDF zaten olabildiğince küçük.", "This PDF is already as small as it gets.")};
     return published(file, path, Workspace::stem(path) + L(" küçük", " small"), "pdf");
 }
 
-Outcome PdfConversion::convert(const QString& path, const QString& key)
+Result<Converted> PdfConversion::convert(const QString& path, const QString& key)
 {
     const std::unique_ptr<PdfText> pdf = PdfText::open(path);
     if (!pdf)
-        return Outcome::fail(openFailure());
+        return Failure{openFailure()};
     if (key == "txt" || key == "docx")
         return text(path, key, *pdf);
     if (key == "jpg" || key == "png")
         return pages(path, key, *pdf);
-    return Outcome::fail(ImageConversion::writeFailure());
+    return Failure{ImageConversion::writeFailure()};
 }

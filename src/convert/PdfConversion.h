@@ -1,6 +1,8 @@
 #pragma once
 
-#include "Outcome.h"
+#include "Converted.h"
+
+#include "platform/Result.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,10 +17,11 @@ public:
     static constexpr int kKeepPercent = 95;         // a smaller copy must be below this share
     static constexpr int kShrinkTimeoutMs = 5 * 60 * 1000;
 
-    static Outcome merge(const QStringList& paths);
-    static Outcome shrink(const QString& path);
-    // `key`: "jpg", "png", "txt", "docx".
-    static Outcome convert(const QString& path, const QString& key);
+    static Result<QString> merge(const QStringList& paths);
+    static Result<QString> shrink(const QString& path);
+    // `key`: "jpg", "png", "txt", "docx". Pages past kMaxPages are left out
+    // with a note.
+    static Result<Converted> convert(const QString& path, const QString& key);
 
     static QString openFailure();
 };

@@ -1,52 +1,19 @@
 #include "Workspace.h"
 
-#include "platform/FileOps.h"
+#include "platform/FreeName.h"
 
 #include <QDir>
 #include <QFileInfo>
-
-namespace {
-
-QString candidate(const QString& folder, const QString& stem, const QString& ext, int n)
-{
-    const QString name = n == 1 ? stem : stem + ' ' + QString::number(n);
-    return folder + '/' + (ext.isEmpty() ? name : name + '.' + ext);
-}
-
-bool taken(const QString& path)
-{
-    // A dangling symlink is a taken name too.
-    return QFileInfo(path).exists() || QFileInfo(path).isSymLink();
-}
-
-} // namespace
 
 Workspace::Workspace()
     : m_dir(QDir::tempPath() + "/nomlet-donustur-XXXXXX")
 {
 }
 
-std::optional<QString> Workspace::publish(const QString& item, const QString& folder, const QString& stem,
-                                          const QString& ext, QString* error)
+Result<QString> Workspace::publish(const QString& item, const QString& folder, const QString& stem,
+                                   const QString& ext)
 {
-    // Bounded so that a folder that refuses every name cannot keep us here.
-    for (int n = 1; n < 100000; ++n) {
-        const QString target = candidate(folder, stem, ext, n);
-        if (taken(target))
-            continue;
-        QString reason;
-        if (FileOps::moveNoReplace(item, target, &reason))
-            return target;
-        // Someone took the name between the look and the move: next one.
-        if (taken(target))
-            continue;
-        if (error)
-            *error = reason;
-        return std::nullopt;
-    }
-    if (error)
-        *error = QStringLiteral("no free name");
-    return std::nullopt;
+    return FreeName::moveTo(item, folder, stem, ext.isEmpty() ? QString() : '.' + ext);
 }
 
 QString Workspace::extension(const QString& path)

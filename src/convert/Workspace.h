@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/Result.h"
+
 #include <QString>
 #include <QTemporaryDir>
-
-#include <optional>
 
 // A private (0700) folder for one conversion's work files. Outputs are made
 // here and moved beside the source only when complete, so a failed or
@@ -21,9 +21,9 @@ public:
     // Moves the finished file or folder `item` into `folder` as "stem.ext",
     // "stem 2.ext", … (no dot when `ext` is empty), never replacing
     // anything: a name that is taken by the time of the move takes the next
-    // number. Nothing, with the reason in `error`, when no move worked.
-    static std::optional<QString> publish(const QString& item, const QString& folder, const QString& stem,
-                                          const QString& ext, QString* error = nullptr);
+    // number. The path it got, or the reason when no move worked.
+    static Result<QString> publish(const QString& item, const QString& folder, const QString& stem,
+                                   const QString& ext);
 
     // The parts of a source's name the outputs are named after. Only the
     // text after the last dot counts as extension, and not on a name that

@@ -56,9 +56,9 @@ QSizeF pageSize(const QString& path, int index)
     return page ? page->pageSizeF() : QSizeF();
 }
 
-QString resultOf(const Outcome& outcome)
+QString resultOf(const Result<QString>& made)
 {
-    return outcome.outputs.isEmpty() ? QString() : outcome.outputs.first();
+    return made ? made.value() : QString();
 }
 
 } // namespace

@@ -1,11 +1,10 @@
 #include "Slides.h"
 
 #include "base/Lang.h"
-#include "platform/FileOps.h"
+#include "platform/FreeName.h"
 #include "platform/Opener.h"
 
 #include <QBuffer>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -15,49 +14,18 @@
 #include <QTextBoundaryFinder>
 #include <QUrl>
 
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// n == 1 is the plain name; later ones carry " n" before the extension.
-QString candidate(const QString& folder, const QString& stem, const QString& ext, qint64 n)
-{
-    const QString name = n == 1 ? stem + '.' + ext : stem + ' ' + QString::number(n) + '.' + ext;
-    return QDir(folder).absoluteFilePath(name);
-}
-
-
-} // namespace
-
 QString Slides::freeURL(const QString& folder, const QString& stem, const QString& ext)
 {
-    for (qint64 n = 1;; n = n == 1 ? 2 : n + 1) {
-        const QString path = candidate(folder, stem, ext, n);
-        if (!FileOps::exists(path))
-            return path;
-    }
+    return FreeName::find(folder, stem, '.' + ext);
 }
 
-std::optional<QString> Slides::claimFreeURL(const QString& folder, const QString& stem, const QString& ext,
-                                            QString* error)
+Result<QString> Slides::claimFreeURL(const QString& folder, const QString& stem, const QString& ext)
 {
-    for (qint64 n = 1;; n = n == 1 ? 2 : n + 1) {
-        const QString path = candidate(folder, stem, ext, n);
-        if (FileOps::exists(path))
-            continue;
-        QString reason;
-        if (FileOps::createExclusive(path, {}, &reason))
-            return path;
-        // Someone else got there between the look and the create: next name.
-        if (FileOps::exists(path))
-            continue;
-        if (error)
-            *error = reason;
-        return std::nullopt;
-    }
+    return FreeName::create(folder, stem, '.' + ext);
 }
 
 QString Slides::xml(const QString& text)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Result.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -12,19 +14,18 @@ class Opener;
 // re-encoded for packages, theme tints and file-name stems. No state.
 namespace Slides {
 
-// The first path in `folder` that names nothing yet: stem.ext, then
-// "stem 2.ext", "stem 3.ext", … Anything at the path counts as taken, a
-// folder or a dangling symlink included. Only looks: prefer claimFreeURL
-// when the caller is about to write the file.
+// The first path in `folder` that names nothing yet: stem.ext (the dot
+// always, even with an empty `ext`), then "stem 2.ext", "stem 3.ext", …
+// Anything at the path counts as taken, a folder or a dangling symlink
+// included. Only looks: prefer claimFreeURL when the caller is about to
+// write the file.
 QString freeURL(const QString& folder, const QString& stem, const QString& ext);
 
 // Walks the same names as freeURL but takes the first free one by creating
 // it, empty, exclusively (0644), so two writers can never end up with the
-// same name. A name taken in between is skipped; any other failure gives
-// nothing with the reason in `error`. The caller writes its result into the
-// claimed file (and removes it if it gives up).
-std::optional<QString> claimFreeURL(const QString& folder, const QString& stem, const QString& ext,
-                                    QString* error = nullptr);
+// same name. A name taken in between is skipped. The caller writes its
+// result into the claimed file (and removes it if it gives up).
+Result<QString> claimFreeURL(const QString& folder, const QString& stem, const QString& ext);
 
 // Text made safe for XML element content and double-quoted attribute values:
 // characters XML cannot carry are dropped (controls other than tab, LF and

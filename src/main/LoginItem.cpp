@@ -72,29 +72,29 @@ QString entry(const QString& executable)
         .arg(quoteExec(executable), QString::fromLatin1(kMarker));
 }
 
-std::optional<QString> setEnabled(bool on, const QString& executable)
+Result<void> setEnabled(bool on, const QString& executable)
 {
     const QString path = file();
     if (!on) {
         if (!QFileInfo::exists(path))
-            return std::nullopt;
+            return {};
         // Only our own entry goes; one the user wrote stays.
         if (!ours(path))
-            return L("Başlangıç kaydı Nomlet'ye ait değil.", "The autostart entry was not made by Nomlet.");
+            return Failure{L("Başlangıç kaydı Nomlet'ye ait değil.", "The autostart entry was not made by Nomlet.")};
         if (!QFile::remove(path))
-            return L("Başlangıç kaydı silinemedi.", "Couldn't remove the autostart entry.");
-        return std::nullopt;
+            return Failure{L("Başlangıç kaydı silinemedi.", "Couldn't remove the autostart entry.")};
+        return {};
     }
     if (!installed(executable))
-        return L("Derleme klasöründen çalışan Nomlet oturum açılışında başlatılamaz.",
-                 "Nomlet run from its build folder can't start at log-in.");
+        return Failure{L("Derleme klasöründen çalışan Nomlet oturum açılışında başlatılamaz.",
+                         "Nomlet run from its build folder can't start at log-in.")};
     if (QFileInfo::exists(path) && !ours(path))
-        return L("Aynı adda bir başlangıç kaydı zaten var.", "An autostart entry of that name already exists.");
+        return Failure{L("Aynı adda bir başlangıç kaydı zaten var.", "An autostart entry of that name already exists.")};
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(entry(executable).toUtf8()) < 0 || !out.commit())
-        return out.errorString();
-    return std::nullopt;
+        return Failure{out.errorString()};
+    return {};
 }
 
 } // namespace LoginItem

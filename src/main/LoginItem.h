@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "platform/Result.h"
 
-#include <optional>
+#include <QString>
 
 // Starting the program at log-in: an XDG autostart entry. Only an installed
 // program registers itself; one run from its build folder does not.
@@ -16,8 +16,8 @@ bool enabled();
 // The entry's text, with the Exec line quoted as desktop entries require.
 QString entry(const QString& executable);
 QString quoteExec(const QString& executable);
-// Writes (atomically) or removes our entry. Returns the error text when the
-// switch did not happen.
-std::optional<QString> setEnabled(bool on, const QString& executable);
+// Writes (atomically) or removes our entry; fails with the text for the
+// user when the switch did not happen.
+Result<void> setEnabled(bool on, const QString& executable);
 
 } // namespace LoginItem

@@ -22,16 +22,9 @@ QString reason(int err)
     return QString::fromLocal8Bit(std::strerror(err));
 }
 
-bool fail(QString* error, const QString& text)
+Result<void> failErrno(int err)
 {
-    if (error)
-        *error = text;
-    return false;
-}
-
-bool failErrno(QString* error, int err)
-{
-    return fail(error, reason(err));
+    return Failure{reason(err)};
 }
 
 int renameNoReplace(const QByteArray& from, const QByteArray& to)
@@ -305,63 +298,63 @@ bool isInside(const QByteArray& path, const QByteArray& folder)
 
 } // namespace
 
-bool moveNoReplace(const QString& from, const QString& to, QString* error)
+Result<void> moveNoReplace(const QString& from, const QString& to)
 {
     if (from.isEmpty() || to.isEmpty())
-        return failErrno(error, ENOENT);
+        return failErrno(ENOENT);
     const QByteArray src = QFile::encodeName(from);
     const QByteArray dst = QFile::encodeName(to);
     struct stat st;
     if (::lstat(src.constData(), &st) != 0)
-        return failErrno(error, errno);
+        return failErrno(errno);
     if (::lstat(dst.constData(), &st) == 0)
-        return failErrno(error, EEXIST);
+        return failErrno(EEXIST);
 
     if (renameNoReplace(src, dst) == 0)
-        return true;
+        return {};
     if (errno != EXDEV)
-        return failErrno(error, errno);
+        return failErrno(errno);
 
     const QByteArray dstParent = QFile::encodeName(QFileInfo(to).absolutePath());
     if (isInside(dstParent, src))
-        return failErrno(error, EINVAL);
+        return failErrno(EINVAL);
     const QByteArray srcParent = QFile::encodeName(QFileInfo(from).absolutePath());
     if (::access(srcParent.constData(), W_OK | X_OK) != 0)
-        return failErrno(error, errno);
+        return failErrno(errno);
 
     TreeCopy copy;
     if (!copy.copy(src, dst) || !fsyncPath(dstParent, O_DIRECTORY)) {
         const QString text = copy.error().isEmpty() ? reason(errno) : copy.error();
         copy.rollback();
-        return fail(error, text);
+        return Failure{text};
     }
     if (!copy.removeSource()) {
         // The copy is complete and verified, part of the source may be gone:
         // keep both rather than lose anything.
-        return fail(error, QStringLiteral("copied to %1, but the original could not be removed: %2")
-                               .arg(to, copy.error()));
+        return Failure{QStringLiteral("copied to %1, but the original could not be removed: %2")
+                           .arg(to, copy.error())};
     }
     fsyncPath(srcParent, O_DIRECTORY);
-    return true;
+    return {};
 }
 
-bool createExclusive(const QString& path, const QByteArray& bytes, QString* error, int mode)
+Result<void> createExclusive(const QString& path, const QByteArray& bytes, int mode)
 {
     const QByteArray name = QFile::encodeName(path);
     if (name.isEmpty())
-        return failErrno(error, ENOENT);
+        return failErrno(ENOENT);
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0)
-        return failErrno(error, errno);
+        return failErrno(errno);
     const bool ok = writeAll(fd, bytes.constData(), size_t(bytes.size())) && ::fsync(fd) == 0;
     int err = ok ? 0 : errno;
     if (::close(fd) != 0 && !err)
         err = errno;
     if (err) {
         ::unlink(name.constData()); // ours: made by the open above
-        return failErrno(error, err);
+        return failErrno(err);
     }
-    return true;
+    return {};
 }
 
 bool exists(const QString& path)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -15,12 +17,11 @@ bool exists(const QString& path);
 // system: renameat2(RENAME_NOREPLACE). Across file systems: copy (times and
 // permissions kept), fsync, compare with the source, then remove the source;
 // on any failure the partial copy is removed and the source stays.
-// Returns false with the system's reason in `error` when nothing was moved.
-bool moveNoReplace(const QString& from, const QString& to, QString* error = nullptr);
+// Fails with the system's reason when nothing was moved.
+Result<void> moveNoReplace(const QString& from, const QString& to);
 
 // Creates a new file at `path` with O_CREAT|O_EXCL and writes `bytes`
 // (fsync'd). Fails with EEXIST when anything is there already.
-bool createExclusive(const QString& path, const QByteArray& bytes, QString* error = nullptr,
-                     int mode = 0644);
+Result<void> createExclusive(const QString& path, const QByteArray& bytes, int mode = 0644);
 
 } // namespace FileOps

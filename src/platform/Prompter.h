@@ -33,3 +33,11 @@ public:
     // Empty when cancelled.
     virtual QStringList chooseFolders(const QString& message, const QString& prompt, const QString& startDir) = 0;
 };
+
+// The two-step "are you sure": `second` is shown only when the user went on
+// past `first`, and only going on past both gives true. Going on is each
+// alert's second button; the first, or dismissing, stops.
+inline bool confirmTwice(Prompter& prompter, const Prompter::Alert& first, const Prompter::Alert& second)
+{
+    return prompter.alert(first) == 1 && prompter.alert(second) == 1;
+}

@@ -52,16 +52,16 @@ TEST_F(HomeTest, BadInputGivesAnErrorLineAndLeavesNothingBehind)
     const QByteArray jpeg = bytes(good);
     QFile(good).remove();
     const QString truncated = dir + "/truncated.jpg";
-    FileOps::createExclusive(truncated, jpeg.left(jpeg.size() / 3));
+    ASSERT_TRUE(FileOps::createExclusive(truncated, jpeg.left(jpeg.size() / 3)).ok());
     const QString fine = pdf(dir + "/fine.pdf", 2);
     QByteArray broken = bytes(fine);
     broken.replace("xref", "xr3f"); // the cross-reference table is gone
-    FileOps::createExclusive(dir + "/broken xref.pdf", broken);
+    ASSERT_TRUE(FileOps::createExclusive(dir + "/broken xref.pdf", broken).ok());
     QFile(fine).remove();
     const QString open = pdf(home.root() + "/open.pdf", 1);
     ASSERT_TRUE(run("qpdf", {"--encrypt", "user", "owner", "256", "--", open, dir + "/locked.pdf"}).ok());
     for (const char* name : {"empty.png", "empty.pdf", "empty.docx", "empty.mov", "empty.m4a"})
-        FileOps::createExclusive(dir + '/' + QString::fromUtf8(name), {});
+        ASSERT_TRUE(FileOps::createExclusive(dir + '/' + QString::fromUtf8(name), {}).ok());
     image(dir + "/-rf.png", 30, 20);
     image(dir + "/a:b \"q\" ş.png", 30, 20);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "convert/Converted.h"
 #include "convert/Converter.h"
 #include "base/Lang.h"
 #include "platform/Defaults.h"
@@ -30,6 +31,11 @@ inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.
 namespace ConvertFixtures {
 
 inline void setLanguage(const QString& code) { Defaults::standard().set(Lang::key, code); }
+
+// The path a conversion published; on a failure its text, so that a
+// comparison with the expected path shows why.
+inline QString output(const Result<QString>& made) { return made ? made.value() : "failed: " + made.error(); }
+inline QString output(const Result<Converted>& made) { return made ? made.value().path : "failed: " + made.error(); }
 
 inline QString image(const QString& path, int width, int height, QColor color = QColor(40, 120, 200),
                      const char* format = nullptr)

@@ -33,9 +33,9 @@ TEST_F(HomeTest, MarkdownBecomesWordInHelveticaTwelve)
 {
     setLanguage("en");
     const QString notes = home.write("Desktop/notes.md", "# Shopping\nmilk and çay\n");
-    const Outcome made = DocumentConversion::convert(notes, "docx");
-    ASSERT_EQ(made.outputs, QStringList{home.desktop() + "/notes.docx"}) << made.error.toStdString();
-    const QString read = python(kReadDocx, {made.outputs.first()});
+    const auto made = DocumentConversion::convert(notes, "docx");
+    ASSERT_EQ(output(made), home.desktop() + "/notes.docx") << made.error().toStdString();
+    const QString read = python(kReadDocx, {output(made)});
     EXPECT_TRUE(read.contains("milk and çay | Helvetica | 12.0")) << read.toStdString();
     EXPECT_TRUE(read.contains("# Shopping")) << read.toStdString(); // read as plain text
 }
@@ -48,20 +48,20 @@ TEST_F(HomeTest, WordBecomesA4PdfWithTextOverSeveralPages)
            "d.save(sys.argv[1])",
            {dir + "/letter.docx"});
     ASSERT_TRUE(QFileInfo::exists(dir + "/letter.docx"));
-    const Outcome made = DocumentConversion::convert(dir + "/letter.docx", "pdf");
-    ASSERT_EQ(made.outputs, QStringList{dir + "/letter.pdf"}) << made.error.toStdString();
-    const QString info = out("pdfinfo", {made.outputs.first()});
+    const auto made = DocumentConversion::convert(dir + "/letter.docx", "pdf");
+    ASSERT_EQ(output(made), dir + "/letter.pdf") << made.error().toStdString();
+    const QString info = out("pdfinfo", {output(made)});
     EXPECT_TRUE(info.contains("595 x 842 pts")) << info.toStdString();
-    EXPECT_GE(pages(made.outputs.first()), 2);
-    const auto doc = openPdf(made.outputs.first());
+    EXPECT_GE(pages(output(made)), 2);
+    const auto doc = openPdf(output(made));
     EXPECT_TRUE(doc->page(0)->text(QRectF()).contains("Line 0 of the letter"));
 
     const QString shortText = home.write("Desktop/short.txt", "one line");
-    const Outcome one = DocumentConversion::convert(shortText, "pdf");
-    ASSERT_EQ(one.outputs.size(), 1);
-    EXPECT_EQ(pages(one.outputs.first()), 1);
+    const auto one = DocumentConversion::convert(shortText, "pdf");
+    ASSERT_TRUE(one.ok()) << one.error().toStdString();
+    EXPECT_EQ(pages(output(one)), 1);
     // Text starts inside the 56-point margin.
-    const auto oneDoc = openPdf(one.outputs.first());
+    const auto oneDoc = openPdf(output(one));
     ASSERT_TRUE(oneDoc);
     const auto page = oneDoc->page(0);
     const auto boxes = page->textList();
@@ -77,17 +77,17 @@ TEST_F(HomeTest, RtfToTextBesideAnExistingTextFile)
     const QString rtf = home.write("Desktop/a.rtf", "{\\rtf1\\ansi{\\fonttbl\\f0\\fswiss Helvetica;}\\f0\\pard Hello "
                                                     "{\\b bold} world\\par}");
     const QString existing = home.write("Desktop/a.txt", "mine");
-    const Outcome made = DocumentConversion::convert(rtf, "txt");
-    ASSERT_EQ(made.outputs, QStringList{dir + "/a 2.txt"}) << made.error.toStdString();
-    EXPECT_EQ(QString::fromUtf8(bytes(made.outputs.first())).trimmed(), "Hello bold world");
+    const auto made = DocumentConversion::convert(rtf, "txt");
+    ASSERT_EQ(output(made), dir + "/a 2.txt") << made.error().toStdString();
+    EXPECT_EQ(QString::fromUtf8(bytes(output(made))).trimmed(), "Hello bold world");
     EXPECT_EQ(bytes(existing), "mine");
 
-    const Outcome html = DocumentConversion::convert(rtf, "html");
-    ASSERT_EQ(html.outputs.size(), 1);
-    EXPECT_TRUE(bytes(html.outputs.first()).contains("bold"));
-    const Outcome back = DocumentConversion::convert(dir + "/a 2.txt", "rtf");
-    ASSERT_EQ(back.outputs, QStringList{dir + "/a 2.rtf"}) << back.error.toStdString();
-    EXPECT_TRUE(bytes(back.outputs.first()).startsWith("{\\rtf"));
+    const auto html = DocumentConversion::convert(rtf, "html");
+    ASSERT_TRUE(html.ok()) << html.error().toStdString();
+    EXPECT_TRUE(bytes(output(html)).contains("bold"));
+    const auto back = DocumentConversion::convert(dir + "/a 2.txt", "rtf");
+    ASSERT_EQ(output(back), dir + "/a 2.rtf") << back.error().toStdString();
+    EXPECT_TRUE(bytes(output(back)).startsWith("{\\rtf"));
 }
 
 TEST_F(HomeTest, TextIsReadAsUtf8ThenLatin1AndUnreadableIsAnError)
@@ -95,9 +95,9 @@ TEST_F(HomeTest, TextIsReadAsUtf8ThenLatin1AndUnreadableIsAnError)
     setLanguage("en");
     const QString dir = home.desktop();
     const QString latin = home.write("Desktop/latin.txt", QByteArray("caf\xe9 cr\xe8me"));
-    const Outcome made = DocumentConversion::convert(latin, "html");
-    ASSERT_EQ(made.outputs.size(), 1);
-    EXPECT_TRUE(QString::fromUtf8(bytes(made.outputs.first())).contains("café crème"));
+    const auto made = DocumentConversion::convert(latin, "html");
+    ASSERT_TRUE(made.ok()) << made.error().toStdString();
+    EXPECT_TRUE(QString::fromUtf8(bytes(output(made))).contains("café crème"));
 
     // A FIFO named like a text file: never read (it would never end), and
     // an error line rather than an empty document.
@@ -115,8 +115,8 @@ TEST_F(HomeTest, HtmlFetchesNothingAndUnknownKeysAreRefused)
     setLanguage("en");
     const QString page = home.write("Desktop/page.htm",
                                     "<html><body><p>Hi <img src=\"http://127.0.0.1:9/x.png\"> there</p></body></html>");
-    const Outcome txt = DocumentConversion::convert(page, "txt");
-    ASSERT_EQ(txt.outputs.size(), 1);
-    EXPECT_TRUE(QString::fromUtf8(bytes(txt.outputs.first())).contains("Hi"));
-    EXPECT_EQ(DocumentConversion::convert(page, "mp4").error, "I can't do this conversion.");
+    const auto txt = DocumentConversion::convert(page, "txt");
+    ASSERT_TRUE(txt.ok()) << txt.error().toStdString();
+    EXPECT_TRUE(QString::fromUtf8(bytes(output(txt))).contains("Hi"));
+    EXPECT_EQ(DocumentConversion::convert(page, "mp4").error(), "I can't do this conversion.");
 }

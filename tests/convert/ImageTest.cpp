@@ -17,9 +17,9 @@ TEST_F(HomeTest, ImagesToPdfUsesA4PagesTurnedByTheRatioRule)
         image(dir + "/almost.png", 1000, 960), // 960 × 1.05 = 1008 is not below 1000: portrait
         image(dir + "/tiny.png", 100, 100),
     };
-    const Outcome made = Converter::imagesToPDF(images);
-    ASSERT_EQ(made.outputs.size(), 1);
-    const QString pdf = made.outputs.first();
+    const auto made = Converter::imagesToPDF(images);
+    ASSERT_TRUE(made.ok()) << made.error().toStdString();
+    const QString pdf = output(made);
     EXPECT_EQ(QFileInfo(pdf).fileName(), "wide and 2 more.pdf");
     ASSERT_EQ(pages(pdf), 3);
     const QSizeF landscape = pageSize(pdf, 0);
@@ -48,17 +48,17 @@ TEST_F(HomeTest, ImagesToPdfSkipsUnreadablePicturesAndFailsWithoutAny)
     const QString dir = home.desktop();
     const QString good = image(dir + "/good.png", 50, 50);
     const QString broken = home.write("Desktop/broken.png", "not a picture");
-    const Outcome some = Converter::imagesToPDF({broken, good});
-    ASSERT_EQ(some.outputs.size(), 1);
-    EXPECT_EQ(QFileInfo(some.outputs.first()).fileName(), "broken and 1 more.pdf");
-    EXPECT_EQ(pages(some.outputs.first()), 1);
+    const auto some = Converter::imagesToPDF({broken, good});
+    ASSERT_TRUE(some.ok()) << some.error().toStdString();
+    EXPECT_EQ(QFileInfo(output(some)).fileName(), "broken and 1 more.pdf");
+    EXPECT_EQ(pages(output(some)), 1);
 
     const QStringList before = listing(dir);
-    const Outcome none = Converter::imagesToPDF({broken});
-    EXPECT_TRUE(none.outputs.isEmpty());
-    EXPECT_EQ(none.error, "Couldn't open the image.");
+    const auto none = Converter::imagesToPDF({broken});
+    EXPECT_FALSE(none.ok());
+    EXPECT_EQ(none.error(), "Couldn't open the image.");
     EXPECT_EQ(listing(dir), before); // nothing half-made left beside it
-    EXPECT_EQ(Converter::imagesToPDF({}).error, "No images.");
+    EXPECT_EQ(Converter::imagesToPDF({}).error(), "No images.");
 }
 
 TEST_F(HomeTest, ShrinkKeepsTransparencyOnlyForTransparentPng)
@@ -69,21 +69,21 @@ TEST_F(HomeTest, ShrinkKeepsTransparencyOnlyForTransparentPng)
     const QString opaque = image(dir + "/opaque.png", 300, 200);
     const QString big = image(dir + "/big.jpg", 5000, 1000);
 
-    const Outcome a = ImageConversion::shrink(clear);
-    ASSERT_EQ(a.outputs, QStringList{dir + "/clear small.png"});
-    EXPECT_TRUE(QImage(a.outputs.first()).hasAlphaChannel());
-    EXPECT_EQ(qAlpha(QImage(a.outputs.first()).pixel(10, 10)), 0);
+    const auto a = ImageConversion::shrink(clear);
+    ASSERT_EQ(output(a), dir + "/clear small.png");
+    EXPECT_TRUE(QImage(output(a)).hasAlphaChannel());
+    EXPECT_EQ(qAlpha(QImage(output(a)).pixel(10, 10)), 0);
 
-    EXPECT_EQ(ImageConversion::shrink(opaque).outputs, QStringList{dir + "/opaque small.jpg"});
+    EXPECT_EQ(output(ImageConversion::shrink(opaque)), dir + "/opaque small.jpg");
 
-    const Outcome c = ImageConversion::shrink(big);
-    ASSERT_EQ(c.outputs.size(), 1);
-    EXPECT_EQ(QImageReader(c.outputs.first()).size(), QSize(2048, 410));
+    const auto c = ImageConversion::shrink(big);
+    ASSERT_TRUE(c.ok()) << c.error().toStdString();
+    EXPECT_EQ(QImageReader(output(c)).size(), QSize(2048, 410));
 
     // JPEG from a transparent PNG: white where it was transparent.
-    const Outcome jpg = ImageConversion::convert(clear, "jpg");
-    ASSERT_EQ(jpg.outputs.size(), 1);
-    const QColor corner = QImage(jpg.outputs.first()).pixelColor(5, 5);
+    const auto jpg = ImageConversion::convert(clear, "jpg");
+    ASSERT_TRUE(jpg.ok()) << jpg.error().toStdString();
+    const QColor corner = QImage(output(jpg)).pixelColor(5, 5);
     EXPECT_GT(corner.red(), 250);
     EXPECT_GT(corner.green(), 250);
     EXPECT_GT(corner.blue(), 250);
@@ -94,20 +94,20 @@ TEST_F(HomeTest, FormatChangesRoundTripThroughHeicAndTiff)
     setLanguage("en");
     const QString dir = home.desktop();
     const QString source = image(dir + "/photo.png", 321, 157, QColor(200, 60, 30)); // odd sides on purpose
-    const Outcome heic = ImageConversion::convert(source, "heic");
-    ASSERT_EQ(heic.outputs, QStringList{dir + "/photo.heic"}) << heic.error.toStdString();
-    const QImage back = ImageConversion::load(heic.outputs.first());
+    const auto heic = ImageConversion::convert(source, "heic");
+    ASSERT_EQ(output(heic), dir + "/photo.heic") << heic.error().toStdString();
+    const QImage back = ImageConversion::load(output(heic));
     ASSERT_EQ(back.size(), QSize(321, 157));
     const QColor mid = back.pixelColor(160, 78);
     EXPECT_NEAR(mid.red(), 200, 12);
     EXPECT_NEAR(mid.green(), 60, 12);
     EXPECT_NEAR(mid.blue(), 30, 12);
 
-    const Outcome png = ImageConversion::convert(heic.outputs.first(), "png");
-    ASSERT_EQ(png.outputs, QStringList{dir + "/photo 2.png"});
-    const Outcome tiff = ImageConversion::convert(source, "tiff");
-    ASSERT_EQ(tiff.outputs, QStringList{dir + "/photo.tiff"});
-    EXPECT_EQ(QImage(tiff.outputs.first()).size(), QSize(321, 157));
+    const auto png = ImageConversion::convert(output(heic), "png");
+    ASSERT_EQ(output(png), dir + "/photo 2.png");
+    const auto tiff = ImageConversion::convert(source, "tiff");
+    ASSERT_EQ(output(tiff), dir + "/photo.tiff");
+    EXPECT_EQ(QImage(output(tiff)).size(), QSize(321, 157));
 }
 
 TEST_F(HomeTest, OrientationFlagGivesAnUprightPicture)
@@ -130,7 +130,7 @@ TEST_F(HomeTest, OrientationFlagGivesAnUprightPicture)
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(jpeg.left(2) + app1 + jpeg.mid(2));
     out.close();
-    const Outcome png = ImageConversion::convert(dir + "/turned.jpg", "png");
-    ASSERT_EQ(png.outputs.size(), 1);
-    EXPECT_EQ(QImageReader(png.outputs.first()).size(), QSize(20, 60));
+    const auto png = ImageConversion::convert(dir + "/turned.jpg", "png");
+    ASSERT_TRUE(png.ok()) << png.error().toStdString();
+    EXPECT_EQ(QImageReader(output(png)).size(), QSize(20, 60));
 }

@@ -55,9 +55,9 @@ TEST_F(HomeTest, ShrinkKeepsOnlyACopyBelowNinetyFivePercent)
     ASSERT_TRUE(run("gs", {"-dSAFER", "-dBATCH", "-dNOPAUSE", "-dQUIET", "-sDEVICE=pdfwrite", "-dPDFSETTINGS=/screen",
                            "-sOutputFile=" + dir + "/lean.pdf", plain})
                     .ok());
-    const Outcome refused = PdfConversion::shrink(dir + "/lean.pdf");
-    EXPECT_TRUE(refused.outputs.isEmpty());
-    EXPECT_EQ(refused.error.toStdString(), "This PDF is already as small as it gets.");
+    const auto refused = PdfConversion::shrink(dir + "/lean.pdf");
+    EXPECT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().toStdString(), "This PDF is already as small as it gets.");
     EXPECT_EQ(listing(dir), QStringList{"lean.pdf"});
 
     // A page holding a large noisy photo shrinks a lot at screen quality.
@@ -72,10 +72,10 @@ TEST_F(HomeTest, ShrinkKeepsOnlyACopyBelowNinetyFivePercent)
         QPainter painter(&writer);
         painter.drawImage(QRectF(0, 0, 500, 500), noise);
     }
-    const Outcome kept = PdfConversion::shrink(dir + "/photo.pdf");
-    ASSERT_EQ(kept.outputs, QStringList{dir + "/photo small.pdf"}) << kept.error.toStdString();
-    EXPECT_LT(QFileInfo(kept.outputs.first()).size(), QFileInfo(dir + "/photo.pdf").size() * 95 / 100);
-    EXPECT_EQ(pages(kept.outputs.first()), 1);
+    const auto kept = PdfConversion::shrink(dir + "/photo.pdf");
+    ASSERT_EQ(output(kept), dir + "/photo small.pdf") << kept.error().toStdString();
+    EXPECT_LT(QFileInfo(output(kept)).size(), QFileInfo(dir + "/photo.pdf").size() * 95 / 100);
+    EXPECT_EQ(pages(output(kept)), 1);
 }
 
 TEST_F(HomeTest, PagesBecomePicturesInAFolderOfTheirOwn)
@@ -83,22 +83,22 @@ TEST_F(HomeTest, PagesBecomePicturesInAFolderOfTheirOwn)
     setLanguage("en");
     const QString dir = home.desktop();
     const QString one = pdf(dir + "/one.pdf", 1, true, QSizeF(200, 100));
-    const Outcome single = PdfConversion::convert(one, "png");
-    ASSERT_EQ(single.outputs, QStringList{dir + "/one.png"});
-    EXPECT_EQ(QImage(single.outputs.first()).size(), QSize(400, 200)); // two pixels per point
+    const auto single = PdfConversion::convert(one, "png");
+    ASSERT_EQ(output(single), dir + "/one.png");
+    EXPECT_EQ(QImage(output(single)).size(), QSize(400, 200)); // two pixels per point
 
     const QString three = pdf(dir + "/three.pdf", 3, true, QSizeF(100, 100));
     QDir().mkpath(dir + "/three pages"); // the name is taken
-    const Outcome several = PdfConversion::convert(three, "jpg");
-    ASSERT_EQ(several.outputs, QStringList{dir + "/three pages 2"});
-    EXPECT_TRUE(several.error.isEmpty());
-    EXPECT_EQ(listing(several.outputs.first()), (QStringList{"Page 001.jpg", "Page 002.jpg", "Page 003.jpg"}));
+    const auto several = PdfConversion::convert(three, "jpg");
+    ASSERT_EQ(output(several), dir + "/three pages 2");
+    EXPECT_TRUE(several.value().note.isEmpty());
+    EXPECT_EQ(listing(output(several)), (QStringList{"Page 001.jpg", "Page 002.jpg", "Page 003.jpg"}));
     EXPECT_TRUE(listing(dir + "/three pages").isEmpty());
 
     setLanguage("tr");
-    const Outcome turkish = PdfConversion::convert(three, "png");
-    ASSERT_EQ(turkish.outputs, QStringList{dir + "/three sayfaları"});
-    EXPECT_EQ(listing(turkish.outputs.first()).first(), "Sayfa 001.png");
+    const auto turkish = PdfConversion::convert(three, "png");
+    ASSERT_EQ(output(turkish), dir + "/three sayfaları");
+    EXPECT_EQ(listing(output(turkish)).first(), "Sayfa 001.png");
 }
 
 TEST_F(HomeTest, PagesStopAtTwoHundredAndSaySo)
@@ -120,16 +120,16 @@ TEST_F(HomeTest, PdfTextBecomesATextFileUnlessItIsAScan)
     setLanguage("en");
     const QString dir = home.desktop();
     const QString text = pdf(dir + "/doc.pdf", 2);
-    const Outcome txt = PdfConversion::convert(text, "txt");
-    ASSERT_EQ(txt.outputs, QStringList{dir + "/doc.txt"});
-    const QString written = QString::fromUtf8(bytes(txt.outputs.first()));
+    const auto txt = PdfConversion::convert(text, "txt");
+    ASSERT_EQ(output(txt), dir + "/doc.txt");
+    const QString written = QString::fromUtf8(bytes(output(txt)));
     EXPECT_TRUE(written.contains("Page 1 text") && written.contains("Page 2 text"));
 
     const QString scan = pdf(dir + "/scan.pdf", 1, false);
     for (const QString key : {"txt", "docx"}) {
-        const Outcome none = PdfConversion::convert(scan, key);
-        EXPECT_TRUE(none.outputs.isEmpty());
-        EXPECT_EQ(none.error, "This PDF has no selectable text (it may be scanned).");
+        const auto none = PdfConversion::convert(scan, key);
+        EXPECT_FALSE(none.ok());
+        EXPECT_EQ(none.error(), "This PDF has no selectable text (it may be scanned).");
     }
     EXPECT_FALSE(QFileInfo::exists(dir + "/scan.txt"));
 }

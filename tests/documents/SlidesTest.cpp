@@ -73,9 +73,9 @@ TEST_F(ClaimFreeURLTest, createsEachNameOnceAndLeavesExistingFilesAlone)
     const auto first = Slides::claimFreeURL(dir, "Sunum", "pptx");
     const auto second = Slides::claimFreeURL(dir, "Sunum", "pptx");
     ASSERT_TRUE(first && second);
-    EXPECT_EQ(*first, dir + "/Sunum 3.pptx");
-    EXPECT_EQ(*second, dir + "/Sunum 4.pptx");
-    for (const QString& p : {*first, *second}) {
+    EXPECT_EQ(first.value(), dir + "/Sunum 3.pptx");
+    EXPECT_EQ(second.value(), dir + "/Sunum 4.pptx");
+    for (const QString& p : {first.value(), second.value()}) {
         const QFileInfo info(p);
         EXPECT_TRUE(info.isFile() && !info.isSymLink()) << p.toStdString();
         EXPECT_EQ(info.size(), 0);
@@ -100,7 +100,7 @@ TEST_F(ClaimFreeURLTest, concurrentClaimsNeverShareAName)
         threads.emplace_back([&, t] {
             for (int i = 0; i < kEach; ++i) {
                 if (const auto p = Slides::claimFreeURL(dir, "Tablo", "xlsx"))
-                    got[t] << *p;
+                    got[t] << p.value();
                 else
                     ++failures[t];
             }
@@ -121,10 +121,9 @@ TEST_F(ClaimFreeURLTest, concurrentClaimsNeverShareAName)
 
 TEST_F(ClaimFreeURLTest, stopsWithReasonWhenTheFolderIsMissing)
 {
-    QString error;
-    const auto p = Slides::claimFreeURL(home.root() + "/yok", "Rapor", "csv", &error);
-    EXPECT_FALSE(p.has_value());
-    EXPECT_FALSE(error.isEmpty());
+    const auto p = Slides::claimFreeURL(home.root() + "/yok", "Rapor", "csv");
+    EXPECT_FALSE(p.ok());
+    EXPECT_FALSE(p.error().isEmpty());
 }
 
 TEST(SlidesXml, escapesAndDropsWhatXmlCannotCarry)

@@ -157,21 +157,21 @@ TEST_F(LoginItemTest, OnlyAnInstalledProgramRegistersAndOnlyOurEntryIsRemoved)
     const QString build = home.root() + "/build";
     writeFileOfSize(build + "/CMakeCache.txt", 1);
     EXPECT_FALSE(LoginItem::installed(build + "/nomlet"));
-    EXPECT_TRUE(LoginItem::setEnabled(true, build + "/nomlet").has_value());
+    EXPECT_FALSE(LoginItem::setEnabled(true, build + "/nomlet").ok());
     EXPECT_FALSE(LoginItem::enabled());
 
     const QString exe = home.root() + "/opt/nomlet";
     EXPECT_TRUE(LoginItem::installed(exe));
-    EXPECT_EQ(LoginItem::setEnabled(true, exe), std::nullopt);
+    EXPECT_TRUE(LoginItem::setEnabled(true, exe).ok());
     EXPECT_TRUE(LoginItem::enabled());
     EXPECT_TRUE(LoginItem::file().startsWith(home.root())); // never the real home
     EXPECT_TRUE(QFile::exists(LoginItem::file()));
-    EXPECT_EQ(LoginItem::setEnabled(false, exe), std::nullopt);
+    EXPECT_TRUE(LoginItem::setEnabled(false, exe).ok());
     EXPECT_FALSE(QFile::exists(LoginItem::file()));
 
     // An entry the user wrote under that name is neither replaced nor removed.
     writeFileOfSize(LoginItem::file(), 0);
-    EXPECT_TRUE(LoginItem::setEnabled(true, exe).has_value());
-    EXPECT_TRUE(LoginItem::setEnabled(false, exe).has_value());
+    EXPECT_FALSE(LoginItem::setEnabled(true, exe).ok());
+    EXPECT_FALSE(LoginItem::setEnabled(false, exe).ok());
     EXPECT_TRUE(QFile::exists(LoginItem::file()));
 }

@@ -106,9 +106,9 @@ TEST_F(FileOpsTest, RefusesEveryKindOfExistingTarget)
                 const QString target = place + "/target";
                 c.make(target);
 
-                QString error;
-                EXPECT_FALSE(FileOps::moveNoReplace(source, target, &error));
-                EXPECT_EQ(error, existsReason());
+                const Result<void> moved = FileOps::moveNoReplace(source, target);
+                EXPECT_FALSE(moved.ok());
+                EXPECT_EQ(moved.error(), existsReason());
                 EXPECT_TRUE(c.unchanged(target));
                 EXPECT_EQ(readFile(sourceIsFolder ? source + "/inner.txt" : source), "mine");
 
@@ -128,9 +128,10 @@ TEST_F(FileOpsTest, MovesWithinOneFileSystemByRenaming)
     ASSERT_EQ(::symlink("sub/b.txt", enc(at("home/tree/link")).constData()), 0);
     const ino_t fileInode = lstatOf(file)->st_ino;
 
-    QString error;
-    ASSERT_TRUE(FileOps::moveNoReplace(file, at("moved.txt"), &error)) << error.toStdString();
-    ASSERT_TRUE(FileOps::moveNoReplace(at("home/tree"), at("moved-tree"), &error)) << error.toStdString();
+    const Result<void> movedFile = FileOps::moveNoReplace(file, at("moved.txt"));
+    ASSERT_TRUE(movedFile.ok()) << movedFile.error().toStdString();
+    const Result<void> movedTree = FileOps::moveNoReplace(at("home/tree"), at("moved-tree"));
+    ASSERT_TRUE(movedTree.ok()) << movedTree.error().toStdString();
 
     EXPECT_FALSE(lstatOf(file));
     EXPECT_FALSE(lstatOf(at("home/tree")));
@@ -149,9 +150,9 @@ TEST_F(FileOpsTest, MovesAFileAcrossFileSystemsKeepingBytesModeAndTimes)
     ASSERT_EQ(::chmod(enc(source).constData(), 0640), 0);
     setTimes(source, 1500000000, 1400000000);
 
-    QString error;
     const QString target = other + "/big.bin";
-    ASSERT_TRUE(FileOps::moveNoReplace(source, target, &error)) << error.toStdString();
+    const Result<void> moved = FileOps::moveNoReplace(source, target);
+    ASSERT_TRUE(moved.ok()) << moved.error().toStdString();
 
     EXPECT_FALSE(lstatOf(source));
     const auto st = lstatOf(target);
@@ -175,9 +176,9 @@ TEST_F(FileOpsTest, MovesAFolderTreeAcrossFileSystems)
     setTimes(at("home/tree/sub"), 1300000000, 1200000000);
     setTimes(at("home/tree"), 1300000000, 1100000000);
 
-    QString error;
     const QString target = other + "/tree";
-    ASSERT_TRUE(FileOps::moveNoReplace(at("home/tree"), target, &error)) << error.toStdString();
+    const Result<void> moved = FileOps::moveNoReplace(at("home/tree"), target);
+    ASSERT_TRUE(moved.ok()) << moved.error().toStdString();
 
     EXPECT_FALSE(lstatOf(at("home/tree")));
     EXPECT_EQ(readFile(target + "/a.txt"), "alpha");
@@ -199,9 +200,9 @@ TEST_F(FileOpsTest, FailedCrossCopyRemovesOnlyItsCopyAndKeepsTheSource)
     home.write("tree/z/b.txt", "beta");
     ASSERT_EQ(::mkfifo(enc(at("home/tree/m-pipe")).constData(), 0600), 0);
 
-    QString error;
-    EXPECT_FALSE(FileOps::moveNoReplace(at("home/tree"), other + "/tree", &error));
-    EXPECT_FALSE(error.isEmpty());
+    const Result<void> moved = FileOps::moveNoReplace(at("home/tree"), other + "/tree");
+    EXPECT_FALSE(moved.ok());
+    EXPECT_FALSE(moved.error().isEmpty());
     EXPECT_FALSE(lstatOf(other + "/tree"));
     EXPECT_EQ(readFile(at("home/tree/a.txt")), "alpha");
     EXPECT_EQ(readFile(at("home/tree/z/b.txt")), "beta");
@@ -210,17 +211,17 @@ TEST_F(FileOpsTest, FailedCrossCopyRemovesOnlyItsCopyAndKeepsTheSource)
 
 TEST_F(FileOpsTest, MissingSourceIsAnError)
 {
-    QString error;
-    EXPECT_FALSE(FileOps::moveNoReplace(at("nothing"), at("target"), &error));
-    EXPECT_EQ(error, QString::fromLocal8Bit(std::strerror(ENOENT)));
+    const Result<void> moved = FileOps::moveNoReplace(at("nothing"), at("target"));
+    EXPECT_FALSE(moved.ok());
+    EXPECT_EQ(moved.error(), QString::fromLocal8Bit(std::strerror(ENOENT)));
     EXPECT_FALSE(lstatOf(at("target")));
 }
 
 TEST_F(FileOpsTest, CreateExclusiveWritesANewFileOnly)
 {
-    QString error;
     const QString fresh = at("fresh.txt");
-    ASSERT_TRUE(FileOps::createExclusive(fresh, "new bytes", &error, 0600)) << error.toStdString();
+    const Result<void> made = FileOps::createExclusive(fresh, "new bytes", 0600);
+    ASSERT_TRUE(made.ok()) << made.error().toStdString();
     EXPECT_EQ(readFile(fresh), "new bytes");
     EXPECT_EQ(lstatOf(fresh)->st_mode & 0777, 0600u);
 
@@ -229,9 +230,9 @@ TEST_F(FileOpsTest, CreateExclusiveWritesANewFileOnly)
     ASSERT_EQ(::symlink(enc(at("would-be-created")).constData(), enc(at("dangling")).constData()), 0);
     for (const QString& taken : {file, at("folder"), at("dangling")}) {
         SCOPED_TRACE(taken.toStdString());
-        error.clear();
-        EXPECT_FALSE(FileOps::createExclusive(taken, "mine", &error));
-        EXPECT_EQ(error, existsReason());
+        const Result<void> made = FileOps::createExclusive(taken, "mine");
+        EXPECT_FALSE(made.ok());
+        EXPECT_EQ(made.error(), existsReason());
     }
     EXPECT_EQ(readFile(file), "theirs");
     EXPECT_FALSE(lstatOf(at("would-be-created"))); // the link was not followed

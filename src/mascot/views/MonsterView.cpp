@@ -49,7 +49,7 @@ bool writePng(const QImage& image, const QString& path)
     buffer.open(QIODevice::WriteOnly);
     if (!image.save(&buffer, "PNG"))
         return false;
-    return FileOps::createExclusive(path, png);
+    return FileOps::createExclusive(path, png).ok();
 }
 
 } // namespace

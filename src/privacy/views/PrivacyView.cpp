@@ -387,17 +387,15 @@ void PrivacyView::switchClicked(bool on)
                               "If you turn it off, your bank, card, passport and ID documents may also be sent to "
                               "the AI when you ask.");
         first.buttons = QStringList{L("Açık kalsın", "Keep it on"), L("Devam", "Continue")};
-        if (m_prompter->alert(first) == 1) {
-            Prompter::Alert second;
-            second.style = Prompter::Alert::Style::Critical;
-            second.message = L("Emin misin?", "Are you sure?");
-            second.informative = L("Kalkanı kendi isteğinle kapatıyorsun ve sorumluluğu kabul ediyorsun. İstediğin "
-                                   "zaman buradan tekrar açabilirsin.",
-                                   "You are turning the shield off of your own choice and accept responsibility. "
-                                   "You can turn it back on here anytime.");
-            second.buttons = QStringList{L("Açık kalsın", "Keep it on"), L("Kabul ediyorum, kapat", "I accept, turn off")};
-            accepted = m_prompter->alert(second) == 1;
-        }
+        Prompter::Alert second;
+        second.style = Prompter::Alert::Style::Critical;
+        second.message = L("Emin misin?", "Are you sure?");
+        second.informative = L("Kalkanı kendi isteğinle kapatıyorsun ve sorumluluğu kabul ediyorsun. İstediğin "
+                               "zaman buradan tekrar açabilirsin.",
+                               "You are turning the shield off of your own choice and accept responsibility. "
+                               "You can turn it back on here anytime.");
+        second.buttons = QStringList{L("Açık kalsın", "Keep it on"), L("Kabul ediyorum, kapat", "I accept, turn off")};
+        accepted = confirmTwice(*m_prompter, first, second);
     }
     if (accepted)
         Privacy::shared().setEnabled(false);
