@@ -144,7 +144,8 @@ void Store::spit(const QList<EatenFile>& records, const QString& folder, std::fu
         for (const EatenFile& f : records) {
             if (!f.storedPath || !exists(*f.storedPath))
                 continue;
-            const Result<QString> target = FreeName::moveTo(*f.storedPath, standardize(folder) + '/' + lastComponent(f.path));
+            const Result<QString> target =
+                FreeName::moveTo(*f.storedPath, standardize(folder) + '/' + lastComponent(f.path));
             if (!target) {
                 log("secilen yere tukurulemedi: " + f.name() + " -> " + target.error());
                 continue;

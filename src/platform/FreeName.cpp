@@ -42,11 +42,11 @@ QString fitted(const QString& stem, const QString& tail, qsizetype limit)
     return end > 0 ? stem.left(end) : stem;
 }
 
-Result<QString> claim(const QString& folder, const QString& stem, const QString& ext,
-                      const std::function<Result<void>(const QString&)>& take, const std::function<bool()>& canRetry)
+Result<QString> claim(const std::function<QString()>& look, const std::function<Result<void>(const QString&)>& take,
+                      const std::function<bool()>& canRetry)
 {
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        const QString target = find(folder, stem, ext);
+        const QString target = look();
         const Result<void> taken = take(target);
         if (taken)
             return target;
@@ -83,29 +83,31 @@ QString find(const QString& wanted)
 {
     const QFileInfo info(wanted);
     const Split parts = split(info.fileName());
-    return find(info.path(), parts.stem, parts.ext);
+    const QString free = find(info.path(), parts.stem, parts.ext);
+    // Free as it is: the path exactly as given, which callers compare with.
+    return QFileInfo(free).fileName() == info.fileName() ? wanted : free;
 }
 
 Result<QString> moveTo(const QString& from, const QString& folder, const QString& stem, const QString& ext)
 {
-    return claim(
-        folder, stem, ext, [&from](const QString& target) { return FileOps::moveNoReplace(from, target); },
-        [&from] { return FileOps::exists(from); });
+    return claim([&] { return find(folder, stem, ext); },
+                 [&from](const QString& target) { return FileOps::moveNoReplace(from, target); },
+                 [&from] { return FileOps::exists(from); });
 }
 
 Result<QString> moveTo(const QString& from, const QString& wanted)
 {
-    const QFileInfo info(wanted);
-    const Split parts = split(info.fileName());
-    return moveTo(from, info.path(), parts.stem, parts.ext);
+    return claim([&wanted] { return find(wanted); },
+                 [&from](const QString& target) { return FileOps::moveNoReplace(from, target); },
+                 [&from] { return FileOps::exists(from); });
 }
 
 Result<QString> create(const QString& folder, const QString& stem, const QString& ext, const QByteArray& bytes,
                        int mode)
 {
-    return claim(
-        folder, stem, ext, [&](const QString& target) { return FileOps::createExclusive(target, bytes, mode); },
-        [] { return true; });
+    return claim([&] { return find(folder, stem, ext); },
+                 [&](const QString& target) { return FileOps::createExclusive(target, bytes, mode); },
+                 [] { return true; });
 }
 
 } // namespace FreeName

@@ -26,7 +26,8 @@ Split split(const QString& name);
 // with its dot, or empty). Only looks: a create or a move must still take
 // the next name when another writer got there first, as the two below do.
 QString find(const QString& folder, const QString& stem, const QString& ext);
-// The same for a wanted path, its name split as above.
+// The same for a wanted path, its name split as above; the path exactly as
+// given when it is free.
 QString find(const QString& wanted);
 
 // Moves `from` to the free path; a name taken between the look and the
