@@ -2,3 +2,9 @@
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(NOMLET_PLATFORM_XCB REQUIRED IMPORTED_TARGET xcb)
 target_link_libraries(nomlet_platform PUBLIC PkgConfig::NOMLET_PLATFORM_XCB)
+# Idle time through the X11 screen saver extension.
+pkg_check_modules(NOMLET_PLATFORM_XSS REQUIRED IMPORTED_TARGET xcb-screensaver)
+target_link_libraries(nomlet_platform PUBLIC PkgConfig::NOMLET_PLATFORM_XSS)
+# The desktop's own settings (wallpaper) through GSettings, in process.
+pkg_check_modules(NOMLET_PLATFORM_GIO REQUIRED IMPORTED_TARGET gio-2.0)
+target_link_libraries(nomlet_platform PUBLIC PkgConfig::NOMLET_PLATFORM_GIO)

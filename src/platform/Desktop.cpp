@@ -1,0 +1,11 @@
+#include "platform/Desktop.h"
+
+Desktop Desktop::session()
+{
+    return Desktop{
+        std::make_shared<GnomeMotionPreference>(), std::make_shared<X11WindowList>(),
+        std::make_shared<SessionClipboard>(),      std::make_shared<XdgScreenshotFolder>(),
+        std::make_shared<SessionIdleTime>(),       std::make_shared<GnomeScreenInhibitors>(),
+        std::make_shared<GSettingsWallpaper>(),    std::make_shared<SessionTrayPlace>(),
+    };
+}

@@ -1,0 +1,89 @@
+#include "platform/WindowList.h"
+
+#include "support/PrivateDisplay.h"
+
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kApp = QStringLiteral(NOMLET_HELPER_DIR "/x11_app");
+
+QStringList titles(const QList<WindowList::Window>& windows)
+{
+    QStringList out;
+    for (const auto& w : windows)
+        out << w.title;
+    return out;
+}
+
+} // namespace
+
+// Two real apps under a real window manager: listed with their process,
+// class and title; the focused one is active; a close request reaches the
+// app, which ends on its own.
+TEST(X11WindowList, ListsAppsAndClosesOnePolitely)
+{
+    if (QStandardPaths::findExecutable("openbox").isEmpty())
+        GTEST_SKIP() << "openbox is needed";
+    PrivateDisplay display;
+    ASSERT_TRUE(display.valid());
+    ASSERT_TRUE(display.startWindowManager());
+    X11WindowList list(display.name());
+    EXPECT_TRUE(list.available());
+
+    QProcess* first = display.start(kApp, {"Birinci pencere"});
+    ASSERT_TRUE(waitFor([&] { return titles(list.windows()).contains("Birinci pencere"); }));
+    QProcess* second = display.start(kApp, {"İkinci pencere · ünicode"});
+    ASSERT_TRUE(waitFor([&] { return list.windows().size() == 2; }));
+
+    const QList<WindowList::Window> windows = list.windows();
+    EXPECT_EQ(titles(windows), QStringList({"Birinci pencere", "İkinci pencere · ünicode"}));
+    EXPECT_EQ(windows[0].pid, int(first->processId()));
+    EXPECT_EQ(windows[1].pid, int(second->processId()));
+    EXPECT_EQ(windows[0].className, "x11_app");
+
+    // The window manager focuses the newest window.
+    ASSERT_TRUE(waitFor([&] { return list.active().has_value(); }));
+    EXPECT_EQ(*list.active(), windows[1]);
+
+    EXPECT_TRUE(list.close(windows[0].id));
+    ASSERT_TRUE(first->waitForFinished(10000));
+    EXPECT_EQ(first->readAllStandardOutput(), "shown\nclosed\n");
+    EXPECT_EQ(first->exitCode(), 0);
+    ASSERT_TRUE(waitFor([&] { return list.windows().size() == 1; }));
+    EXPECT_EQ(list.windows()[0].title, "İkinci pencere · ünicode");
+    EXPECT_EQ(second->state(), QProcess::Running);
+}
+
+// Ids that are not app windows of the list are never asked to close.
+TEST(X11WindowList, ClosesOnlyListedWindows)
+{
+    if (QStandardPaths::findExecutable("openbox").isEmpty())
+        GTEST_SKIP() << "openbox is needed";
+    PrivateDisplay display;
+    ASSERT_TRUE(display.valid());
+    ASSERT_TRUE(display.startWindowManager());
+    X11WindowList list(display.name());
+    QProcess* app = display.start(kApp, {"kalsın"});
+    ASSERT_TRUE(waitFor([&] { return list.windows().size() == 1; }));
+    const quint32 id = list.windows()[0].id;
+    for (quint32 other : {0u, id + 1, 0xffffffu})
+        EXPECT_FALSE(list.close(other)) << other;
+    EXPECT_FALSE(app->waitForFinished(300));
+}
+
+// A bare X server (no window manager) and no X server at all: nothing, at once.
+TEST(X11WindowList, WithoutWindowManagerOrDisplayAnswersNothing)
+{
+    PrivateDisplay bare;
+    ASSERT_TRUE(bare.valid());
+    for (const QByteArray& name : {bare.name(), QByteArray(":4095")}) {
+        X11WindowList list(name);
+        EXPECT_FALSE(list.available()) << name.constData();
+        EXPECT_TRUE(list.windows().isEmpty());
+        EXPECT_FALSE(list.active().has_value());
+        EXPECT_FALSE(list.close(1));
+    }
+}

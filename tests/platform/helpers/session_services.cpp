@@ -1,0 +1,98 @@
+// Stand-ins for the desktop's session services, on the session bus it is
+// given, answering as the real ones do:
+//   --idle MS                  GNOME's idle monitor, idle for MS milliseconds
+//   --inhibitor APP:REASON:FLAGS  one inhibitor of GNOME's session manager
+//   --tray-watcher             a StatusNotifierWatcher with a host registered
+// Prints "ready" once every name is taken.
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
+
+#include <cstdio>
+
+namespace {
+
+struct Inhibitor {
+    QString app, reason;
+    uint flags = 0;
+};
+
+class Services : public QDBusVirtualObject {
+public:
+    qulonglong idleMs = 0;
+    QList<Inhibitor> inhibitors;
+
+    QString introspect(const QString&) const override { return {}; }
+
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& bus) override
+    {
+        const QString member = message.member();
+        const QString path = message.path();
+        QVariantList out;
+        if (member == "GetIdletime") {
+            out << QVariant::fromValue(idleMs);
+        } else if (member == "GetInhibitors") {
+            QList<QDBusObjectPath> paths;
+            for (int i = 0; i < inhibitors.size(); ++i)
+                paths << QDBusObjectPath(QString("/org/gnome/SessionManager/Inhibitor%1").arg(i + 1));
+            out << QVariant::fromValue(paths);
+        } else if (member.startsWith("Get") && path.startsWith("/org/gnome/SessionManager/Inhibitor")) {
+            const int i = path.mid(QString("/org/gnome/SessionManager/Inhibitor").size()).toInt() - 1;
+            if (i < 0 || i >= inhibitors.size())
+                return false;
+            const Inhibitor& in = inhibitors[i];
+            if (member == "GetAppId")
+                out << in.app;
+            else if (member == "GetReason")
+                out << in.reason;
+            else if (member == "GetFlags")
+                out << in.flags;
+            else
+                return false;
+        } else if (member == "Get" && message.arguments().value(1).toString() == "IsStatusNotifierHostRegistered") {
+            out << QVariant::fromValue(QDBusVariant(true));
+        } else {
+            return false;
+        }
+        bus.send(message.createReply(out));
+        return true;
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    Services services;
+    const QStringList args = app.arguments().mid(1);
+    bool ok = bus.isConnected();
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == "--idle") {
+            services.idleMs = args.value(++i).toULongLong();
+            ok = ok && bus.registerVirtualObject("/org/gnome/Mutter/IdleMonitor/Core", &services)
+                 && bus.registerService("org.gnome.Mutter.IdleMonitor");
+        } else if (args[i] == "--inhibitor") {
+            const QStringList parts = args.value(++i).split(':');
+            services.inhibitors << Inhibitor{parts.value(0), parts.value(1), parts.value(2).toUInt()};
+        } else if (args[i] == "--tray-watcher") {
+            ok = ok && bus.registerVirtualObject("/StatusNotifierWatcher", &services)
+                 && bus.registerService("org.kde.StatusNotifierWatcher");
+        }
+    }
+    if (!services.inhibitors.isEmpty()) {
+        ok = ok && bus.registerVirtualObject("/org/gnome/SessionManager", &services, QDBusConnection::SubPath)
+             && bus.registerService("org.gnome.SessionManager");
+    }
+    if (!ok) {
+        std::fprintf(stderr, "session_services: cannot take the bus names\n");
+        return 1;
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+    return app.exec();
+}

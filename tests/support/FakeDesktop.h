@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/Desktop.h"
+
+#include "support/FakeClipboard.h"
+#include "support/FakeIdleTime.h"
+#include "support/FakeMotionPreference.h"
+#include "support/FakeScreenInhibitors.h"
+#include "support/FakeScreenshotFolder.h"
+#include "support/FakeTrayPlace.h"
+#include "support/FakeWallpaper.h"
+#include "support/FakeWindowList.h"
+
+// Every desktop layer as its fake, kept typed so that a test can set what
+// each one answers; desktop() hands them out as the program's Desktop.
+struct FakeDesktop {
+    std::shared_ptr<FakeMotionPreference> motion = std::make_shared<FakeMotionPreference>();
+    std::shared_ptr<FakeWindowList> windows = std::make_shared<FakeWindowList>();
+    std::shared_ptr<FakeClipboard> clipboard = std::make_shared<FakeClipboard>();
+    std::shared_ptr<FakeScreenshotFolder> screenshots = std::make_shared<FakeScreenshotFolder>();
+    std::shared_ptr<FakeIdleTime> idle = std::make_shared<FakeIdleTime>();
+    std::shared_ptr<FakeScreenInhibitors> inhibitors = std::make_shared<FakeScreenInhibitors>();
+    std::shared_ptr<FakeWallpaper> wallpaper = std::make_shared<FakeWallpaper>();
+    std::shared_ptr<FakeTrayPlace> tray = std::make_shared<FakeTrayPlace>();
+
+    Desktop desktop() const { return Desktop{motion, windows, clipboard, screenshots, idle, inhibitors, wallpaper, tray}; }
+};

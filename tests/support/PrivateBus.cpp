@@ -1,0 +1,48 @@
+#include "support/PrivateBus.h"
+
+#include <QProcessEnvironment>
+#include <QUuid>
+
+PrivateBus::PrivateBus()
+{
+    m_daemon.start("dbus-daemon", {"--session", "--nofork", "--nopidfile", "--print-address=1"});
+    if (!m_daemon.waitForReadyRead(10000))
+        return;
+    m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+    m_name = "private-bus-" + QUuid::createUuid().toString(QUuid::Id128);
+}
+
+PrivateBus::~PrivateBus()
+{
+    for (auto& p : m_programs) {
+        p->terminate();
+        if (!p->waitForFinished(3000))
+            p->kill();
+        p->waitForFinished(3000);
+    }
+    if (!m_name.isEmpty())
+        QDBusConnection::disconnectFromBus(m_name);
+    m_daemon.terminate();
+    if (!m_daemon.waitForFinished(3000))
+        m_daemon.kill();
+    m_daemon.waitForFinished(3000);
+}
+
+QDBusConnection PrivateBus::connection() const
+{
+    return QDBusConnection::connectToBus(m_address, m_name);
+}
+
+QProcess* PrivateBus::start(const QString& program, const QStringList& arguments, bool waitForLine)
+{
+    auto p = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DBUS_SESSION_BUS_ADDRESS", m_address);
+    p->setProcessEnvironment(env);
+    p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p->start(program, arguments);
+    if (waitForLine && p->waitForReadyRead(10000))
+        p->readLine();
+    m_programs.push_back(std::move(p));
+    return m_programs.back().get();
+}

@@ -1,0 +1,89 @@
+#include "support/PrivateDisplay.h"
+
+#include "platform/X11Connection.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
+bool waitFor(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+PrivateDisplay::PrivateDisplay()
+{
+    if (!m_dir.isValid())
+        return;
+    const QString numberFile = m_dir.filePath("display");
+    // -displayfd needs a descriptor, which QProcess cannot hand over itself.
+    QProcess* server = start("sh", {"-c", "exec Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>\"$0\"",
+                                    numberFile});
+    QByteArray number;
+    waitFor(
+        [&] {
+            QFile f(numberFile);
+            if (f.open(QIODevice::ReadOnly))
+                number = f.readAll().trimmed();
+            return !number.isEmpty() || server->state() == QProcess::NotRunning;
+        },
+        10000);
+    if (!number.isEmpty())
+        m_name = ':' + number;
+}
+
+PrivateDisplay::~PrivateDisplay()
+{
+    // Clients first, the server last.
+    for (auto it = m_programs.rbegin(); it != m_programs.rend(); ++it) {
+        QProcess* p = it->get();
+        if (p->state() == QProcess::NotRunning)
+            continue;
+        p->terminate();
+        if (!p->waitForFinished(3000)) {
+            p->kill();
+            p->waitForFinished(3000);
+        }
+    }
+}
+
+QProcessEnvironment PrivateDisplay::environment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", QString::fromLatin1(m_name));
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    return env;
+}
+
+QProcess* PrivateDisplay::start(const QString& program, const QStringList& arguments)
+{
+    auto p = std::make_unique<QProcess>();
+    if (!m_name.isEmpty())
+        p->setProcessEnvironment(environment());
+    p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p->start(program, arguments);
+    p->waitForStarted(5000);
+    m_programs.push_back(std::move(p));
+    return m_programs.back().get();
+}
+
+bool PrivateDisplay::startWindowManager()
+{
+    if (!valid())
+        return false;
+    start("openbox", {"--sm-disable"});
+    const X11Connection x(m_name);
+    return waitFor([&] {
+        return !x.cardinals(x.root(), x.atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 1).empty();
+    });
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// An X server of the test's own (Xvfb picks a free number), for what must
+// not disturb the shared virtual display: a window manager, a tray, the
+// clipboard. Programs started through it run on it; all are ended, by
+// their own process ids, when it goes.
+class PrivateDisplay {
+public:
+    PrivateDisplay();
+    ~PrivateDisplay();
+    PrivateDisplay(const PrivateDisplay&) = delete;
+    PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+
+    bool valid() const { return !m_name.isEmpty(); }
+    // ":N", for DISPLAY or an X11 layer's constructor.
+    QByteArray name() const { return m_name; }
+    // The caller's environment with DISPLAY set to this server.
+    QProcessEnvironment environment() const;
+
+    // Starts `program` on this display; it is ended with the display.
+    QProcess* start(const QString& program, const QStringList& arguments = {});
+    // Starts openbox and waits until it manages the screen.
+    bool startWindowManager();
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_name;
+    std::vector<std::unique_ptr<QProcess>> m_programs;
+};
+
+// Runs the event loop until `done` holds or `ms` pass.
+bool waitFor(const std::function<bool()>& done, int ms = 10000);
