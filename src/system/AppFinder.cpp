@@ -11,9 +11,6 @@
 
 #include <unistd.h>
 
-#ifdef NOMLET_HAVE_XCB
-#include <xcb/xcb.h>
-#endif
 
 namespace {
 
@@ -80,8 +77,9 @@ std::optional<QString> desktopName(const QString& id)
 
 } // namespace
 
-AppFinder::AppFinder(ProcFs fs)
+AppFinder::AppFinder(ProcFs fs, std::shared_ptr<WindowList> windows)
     : m_fs(std::move(fs))
+    , m_windows(std::move(windows))
 {
 }
 
@@ -113,71 +111,29 @@ std::optional<AppFinder::UnitApp> AppFinder::appOfUnit(const QString& unit)
     return UnitApp{id, id};
 }
 
-QList<int> AppFinder::windowPids()
+const WindowList& AppFinder::sessionWindows()
+{
+    static const X11WindowList windows;
+    return windows;
+}
+
+QList<int> AppFinder::windowPids(const WindowList& windows)
 {
     QList<int> pids;
-#ifdef NOMLET_HAVE_XCB
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        return pids;
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    if (!c || xcb_connection_has_error(c)) {
-        if (c)
-            xcb_disconnect(c);
-        return pids;
+    for (const WindowList::Window& window : windows.windows()) {
+        if (window.pid > 0 && !pids.contains(window.pid))
+            pids << window.pid;
     }
-    const auto atom = [c](const char* name) {
-        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(strlen(name)), name), nullptr);
-        const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-        free(r);
-        return a;
-    };
-    const xcb_atom_t clientList = atom("_NET_CLIENT_LIST");
-    const xcb_atom_t wmPid = atom("_NET_WM_PID");
-    const xcb_atom_t windowType = atom("_NET_WM_WINDOW_TYPE");
-    const xcb_atom_t typeDesktop = atom("_NET_WM_WINDOW_TYPE_DESKTOP");
-    const xcb_atom_t typeDock = atom("_NET_WM_WINDOW_TYPE_DOCK");
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    const auto property = [c](xcb_window_t w, xcb_atom_t prop, xcb_atom_t type, uint32_t length) {
-        return xcb_get_property_reply(c, xcb_get_property(c, 0, w, prop, type, 0, length), nullptr);
-    };
-    if (clientList != XCB_ATOM_NONE && wmPid != XCB_ATOM_NONE) {
-        xcb_get_property_reply_t* list = property(root, clientList, XCB_ATOM_WINDOW, 4096);
-        if (list) {
-            const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(list));
-            const int count = xcb_get_property_value_length(list) / int(sizeof(xcb_window_t));
-            for (int i = 0; i < count; ++i) {
-                bool desktopOwn = false;
-                if (xcb_get_property_reply_t* types = property(windows[i], windowType, XCB_ATOM_ATOM, 32)) {
-                    const auto* t = static_cast<const xcb_atom_t*>(xcb_get_property_value(types));
-                    for (int k = 0; k < xcb_get_property_value_length(types) / 4; ++k)
-                        desktopOwn = desktopOwn || t[k] == typeDesktop || t[k] == typeDock;
-                    free(types);
-                }
-                if (desktopOwn)
-                    continue;
-                if (xcb_get_property_reply_t* p = property(windows[i], wmPid, XCB_ATOM_CARDINAL, 1)) {
-                    if (xcb_get_property_value_length(p) == 4) {
-                        const int pid = int(*static_cast<const uint32_t*>(xcb_get_property_value(p)));
-                        if (pid > 0 && !pids.contains(pid))
-                            pids << pid;
-                    }
-                    free(p);
-                }
-            }
-            free(list);
-        }
-    }
-    xcb_disconnect(c);
-#endif
     return pids;
 }
 
 QList<RunningApp> AppFinder::running() const
 {
-    return running(m_fs.processes(::getuid(), true), m_fs);
+    return running(m_fs.processes(::getuid(), true), m_fs, m_windows ? *m_windows : sessionWindows());
 }
 
-QList<RunningApp> AppFinder::running(const std::vector<ProcFs::Process>& processes, const ProcFs& fs)
+QList<RunningApp> AppFinder::running(const std::vector<ProcFs::Process>& processes, const ProcFs& fs,
+                                     const WindowList& windows)
 {
     const int self = ::getpid();
     const QString ownUnit = fs.unit(self);
@@ -207,7 +163,7 @@ QList<RunningApp> AppFinder::running(const std::vector<ProcFs::Process>& process
     }
 
     // Windows whose process lives in no app unit are apps of their own.
-    for (int pid : windowPids()) {
+    for (int pid : windowPids(windows)) {
         const ProcFs::Process* p = byPid.value(pid);
         if (pid == self || !p) // gone, or another user's
             continue;

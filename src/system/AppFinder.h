@@ -3,9 +3,12 @@
 #include "system/AppLoad.h"
 #include "system/ProcFs.h"
 
+#include "platform/WindowList.h"
+
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 // Finds the user's open apps: each systemd app unit ("app-….scope" or
@@ -15,11 +18,13 @@
 // panels).
 class AppFinder {
 public:
-    explicit AppFinder(ProcFs fs = ProcFs());
+    // `windows` left out: the session's X11 window list.
+    explicit AppFinder(ProcFs fs = ProcFs(), std::shared_ptr<WindowList> windows = nullptr);
 
     QList<RunningApp> running() const;
     // The same from processes already read (with their units).
-    static QList<RunningApp> running(const std::vector<ProcFs::Process>& processes, const ProcFs& fs);
+    static QList<RunningApp> running(const std::vector<ProcFs::Process>& processes, const ProcFs& fs,
+                                     const WindowList& windows = sessionWindows());
 
     // The desktop file id and name a unit stands for; nothing when the unit
     // is not an app's.
@@ -29,10 +34,13 @@ public:
     };
     static std::optional<UnitApp> appOfUnit(const QString& unit);
 
-    // Pids of the X11 windows that are apps (not the desktop or a panel);
-    // empty without an X11 display.
-    static QList<int> windowPids();
+    // Pids of the windows that are apps (not the desktop or a panel), each
+    // once; empty where the window list is unavailable.
+    static QList<int> windowPids(const WindowList& windows);
+
+    static const WindowList& sessionWindows();
 
 private:
     ProcFs m_fs;
+    std::shared_ptr<WindowList> m_windows;
 };

@@ -1,6 +1,7 @@
 #include "system/AppFinder.h"
 #include "base/Lang.h"
 #include "platform/Defaults.h"
+#include "support/FakeWindowList.h"
 #include "support/TestHome.h"
 #include "FixtureTree.h"
 #include "SystemTestFiles.h"
@@ -59,6 +60,24 @@ TEST_F(HomeTest, RunningAppsOfTheFixtureMachine)
     EXPECT_EQ(apps[0].unit, "app-gnome-firefox_firefox-1111.scope");
     EXPECT_EQ(apps[1].pid, 400);
     EXPECT_EQ(apps[0].name, "firefox_firefox");
+}
+
+// A window whose process lives in no app unit is an app of its own; a
+// window of an app unit's process, or of a process gone since, adds nothing.
+TEST_F(HomeTest, WindowsOfProcessesOutsideAppUnits)
+{
+    const QString proc = home.root() + "/proc";
+    ASSERT_TRUE(fixture::copyTree("proc-1", proc));
+    auto windows = std::make_shared<FakeWindowList>();
+    windows->listed = {{1, 300, "Gimp", "GNU Image Manipulation Program"},
+                       {2, 101, "firefox", "Mozilla Firefox"},
+                       {3, 300, "Gimp", "Layers"},
+                       {4, 9999, "gone", "gone"}};
+    const QList<RunningApp> apps = AppFinder(ProcFs(proc), windows).running();
+    ASSERT_EQ(apps.size(), 3);
+    EXPECT_EQ(apps[2].pid, 300);
+    EXPECT_EQ(apps[2].name, "gimp");
+    EXPECT_TRUE(apps[2].unit.isEmpty());
 }
 
 // Under a private X server: app windows count, the desktop's own do not.

@@ -1,6 +1,6 @@
 // Plays a window manager on a bare X server: makes three client windows (an
 // app, a panel and a desktop), lists them in _NET_CLIENT_LIST with their
-// _NET_WM_PID, then prints what AppFinder::windowPids() finds, one pid a line.
+// _NET_WM_PID, then prints what AppFinder::windowPids(X11WindowList()) finds, one pid a line.
 #include "system/AppFinder.h"
 
 #include <xcb/xcb.h>
@@ -55,7 +55,7 @@ int main()
 
     free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 
-    for (int pid : AppFinder::windowPids())
+    for (int pid : AppFinder::windowPids(X11WindowList()))
         std::printf("%d\n", pid);
     xcb_disconnect(c);
     return 0;
