@@ -1,26 +1,13 @@
 #include "HotKeys.h"
 
+#include "platform/X11Connection.h"
+
 #include <QGuiApplication>
 #include <QMetaObject>
-
-#include <xcb/xcb.h>
 
 #include <cstdlib>
 
 namespace {
-
-xcb_connection_t* connection()
-{
-    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_window_t rootWindow(xcb_connection_t* c)
-{
-    const xcb_setup_t* setup = xcb_get_setup(c);
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(setup);
-    return it.rem ? it.data->root : XCB_NONE;
-}
 
 // The first key code whose unshifted symbol is `keysym`.
 quint8 keycodeFor(xcb_connection_t* c, quint32 keysym)
@@ -57,10 +44,11 @@ HotKeys::~HotKeys()
 {
     if (m_filtering && qApp)
         qApp->removeNativeEventFilter(this);
-    xcb_connection_t* c = connection();
+    const X11Connection x = X11Connection::application();
+    xcb_connection_t* c = x.get();
     if (!c)
         return;
-    const xcb_window_t root = rootWindow(c);
+    const xcb_window_t root = x.root();
     for (const Binding& b : m_bindings)
         for (quint16 a : kLocks)
             for (quint16 b2 : kLocks)
@@ -70,17 +58,18 @@ HotKeys::~HotKeys()
 
 bool HotKeys::available()
 {
-    return connection() != nullptr;
+    return X11Connection::application().valid();
 }
 
 HotKeys::Result HotKeys::add(quint32 keysym, quint16 modifiers, std::function<void()> press,
                              std::function<void()> release)
 {
-    xcb_connection_t* c = connection();
+    const X11Connection x = X11Connection::application();
+    xcb_connection_t* c = x.get();
     if (!c)
         return Result::Unavailable;
     const quint8 keycode = keycodeFor(c, keysym);
-    const xcb_window_t root = rootWindow(c);
+    const xcb_window_t root = x.root();
     if (!keycode || root == XCB_NONE)
         return Result::Unavailable;
 

@@ -1,10 +1,13 @@
 #include "platform/WindowList.h"
 
+#include "platform/X11Connection.h"
 #include "support/PrivateDisplay.h"
 
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -20,19 +23,26 @@ QStringList titles(const QList<WindowList::Window>& windows)
 
 } // namespace
 
-// Two real apps under a real window manager: listed with their process,
-// class and title; the focused one is active; a close request reaches the
-// app, which ends on its own.
-TEST(X11WindowList, ListsAppsAndClosesOnePolitely)
-{
-    if (QStandardPaths::findExecutable("openbox").isEmpty())
-        GTEST_SKIP() << "openbox is needed";
-    PrivateDisplay display;
-    ASSERT_TRUE(display.valid());
-    ASSERT_TRUE(display.startWindowManager());
-    X11WindowList list(display.name());
-    EXPECT_TRUE(list.available());
+// A private display with a real window manager.
+class WindowManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable("openbox").isEmpty())
+            GTEST_SKIP() << "openbox is needed";
+        ASSERT_TRUE(display.valid());
+        ASSERT_TRUE(display.startWindowManager());
+    }
 
+    PrivateDisplay display;
+    X11WindowList list{display.name()};
+};
+
+// Two real apps: listed with their process, class and title; the focused
+// one is active; a close request reaches the app, which ends on its own.
+TEST_F(WindowManagerTest, ListsAppsAndClosesOnePolitely)
+{
+    EXPECT_TRUE(list.available());
     QProcess* first = display.start(kApp, {"Birinci pencere"});
     ASSERT_TRUE(waitFor([&] { return titles(list.windows()).contains("Birinci pencere"); }));
     QProcess* second = display.start(kApp, {"İkinci pencere · ünicode"});
@@ -57,21 +67,49 @@ TEST(X11WindowList, ListsAppsAndClosesOnePolitely)
     EXPECT_EQ(second->state(), QProcess::Running);
 }
 
-// Ids that are not app windows of the list are never asked to close.
-TEST(X11WindowList, ClosesOnlyListedWindows)
+// Ids that are not app windows of the list are never asked to close (the
+// next id is one of the app's own hidden windows).
+TEST_F(WindowManagerTest, ClosesOnlyListedWindows)
 {
-    if (QStandardPaths::findExecutable("openbox").isEmpty())
-        GTEST_SKIP() << "openbox is needed";
-    PrivateDisplay display;
-    ASSERT_TRUE(display.valid());
-    ASSERT_TRUE(display.startWindowManager());
-    X11WindowList list(display.name());
     QProcess* app = display.start(kApp, {"kalsın"});
     ASSERT_TRUE(waitFor([&] { return list.windows().size() == 1; }));
     const quint32 id = list.windows()[0].id;
     for (quint32 other : {0u, id + 1, 0xffffffu})
         EXPECT_FALSE(list.close(other)) << other;
     EXPECT_FALSE(app->waitForFinished(300));
+}
+
+// A window manager that lists its clients but does not close them: the
+// app itself is asked, through the close request it offers.
+TEST(X11WindowList, WithoutCloseSupportAsksTheAppItself)
+{
+    PrivateDisplay display;
+    ASSERT_TRUE(display.valid());
+    QProcess* app = display.start(kApp, {"kendi kapansın"});
+    ASSERT_TRUE(app->waitForReadyRead(10000));
+    const X11Connection x(display.name());
+    const xcb_atom_t name = x.atom("_NET_WM_NAME");
+    xcb_window_t window = XCB_WINDOW_NONE;
+    ASSERT_TRUE(waitFor([&] {
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(x.get(), xcb_query_tree(x.get(), x.root()), nullptr);
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+            if (x.bytes(children[i], name) == "kendi kapansın")
+                window = children[i];
+        }
+        std::free(tree);
+        return window != XCB_WINDOW_NONE;
+    }));
+    xcb_change_property(x.get(), XCB_PROP_MODE_REPLACE, x.root(), x.atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 32, 1,
+                        &window);
+    x.sync();
+
+    X11WindowList list(display.name());
+    EXPECT_TRUE(list.available());
+    ASSERT_EQ(titles(list.windows()), QStringList{"kendi kapansın"});
+    EXPECT_TRUE(list.close(window));
+    ASSERT_TRUE(app->waitForFinished(10000));
+    EXPECT_EQ(app->readAllStandardOutput(), "shown\nclosed\n");
 }
 
 // A bare X server (no window manager) and no X server at all: nothing, at once.

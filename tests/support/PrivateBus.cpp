@@ -14,12 +14,7 @@ PrivateBus::PrivateBus()
 
 PrivateBus::~PrivateBus()
 {
-    for (auto& p : m_programs) {
-        p->terminate();
-        if (!p->waitForFinished(3000))
-            p->kill();
-        p->waitForFinished(3000);
-    }
+    m_programs.endAll();
     if (!m_name.isEmpty())
         QDBusConnection::disconnectFromBus(m_name);
     m_daemon.terminate();
@@ -35,14 +30,10 @@ QDBusConnection PrivateBus::connection() const
 
 QProcess* PrivateBus::start(const QString& program, const QStringList& arguments, bool waitForLine)
 {
-    auto p = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DBUS_SESSION_BUS_ADDRESS", m_address);
-    p->setProcessEnvironment(env);
-    p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p->start(program, arguments);
+    QProcess* p = m_programs.start(program, arguments, env);
     if (waitForLine && p->waitForReadyRead(10000))
         p->readLine();
-    m_programs.push_back(std::move(p));
-    return m_programs.back().get();
+    return p;
 }

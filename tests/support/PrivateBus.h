@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/TestPrograms.h"
+
 #include <QDBusConnection>
 #include <QProcess>
 #include <QString>
@@ -25,5 +27,5 @@ private:
     QProcess m_daemon;
     QString m_address;
     QString m_name;
-    std::vector<std::unique_ptr<QProcess>> m_programs;
+    TestPrograms m_programs;
 };

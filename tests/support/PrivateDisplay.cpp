@@ -45,16 +45,7 @@ PrivateDisplay::PrivateDisplay()
 PrivateDisplay::~PrivateDisplay()
 {
     // Clients first, the server last.
-    for (auto it = m_programs.rbegin(); it != m_programs.rend(); ++it) {
-        QProcess* p = it->get();
-        if (p->state() == QProcess::NotRunning)
-            continue;
-        p->terminate();
-        if (!p->waitForFinished(3000)) {
-            p->kill();
-            p->waitForFinished(3000);
-        }
-    }
+    m_programs.endAll();
 }
 
 QProcessEnvironment PrivateDisplay::environment() const
@@ -67,14 +58,8 @@ QProcessEnvironment PrivateDisplay::environment() const
 
 QProcess* PrivateDisplay::start(const QString& program, const QStringList& arguments)
 {
-    auto p = std::make_unique<QProcess>();
-    if (!m_name.isEmpty())
-        p->setProcessEnvironment(environment());
-    p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p->start(program, arguments);
-    p->waitForStarted(5000);
-    m_programs.push_back(std::move(p));
-    return m_programs.back().get();
+    return m_programs.start(program, arguments,
+                            m_name.isEmpty() ? QProcessEnvironment::systemEnvironment() : environment());
 }
 
 bool PrivateDisplay::startWindowManager()

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include "support/TestPrograms.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -8,8 +10,6 @@
 #include <QTemporaryDir>
 
 #include <functional>
-#include <memory>
-#include <vector>
 
 // An X server of the test's own (Xvfb picks a free number), for what must
 // not disturb the shared virtual display: a window manager, a tray, the
@@ -36,7 +36,7 @@ public:
 private:
     QTemporaryDir m_dir;
     QByteArray m_name;
-    std::vector<std::unique_ptr<QProcess>> m_programs;
+    TestPrograms m_programs;
 };
 
 // Runs the event loop until `done` holds or `ms` pass.

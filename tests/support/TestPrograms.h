@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+// Programs a test starts beside it, ended (newest first, each by its own
+// process id) when the test is done with them.
+class TestPrograms {
+public:
+    TestPrograms() = default;
+    ~TestPrograms() { endAll(); }
+    TestPrograms(const TestPrograms&) = delete;
+    TestPrograms& operator=(const TestPrograms&) = delete;
+
+    QProcess* start(const QString& program, const QStringList& arguments, const QProcessEnvironment& env)
+    {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(program, arguments);
+        p->waitForStarted(5000);
+        m_programs.push_back(std::move(p));
+        return m_programs.back().get();
+    }
+
+    void endAll()
+    {
+        for (auto it = m_programs.rbegin(); it != m_programs.rend(); ++it) {
+            QProcess* p = it->get();
+            if (p->state() == QProcess::NotRunning)
+                continue;
+            p->terminate();
+            if (!p->waitForFinished(3000)) {
+                p->kill();
+                p->waitForFinished(3000);
+            }
+        }
+        m_programs.clear();
+    }
+
+private:
+    std::vector<std::unique_ptr<QProcess>> m_programs;
+};
