@@ -38,7 +38,7 @@ TEST(SessionTrayPlace, FindsAnXEmbedTrayAndTheIconInIt)
     const QStringList icon = lines[0].split(' ');
     ASSERT_EQ(icon.size(), 5);
     EXPECT_GT(icon[3].toInt(), 0) << "Qt knows no place for the icon";
-    EXPECT_GE(icon[2].toInt(), 0);
+    EXPECT_GT(icon[1].toInt(), 512) << "the tray is at the right end";
     EXPECT_LT(icon[2].toInt(), 40) << "the tray is at the top edge";
     EXPECT_EQ(lines[1].mid(5), lines[0].mid(4));
 }

@@ -29,13 +29,14 @@ int main(int argc, char** argv)
     icon.show();
     QElapsedTimer t;
     t.start();
-    // The tray takes the icon and lays its panel out in a few turns.
+    // The tray takes the icon and lays its panel out in a few turns; until
+    // then Qt places the icon at the screen's corner.
     QRect last;
     int steady = 0;
     while (t.elapsed() < 15000 && steady < 10) {
         app.processEvents(QEventLoop::AllEvents, 50);
         const QRect now = icon.geometry();
-        steady = now.isValid() && now == last ? steady + 1 : 0;
+        steady = now.isValid() && now.topLeft() != QPoint(0, 0) && now == last ? steady + 1 : 0;
         last = now;
     }
     print("icon", icon.geometry());
