@@ -4,21 +4,30 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 
 namespace {
 
-// The properties of one client window, asked for all at once.
+// The atoms the list needs, interned in one round trip.
 struct Atoms {
     explicit Atoms(const X11Connection& x)
-        : clientList(x.atom("_NET_CLIENT_LIST"))
-        , pid(x.atom("_NET_WM_PID"))
-        , type(x.atom("_NET_WM_WINDOW_TYPE"))
-        , typeDesktop(x.atom("_NET_WM_WINDOW_TYPE_DESKTOP"))
-        , typeDock(x.atom("_NET_WM_WINDOW_TYPE_DOCK"))
-        , name(x.atom("_NET_WM_NAME"))
     {
+        static constexpr const char* kNames[] = {"_NET_CLIENT_LIST", "_NET_WM_PID", "_NET_WM_WINDOW_TYPE",
+                                                 "_NET_WM_WINDOW_TYPE_DESKTOP", "_NET_WM_WINDOW_TYPE_DOCK",
+                                                 "_NET_WM_NAME"};
+        xcb_atom_t* const out[] = {&clientList, &pid, &type, &typeDesktop, &typeDock, &name};
+        xcb_intern_atom_cookie_t cookies[std::size(kNames)];
+        for (size_t i = 0; i < std::size(kNames); ++i)
+            cookies[i] = xcb_intern_atom(x.get(), 0, uint16_t(std::strlen(kNames[i])), kNames[i]);
+        for (size_t i = 0; i < std::size(kNames); ++i) {
+            xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(x.get(), cookies[i], nullptr);
+            *out[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+            std::free(reply);
+        }
     }
-    xcb_atom_t clientList, pid, type, typeDesktop, typeDock, name;
+    xcb_atom_t clientList = XCB_ATOM_NONE, pid = XCB_ATOM_NONE, type = XCB_ATOM_NONE,
+               typeDesktop = XCB_ATOM_NONE, typeDock = XCB_ATOM_NONE, name = XCB_ATOM_NONE;
 };
 
 std::vector<uint32_t> clientList(const X11Connection& x, const Atoms& a)
@@ -26,27 +35,75 @@ std::vector<uint32_t> clientList(const X11Connection& x, const Atoms& a)
     return x.cardinals(x.root(), a.clientList, XCB_ATOM_WINDOW, 8192);
 }
 
-bool desktopOwn(const X11Connection& x, const Atoms& a, xcb_window_t w)
+// Asks for the properties of every window at once and then reads the
+// answers: one round trip to the X server instead of one per property.
+QList<WindowList::Window> describe(const X11Connection& x, const Atoms& a, const std::vector<uint32_t>& ids)
 {
-    const auto types = x.cardinals(w, a.type, XCB_ATOM_ATOM, 32);
-    return std::any_of(types.begin(), types.end(),
-                       [&](uint32_t t) { return t == a.typeDesktop || t == a.typeDock; });
+    xcb_connection_t* c = x.get();
+    struct Asked {
+        xcb_window_t id;
+        xcb_get_property_cookie_t type, pid, wmClass, name, wmName;
+    };
+    std::vector<Asked> asked;
+    for (uint32_t id : ids) {
+        asked.push_back({id, xcb_get_property(c, 0, id, a.type, XCB_ATOM_ATOM, 0, 32),
+                         xcb_get_property(c, 0, id, a.pid, XCB_ATOM_CARDINAL, 0, 1),
+                         xcb_get_property(c, 0, id, XCB_ATOM_WM_CLASS, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
+                         xcb_get_property(c, 0, id, a.name, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
+                         xcb_get_property(c, 0, id, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024)});
+    }
+    const auto values32 = [c](xcb_get_property_cookie_t cookie) {
+        std::vector<uint32_t> out;
+        if (xcb_get_property_reply_t* r = xcb_get_property_reply(c, cookie, nullptr)) {
+            if (r->format == 32) {
+                const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(r));
+                out.assign(data, data + xcb_get_property_value_length(r) / 4);
+            }
+            std::free(r);
+        }
+        return out;
+    };
+    const auto bytes = [c](xcb_get_property_cookie_t cookie) {
+        QByteArray out;
+        if (xcb_get_property_reply_t* r = xcb_get_property_reply(c, cookie, nullptr)) {
+            if (r->format == 8)
+                out = QByteArray(static_cast<const char*>(xcb_get_property_value(r)), xcb_get_property_value_length(r));
+            std::free(r);
+        }
+        return out;
+    };
+
+    QList<WindowList::Window> out;
+    for (const Asked& w : asked) {
+        // Every reply is taken, so that none is left waiting in the connection.
+        const auto types = values32(w.type);
+        const auto pid = values32(w.pid);
+        const QList<QByteArray> wmClass = bytes(w.wmClass).split('\0'); // "instance\0class\0"
+        const QByteArray utf8 = bytes(w.name);
+        const QByteArray latin1 = bytes(w.wmName);
+        // The desktop's own windows: its background and its panels.
+        if (std::any_of(types.begin(), types.end(), [&](uint32_t t) { return t == a.typeDesktop || t == a.typeDock; }))
+            continue;
+        WindowList::Window window;
+        window.id = w.id;
+        if (pid.size() == 1 && int(pid[0]) > 0)
+            window.pid = int(pid[0]);
+        if (wmClass.size() >= 2)
+            window.className = QString::fromLocal8Bit(wmClass[1]);
+        window.title = utf8.isEmpty() ? QString::fromLatin1(latin1) : QString::fromUtf8(utf8);
+        out << window;
+    }
+    return out;
 }
 
-WindowList::Window describe(const X11Connection& x, const Atoms& a, xcb_window_t w)
+// The app window `id` of the client list, if it is one.
+std::optional<WindowList::Window> listed(const X11Connection& x, const Atoms& a, uint32_t id)
 {
-    WindowList::Window window;
-    window.id = w;
-    const auto pid = x.cardinals(w, a.pid, XCB_ATOM_CARDINAL, 1);
-    if (pid.size() == 1 && int(pid[0]) > 0)
-        window.pid = int(pid[0]);
-    // WM_CLASS is "instance\0class\0".
-    const QList<QByteArray> wmClass = x.bytes(w, XCB_ATOM_WM_CLASS, 1024).split('\0');
-    if (wmClass.size() >= 2)
-        window.className = QString::fromLocal8Bit(wmClass[1]);
-    const QByteArray utf8 = x.bytes(w, a.name);
-    window.title = utf8.isEmpty() ? QString::fromLatin1(x.bytes(w, XCB_ATOM_WM_NAME)) : QString::fromUtf8(utf8);
-    return window;
+    const auto ids = clientList(x, a);
+    if (id == XCB_WINDOW_NONE || std::find(ids.begin(), ids.end(), id) == ids.end())
+        return std::nullopt;
+    const QList<WindowList::Window> found = describe(x, a, {id});
+    return found.isEmpty() ? std::nullopt : std::optional(found.first());
 }
 
 } // namespace
@@ -74,16 +131,11 @@ bool X11WindowList::available() const
 
 QList<WindowList::Window> X11WindowList::windows() const
 {
-    QList<Window> out;
     const X11Connection x(m_display);
     if (!x.valid())
-        return out;
+        return {};
     const Atoms a(x);
-    for (uint32_t w : clientList(x, a)) {
-        if (!desktopOwn(x, a, w))
-            out << describe(x, a, w);
-    }
-    return out;
+    return describe(x, a, clientList(x, a));
 }
 
 std::optional<WindowList::Window> X11WindowList::active() const
@@ -92,13 +144,9 @@ std::optional<WindowList::Window> X11WindowList::active() const
     if (!x.valid())
         return std::nullopt;
     const auto active = x.cardinals(x.root(), x.atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 1);
-    if (active.size() != 1 || active[0] == XCB_WINDOW_NONE)
+    if (active.size() != 1)
         return std::nullopt;
-    const Atoms a(x);
-    const auto listed = clientList(x, a);
-    if (std::find(listed.begin(), listed.end(), active[0]) == listed.end() || desktopOwn(x, a, active[0]))
-        return std::nullopt;
-    return describe(x, a, active[0]);
+    return listed(x, Atoms(x), active[0]);
 }
 
 bool X11WindowList::close(quint32 window)
@@ -108,9 +156,7 @@ bool X11WindowList::close(quint32 window)
         return false;
     // Only windows that the list offers: never the root, a panel or a
     // window that some id from elsewhere happens to name.
-    const Atoms a(x);
-    const auto listed = clientList(x, a);
-    if (std::find(listed.begin(), listed.end(), window) == listed.end() || desktopOwn(x, a, window))
+    if (!listed(x, Atoms(x), window))
         return false;
 
     if (x.wmSupports("_NET_CLOSE_WINDOW")) {

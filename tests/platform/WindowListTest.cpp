@@ -54,9 +54,8 @@ TEST_F(WindowManagerTest, ListsAppsAndClosesOnePolitely)
     EXPECT_EQ(windows[1].pid, int(second->processId()));
     EXPECT_EQ(windows[0].className, "x11_app");
 
-    // The window manager focuses the newest window.
-    ASSERT_TRUE(waitFor([&] { return list.active().has_value(); }));
-    EXPECT_EQ(*list.active(), windows[1]);
+    // The window manager focuses the newest window (passing through none).
+    EXPECT_TRUE(waitFor([&] { return list.active() == windows[1]; }));
 
     EXPECT_TRUE(list.close(windows[0].id));
     ASSERT_TRUE(first->waitForFinished(10000));
