@@ -80,13 +80,13 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
     m_sounds = std::make_unique<Sounds>(settings());
 
     m_shell = std::make_unique<ShellParts>(
-        ShellParts::Given{m_parts.prompter, m_parts.opener, m_parts.timers, m_parts.motion, m_parts.random},
+        ShellParts::Given{m_parts.prompter, m_parts.opener, m_parts.timers, m_parts.desktop, m_parts.random},
         *m_sounds, *m_bubble);
     m_shell->declareDefaults({{K::soundKey, true}, {K::talkKey, true}});
     m_shell->setMenuBuilder([this] { buildMenu(); });
     installShellActions();
     m_hubShell = std::make_unique<HubShell>(*m_shell, *m_hub);
-    m_hubShell->trayPlace = [this] { return m_tray ? m_tray->geometry() : QRect(); };
+    m_hubShell->trayPlace = [this] { return m_tray ? m_shell->desktop().tray->iconRect() : QRect(); };
     m_update = std::make_unique<UpdateShell>(*m_shell);
     m_belly = std::make_unique<BellyShell>(*m_shell, m_store, *m_hand);
     m_systemShell = std::make_unique<SystemShell>(*m_shell, *m_system);

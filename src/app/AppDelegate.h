@@ -4,6 +4,7 @@
 #include "belly/Quitting.h"
 #include "main/views/HubPopover.h"
 #include "mascot/MonsterState.h"
+#include "platform/Desktop.h"
 
 #include <QList>
 #include <QObject>
@@ -26,7 +27,6 @@ class HotKeys;
 class Hub;
 class HubShell;
 class MonsterView;
-class MotionPreference;
 class Opener;
 class PrivacyShell;
 class Prompter;
@@ -56,7 +56,7 @@ public:
         std::shared_ptr<Prompter> prompter;
         std::shared_ptr<Opener> opener;
         std::shared_ptr<Timers> timers;
-        std::shared_ptr<MotionPreference> motion;
+        Desktop desktop; // empty: the session's
         std::function<double()> random; // uniform in [0, 1)
         bool hotKeys = true;
         bool tray = true;

@@ -123,7 +123,8 @@ void BellyShell::addPage(HubView& hub)
             m_parts.play("Bottle");
         },
         [this](const QList<EatenFile>& files) { handSpit(files); }, true, {}, m_parts.sharedOpener());
-    view->followMotion(m_parts.motion());
+    view->followMotion(*m_parts.desktop().motion);
+    view->useClipboard(m_parts.desktop().clipboard);
     hub.setPage(HubTab::belly, view);
     hub.setBellyCount(int(m_store->files().size()));
     connect(m_store.get(), &Store::filesChanged, &hub, [this, &hub] { hub.setBellyCount(int(m_store->files().size())); });

@@ -7,6 +7,7 @@
 #include "belly/views/HistoryList.h"
 #include "belly/views/PreviewWindow.h"
 #include "base/Lang.h"
+#include "platform/Clipboard.h"
 #include "platform/Defaults.h"
 #include "platform/Opener.h"
 #include "platform/MotionPreference.h"
@@ -19,7 +20,6 @@
 #include "ui/PillLabel.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -535,12 +535,12 @@ void BellyView::open(const EatenFile& file)
 
 void BellyView::copy(const QList<EatenFile>& files)
 {
-    QList<QUrl> urls;
+    QStringList paths;
     for (const EatenFile& file : files)
-        urls << QUrl::fromLocalFile(file.location());
-    auto* mime = new QMimeData;
-    mime->setUrls(urls);
-    QGuiApplication::clipboard()->setMimeData(mime);
+        paths << file.location();
+    if (!m_clipboard)
+        m_clipboard = std::make_shared<SessionClipboard>();
+    m_clipboard->setFiles(paths);
 }
 
 void BellyView::sendToChat(const QList<EatenFile>& files)

@@ -17,6 +17,7 @@ class ActionBar;
 class CapsuleLabel;
 class FileGrid;
 class HistoryList;
+class Clipboard;
 class MotionPreference;
 class Opener;
 class PanelHeader;
@@ -74,6 +75,8 @@ public:
     // set by hand; a choice made by hand wins.
     bool reduceMotion() const { return m_reduceMotion; }
     void followMotion(MotionPreference& preference);
+    // Where "Copy" puts the items' locations (default: the session's clipboard).
+    void useClipboard(std::shared_ptr<Clipboard> clipboard) { m_clipboard = std::move(clipboard); }
     void setReduceMotion(bool on);
 
     // Parts of the page.
@@ -128,6 +131,7 @@ private:
     std::function<void(const QList<EatenFile>&)> m_onSpitFiles;
     std::function<void(const QList<EatenFile>&)> m_onSendToChat;
     std::shared_ptr<Opener> m_opener;
+    std::shared_ptr<Clipboard> m_clipboard;
     const bool m_embedded;
 
     Inventory::Order m_order = Inventory::Order::newest;

@@ -8,7 +8,6 @@
 #include "mascot/views/Bubble.h"
 #include "mascot/views/MonsterView.h"
 #include "platform/Defaults.h"
-#include "platform/MotionPreference.h"
 #include "platform/Opener.h"
 #include "platform/views/Overlay.h"
 #include "platform/views/WidgetPrompter.h"
@@ -29,8 +28,8 @@ ShellParts::ShellParts(Given given, Sounds& sounds, Bubble& bubble, QObject* par
         m_given.opener = std::make_shared<DesktopOpener>();
     if (!m_given.timers)
         m_given.timers = std::make_shared<QtTimers>();
-    if (!m_given.motion)
-        m_given.motion = std::make_shared<GnomeMotionPreference>();
+    if (!m_given.desktop.motion)
+        m_given.desktop = Desktop::session();
 }
 
 ShellParts::~ShellParts() = default;

@@ -2,6 +2,7 @@
 
 #include "main/views/StatusMenu.h"
 #include "mascot/MonsterState.h"
+#include "platform/Desktop.h"
 
 #include <QHash>
 #include <QList>
@@ -18,7 +19,6 @@
 
 class Bubble;
 class Defaults;
-class MotionPreference;
 class HubPopover;
 class MonsterView;
 class Opener;
@@ -41,7 +41,7 @@ public:
         std::shared_ptr<Prompter> prompter;
         std::shared_ptr<Opener> opener;
         std::shared_ptr<Timers> timers;
-        std::shared_ptr<MotionPreference> motion;
+        Desktop desktop; // empty: the session's
         std::function<double()> random; // uniform in [0, 1); unset: the system's
     };
 
@@ -54,7 +54,7 @@ public:
     Opener& opener() const { return *m_given.opener; }
     const std::shared_ptr<Opener>& sharedOpener() const { return m_given.opener; }
     Timers& timers() const { return *m_given.timers; }
-    MotionPreference& motion() const { return *m_given.motion; }
+    const Desktop& desktop() const { return m_given.desktop; }
     double random() const;
     // One of `lines`, picked at random; empty for none.
     QString pick(const QStringList& lines) const;

@@ -10,6 +10,7 @@
 #include "belly/views/PreviewWindow.h"
 #include "platform/Defaults.h"
 #include "platform/Opener.h"
+#include "support/FakeClipboard.h"
 #include "support/FakeMotionPreference.h"
 #include "support/FakeOpener.h"
 #include "support/WidgetTestMain.h"
@@ -303,16 +304,15 @@ TEST_F(BellyViewTest, CopyTakesThePlaceOfChatWithoutTheCallback)
 {
     eat({"Desktop/a.png", "Desktop/b.pdf", "Desktop/c.txt"});
     makeView();
+    auto clipboard = std::make_shared<FakeClipboard>();
+    view->useClipboard(clipboard);
     clickItem("c.txt");
     clickItem("a.png");
     ActionBar* bar = view->actionBar();
     EXPECT_EQ(bar->button(ActionBar::Role::chat), nullptr);
     ASSERT_NE(bar->button(ActionBar::Role::copy), nullptr);
     bar->button(ActionBar::Role::copy)->click();
-    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
-    ASSERT_NE(mime, nullptr);
-    EXPECT_EQ(mime->urls(), (QList<QUrl>{QUrl::fromLocalFile(file("a.png").location()),
-                                         QUrl::fromLocalFile(file("c.txt").location())}));
+    EXPECT_EQ(clipboard->files, (QStringList{file("a.png").location(), file("c.txt").location()}));
 
     std::unique_ptr<QMenu> menu(view->contextMenu(file("a.png")));
     EXPECT_EQ(texts(*menu), (QStringList{"Open", "Quick Look", "Spit", "Copy", "Show in file manager"}));
