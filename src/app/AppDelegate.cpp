@@ -173,6 +173,7 @@ void AppDelegate::applicationDidFinishLaunching()
     placeMonster();
     step("monsterWindow");
     installMonsterCallbacks();
+    m_shell->installShortcuts(m_monster);
     step("monsterCallbacks");
     m_monster->show();
     m_monster->raise();

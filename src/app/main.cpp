@@ -1,11 +1,14 @@
 #include "app/AppDelegate.h"
 #include "main/InstanceLock.h"
+#include "main/ReopenChannel.h"
 #include "devtools/SelfTest.h"
 #include "platform/Paths.h"
 #include "platform/views/WidgetPrompter.h"
 
 #include <QApplication>
 #include <QTimer>
+
+#include <memory>
 
 int main(int argc, char** argv)
 {
@@ -25,8 +28,13 @@ int main(int argc, char** argv)
     if (const std::optional<int> status = guardSingleInstance(prompter, Paths::dataDir()))
         return *status;
 
-    // Lives as long as the process.
-    auto* delegate = new AppDelegate(&app);
-    QTimer::singleShot(0, delegate, &AppDelegate::applicationDidFinishLaunching);
-    return QApplication::exec();
+    // Every window goes before the application object does.
+    auto delegate = std::make_unique<AppDelegate>();
+    ReopenChannel reopen;
+    reopen.onReopen = [&delegate] { delegate->applicationShouldHandleReopen(); };
+    reopen.listen(Paths::dataDir());
+    QTimer::singleShot(0, delegate.get(), &AppDelegate::applicationDidFinishLaunching);
+    const int status = QApplication::exec();
+    delegate.reset();
+    return status;
 }

@@ -1,6 +1,7 @@
 #include "InstanceLock.h"
 
 #include "base/Lang.h"
+#include "main/ReopenChannel.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 
@@ -58,6 +59,10 @@ std::optional<int> guardSingleInstance(Prompter& prompter, const QString& dataDi
     case InstanceLock::Outcome::Held:
         return std::nullopt;
     case InstanceLock::Outcome::HeldElsewhere:
+        // The running one comes forward; only when it does not answer is
+        // there anything to tell.
+        if (ReopenChannel::askRunning(dataDir))
+            return 0;
         prompter.alert({
             L("Zumbak zaten çalışıyor", "The monster is already running"),
             L("Başka bir Nomlet açık. Önce onu 👾 menüsünden (bildirim alanındaki simge ya da canavara sağ tık) kapat, sonra bunu yeniden aç.",

@@ -30,6 +30,7 @@ public:
 };
 
 // Start-up: takes the lock in the data folder. Returns nothing when this
-// process may go on; otherwise the alert has been shown and the value is the
-// exit status (0 for another instance, 1 for a data folder that can't be used).
+// process may go on; otherwise the value is the exit status: 0 for another
+// instance (asked to come forward; an alert only when it does not answer),
+// 1 for a data folder that can't be used (after an alert).
 std::optional<int> guardSingleInstance(Prompter& prompter, const QString& dataDir);

@@ -12,7 +12,9 @@
 #include "platform/views/Overlay.h"
 #include "platform/views/WidgetPrompter.h"
 
+#include <QApplication>
 #include <QJsonObject>
+#include <QShortcut>
 #include <QPropertyAnimation>
 #include <QRandomGenerator>
 
@@ -176,6 +178,22 @@ void ShellParts::buildMenu()
 {
     if (m_buildMenu)
         m_buildMenu();
+}
+
+void ShellParts::installShortcuts(QWidget* owner)
+{
+    for (const StatusMenu::Shortcut& s : StatusMenu::shortcuts()) {
+        auto* shortcut = new QShortcut(QKeySequence(s.key), owner);
+        shortcut->setContext(Qt::ApplicationShortcut);
+        const QString action = QString::fromLatin1(s.action);
+        connect(shortcut, &QShortcut::activated, this, [this, action] {
+            // An open menu closes as it would after a click on the item.
+            if (QWidget* popup = QApplication::activePopupWidget())
+                popup->close();
+            if (handles(action))
+                dispatch(action, nullptr);
+        });
+    }
 }
 
 void ShellParts::onOption(const QString& key, std::function<void(bool)> react)

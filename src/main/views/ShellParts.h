@@ -24,6 +24,7 @@ class MonsterView;
 class Opener;
 class Prompter;
 class QAction;
+class QWidget;
 class Sounds;
 class Timers;
 
@@ -102,6 +103,9 @@ public:
     // Rebuilds the menu, which shows what changed.
     void buildMenu();
     void setMenuBuilder(std::function<void()> build) { m_buildMenu = std::move(build); }
+    // The menu's shortcuts work whenever a window of the program is active,
+    // the open menu included; `owner` is a window that is always shown.
+    void installShortcuts(QWidget* owner);
 
     // The settings bridge: a changed switch is stored, then its owner reacts.
     void onOption(const QString& key, std::function<void(bool)> react);

@@ -9,12 +9,20 @@ namespace StatusMenu {
 
 namespace {
 
-QAction* item(QMenu* menu, const QString& title, const QString& action, const Dispatch& dispatch,
-              const QKeySequence& key = {})
+QKeySequence keyFor(const QString& action)
+{
+    for (const Shortcut& s : shortcuts())
+        if (action == QLatin1String(s.action))
+            return QKeySequence(s.key);
+    return {};
+}
+
+QAction* item(QMenu* menu, const QString& title, const QString& action, const Dispatch& dispatch)
 {
     QAction* a = menu->addAction(title);
     a->setObjectName(action);
-    if (!key.isEmpty())
+    // Shown beside the title; the shell's own shortcuts carry them out.
+    if (const QKeySequence key = keyFor(action); !key.isEmpty())
         a->setShortcut(key);
     if (!action.isEmpty())
         QObject::connect(a, &QAction::triggered, menu, [a, action, dispatch] {
@@ -34,6 +42,16 @@ QAction* toggle(QMenu* menu, const QString& title, const QString& action, bool o
 
 } // namespace
 
+const QList<Shortcut>& shortcuts()
+{
+    static const QList<Shortcut> table = {
+        {"spitLast", int(Qt::CTRL | Qt::Key_Z)},
+        {"openSettings", int(Qt::CTRL | Qt::Key_Comma)},
+        {"quit", int(Qt::CTRL | Qt::Key_Q)},
+    };
+    return table;
+}
+
 QMenu* build(const Model& model, const Dispatch& dispatch, QObject* parent)
 {
     auto* menu = new QMenu();
@@ -50,7 +68,7 @@ QMenu* build(const Model& model, const Dispatch& dispatch, QObject* parent)
     if (model.ai)
         item(menu, L("Sohbet  (\\(keys))", "Chat  (\\(keys))", {kChatKeys}), "toggleTalkPanel", dispatch);
     item(menu, L("Masaüstünü topla", "Tidy desktop"), "eatDesktop", dispatch);
-    item(menu, L("Son lokmayı tükür", "Spit last bite"), "spitLast", dispatch, QKeySequence(Qt::CTRL | Qt::Key_Z));
+    item(menu, L("Son lokmayı tükür", "Spit last bite"), "spitLast", dispatch);
     item(menu, L("Karnı aç  (\\(keys))", "Open belly  (\\(keys))", {kBellyKeys}), "toggleBelly", dispatch);
     item(menu, L("Her şeyi eski yerine koy…", "Put everything back…"), "restoreEverything", dispatch);
     menu->addSeparator();
@@ -58,10 +76,10 @@ QMenu* build(const Model& model, const Dispatch& dispatch, QObject* parent)
     tools->setObjectName("tools");
     tools->setMenu(toolsMenu(model, dispatch, menu));
     menu->addSeparator();
-    item(menu, L("Ayarlar…", "Settings…"), "openSettings", dispatch, QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    item(menu, L("Ayarlar…", "Settings…"), "openSettings", dispatch);
     menu->addSeparator();
     item(menu, model.napping ? L("Uyandır", "Wake up") : L("1 saat uyut", "Nap for 1 hour"), "nap", dispatch);
-    item(menu, L("Çık", "Quit"), "quit", dispatch, QKeySequence(Qt::CTRL | Qt::Key_Q));
+    item(menu, L("Çık", "Quit"), "quit", dispatch);
     return menu;
 }
 

@@ -48,6 +48,13 @@ using Dispatch = std::function<void(const QString& action, QAction* item)>;
 inline constexpr const char* kBellyKeys = "Super+Alt+K";
 inline constexpr const char* kChatKeys = "Super+Alt+J";
 
+// The menu's keyboard shortcuts: the action each one runs.
+struct Shortcut {
+    const char* action;
+    int key; // a Qt key combination
+};
+const QList<Shortcut>& shortcuts();
+
 QMenu* build(const Model& model, const Dispatch& dispatch, QObject* parent = nullptr);
 QMenu* toolsMenu(const Model& model, const Dispatch& dispatch, QMenu* parent);
 
