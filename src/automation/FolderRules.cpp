@@ -170,7 +170,7 @@ PickResult pick(int index, Prompter& prompter)
         set(kind.key, std::nullopt);
         return {true, QString()};
     }
-    const std::optional<QString> chosen = prompter.chooseFolder(chooserMessage(kind), Paths::home());
+    const std::optional<QString> chosen = prompter.chooseFolder(chooserMessage(kind), Paths::home(), L("Seç", "Choose"));
     if (!chosen || chosen->isEmpty() || !QDir::isAbsolutePath(*chosen))
         return {};
     set(kind.key, *chosen);

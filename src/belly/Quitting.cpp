@@ -21,6 +21,7 @@ Reply shouldTerminate(Store& store, Prompter& prompter)
                           "If you quit, they stay in the belly. You'll find them there when you open the monster again.");
     alert.buttons = {L("Hepsini tükür ve çık", "Spit all and quit"), L("Karnında kalsın, çık", "Keep them, quit"),
                      L("Vazgeç", "Cancel")};
+    alert.escape = 2;
     switch (prompter.alert(alert)) {
     case 0:
         store.spitAllAndWait();

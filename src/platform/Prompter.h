@@ -15,6 +15,7 @@ public:
         QString informative;
         QStringList buttons; // in the order given; the first is the default
         Style style = Style::Informational;
+        int escape = -1; // the button Esc presses; -1: none, unless there is only one
     };
 
     virtual ~Prompter() = default;
@@ -26,8 +27,10 @@ public:
     // when it was dismissed without one.
     virtual int alert(const Alert& alert) = 0;
 
-    // Asks for a folder; nothing when cancelled.
-    virtual std::optional<QString> chooseFolder(const QString& title, const QString& startDir) = 0;
+    // Asks for a folder; `accept` names the confirming button. Nothing when
+    // cancelled.
+    virtual std::optional<QString> chooseFolder(const QString& title, const QString& startDir,
+                                                const QString& accept) = 0;
 
     // Asks for one or more folders; `prompt` names the confirming button.
     // Empty when cancelled.

@@ -442,6 +442,7 @@ bool Privacy::unlockWithConfirmation(const QString& path, Prompter& prompter)
                           "If you unlock it, its content may be sent to the AI service (Anthropic).",
                           {lastComponent(standardized(path))});
     first.buttons = QStringList{L("Vazgeç", "Cancel"), L("Devam", "Continue")};
+    first.escape = 0;
 
     Prompter::Alert second;
     second.style = Prompter::Alert::Style::Critical;
@@ -451,6 +452,7 @@ bool Privacy::unlockWithConfirmation(const QString& path, Prompter& prompter)
                            "You are allowing this file to be sent of your own choice and you accept "
                            "responsibility for it. You can lock it again anytime in Private files.");
     second.buttons = QStringList{L("Vazgeç", "Cancel"), L("Kabul ediyorum, kilidi aç", "I accept, unlock")};
+    second.escape = 0;
     if (!confirmTwice(prompter, first, second))
         return false;
 

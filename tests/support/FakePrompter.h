@@ -15,9 +15,10 @@ public:
         return answers.isEmpty() ? 0 : answers.takeFirst();
     }
 
-    std::optional<QString> chooseFolder(const QString& title, const QString&) override
+    std::optional<QString> chooseFolder(const QString& title, const QString&, const QString& accept) override
     {
         folderTitles.append(title);
+        folderPrompts.append(accept);
         if (folders.isEmpty())
             return std::nullopt;
         return folders.takeFirst();

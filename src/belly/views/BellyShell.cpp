@@ -266,6 +266,7 @@ void BellyShell::restoreEverything()
     ask.informative = L("Karındaki her dosya eski yerine döner; Nomlet'nun açtığı klasörlere taşıdığı dosyalar da eski yerlerine geri gider. Hiçbir şey silinmez.",
                         "Every file in the belly goes back, and files Nomlet moved into folders return to where they were. Nothing is deleted.");
     ask.buttons = {L("Geri koy", "Put back"), L("Vazgeç", "Cancel")};
+    ask.escape = 1;
     if (m_parts.prompter().alert(ask) != 0)
         return;
     if (MonsterView* monster = m_parts.monster())

@@ -7,6 +7,12 @@ class WidgetPrompter : public Prompter {
 public:
     bool available() const override;
     int alert(const Alert& alert) override;
-    std::optional<QString> chooseFolder(const QString& title, const QString& startDir) override;
+    std::optional<QString> chooseFolder(const QString& title, const QString& startDir,
+                                        const QString& accept) override;
+
+    // Alerts carry the program's name as their title.
+    static constexpr const char* kTitle = "Nomlet";
+    // Wide enough that two sentences of explanation stay a short paragraph.
+    static constexpr int kTextWidth = 380;
     QStringList chooseFolders(const QString& message, const QString& prompt, const QString& startDir) override;
 };

@@ -387,6 +387,7 @@ void PrivacyView::switchClicked(bool on)
                               "If you turn it off, your bank, card, passport and ID documents may also be sent to "
                               "the AI when you ask.");
         first.buttons = QStringList{L("Açık kalsın", "Keep it on"), L("Devam", "Continue")};
+        first.escape = 0;
         Prompter::Alert second;
         second.style = Prompter::Alert::Style::Critical;
         second.message = L("Emin misin?", "Are you sure?");
@@ -395,6 +396,7 @@ void PrivacyView::switchClicked(bool on)
                                "You are turning the shield off of your own choice and accept responsibility. "
                                "You can turn it back on here anytime.");
         second.buttons = QStringList{L("Açık kalsın", "Keep it on"), L("Kabul ediyorum, kapat", "I accept, turn off")};
+        second.escape = 0;
         accepted = confirmTwice(*m_prompter, first, second);
     }
     if (accepted)
@@ -431,6 +433,7 @@ void PrivacyView::removeFolder(const QString& folder)
     alert.message = L("Bu klasörün koruması kaldırılsın mı?", "Stop protecting this folder?");
     alert.informative = folder;
     alert.buttons = QStringList{L("Vazgeç", "Cancel"), L("Korumayı kaldır", "Stop protecting")};
+    alert.escape = 0;
     if (m_prompter->alert(alert) != 1)
         return;
     QStringList folders = Privacy::shared().folders();
