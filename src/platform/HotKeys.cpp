@@ -33,6 +33,10 @@ quint8 keycodeFor(xcb_connection_t* c, quint32 keysym)
 constexpr quint16 kLocks[] = {0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2, XCB_MOD_MASK_5};
 constexpr quint16 kLockBits = XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2 | XCB_MOD_MASK_5;
 
+// Key repeat sends presses every few tens of milliseconds after a delay of
+// about half a second; a press later than this after the last is a new one.
+constexpr quint32 kRepeatGapMs = 1000;
+
 } // namespace
 
 HotKeys::HotKeys(QObject* parent)
@@ -116,11 +120,18 @@ bool HotKeys::nativeEventFilter(const QByteArray& eventType, void* message, qint
         // A release counts whatever modifier was let go first.
         if (b.keycode != key->detail || (pressed ? b.modifiers != state : !b.down))
             continue;
-        // Held keys repeat as press after press; only the first counts.
-        if (pressed == b.down)
+        // Held keys repeat as press after press; only the first counts. A
+        // press long after the last one is new: its release went elsewhere.
+        if (pressed && b.down && key->time - b.pressedAt < kRepeatGapMs) {
+            b.pressedAt = key->time;
             return true;
+        }
         b.down = pressed;
-        std::function<void()> fn = pressed ? b.press : b.release;
+        b.pressedAt = key->time;
+        // A key without a release action acts when it comes up: the grab its
+        // press started ends only then, and would take the keyboard grab of a
+        // popup the press opened.
+        std::function<void()> fn = b.release ? (pressed ? b.press : b.release) : (pressed ? nullptr : b.press);
         if (fn)
             QMetaObject::invokeMethod(this, [fn] { fn(); }, Qt::QueuedConnection);
         return true;

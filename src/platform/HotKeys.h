@@ -27,9 +27,10 @@ public:
 
     static bool available();
 
-    // Grabs `keysym` (an X keysym such as 'k') with `modifiers`. `press`
-    // runs when the combination goes down, `release` when it comes up
-    // (key repeat while held is ignored). Both run on the main thread.
+    // Grabs `keysym` (an X keysym such as 'k') with `modifiers`. With a
+    // `release`, `press` runs when the combination goes down and `release`
+    // when it comes up; without one, `press` runs when it comes up (key
+    // repeat while held is ignored). Both run on the main thread.
     // Taken: another program holds the combination; it never fires here.
     Result add(quint32 keysym, quint16 modifiers, std::function<void()> press,
                std::function<void()> release = {});
@@ -43,6 +44,8 @@ private:
         std::function<void()> press;
         std::function<void()> release;
         bool down = false;
+        // Server time of the last press or repeat seen while down.
+        quint32 pressedAt = 0;
     };
     QList<Binding> m_bindings;
     bool m_filtering = false;

@@ -8,13 +8,18 @@
 #include <QHideEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
 constexpr int kGap = 6;
+// Longest wait for the window system's word on a focus the popup lost.
+constexpr int kFocusNewsMs = 600;
 constexpr int kJustClosedMs = 350;
 
 } // namespace
@@ -85,6 +90,26 @@ QRect HubPopover::place(const QSize& size, const QRect& anchor, const QRect& scr
 
 void HubPopover::showBy(const QRect& anchor, bool belowAnchor)
 {
+    // Hidden a moment ago, the popup still holds the application's focus
+    // until the window system says it lost it; that news closes every open
+    // popup, so a popup shown before it lands closes at once. Wait for it.
+    QWindow* focus = QGuiApplication::focusWindow();
+    if (focus && !focus->isVisible()) {
+        if (m_waitingForFocus)
+            return;
+        m_waitingForFocus = true;
+        auto settled = std::make_shared<QMetaObject::Connection>();
+        const auto go = [this, anchor, belowAnchor, settled] {
+            disconnect(*settled);
+            if (!m_waitingForFocus)
+                return;
+            m_waitingForFocus = false;
+            showBy(anchor, belowAnchor);
+        };
+        *settled = connect(qApp, &QGuiApplication::focusWindowChanged, this, go, Qt::QueuedConnection);
+        QTimer::singleShot(kFocusNewsMs, this, go);
+        return;
+    }
     adjustSize();
     QScreen* screen = QGuiApplication::screenAt(anchor.center());
     if (!screen)
@@ -98,6 +123,7 @@ void HubPopover::showBy(const QRect& anchor, bool belowAnchor)
 
 void HubPopover::dismiss()
 {
+    m_waitingForFocus = false;
     if (!isVisible())
         return;
     m_dismissing = true;

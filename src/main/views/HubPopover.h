@@ -20,7 +20,7 @@ public:
     // Shows the popover by `anchor` (global coordinates): below it when
     // `belowAnchor` and there is room, else above; kept on `screen`.
     void showBy(const QRect& anchor, bool belowAnchor);
-    bool isShown() const { return isVisible(); }
+    bool isShown() const { return isVisible() || m_waitingForFocus; }
     void dismiss();
     Behaviour behaviour() const { return m_behaviour; }
     // Applied at once, also while shown.
@@ -49,4 +49,5 @@ private:
     bool m_dismissing = false;
     bool m_reflagging = false; // a change of flags hides and shows the window
     QElapsedTimer m_closedAt;
+    bool m_waitingForFocus = false;
 };

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 namespace {
@@ -79,6 +81,43 @@ TEST_F(Life, ReopenShowsTheRunningOneAndQuitEndsCleanly)
     EXPECT_EQ(first.exitCode(), 0) << output.toStdString();
     EXPECT_FALSE(output.contains("QGuiApplication")) << output.toStdString();
     EXPECT_FALSE(output.contains("QBasicTimer")) << output.toStdString();
+}
+
+// Super+Alt+K toggles the hub at every press, also the press right after it
+// closed the hub (whose keyboard grab took that press's release elsewhere).
+TEST_F(Life, EveryPressOfSuperAltKTogglesTheHub)
+{
+    // Under a window manager, as a user's desk has one.
+    QProcess manager;
+    manager.start("openbox", {"--sm-disable"});
+    ASSERT_TRUE(manager.waitForStarted());
+    spin(500);
+    const auto stopManager = qScopeGuard([&] { manager.kill(); manager.waitForFinished(); });
+    first.start(program(), {});
+    ASSERT_TRUE(first.waitForStarted());
+    ASSERT_TRUE(until([&] { return QFile::exists(socket()); }, 30000)) << first.readAll().toStdString();
+    // Answering a reopen means launching is done; it also opens the hub.
+    ASSERT_TRUE(until([&] { return ReopenChannel::askRunning(root.path() + "/data/Munchery", 5000); }, 30000));
+    // The hub is the wide window of the program (the bubble and the monster are narrower).
+    const auto hubShown = [] {
+        QProcess search;
+        search.start("xdotool", {"search", "--onlyvisible", "--class", "nomlet", "getwindowgeometry", "%@"});
+        search.waitForFinished(5000);
+        static const QRegularExpression size(QStringLiteral("Geometry: (\\d+)x(\\d+)"));
+        for (auto m = size.globalMatch(QString::fromUtf8(search.readAllStandardOutput())); m.hasNext();) {
+            const auto match = m.next();
+            if (match.captured(1).toInt() >= 400 && match.captured(2).toInt() >= 500)
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(until(hubShown, 10000));
+    for (int press = 1; press <= 20; ++press) {
+        ASSERT_EQ(QProcess::execute("xdotool", {"keydown", "super+alt+k", "sleep", "0.08", "keyup", "super+alt+k"}), 0);
+        const bool open = press % 2 == 0;
+        ASSERT_TRUE(until([&] { return hubShown() == open; }, 10000)) << "press " << press << " was ignored\n" << first.readAll().toStdString();
+        spin(200);
+    }
 }
 
 // Without an answer from a running one, the second start says so.
