@@ -147,7 +147,9 @@ SettingsView::SettingsView(std::function<void(HubTab)> goTab, QString executable
 
 int SettingsView::minuteOfDay(const QTime& time)
 {
-    return (time.isValid() ? time.hour() : 18) * 60 + (time.isValid() ? time.minute() : 0);
+    if (!time.isValid())
+        return 18 * 60;
+    return time.hour() * 60 + time.minute();
 }
 
 QTime SettingsView::timeOfMinute(int minute)

@@ -124,6 +124,15 @@ protected:
         delete mime;
     }
 
+    // Launches in `language` and opens the hub on its settings page.
+    SettingsView* launchOnSettings(const QString& language)
+    {
+        Defaults::standard().set("dil", language);
+        delegate->applicationDidFinishLaunching();
+        delegate->openSettings();
+        return qobject_cast<SettingsView*>(delegate->popover()->view()->currentPage());
+    }
+
     TestHome home;
     QString desk;
     std::shared_ptr<FakePrompter> prompter = std::make_shared<FakePrompter>();
@@ -564,7 +573,6 @@ TEST_F(Shell, SettingsItemOpensTheHubOnTheSettingsPage)
     EXPECT_TRUE(page->findChild<PillLabel*>("safety")->isEnabled());
     EXPECT_TRUE(page->findChild<PillLabel*>("update")->isEnabled());
     EXPECT_FALSE(page->findChild<PillLabel*>("feedback")->isEnabled());
-
 }
 
 TEST_F(Shell, TheBridgeReachesTheShellFromLaunchUntilTheDelegateIsGone)
@@ -600,10 +608,7 @@ TEST_F(Shell, TheBridgeReachesTheShellFromLaunchUntilTheDelegateIsGone)
 
 TEST_F(Shell, LanguageChosenOnThePageRetextsThePageAndTheMenu)
 {
-    Defaults::standard().set("dil", "tr");
-    delegate->applicationDidFinishLaunching();
-    delegate->openSettings();
-    auto* page = qobject_cast<SettingsView*>(delegate->popover()->view()->currentPage());
+    SettingsView* page = launchOnSettings("tr");
     ASSERT_NE(page, nullptr);
     auto* language = page->findChild<QComboBox*>("dil");
     const int english = language->findData("en");
@@ -621,10 +626,7 @@ TEST_F(Shell, LanguageChosenOnThePageRetextsThePageAndTheMenu)
 
 TEST_F(Shell, PrivateFilesFromThePageAsksTwiceBeforeTheShieldGoesOff)
 {
-    Defaults::standard().set("dil", "en");
-    delegate->applicationDidFinishLaunching();
-    delegate->openSettings();
-    auto* page = qobject_cast<SettingsView*>(delegate->popover()->view()->currentPage());
+    SettingsView* page = launchOnSettings("en");
     ASSERT_NE(page, nullptr);
     page->findChild<PillLabel*>("privacy")->click();
     QWidget* window = delegate->privacyWindow();
