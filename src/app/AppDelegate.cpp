@@ -24,6 +24,7 @@
 #include "daily/views/DailyShell.h"
 #include "mascot/views/Bubble.h"
 #include "mascot/views/MonsterView.h"
+#include "onboarding/views/OnboardingShell.h"
 #include "platform/Defaults.h"
 #include "platform/HotKeys.h"
 #include "platform/MainThread.h"
@@ -93,6 +94,7 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
     m_desk = std::make_unique<DeskShell>(*m_shell, *m_belly);
     m_daily = std::make_unique<DailyShell>(*m_shell);
     m_privacy = std::make_unique<PrivacyShell>(*m_shell, [belly = m_belly.get()] { return belly->bellyFileURLs(); });
+    m_onboarding = std::make_unique<OnboardingShell>(*m_shell);
     rulesTick = [desk = m_desk.get()] { desk->rulesTick(); };
 }
 
@@ -161,8 +163,8 @@ void AppDelegate::applicationDidFinishLaunching()
     m_shell->registerDefaults();
     step("registerDefaults");
 
-    // Seam: the settings bridge (AppActions) gets applyOption and runAction
-    // here once the settings page exists.
+    m_onboarding->installBridge();
+    step("settingsBridge");
 
     m_belly->shareOriginals();
     step("originalFor");
@@ -521,7 +523,8 @@ void AppDelegate::setUpHub()
 {
     HubView& view = m_hubShell->build();
     m_belly->addPage(view);
-    // Seam: the chat, AI, Mac, look and settings pages join the hub here
+    m_onboarding->addPage(view);
+    // Seam: the chat, AI, Mac and look pages join the hub here
     // (HubView::setPage) as their subsystems arrive.
 }
 

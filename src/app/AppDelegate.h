@@ -27,6 +27,7 @@ class HotKeys;
 class Hub;
 class HubShell;
 class MonsterView;
+class OnboardingShell;
 class Opener;
 class PrivacyShell;
 class Prompter;
@@ -75,7 +76,8 @@ public:
     bool applicationShouldHandleReopen();
     Quitting::Reply applicationShouldTerminate();
     void quit();
-    // Starting at log-in (no menu item carries it; the settings page will).
+    // Starting at log-in (no menu item carries it; the settings page switches
+    // the login item itself).
     void toggleLogin(QAction* item);
 
     // The status menu (also the monster's right-click menu).
@@ -184,6 +186,7 @@ private:
     std::unique_ptr<DeskShell> m_desk;
     std::unique_ptr<DailyShell> m_daily;
     std::unique_ptr<PrivacyShell> m_privacy;
+    std::unique_ptr<OnboardingShell> m_onboarding;
     QPointer<MonsterView> m_monster;
     QPointer<QMenu> m_menu;
     TrayIcon* m_tray = nullptr;

@@ -72,6 +72,12 @@ QString entry(const QString& executable)
         .arg(quoteExec(executable), QString::fromLatin1(kMarker));
 }
 
+QString notInstalledText()
+{
+    return L("Derleme klasöründen çalışan Nomlet oturum açılışında başlatılamaz.",
+             "Nomlet run from its build folder can't start at log-in.");
+}
+
 Result<void> setEnabled(bool on, const QString& executable)
 {
     const QString path = file();
@@ -86,8 +92,7 @@ Result<void> setEnabled(bool on, const QString& executable)
         return {};
     }
     if (!installed(executable))
-        return Failure{L("Derleme klasöründen çalışan Nomlet oturum açılışında başlatılamaz.",
-                         "Nomlet run from its build folder can't start at log-in.")};
+        return Failure{notInstalledText()};
     if (QFileInfo::exists(path) && !ours(path))
         return Failure{L("Aynı adda bir başlangıç kaydı zaten var.", "An autostart entry of that name already exists.")};
     QDir().mkpath(QFileInfo(path).absolutePath());

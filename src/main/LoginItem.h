@@ -16,6 +16,8 @@ bool enabled();
 // The entry's text, with the Exec line quoted as desktop entries require.
 QString entry(const QString& executable);
 QString quoteExec(const QString& executable);
+// Why a program run from its build folder does not start at log-in.
+QString notInstalledText();
 // Writes (atomically) or removes our entry; fails with the text for the
 // user when the switch did not happen.
 Result<void> setEnabled(bool on, const QString& executable);

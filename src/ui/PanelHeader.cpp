@@ -1,6 +1,7 @@
 #include "ui/PanelHeader.h"
 
 #include "ui/Belly.h"
+#include "ui/Draw.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,6 +21,7 @@ QLabel* label(const QString& text, int size, QFont::Weight weight, double tracki
     QPalette pal = l->palette();
     pal.setColor(QPalette::WindowText, colour);
     l->setPalette(pal);
+    Draw::keepAccents(l);
     return l;
 }
 

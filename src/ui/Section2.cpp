@@ -1,6 +1,7 @@
 #include "ui/Section2.h"
 
 #include "ui/Belly.h"
+#include "ui/Draw.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -19,13 +20,18 @@ Section2::Section2(const QString& title, QWidget* content, QWidget* parent)
     QPalette pal = m_title->palette();
     pal.setColor(QPalette::WindowText, Belly::muted());
     m_title->setPalette(pal);
+    Draw::keepAccents(m_title);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(8);
     column->addWidget(m_title, 0, Qt::AlignLeft);
+    // Content at its own width sits at the leading edge; content that
+    // wants the width (a row with a control at its far end) spans it.
     if (content)
-        column->addWidget(content, 0, Qt::AlignLeft);
+        column->addWidget(content, 0,
+                          content->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag ? Qt::Alignment()
+                                                                                               : Qt::AlignLeft);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 

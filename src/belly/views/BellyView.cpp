@@ -13,6 +13,7 @@
 #include "platform/MotionPreference.h"
 #include "ui/Belly.h"
 #include "ui/Draw.h"
+#include "ui/MenuBox.h"
 #include "ui/BellyPanel.h"
 #include "ui/PanelCard.h"
 #include "ui/PanelHeader.h"
@@ -57,31 +58,6 @@ protected:
         BellyWidgets::paintMagnifier(p, QRectF(12, box.center().y() - 7, 14, 14), Belly::muted());
     }
 };
-
-// The order menu, with a chevron of its own drawn in the palette.
-class OrderBox : public QComboBox {
-public:
-    using QComboBox::QComboBox;
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        QComboBox::paintEvent(event);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(Belly::muted(), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        const QPointF c(width() - 13, height() / 2.0);
-        p.drawPolyline(QPolygonF{c + QPointF(-4, -2), c + QPointF(0, 2), c + QPointF(4, -2)});
-    }
-};
-
-const char* kComboStyle =
-    "QComboBox { background: rgba(255,255,255,20); color: rgb(237,230,255); border: none; border-radius: 8px;"
-    " padding: 4px 10px; font-size: 12px; }"
-    "QComboBox::drop-down { border: none; width: 20px; }"
-    "QComboBox::down-arrow { image: none; width: 0; height: 0; }"
-    "QComboBox QAbstractItemView { background: rgb(52,28,82); color: rgb(237,230,255);"
-    " selection-background-color: rgb(194,173,255); selection-color: rgb(28,15,61); }";
 
 } // namespace
 
@@ -186,9 +162,8 @@ void BellyView::build()
 
     auto* orderRow = new QHBoxLayout;
     orderRow->setSpacing(8);
-    m_orderBox = new OrderBox;
+    m_orderBox = new MenuBox;
     m_orderBox->setFixedWidth(130);
-    m_orderBox->setStyleSheet(QString::fromLatin1(kComboStyle));
     for (Inventory::Order order : Inventory::allOrders())
         m_orderBox->addItem(QString(), int(order));
     connect(m_orderBox, &QComboBox::activated, this,

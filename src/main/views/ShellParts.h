@@ -113,6 +113,7 @@ public:
     // Named actions of the settings page.
     void onRun(const QString& name, std::function<void()> run);
     void runAction(const QString& name);
+    bool runs(const QString& name) const { return m_runs.contains(name); }
 
     // Settings defaults, declared by their owners and registered at launch.
     void declareDefaults(const QList<QPair<QString, bool>>& values);

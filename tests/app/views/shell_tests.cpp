@@ -13,6 +13,9 @@
 #include "main/views/HubView.h"
 #include "main/views/ShellParts.h"
 #include "main/views/StatusMenu.h"
+#include "onboarding/AppActions.h"
+#include "onboarding/views/SettingsView.h"
+#include "ui/PillLabel.h"
 
 #include "automation/FolderRules.h"
 #include "belly/Store.h"
@@ -30,6 +33,10 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QPointer>
 #include <QDir>
 #include <QDropEvent>
@@ -86,7 +93,8 @@ protected:
     }
     void TearDown() override
     {
-        delegate->store().settle();
+        if (delegate)
+            delegate->store().settle();
         delegate.reset();
     }
     virtual bool withHotKeys() const { return false; }
@@ -116,6 +124,15 @@ protected:
         delete mime;
     }
 
+    // Launches in `language` and opens the hub on its settings page.
+    SettingsView* launchOnSettings(const QString& language)
+    {
+        Defaults::standard().set("dil", language);
+        delegate->applicationDidFinishLaunching();
+        delegate->openSettings();
+        return qobject_cast<SettingsView*>(delegate->popover()->view()->currentPage());
+    }
+
     TestHome home;
     QString desk;
     std::shared_ptr<FakePrompter> prompter = std::make_shared<FakePrompter>();
@@ -127,7 +144,7 @@ TEST_F(Shell, LaunchRunsItsStepsInOrderAndPlacesTheMonster)
 {
     delegate->applicationDidFinishLaunching();
     EXPECT_EQ(delegate->launchSteps(),
-              QStringList({"registerDefaults", "originalFor", "monsterWindow", "monsterCallbacks", "frameObserver",
+              QStringList({"registerDefaults", "settingsBridge", "originalFor", "monsterWindow", "monsterCallbacks", "frameObserver",
                            "hubPopover", "storeIfAbsent", "systemWatch", "filesWatch", "statusMenu", "telemetry",
                            "languageObserver", "nudgeTimer", "jobTimer", "lifeTimer", "talkHotKeys", "presentReset",
                            "bellyHotKey", "firstRun", "stash"}));
@@ -218,10 +235,11 @@ TEST_F(Shell, MenuOrderAndTitlesInBothLanguages)
                            "Clean up Downloads…", "Save desktop layout", "Restore saved layout", "-",
                            "Clipboard history", "Folder rules", "-", "Focus: 25 minutes", "Weekly report",
                            "Weekly Downloads reminder", "-", "Hide while I watch videos", "Check in on me"}));
-    // No saved layout: dimmed. The hub has no settings page yet: dimmed too.
+    // No saved layout: dimmed.
     EXPECT_FALSE(find(delegate->menu(), "restoreLayoutNow")->isEnabled());
     EXPECT_TRUE(find(delegate->menu(), "toggleBelly")->isEnabled());
-    EXPECT_FALSE(find(delegate->menu(), "openSettings")->isEnabled());
+    EXPECT_TRUE(find(delegate->menu(), "openSettings")->isEnabled());
+    EXPECT_EQ(find(delegate->menu(), "openSettings")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
     EXPECT_TRUE(find(delegate->menu(), "spitLast")->isEnabled());
     EXPECT_EQ(find(delegate->menu(), "downloadUpdate"), nullptr);
     EXPECT_EQ(find(delegate->menu(), "toggleTalkPanel") != nullptr, Features::ai);
@@ -473,13 +491,13 @@ TEST_F(Shell, HubKeepsTheAskedPageAndShowsWhatItHas)
     HubPopover* popover = delegate->popover();
     ASSERT_NE(popover, nullptr);
     HubView* view = popover->view();
-    // Only the belly page exists in this build: its tab alone, at the right end.
-    EXPECT_EQ(view->tabs(), QList<HubTab>({HubTab::belly}));
+    // The settings and belly pages exist in this build, the belly's tab at the right end.
+    EXPECT_EQ(view->tabs(), QList<HubTab>({HubTab::settings, HubTab::belly}));
     EXPECT_EQ(view->header()->button(HubTab::belly)->count(), 0);
 
-    delegate->showHub("settings");
+    delegate->showHub("mac");
     EXPECT_TRUE(popover->isShown());
-    EXPECT_EQ(delegate->hub().tab(), HubTab::settings); // stored as asked
+    EXPECT_EQ(delegate->hub().tab(), HubTab::mac); // stored as asked
     EXPECT_EQ(view->shown(), HubTab::belly);
     EXPECT_TRUE(view->header()->button(HubTab::belly)->selected());
     EXPECT_NE(qobject_cast<BellyView*>(view->currentPage()), nullptr);
@@ -499,7 +517,7 @@ TEST_F(Shell, HubKeepsTheAskedPageAndShowsWhatItHas)
     // A page another subsystem brings gets its tab, left of the belly's.
     auto* mac = new QWidget;
     view->setPage(HubTab::mac, mac);
-    EXPECT_EQ(view->tabs(), QList<HubTab>({HubTab::mac, HubTab::belly}));
+    EXPECT_EQ(view->tabs(), QList<HubTab>({HubTab::mac, HubTab::settings, HubTab::belly}));
     view->go(HubTab::mac);
     EXPECT_EQ(view->currentPage(), mac);
     EXPECT_TRUE(view->header()->button(HubTab::mac)->selected());
@@ -536,6 +554,111 @@ TEST_F(Shell, PrivateFilesWindowComesBackUntilItsOwnCloseDiscardsIt)
     EXPECT_NE(delegate->privacyWindow(), nullptr);
 }
 
+TEST_F(Shell, SettingsItemOpensTheHubOnTheSettingsPage)
+{
+    Defaults::standard().set("dil", "en");
+    delegate->applicationDidFinishLaunching();
+    QAction* item = find(delegate->menu(), "openSettings");
+    ASSERT_TRUE(item->isEnabled());
+    item->trigger();
+    HubPopover* popover = delegate->popover();
+    ASSERT_TRUE(popover->isShown());
+    EXPECT_EQ(popover->view()->shown(), HubTab::settings);
+    EXPECT_TRUE(popover->view()->header()->button(HubTab::settings)->selected());
+    auto* page = qobject_cast<SettingsView*>(popover->view()->currentPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->isVisible());
+    // Buttons whose window is not built yet wait, dimmed.
+    EXPECT_TRUE(page->findChild<PillLabel*>("privacy")->isEnabled());
+    EXPECT_TRUE(page->findChild<PillLabel*>("safety")->isEnabled());
+    EXPECT_TRUE(page->findChild<PillLabel*>("update")->isEnabled());
+    EXPECT_FALSE(page->findChild<PillLabel*>("feedback")->isEnabled());
+}
+
+TEST_F(Shell, TheBridgeReachesTheShellFromLaunchUntilTheDelegateIsGone)
+{
+    Defaults& d = Defaults::standard();
+    d.set("dil", "en");
+    // Before launching nothing listens.
+    AppActions::shared().setOption("ses", false);
+    EXPECT_FALSE(d.isStored("ses"));
+
+    delegate->applicationDidFinishLaunching();
+    delegate->bubble().say("Hello", delegate->monster(), 5);
+    ASSERT_TRUE(delegate->bubble().shown());
+    // Each report is carried out before the call returns, in the order made.
+    AppActions::shared().setOption("konusma", false);
+    EXPECT_EQ(d.boolean("konusma"), false);
+    EXPECT_FALSE(delegate->bubble().shown());
+    AppActions::shared().run("privacy");
+    EXPECT_NE(delegate->privacyWindow(), nullptr);
+    // A key without a reaction is still stored; an unknown action does nothing.
+    AppActions::shared().setOption("bilinmeyenAyar", true);
+    EXPECT_EQ(d.boolean("bilinmeyenAyar"), true);
+    AppActions::shared().run("bilinmeyen");
+    EXPECT_TRUE(prompter->alerts.isEmpty());
+
+    delegate->store().settle();
+    delegate.reset();
+    AppActions::shared().setOption("sistemIzle", false);
+    AppActions::shared().run("safety");
+    EXPECT_EQ(d.boolean("sistemIzle"), true);
+    EXPECT_TRUE(prompter->alerts.isEmpty());
+}
+
+TEST_F(Shell, LanguageChosenOnThePageRetextsThePageAndTheMenu)
+{
+    SettingsView* page = launchOnSettings("tr");
+    ASSERT_NE(page, nullptr);
+    auto* language = page->findChild<QComboBox*>("dil");
+    const int english = language->findData("en");
+    language->setCurrentIndex(english);
+    emit language->activated(english);
+    EXPECT_EQ(titles(delegate->menu()).mid(Features::ai ? 1 : 0, 2), QStringList({"Tidy desktop", "Spit last bite"}));
+    spin();
+    QStringList labels;
+    for (QLabel* l : page->findChildren<QLabel*>())
+        labels << l->text();
+    EXPECT_TRUE(labels.contains("Sounds"));
+    EXPECT_FALSE(labels.contains("Sesler"));
+    EXPECT_EQ(delegate->popover()->view()->header()->button(HubTab::settings)->toolTip(), "Settings");
+}
+
+TEST_F(Shell, PrivateFilesFromThePageAsksTwiceBeforeTheShieldGoesOff)
+{
+    SettingsView* page = launchOnSettings("en");
+    ASSERT_NE(page, nullptr);
+    page->findChild<PillLabel*>("privacy")->click();
+    QWidget* window = delegate->privacyWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    auto* shield = window->findChild<QCheckBox*>("shield");
+    ASSERT_NE(shield, nullptr);
+    ASSERT_TRUE(shield->isChecked());
+
+    // "Keep it on" at the second question: still on.
+    prompter->answers = {1, 0};
+    shield->click();
+    ASSERT_EQ(prompter->alerts.size(), 2);
+    EXPECT_EQ(prompter->alerts[0].message, "Turn off the privacy shield?");
+    EXPECT_EQ(prompter->alerts[1].message, "Are you sure?");
+    EXPECT_TRUE(shield->isChecked());
+    EXPECT_TRUE(Privacy::shared().enabled());
+
+    prompter->answers = {1, 1};
+    shield->click();
+    EXPECT_EQ(prompter->alerts.size(), 4);
+    EXPECT_FALSE(shield->isChecked());
+    EXPECT_FALSE(Privacy::shared().enabled());
+    Privacy::shared().setEnabled(true);
+
+    // Pressed again, the page brings the same window back.
+    window->close();
+    page->findChild<PillLabel*>("privacy")->click();
+    EXPECT_EQ(delegate->privacyWindow(), window);
+    EXPECT_TRUE(window->isVisible());
+}
+
 class ShellHotKeys : public Shell {
 protected:
     bool withHotKeys() const override { return true; }
@@ -558,6 +681,20 @@ TEST_F(ShellHotKeys, SuperAltKAsksForTheBellyPage)
     ASSERT_EQ(QProcess::execute("xdotool", {"key", "super+alt+l"}), 0);
     ASSERT_TRUE(until([&] { return ended == 1; }));
     EXPECT_EQ(started, 1);
+}
+
+TEST_F(ShellHotKeys, CtrlCommaInTheOpenMenuOpensTheSettingsPage)
+{
+    if (QStandardPaths::findExecutable("xdotool").isEmpty())
+        GTEST_SKIP() << "xdotool is not installed";
+    delegate->applicationDidFinishLaunching();
+    QMenu* menu = delegate->menu();
+    menu->popup(QPoint(300, 300));
+    ASSERT_TRUE(until([&] { return menu->isVisible() && QApplication::activePopupWidget() == menu; }));
+    ASSERT_EQ(QProcess::execute("xdotool", {"key", "--clearmodifiers", "ctrl+comma"}), 0);
+    ASSERT_TRUE(until([&] { return delegate->popover()->isShown(); }));
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_EQ(delegate->popover()->view()->shown(), HubTab::settings);
 }
 
 TEST_F(ShellHotKeys, KeysAnotherProgramHoldsAreReportedOnce)

@@ -175,6 +175,29 @@ TEST(PanelPieces, HeaderAndSection)
     EXPECT_EQ(section.titleLabel()->palette().color(QPalette::WindowText), Belly::muted());
     EXPECT_EQ(section.sizeHint().height(), 12 + section.titleLabel()->sizeHint().height() + 8 + 20 + 12);
     EXPECT_EQ(section.sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+
+    // Accented capitals keep their dots in the small titles.
+    Section2 turkish(QStringLiteral("GİZLİLİK"), nullptr);
+    PanelHeader french(QStringLiteral("RÉGLAGES"), QStringLiteral("Über"), Accent::mac());
+    for (QLabel* label : {turkish.titleLabel(), french.eyebrowLabel(), french.titleLabel()}) {
+        const QFontMetrics fm(label->font());
+        EXPECT_GE(label->contentsRect().top() + fm.ascent() + fm.tightBoundingRect(label->text()).top(), 0)
+            << label->text().toStdString();
+    }
+
+    // Content that wants the width spans the section; other content keeps its own.
+    auto* wide = new QWidget;
+    wide->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    Section2 spanning(QStringLiteral("ROWS"), wide);
+    Section2 narrow(QStringLiteral("FILES"), fixed(80, 20));
+    for (Section2* s : {&spanning, &narrow}) {
+        s->resize(300, s->sizeHint().height());
+        s->show();
+    }
+    spin();
+    EXPECT_EQ(wide->width(), 300 - 2 * 12);
+    EXPECT_EQ(narrow.findChildren<QWidget*>().last()->geometry().left(), 12);
+    EXPECT_EQ(narrow.findChildren<QWidget*>().last()->width(), 80);
 }
 
 TEST(FlowLayoutWidgets, PlacesRowsTopLeft)

@@ -1,0 +1,371 @@
+// The hub's settings page under a real widget application (offscreen), on a
+// private home and private settings, with the bridge's reports recorded.
+
+#include "base/Lang.h"
+#include "main/LoginItem.h"
+#include "onboarding/AppActions.h"
+#include "onboarding/views/SettingsView.h"
+#include "platform/Defaults.h"
+#include "support/TestHome.h"
+#include "support/WidgetTestMain.h"
+#include "ui/PanelHeader.h"
+#include "ui/PillLabel.h"
+#include "ui/ToggleSwitch.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QKeyEvent>
+#include <QTimeEdit>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using widgettest::spin;
+
+namespace {
+
+// Typed keys, as the user types them.
+void type(QWidget* field, const QString& text)
+{
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(field, &press);
+    }
+}
+
+struct Report {
+    QString key;
+    bool on;
+    bool storedFirst; // the settings held the new value when it came
+};
+
+class SettingsPage : public HomeTest {
+protected:
+    void SetUp() override
+    {
+        Defaults::standard().set(Lang::key, QStringLiteral("en"));
+        AppActions::shared().setOption = [this](const QString& key, bool on) {
+            reports.append({key, on, Defaults::standard().boolean(key) == on});
+        };
+        AppActions::shared().run = [this](const QString& name) { runs.append(name); };
+    }
+    void TearDown() override
+    {
+        AppActions::shared().setOption = [](const QString&, bool) {};
+        AppActions::shared().run = [](const QString&) {};
+    }
+
+    // `executable`: a program in a build folder unless told otherwise.
+    SettingsView& open(const QString& executable = QStringLiteral(NOMLET_BINARY_DIR "/nomlet"))
+    {
+        page = std::make_unique<SettingsView>([this](HubTab tab) { tabs.append(tab); }, executable);
+        page->resize(480, 1400);
+        page->show();
+        spin();
+        return *page;
+    }
+
+    template <typename T = QWidget>
+    T* child(const QString& name) const
+    {
+        T* found = nullptr;
+        for (T* w : page->findChildren<T*>(name))
+            if (w->isVisibleTo(page.get()) || !found)
+                found = w;
+        return found;
+    }
+    ToggleSwitch* switchFor(const QString& key) const { return child<ToggleSwitch>(key); }
+    bool shown(const QString& name) const
+    {
+        QWidget* w = child(name);
+        return w && w->isVisibleTo(page.get());
+    }
+    QStringList labels() const
+    {
+        QStringList out;
+        for (QLabel* l : page->findChildren<QLabel*>())
+            if (l->isVisibleTo(page.get()))
+                out << l->text();
+        return out;
+    }
+
+    std::unique_ptr<SettingsView> page;
+    QList<Report> reports;
+    QStringList runs;
+    QList<HubTab> tabs;
+};
+
+TEST_F(SettingsPage, ShowsEachKeysFallbackWhileNothingIsStored)
+{
+    Defaults::standard().remove(Lang::key);
+    open();
+    const QList<std::pair<const char*, bool>> switches = {
+        {"ses", true},
+        {"konusma", true},
+        {"halHatirSor", false},
+        {"ekranGoruntusuYe", true},
+        {"indirilenIzle", false},
+        {"elleTukur", true},
+        {"videodaSaklan", false},
+        {"sistemIzle", true},
+        {"kuralEkranGoruntusu", false},
+        {"kuralDmg", false},
+        {"zamanliTemizlik", false},
+        {"anonimIstatistik", true},
+    };
+    for (const auto& [key, on] : switches) {
+        ASSERT_NE(switchFor(key), nullptr) << key;
+        EXPECT_EQ(switchFor(key)->isChecked(), on) << key;
+    }
+    // The catalogue's fallbacks are the ones shown.
+    for (const auto& [key, on] : switches)
+        EXPECT_EQ(SettingsView::fallback(key), QJsonValue(on)) << key;
+
+    auto* language = child<QComboBox>("dil");
+    EXPECT_EQ(language->currentData().toString(), "auto");
+    EXPECT_EQ(language->currentText(), L("Mac'e göre", "Same as Mac"));
+    EXPECT_EQ(language->count(), 1 + Lang::all().size());
+    EXPECT_EQ(language->itemText(2), "English");
+    EXPECT_EQ(child<QLineEdit>("kullaniciAdi")->text(), "");
+    EXPECT_EQ(child<QLineEdit>("kullaniciAdi")->placeholderText(), L("Adın", "Your name"));
+    // The clean-up's row waits for its switch, holding every day at 18:00.
+    EXPECT_FALSE(shown("timeRow"));
+    EXPECT_EQ(child<QComboBox>("zamanliHaftalik")->currentText(), L("Her gün", "Every day"));
+    EXPECT_EQ(child<QComboBox>("zamanliGun")->currentData().toInt(), 6);
+    EXPECT_EQ(child<QTimeEdit>("zamanliDakika")->time(), QTime(18, 0));
+    // Reading alone stores nothing.
+    for (const SettingsView::Binding& b : SettingsView::bindings())
+        EXPECT_FALSE(Defaults::standard().isStored(b.key)) << b.key.toStdString();
+}
+
+TEST_F(SettingsPage, RegisteredDefaultsWinOverThePagesOwn)
+{
+    Defaults::standard().registerDefaults({{"videodaSaklan", true}, {"halHatirSor", true}, {"indirilenIzle", true}});
+    open();
+    EXPECT_TRUE(switchFor("videodaSaklan")->isChecked());
+    EXPECT_TRUE(switchFor("halHatirSor")->isChecked());
+    EXPECT_TRUE(switchFor("indirilenIzle")->isChecked());
+    // And what the user stored wins over both.
+    Defaults::standard().set("videodaSaklan", false);
+    EXPECT_FALSE(switchFor("videodaSaklan")->isChecked());
+}
+
+TEST_F(SettingsPage, ReportedSwitchesStoreFirstThenReport)
+{
+    open();
+    const QStringList reported = {"ses",           "konusma",    "halHatirSor", "ekranGoruntusuYe", "indirilenIzle",
+                                  "elleTukur",     "videodaSaklan", "sistemIzle", "anonimIstatistik"};
+    for (const QString& key : reported) {
+        ToggleSwitch* box = switchFor(key);
+        ASSERT_NE(box, nullptr) << key.toStdString();
+        const bool before = box->isChecked();
+        reports.clear();
+        box->click();
+        ASSERT_EQ(reports.size(), 1) << key.toStdString();
+        EXPECT_EQ(reports[0].key, key);
+        EXPECT_EQ(reports[0].on, !before) << key.toStdString();
+        EXPECT_TRUE(reports[0].storedFirst) << key.toStdString();
+        EXPECT_EQ(Defaults::standard().boolean(key), !before) << key.toStdString();
+    }
+    // With nobody listening, the value is stored all the same.
+    AppActions::shared().setOption = [](const QString&, bool) {};
+    switchFor("ses")->click();
+    EXPECT_EQ(Defaults::standard().boolean("ses"), true);
+}
+
+TEST_F(SettingsPage, RuleSwitchesAreStoredAndReportNothing)
+{
+    open();
+    for (const char* key : {"kuralEkranGoruntusu", "kuralDmg", "zamanliTemizlik"}) {
+        switchFor(key)->click();
+        EXPECT_EQ(Defaults::standard().boolean(key), true) << key;
+    }
+    EXPECT_TRUE(reports.isEmpty());
+    EXPECT_TRUE(runs.isEmpty());
+}
+
+TEST_F(SettingsPage, ScheduledCleanupRowFollowsItsSwitches)
+{
+    open();
+    switchFor("zamanliTemizlik")->click();
+    EXPECT_TRUE(shown("timeRow"));
+    EXPECT_FALSE(shown("zamanliGun"));
+    EXPECT_EQ(child<QComboBox>("zamanliHaftalik")->currentText(), "Every day");
+    EXPECT_EQ(child<QTimeEdit>("zamanliDakika")->time(), QTime(18, 0));
+
+    auto* repeat = child<QComboBox>("zamanliHaftalik");
+    repeat->setCurrentIndex(1);
+    emit repeat->activated(1);
+    EXPECT_EQ(Defaults::standard().boolean("zamanliHaftalik"), true);
+    EXPECT_TRUE(shown("zamanliGun"));
+    auto* weekday = child<QComboBox>("zamanliGun");
+    EXPECT_EQ(weekday->currentText(), "Friday");
+    EXPECT_EQ(weekday->itemText(0), "Sunday");
+    EXPECT_EQ(weekday->itemText(6), "Saturday");
+    weekday->setCurrentIndex(1);
+    emit weekday->activated(1);
+    EXPECT_EQ(Defaults::standard().integer("zamanliGun"), 2);
+
+    // Hiding the rows keeps what they hold.
+    switchFor("zamanliTemizlik")->click();
+    EXPECT_FALSE(shown("timeRow"));
+    EXPECT_EQ(Defaults::standard().boolean("zamanliHaftalik"), true);
+    EXPECT_EQ(Defaults::standard().integer("zamanliGun"), 2);
+    EXPECT_TRUE(reports.isEmpty());
+}
+
+TEST_F(SettingsPage, TimesAndMinutesOfTheDay)
+{
+    struct Case {
+        QTime time;
+        int minute;
+    };
+    for (const Case& c : {Case{QTime(7, 30), 450}, Case{QTime(0, 0), 0}, Case{QTime(23, 59), 1439},
+                          Case{QTime(18, 0), 1080}}) {
+        EXPECT_EQ(SettingsView::minuteOfDay(c.time), c.minute);
+        EXPECT_EQ(SettingsView::timeOfMinute(c.minute), c.time);
+    }
+    // A time the edit cannot give counts as 18:00; minutes outside the day
+    // have no time.
+    EXPECT_EQ(SettingsView::minuteOfDay(QTime()), 1080);
+    EXPECT_FALSE(SettingsView::timeOfMinute(-1).isValid());
+    EXPECT_FALSE(SettingsView::timeOfMinute(1440).isValid());
+
+    Defaults::standard().set("zamanliTemizlik", true);
+    open();
+    auto* time = child<QTimeEdit>("zamanliDakika");
+    for (const Case& c : {Case{QTime(7, 30), 450}, Case{QTime(0, 0), 0}, Case{QTime(23, 59), 1439}}) {
+        time->setTime(c.time);
+        EXPECT_EQ(Defaults::standard().integer("zamanliDakika"), c.minute);
+    }
+    Defaults::standard().set("zamanliDakika", 1080);
+    EXPECT_EQ(time->time(), QTime(18, 0));
+    EXPECT_EQ(time->text(), "18:00");
+    Defaults::standard().set("zamanliDakika", 450);
+    EXPECT_EQ(time->text(), "07:30");
+
+    // Values only their readers correct: the page shows what it can and
+    // stores nothing back.
+    Defaults::standard().set("zamanliDakika", 5000);
+    EXPECT_TRUE(time->time().isValid());
+    EXPECT_EQ(Defaults::standard().integer("zamanliDakika"), 5000);
+    Defaults::standard().set("zamanliGun", 9);
+    Defaults::standard().set("zamanliHaftalik", true);
+    EXPECT_EQ(child<QComboBox>("zamanliGun")->currentIndex(), -1);
+    EXPECT_EQ(Defaults::standard().integer("zamanliGun"), 9);
+    EXPECT_EQ(SettingsView::weekdayName(9), "9");
+    EXPECT_EQ(SettingsView::weekdayName(0), "0");
+}
+
+TEST_F(SettingsPage, ChangingTheLanguageRetextsThePageAndResetsTheChat)
+{
+    Defaults::standard().set(Lang::key, QStringLiteral("tr"));
+    open();
+    int resets = 0;
+    page->resetChat = [&] { ++resets; };
+    EXPECT_TRUE(labels().contains("Sesler"));
+    EXPECT_EQ(page->findChild<PanelHeader*>()->eyebrowLabel()->text(), "AYARLAR");
+    EXPECT_EQ(page->findChild<PanelHeader*>()->titleLabel()->text(), "Nomlet nasıl davransın?");
+
+    auto* language = child<QComboBox>("dil");
+    const int english = language->findData("en");
+    language->setCurrentIndex(english);
+    emit language->activated(english);
+    EXPECT_EQ(Defaults::standard().string(Lang::key), "en");
+    EXPECT_EQ(resets, 1);
+    spin(); // the old content goes on a later turn
+    EXPECT_TRUE(labels().contains("Sounds"));
+    EXPECT_FALSE(labels().contains("Sesler"));
+    EXPECT_EQ(page->findChild<PanelHeader*>()->titleLabel()->text(), "How should Nomlet behave?");
+    EXPECT_EQ(child<QComboBox>("dil")->currentData().toString(), "en");
+    EXPECT_EQ(child<QComboBox>("zamanliGun")->itemText(5), "Friday");
+
+    // The same language again changes nothing.
+    language = child<QComboBox>("dil");
+    emit language->activated(language->findData("en"));
+    EXPECT_EQ(resets, 1);
+    // Weekday names follow the language.
+    Defaults::standard().set(Lang::key, QStringLiteral("tr"));
+    EXPECT_EQ(resets, 2);
+    EXPECT_EQ(SettingsView::weekdayName(6), "Cuma");
+    EXPECT_EQ(SettingsView::weekdayName(1), "Pazar");
+}
+
+TEST_F(SettingsPage, NameIsStoredAsTypedAndFollowsOutsideChanges)
+{
+    open();
+    auto* name = child<QLineEdit>("kullaniciAdi");
+    type(name, " Ada");
+    EXPECT_EQ(Defaults::standard().string("kullaniciAdi"), " Ada");
+    Defaults::standard().set("kullaniciAdi", "Deniz");
+    EXPECT_EQ(name->text(), "Deniz");
+    // A switch changed elsewhere (the menu) shows at once.
+    Defaults::standard().set("ses", false);
+    EXPECT_FALSE(switchFor("ses")->isChecked());
+}
+
+TEST_F(SettingsPage, ButtonsNameTheirActionsAndWaitForAHandler)
+{
+    open();
+    QStringList names;
+    for (PillLabel* b : page->findChildren<PillLabel*>())
+        names << b->objectName();
+    EXPECT_EQ(names, QStringList({"privacy", "safety", "update", "feedback"}));
+    EXPECT_EQ(child<PillLabel>("privacy")->text(), "Private files");
+    EXPECT_EQ(child<PillLabel>("update")->text(), "Check for updates");
+    for (const QString& name : names)
+        child<PillLabel>(name)->click();
+    EXPECT_EQ(runs, names);
+    EXPECT_TRUE(tabs.isEmpty());
+
+    // An action nobody handles yet is dimmed.
+    page->answers = [](const QString& name) { return name != QLatin1String("feedback"); };
+    page->refresh();
+    EXPECT_TRUE(child<PillLabel>("privacy")->isEnabled());
+    EXPECT_FALSE(child<PillLabel>("feedback")->isEnabled());
+
+    EXPECT_EQ(SettingsView::versionLine("1.4", 27), "Nomlet 1.4 (27)");
+    EXPECT_EQ(SettingsView::versionLine("1.4", 0), "Nomlet 1.4");
+    EXPECT_TRUE(child<QLabel>("version")->text().startsWith("Nomlet "));
+}
+
+TEST_F(SettingsPage, LoginRowSwitchesTheAutostartEntryOfAnInstalledProgram)
+{
+    // Run from the build folder: the switch is off and says why.
+    open();
+    EXPECT_FALSE(switchFor("login")->isEnabled());
+    ASSERT_TRUE(shown("loginNote"));
+    EXPECT_EQ(child<QLabel>("loginNote")->text(), LoginItem::notInstalledText());
+
+    const QString installed = home.root() + "/usr/bin/nomlet";
+    open(installed);
+    EXPECT_FALSE(shown("loginNote"));
+    ToggleSwitch* login = switchFor("login");
+    ASSERT_TRUE(login->isEnabled());
+    EXPECT_FALSE(login->isChecked());
+    login->click();
+    EXPECT_TRUE(login->isChecked());
+    EXPECT_TRUE(LoginItem::enabled());
+    login->click();
+    EXPECT_FALSE(login->isChecked());
+    EXPECT_FALSE(QFile::exists(LoginItem::file()));
+    EXPECT_TRUE(reports.isEmpty());
+
+    // Refused (someone else's entry of that name): the switch snaps back.
+    QDir().mkpath(QFileInfo(LoginItem::file()).absolutePath());
+    QFile other(LoginItem::file());
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("[Desktop Entry]\nType=Application\nExec=other\n");
+    other.close();
+    login->click();
+    EXPECT_FALSE(login->isChecked());
+}
+
+} // namespace
+
+NOMLET_OFFSCREEN_WIDGET_TEST_MAIN
