@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/Defaults.h"
+
+#include "support/TestHome.h"
+
+#include <QDateTime>
+
+// A private home, its settings in a chosen language, and a clock the test
+// sets. Days are local: 2024-03-04 is a Monday.
+class DailyTest : public HomeTest {
+protected:
+    void SetUp() override { settings().set("dil", "en"); }
+
+    static Defaults& settings() { return Defaults::standard(); }
+    static QDateTime at(int day, int hour, int minute = 0, int second = 0)
+    {
+        return QDateTime(QDate(2024, 3, day), QTime(hour, minute, second));
+    }
+    static void language(const char* code) { settings().set("dil", code); }
+
+    QDateTime now = at(4, 9);
+};
