@@ -3,6 +3,7 @@
 #include "belly/BellyTime.h"
 #include "daily/Days.h"
 #include "platform/Defaults.h"
+#include "platform/Json.h"
 
 #include <QJsonArray>
 
@@ -31,13 +32,6 @@ bool optional(const QJsonObject& o, const char* key, std::optional<T>& out,
         return true;
     out = read(v);
     return out.has_value();
-}
-
-std::optional<int> wholeNumber(const QJsonValue& v)
-{
-    if (!v.isDouble() || std::floor(v.toDouble()) != v.toDouble() || std::abs(v.toDouble()) > 1e9)
-        return std::nullopt;
-    return int(v.toDouble());
 }
 
 std::optional<QDateTime> moment(const QJsonValue& v)
@@ -109,9 +103,9 @@ std::optional<Care::Day> Care::Day::fromJson(const QJsonValue& value)
     if (!value.isObject())
         return std::nullopt;
     const QJsonObject o = value.toObject();
-    const std::optional<int> water = wholeNumber(o.value("water"));
-    const std::optional<int> rests = wholeNumber(o.value("rests"));
-    const std::optional<int> asks = wholeNumber(o.value("asks"));
+    const std::optional<int> water = jsonInt(o.value("water"));
+    const std::optional<int> rests = jsonInt(o.value("rests"));
+    const std::optional<int> asks = jsonInt(o.value("asks"));
     if (!o.value("date").isString() || !water || !rests || !asks || !o.value("asked").isArray()
         || !o.value("due").isObject())
         return std::nullopt;
@@ -134,8 +128,8 @@ std::optional<Care::Day> Care::Day::fromJson(const QJsonValue& value)
     }
     const bool fine = optional<QDateTime>(o, "lastWater", day.lastWater, moment)
                       && optional<bool>(o, "lunch", day.lunch, boolean)
-                      && optional<int>(o, "slept", day.slept, wholeNumber)
-                      && optional<int>(o, "mood", day.mood, wholeNumber)
+                      && optional<int>(o, "slept", day.slept, jsonInt)
+                      && optional<int>(o, "mood", day.mood, jsonInt)
                       && optional<QDateTime>(o, "lastAsk", day.lastAsk, moment);
     if (!fine)
         return std::nullopt;

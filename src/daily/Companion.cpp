@@ -4,25 +4,15 @@
 #include "daily/Days.h"
 #include "daily/StreakFreeze.h"
 #include "platform/Defaults.h"
+#include "platform/Json.h"
 
 #include <QJsonArray>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
 const char* const kCounters[] = {"files", "bytes", "rescues", "outputs", "chats", "jobs"};
-
-std::optional<qint64> wholeNumber(const QJsonValue& value)
-{
-    if (!value.isDouble())
-        return std::nullopt;
-    const double number = value.toDouble();
-    if (!std::isfinite(number) || std::floor(number) != number)
-        return std::nullopt;
-    return qint64(number);
-}
 
 } // namespace
 
@@ -52,7 +42,7 @@ std::optional<Companion::Week> Companion::Week::fromJson(const QJsonValue& value
     qint64 Week::*const fields[] = {&Week::files, &Week::bytes, &Week::rescues,
                                     &Week::outputs, &Week::chats, &Week::jobs};
     for (int i = 0; i < 6; ++i) {
-        const std::optional<qint64> n = wholeNumber(o.value(kCounters[i]));
+        const std::optional<qint64> n = jsonInteger(o.value(kCounters[i]));
         if (!n)
             return std::nullopt;
         week.*fields[i] = *n;

@@ -2,20 +2,13 @@
 
 #include "daily/Days.h"
 #include "platform/Defaults.h"
+#include "platform/Json.h"
 
 #include <QJsonArray>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
-
-std::optional<int> wholeNumber(const QJsonValue& v)
-{
-    if (!v.isDouble() || std::floor(v.toDouble()) != v.toDouble() || std::abs(v.toDouble()) > 1e9)
-        return std::nullopt;
-    return int(v.toDouble());
-}
 
 int minuteOfDay(const Job& job)
 {
@@ -39,14 +32,14 @@ std::optional<Job> Job::fromJson(const QJsonValue& value)
     if (!value.isObject())
         return std::nullopt;
     const QJsonObject o = value.toObject();
-    const std::optional<int> hour = wholeNumber(o.value("hour"));
-    const std::optional<int> minute = wholeNumber(o.value("minute"));
+    const std::optional<int> hour = jsonInt(o.value("hour"));
+    const std::optional<int> minute = jsonInt(o.value("minute"));
     if (!o.value("name").isString() || !o.value("prompt").isString() || !hour || !minute)
         return std::nullopt;
     Job job{o.value("name").toString(), o.value("prompt").toString(), *hour, *minute};
     const QJsonValue weekday = o.value("weekday");
     if (!weekday.isUndefined() && !weekday.isNull()) {
-        job.weekday = wholeNumber(weekday);
+        job.weekday = jsonInt(weekday);
         if (!job.weekday)
             return std::nullopt;
     }

@@ -284,14 +284,7 @@ TEST_F(CareTest, RecordsAreStoredAsTheirJsonAndKeptForFourteenDays)
 TEST_F(CareTest, AStoredValueOfAnotherShapeGivesAFreshDay)
 {
     QJsonObject good = Care::Day{"2024-03-04", 3}.toJson();
-    const auto with = [&](const char* key, const QJsonValue& value) {
-        QJsonObject o = good;
-        if (value.isUndefined())
-            o.remove(key);
-        else
-            o.insert(key, value);
-        return QJsonValue(QJsonArray{good, o});
-    };
+    const auto with = [&](const char* key, const QJsonValue& value) { return withChanged(good, key, value); };
     const QJsonValue broken[] = {
         "halHatir",          QJsonObject{},         QJsonArray{1},          with("lunch", "yes"),
         with("water", 1.5),  with("due", QJsonArray{}), with("asked", QJsonArray{3}),

@@ -5,6 +5,8 @@
 #include "support/TestHome.h"
 
 #include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
 
 // A private home, its settings in a chosen language, and a clock the test
 // sets. Days are local: 2024-03-04 is a Monday.
@@ -18,6 +20,17 @@ protected:
         return QDateTime(QDate(2024, 3, day), QTime(hour, minute, second));
     }
     static void language(const char* code) { settings().set("dil", code); }
+    // A stored list of `good` and a copy of it with `key` set to `value`
+    // (removed when undefined).
+    static QJsonValue withChanged(const QJsonObject& good, const char* key, const QJsonValue& value)
+    {
+        QJsonObject changed = good;
+        if (value.isUndefined())
+            changed.remove(QLatin1String(key));
+        else
+            changed.insert(QLatin1String(key), value);
+        return QJsonArray{good, changed};
+    }
 
     QDateTime now = at(4, 9);
 };

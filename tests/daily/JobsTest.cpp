@@ -81,14 +81,7 @@ TEST_F(JobsTest, StoredAsAJsonListThatReadsWholeOrNotAtAll)
     EXPECT_EQ(Jobs::load(settings()), (QList<Job>{job("D", 9, 0), weekly}));
 
     const QJsonObject good = stored[0].toObject();
-    const auto with = [&](const char* key, const QJsonValue& value) {
-        QJsonObject o = good;
-        if (value.isUndefined())
-            o.remove(key);
-        else
-            o.insert(key, value);
-        return QJsonValue(QJsonArray{good, o});
-    };
+    const auto with = [&](const char* key, const QJsonValue& value) { return withChanged(good, key, value); };
     const QJsonValue broken[] = {"jobs",
                                  QJsonArray{"x"},
                                  with("name", QJsonValue::Undefined),

@@ -30,7 +30,6 @@
 
 #include <QAction>
 #include <QFile>
-#include <QMouseEvent>
 
 using namespace widgettest;
 
@@ -91,14 +90,6 @@ protected:
         const QString text = bubble.shown() ? bubble.text() : QString();
         bubble.hide();
         return text;
-    }
-    void clickBubble()
-    {
-        QWidget* w = bubble.window();
-        const QPointF local(w->width() / 2.0, w->height() / 2.0);
-        QMouseEvent press(QEvent::MouseButtonPress, local, local, w->mapToGlobal(local), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(w, &press);
     }
     int purrs() const { return int(played.filter("giggle").size()); }
     QString file(const QString& name)
@@ -172,7 +163,7 @@ TEST_F(Daily, TheGreetingOffersToTidyACrowdedDesktopAndStaysQuietWhileHidden)
     file(".dotfile");
     daily->greetIfNewDay();
     EXPECT_EQ(bubble.text(), "Good morning! ☀️ 15 files on the desktop. Tidy up?");
-    clickBubble();
+    pressCentre(bubble.window());
     store->settle();
     EXPECT_EQ(store->files().size(), 15);
 
