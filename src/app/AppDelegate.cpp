@@ -81,7 +81,8 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
     m_sounds = std::make_unique<Sounds>(settings());
 
     m_shell = std::make_unique<ShellParts>(
-        ShellParts::Given{m_parts.prompter, m_parts.opener, m_parts.timers, m_parts.desktop, m_parts.random},
+        ShellParts::Given{m_parts.prompter, m_parts.opener, m_parts.timers, m_parts.desktop, m_parts.random,
+                          m_parts.clock},
         *m_sounds, *m_bubble);
     m_shell->declareDefaults({{K::soundKey, true}, {K::talkKey, true}});
     m_shell->setMenuBuilder([this] { buildMenu(); });
@@ -92,10 +93,13 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
     m_belly = std::make_unique<BellyShell>(*m_shell, m_store, *m_hand);
     m_systemShell = std::make_unique<SystemShell>(*m_shell, *m_system);
     m_desk = std::make_unique<DeskShell>(*m_shell, *m_belly);
-    m_daily = std::make_unique<DailyShell>(*m_shell);
+    m_daily = std::make_unique<DailyShell>(*m_shell, *m_belly);
+    m_daily->hooks.toggleHub = [this](const QString& tab) { toggleHub(tab); };
     m_privacy = std::make_unique<PrivacyShell>(*m_shell, [belly = m_belly.get()] { return belly->bellyFileURLs(); });
     m_onboarding = std::make_unique<OnboardingShell>(*m_shell);
-    rulesTick = [desk = m_desk.get()] { desk->rulesTick(); };
+    jobTick = [daily = m_daily.get()] { daily->jobTick(); };
+    rulesTick = [daily = m_daily.get()] { daily->rulesTick(); };
+    lifeTick = [daily = m_daily.get()] { daily->lifeTick(); };
 }
 
 AppDelegate::~AppDelegate()
@@ -231,8 +235,8 @@ void AppDelegate::applicationDidFinishLaunching()
     });
     step("lifeTimer");
 
-    // Seam: the companion's set-up (login item on first run, daily greeting,
-    // care timer) runs here.
+    m_daily->companionSetup();
+    step("companionSetup");
 
     registerHotKeys(true);
     step("talkHotKeys");
@@ -570,6 +574,8 @@ void AppDelegate::togglePresentAuto(QAction* item) { m_desk->togglePresentAuto(i
 void AppDelegate::toggleSweepReminder(QAction* item) { m_desk->toggleSweepReminder(item); }
 void AppDelegate::toggleVideoHide(QAction* item) { m_desk->toggleVideoHide(item); }
 void AppDelegate::toggleCare(QAction* item) { m_daily->toggleCare(item); }
+void AppDelegate::greetIfNewDay() { m_daily->greetIfNewDay(); }
+void AppDelegate::careTick() { m_daily->careTick(); }
 void AppDelegate::becomeVisible(bool afterVideo) { m_shell->becomeVisible(afterVideo); }
 void AppDelegate::quip(const QStringList& lines, double chance, double seconds) { m_shell->quip(lines, chance, seconds); }
 void AppDelegate::feed(const QList<QUrl>& urls, bool automatic) { m_belly->feed(urls, automatic); }

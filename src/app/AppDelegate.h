@@ -6,6 +6,7 @@
 #include "mascot/MonsterState.h"
 #include "platform/Desktop.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -59,6 +60,7 @@ public:
         std::shared_ptr<Timers> timers;
         Desktop desktop; // empty: the session's
         std::function<double()> random; // uniform in [0, 1)
+        std::function<QDateTime()> clock;
         bool hotKeys = true;
         bool tray = true;
     };
@@ -109,6 +111,8 @@ public:
     void toggleSweepReminder(QAction* item);
     void toggleVideoHide(QAction* item);
     void toggleCare(QAction* item);
+    void greetIfNewDay();
+    void careTick();
     void becomeVisible(bool afterVideo);
     void startPushToTalk();
     void endPushToTalk();
@@ -132,6 +136,7 @@ public:
     Bubble& bubble() { return *m_bubble; }
     Sounds& sounds() { return *m_sounds; }
     SystemWatch& system() { return *m_system; }
+    DailyShell& daily() { return *m_daily; }
     ShellParts& shell() { return *m_shell; }
     bool invisible() const;
     void setInvisible(bool hidden);
@@ -142,7 +147,7 @@ public:
     // each is installed by its subsystem as it arrives (unset: nothing).
     std::function<void()> nudgeIfMessy; // messy-desktop check (desk automation)
     std::function<void()> jobTick;      // scheduled AI jobs (daily life, AI builds only)
-    std::function<void()> rulesTick;    // scheduled tidy and automatic rules (desk automation)
+    std::function<void()> rulesTick;    // scheduled tidy and automatic rules (daily life)
     std::function<void()> lifeTick;     // daily-life check (daily life)
 
 signals:

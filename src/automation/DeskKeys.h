@@ -6,6 +6,7 @@ namespace DeskKeys {
 inline constexpr const char* screenshotsKey = "ekranGoruntusuYe"; // eat new screenshots
 inline constexpr const char* downloadsKey = "indirilenIzle";      // watch Downloads
 inline constexpr const char* sweepKey = "indirilenTemizligi";     // remind to sweep Downloads
+inline constexpr const char* sweepLastKey = "sonIndirilenTemizligi"; // the last Downloads scan for the sweep
 inline constexpr const char* videoHideKey = "videodaSaklan";      // step aside during videos
 inline constexpr const char* presentAutoKey = "sunumOtomatik";    // present mode when sharing the screen
 inline constexpr const char* presentResetKey = "sunumOtomatikSifirlandi";

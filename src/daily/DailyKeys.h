@@ -1,8 +1,13 @@
 #pragma once
 
-// Switches of daily life, read by the menu and the settings page.
+// Switches and records of daily life. The companion, the care records and
+// the jobs keep their own keys beside them.
 namespace DailyKeys {
 
-inline constexpr const char* careKey = "halHatirSor"; // care check-ins
+inline constexpr const char* careKey = "halHatirSor";          // care check-ins
+inline constexpr const char* loginSetKey = "girisAyarlandi";   // the first run's login item was tried
+inline constexpr const char* morningKey = "sabahOzeti";        // morning market summary
+inline constexpr const char* lastSummaryKey = "sonOzet";       // the day of the last summary request
+inline constexpr const char* rulesLastKey = "otomatikKuralSon"; // the last daily run of the automatic rules
 
 } // namespace DailyKeys

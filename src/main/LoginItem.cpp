@@ -38,6 +38,17 @@ bool installed(const QString& executable)
     }
 }
 
+std::optional<QString> installedProgram(const QString& executable, const QString& appImage)
+{
+    if (!appImage.isEmpty() && QFileInfo(appImage).isAbsolute())
+        return appImage;
+    const QString path = QFileInfo(executable).absoluteFilePath();
+    for (const char* root : {"/usr/", "/opt/"})
+        if (path.startsWith(QLatin1String(root)))
+            return path;
+    return std::nullopt;
+}
+
 bool enabled()
 {
     return ours(file());

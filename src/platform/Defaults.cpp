@@ -153,13 +153,7 @@ std::optional<double> Defaults::number(const QString& key) const
 
 std::optional<qint64> Defaults::integer(const QString& key) const
 {
-    const QJsonValue v = value(key);
-    if (!v.isDouble())
-        return std::nullopt;
-    const double d = v.toDouble();
-    if (!std::isfinite(d) || d != std::trunc(d) || std::fabs(d) > 9.0e15)
-        return std::nullopt;
-    return qint64(d);
+    return jsonInteger(value(key));
 }
 
 std::optional<QStringList> Defaults::stringList(const QString& key) const

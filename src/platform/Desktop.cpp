@@ -7,5 +7,6 @@ Desktop Desktop::session()
         std::make_shared<SessionClipboard>(),      std::make_shared<XdgScreenshotFolder>(),
         std::make_shared<SessionIdleTime>(),       std::make_shared<GnomeScreenInhibitors>(),
         std::make_shared<GSettingsWallpaper>(),    std::make_shared<SessionTrayPlace>(),
+        std::make_shared<LogindSystemWake>(),
     };
 }

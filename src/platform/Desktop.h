@@ -5,6 +5,7 @@
 #include "platform/MotionPreference.h"
 #include "platform/ScreenInhibitors.h"
 #include "platform/ScreenshotFolder.h"
+#include "platform/SystemWake.h"
 #include "platform/TrayPlace.h"
 #include "platform/Wallpaper.h"
 #include "platform/WindowList.h"
@@ -22,6 +23,7 @@ struct Desktop {
     std::shared_ptr<ScreenInhibitors> inhibitors;
     std::shared_ptr<Wallpaper> wallpaper;
     std::shared_ptr<TrayPlace> tray;
+    std::shared_ptr<SystemWake> wake;
 
     // The Linux layers of this session. On the main thread, once the
     // application object exists: the clipboard counts changes from then on.

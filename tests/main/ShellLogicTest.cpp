@@ -175,3 +175,24 @@ TEST_F(LoginItemTest, OnlyAnInstalledProgramRegistersAndOnlyOurEntryIsRemoved)
     EXPECT_FALSE(LoginItem::setEnabled(false, exe).ok());
     EXPECT_TRUE(QFile::exists(LoginItem::file()));
 }
+
+// Only a packaged program counts as installed for the first run's login item.
+TEST(LoginItemInstalledProgram, UnderUsrOrOptOrAnAppImage)
+{
+    struct Case {
+        const char *executable, *appImage;
+        std::optional<QString> program;
+    };
+    const Case cases[] = {
+        {"/usr/bin/nomlet", "", QString("/usr/bin/nomlet")},
+        {"/usr/local/bin/nomlet", "", QString("/usr/local/bin/nomlet")},
+        {"/opt/Nomlet/nomlet", "", QString("/opt/Nomlet/nomlet")},
+        {"/tmp/.mount_NomletX/usr/bin/nomlet", "/home/u/Apps/Nomlet.AppImage", QString("/home/u/Apps/Nomlet.AppImage")},
+        {"/home/u/src/nomlet/build/nomlet", "", std::nullopt},
+        {"/usrx/bin/nomlet", "", std::nullopt},
+        {"/home/u/opt/nomlet", "", std::nullopt},
+        {"/home/u/bin/nomlet", "Nomlet.AppImage", std::nullopt}, // not a path of its own
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LoginItem::installedProgram(c.executable, c.appImage), c.program) << c.executable;
+}

@@ -9,6 +9,6 @@ TEST(Desktop, EveryLayerIsBuilt)
 {
     for (const Desktop& desktop : {Desktop::session(), FakeDesktop().desktop()}) {
         EXPECT_TRUE(desktop.motion && desktop.windows && desktop.clipboard && desktop.screenshots && desktop.idle
-                    && desktop.inhibitors && desktop.wallpaper && desktop.tray);
+                    && desktop.inhibitors && desktop.wallpaper && desktop.tray && desktop.wake);
     }
 }

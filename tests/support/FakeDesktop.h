@@ -7,6 +7,7 @@
 #include "support/FakeMotionPreference.h"
 #include "support/FakeScreenInhibitors.h"
 #include "support/FakeScreenshotFolder.h"
+#include "support/FakeSystemWake.h"
 #include "support/FakeTrayPlace.h"
 #include "support/FakeWallpaper.h"
 #include "support/FakeWindowList.h"
@@ -22,6 +23,7 @@ struct FakeDesktop {
     std::shared_ptr<FakeScreenInhibitors> inhibitors = std::make_shared<FakeScreenInhibitors>();
     std::shared_ptr<FakeWallpaper> wallpaper = std::make_shared<FakeWallpaper>();
     std::shared_ptr<FakeTrayPlace> tray = std::make_shared<FakeTrayPlace>();
+    std::shared_ptr<FakeSystemWake> wake = std::make_shared<FakeSystemWake>();
 
-    Desktop desktop() const { return Desktop{motion, windows, clipboard, screenshots, idle, inhibitors, wallpaper, tray}; }
+    Desktop desktop() const { return Desktop{motion, windows, clipboard, screenshots, idle, inhibitors, wallpaper, tray, wake}; }
 };

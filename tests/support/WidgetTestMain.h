@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QMouseEvent>
 #include <QTimer>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +37,15 @@ inline bool until(const std::function<bool()>& done, int ms = 15000)
         spin(10);
     }
     return true;
+}
+
+// Presses the left button in the middle of `w`.
+inline void pressCentre(QWidget* w)
+{
+    const QPointF local(w->width() / 2.0, w->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, local, local, w->mapToGlobal(local), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
 }
 
 // Fires a timer now instead of waiting for it.

@@ -2,7 +2,6 @@
 
 #include "automation/DeskKeys.h"
 #include "automation/FolderRules.h"
-#include "automation/ScheduledCleanup.h"
 #include "base/Lang.h"
 #include "belly/BellyActions.h"
 #include "belly/Store.h"
@@ -11,7 +10,6 @@
 #include "platform/Defaults.h"
 
 #include <QAction>
-#include <QDateTime>
 
 namespace {
 
@@ -81,17 +79,6 @@ void DeskShell::resetPresentAuto()
         settings.set(DeskKeys::presentResetKey, true);
         settings.set(DeskKeys::presentAutoKey, false);
     }
-}
-
-void DeskShell::rulesTick()
-{
-    // A due scheduled tidy sorts the Desktop by the rules.
-    // Seam: the once-a-day automatic rules run here with daily life.
-    const QDateTime now = QDateTime::currentDateTime();
-    if (!ScheduledCleanup::isDue(now))
-        return;
-    ScheduledCleanup::markRan(now);
-    tidyByRules(m_belly.store());
 }
 
 // Qt flips a checkable item before it reports the choice, so the item's

@@ -7,7 +7,8 @@ class QAction;
 class ShellParts;
 
 // Desk automation in the running program: the folder rules of the Tools
-// menu, the scheduled tidy, and the switches of the watchers.
+// menu and the switches of the watchers. When the scheduled tidy and the
+// automatic rules run is daily life's routine.
 class DeskShell : public QObject {
     Q_OBJECT
 public:
@@ -15,8 +16,6 @@ public:
 
     // Launch step: automatic present mode starts switched off, once.
     void resetPresentAuto();
-    // The scheduled tidy, checked by the shell's minute timer.
-    void rulesTick();
 
     void togglePresentAuto(QAction* item);
     void toggleSweepReminder(QAction* item);

@@ -161,7 +161,8 @@ void BellyShell::feed(const QList<QUrl>& urls, bool automatic)
         break;
     }
     m_store->eat(files);
-    // Seam: the companion counts the meal (files and bytes) here.
+    if (countMeal)
+        countMeal(int(files.size()), meal.bytes);
 }
 
 void BellyShell::handSpit(const QList<EatenFile>& files)

@@ -53,6 +53,9 @@ public:
     // rest, and report how many files they moved.
     std::function<bool()> tidyRulesOn;
     std::function<int()> tidyByRules;
+    // Told of every meal handed to the belly by feeding: how many items and
+    // their files' bytes (daily life counts them for the companion).
+    std::function<void(int items, qint64 bytes)> countMeal;
 
 private:
     ShellParts& m_parts;

@@ -1,14 +1,63 @@
 #include "daily/views/DailyShell.h"
 
+#include "automation/AutoRules.h"
+#include "automation/ScheduledCleanup.h"
+#include "base/Features.h"
+#include "base/Lang.h"
+#include "belly/BellyActions.h"
+#include "belly/Store.h"
+#include "belly/views/BellyShell.h"
+#include "daily/Care.h"
+#include "daily/Companion.h"
 #include "daily/DailyKeys.h"
+#include "daily/Days.h"
+#include "daily/Greeting.h"
+#include "daily/Jobs.h"
+#include "daily/Routine.h"
+#include "main/LaunchDefaults.h"
+#include "main/LoginItem.h"
+#include "main/Timers.h"
+#include "main/views/HubPopover.h"
 #include "main/views/ShellParts.h"
+#include "mascot/views/Bubble.h"
+#include "mascot/views/MonsterView.h"
 #include "platform/Defaults.h"
+#include "platform/MainThread.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QThreadPool>
 
-DailyShell::DailyShell(ShellParts& parts, QObject* parent)
+#include <utility>
+
+namespace {
+
+bool yes(const std::function<bool()>& question)
+{
+    return question && question();
+}
+
+// The Desktop's entries without hidden ones; none when it cannot be read.
+std::optional<int> desktopItems(const QString& folder)
+{
+    const QFileInfo info(folder);
+    if (!info.isDir() || !info.isReadable())
+        return std::nullopt;
+    int count = 0;
+    for (const QFileInfo& entry : QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System))
+        if (!entry.isHidden() && !Store::isHidden(entry.absoluteFilePath()))
+            ++count;
+    return count;
+}
+
+} // namespace
+
+DailyShell::DailyShell(ShellParts& parts, BellyShell& belly, QObject* parent)
     : QObject(parent)
     , m_parts(parts)
+    , m_belly(belly)
 {
     m_parts.declareDefaults({{DailyKeys::careKey, true}});
     m_parts.addAction("toggleCare", [this](QAction* item) { toggleCare(item); });
@@ -17,11 +66,293 @@ DailyShell::DailyShell(ShellParts& parts, QObject* parent)
     });
     // Seam: "nap", "toggleFocus" and "openWeeklyReport" join the menu's
     // table with their parts of daily life.
+    m_parts.onOption(DailyKeys::careKey, [this](bool on) {
+        if (!on && hooks.hideCard)
+            hooks.hideCard(true);
+    });
+
+    Companion::shared().setClock([this] { return m_parts.now(); });
+    m_belly.countMeal = [](int files, qint64 bytes) { Companion::shared().ate(files, bytes); };
+    installedProgram = [] {
+        return LoginItem::installedProgram(QCoreApplication::applicationFilePath(), qEnvironmentVariable("APPIMAGE"));
+    };
+}
+
+DailyShell::~DailyShell()
+{
+    Companion::shared().setClock({});
+    Companion::shared().onLevelUp = nullptr;
+}
+
+bool DailyShell::focusing() const
+{
+    return focusUntil.has_value();
+}
+
+bool DailyShell::scripted() const
+{
+    return yes(hooks.tourRunning) || yes(hooks.demoRunning);
+}
+
+void DailyShell::speak(const QString& text, double seconds, std::function<void()> onClick)
+{
+    if (m_parts.invisible() || !m_parts.talkOn() || !m_parts.monster())
+        return;
+    m_parts.play("Bubble");
+    m_parts.say(text, seconds, std::move(onClick));
+}
+
+// ---------------------------------------------------------------- launch
+
+void DailyShell::companionSetup()
+{
+    Companion::shared().onLevelUp = guarded(this, [this](int level, const QString& name) { levelUp(level, name); });
+    registerLoginOnce();
+    m_parts.later("dailyGreeting", 7000, [this] { greetIfNewDay(); });
+    m_parts.timers().schedule("care", 60000, 60000, this, [this] { careTick(); });
+    if (const std::shared_ptr<SystemWake>& wake = m_parts.desktop().wake)
+        wake->watch(this, [this] { m_parts.later("wakeGreeting", 4000, [this] { greetIfNewDay(); }); });
+}
+
+void DailyShell::levelUp(int level, const QString& name)
+{
+    if (MonsterView* monster = m_parts.monster())
+        monster->wake();
+    m_parts.react(ShellParts::Reaction::Happy);
+    m_parts.play("Purr");
+    speak(L("Büyüdüm! Artık \\(name) oldum, seviye \\(level). 🎉", "I grew! I'm \\(name) now, level \\(level). 🎉",
+            {name, QString::number(level)}),
+          7);
+}
+
+void DailyShell::registerLoginOnce()
+{
+    Defaults& settings = m_parts.settings();
+    const std::optional<QString> program = installedProgram ? installedProgram() : std::nullopt;
+    if (!program || settings.boolean(DailyKeys::loginSetKey, false))
+        return;
+    settings.set(DailyKeys::loginSetKey, true);
+    if (LoginItem::enabled())
+        return;
+    // A failure only means no note in the greeting.
+    (void)LoginItem::setEnabled(true, *program);
+    m_loginJustEnabled = LoginItem::enabled();
+    m_parts.buildMenu();
+}
+
+// ---------------------------------------------------------------- the daily greeting
+
+void DailyShell::greetIfNewDay()
+{
+    // The day's check-in waits for a later call.
+    if (scripted() || napping)
+        return;
+    Companion& companion = Companion::shared();
+    const Companion::CheckIn checkIn = companion.checkIn();
+    if (!checkIn.newDay)
+        return;
+
+    const Defaults& settings = m_parts.settings();
+    const QDateTime now = m_parts.now();
+    Greeting::Facts facts;
+    facts.missed = checkIn.missed;
+    facts.hour = Days::hour(now);
+    facts.userName = settings.string(LaunchDefaults::userNameKey, QString()).trimmed();
+    facts.freezeUsed = companion.freezeUsed();
+    facts.streak = companion.streak();
+    facts.ai = Features::ai;
+    facts.todaysJobs = Jobs::today(Jobs::load(settings), now);
+    facts.morningSummary = settings.boolean(DailyKeys::morningKey, false);
+    facts.desktopItems = desktopItems(m_belly.store().desktopDir());
+    facts.bellyFiles = int(m_belly.store().files().size());
+    facts.careOn = settings.boolean(DailyKeys::careKey, true);
+    facts.morningLine = Care::shared().morningLine(now);
+    facts.loginJustEnabled = std::exchange(m_loginJustEnabled, false);
+    const Greeting::Text greeting = Greeting::compose(facts);
+
+    if (MonsterView* monster = m_parts.monster())
+        monster->wake();
+    m_parts.react(ShellParts::Reaction::Happy);
+    m_parts.play("Purr");
+    speak(greeting.text, 12, [this, desktop = greeting.desktop] {
+        if (desktop)
+            m_belly.eatDesktop();
+        else if (m_parts.invisible())
+            m_parts.becomeVisible(false);
+        else if (hooks.toggleHub)
+            hooks.toggleHub(QStringLiteral("belly"));
+    });
+
+    // Only where a card can be opened; the flag waits for a later day otherwise.
+    if (companion.reportPending() && companion.lastWeek() && hooks.showReport)
+        m_parts.later("reportReminder", 14000, [this] {
+            speak(L("Geçen haftanın karnesi hazır! Bakmak ister misin? 📊", "Last week's report is ready! Want to see it? 📊"),
+                  10, [this] {
+                      if (hooks.showReport)
+                          hooks.showReport(false);
+                  });
+        });
+}
+
+// ---------------------------------------------------------------- care questions
+
+void DailyShell::careTick()
+{
+    const std::shared_ptr<IdleTime>& idleTime = m_parts.desktop().idle;
+    // A session that does not tell counts as one in use.
+    const double idle = idleTime ? idleTime->seconds().value_or(0.0) : 0.0;
+    Care::shared().tickMinute(idle);
+
+    const bool hubShown = m_parts.popover() && m_parts.popover()->isShown();
+    if (!m_parts.settings().boolean(DailyKeys::careKey, true) || m_parts.invisible() || focusing()
+        || yes(hooks.presentMode) || !Care::userIsHere(idle) || yes(hooks.listening) || yes(hooks.chatBusy)
+        || scripted() || napping || hubShown || yes(hooks.cardShown) || yes(hooks.otherCardShown)
+        || yes(hooks.speaking) || !hooks.showCard)
+        return;
+    askCare();
+}
+
+void DailyShell::askCare()
+{
+    const QDateTime now = m_parts.now();
+    const std::optional<Care::Question> question = Care::shared().next(now);
+    if (!question)
+        return;
+    Care::shared().didAsk(question->topic, now);
+    if (MonsterView* monster = m_parts.monster())
+        monster->wake();
+    m_parts.react(ShellParts::Reaction::Happy);
+    m_parts.play("Bubble");
+    m_parts.bubble().hide();
+    hooks.showCard(question->text, question->choices,
+                   guarded(this, [this, topic = question->topic](std::optional<int> choice) {
+                       const std::optional<QString> reply = Care::shared().answer(topic, choice, m_parts.now());
+                       if (!reply)
+                           return;
+                       m_parts.react(ShellParts::Reaction::Happy);
+                       speak(*reply, 6);
+                   }));
 }
 
 // The item's state is already the new one (see DeskShell).
 void DailyShell::toggleCare(QAction* item)
 {
-    m_parts.settings().set(DailyKeys::careKey, item->isChecked());
-    // Seam: the care questions pick the setting up at their next tick.
+    const bool on = item->isChecked();
+    m_parts.settings().set(DailyKeys::careKey, on);
+    if (on) {
+        speak(L("Arada bir halini hatırını soracağım. 💜", "I'll check in on you now and then. 💜"), 5);
+        return;
+    }
+    if (hooks.hideCard)
+        hooks.hideCard(false);
+    speak(L("Tamam, artık sormam.", "Okay, I'll stop asking."), 4);
+}
+
+// ---------------------------------------------------------------- scheduled jobs
+
+void DailyShell::jobTick()
+{
+    if (!yes(hooks.aiReady) || yes(hooks.chatBusy) || yes(hooks.demoRunning) || yes(hooks.chatPending) || !hooks.ask)
+        return;
+    Defaults& settings = m_parts.settings();
+    const QDateTime now = m_parts.now();
+    QList<Job> jobs = Jobs::load(settings);
+    const std::optional<int> due = Jobs::firstDue(jobs, now);
+    if (!due)
+        return;
+    // Marked before asking: a request that fails is not repeated today.
+    jobs[*due].lastRun = Days::string(now);
+    Jobs::store(settings, jobs);
+    const Job job = jobs[*due];
+    if (hooks.aiLog)
+        hooks.aiLog("ZAMANLI IS basladi: " + job.name);
+    Companion::shared().ranJob();
+    if (MonsterView* monster = m_parts.monster())
+        monster->wake();
+    speak(L("\"\\(name)\" işinin saati geldi, yapıyorum.", "Time for \"\\(name)\". On it.", {job.name}), 5);
+    hooks.ask(Jobs::request(job));
+}
+
+// ---------------------------------------------------------------- routine ticks
+
+void DailyShell::lifeTick()
+{
+    Defaults& settings = m_parts.settings();
+    const QDateTime now = m_parts.now();
+    Routine::LifeFacts facts;
+    facts.aiReady = yes(hooks.aiReady) && hooks.ask;
+    facts.chatBusy = yes(hooks.chatBusy);
+    facts.focus = focusing();
+    facts.presentMode = yes(hooks.presentMode);
+    facts.hidden = m_parts.invisible();
+    facts.cardShown = yes(hooks.cardShown);
+    facts.canOfferSweep = bool(hooks.offerDownloadsSweep);
+    facts.lastHunger = m_lastHunger;
+    switch (Routine::lifeTick(now, settings, facts)) {
+    case Routine::Life::summary:
+        settings.set(DailyKeys::lastSummaryKey, Days::string(now));
+        hooks.ask(Routine::summaryRequest());
+        break;
+    case Routine::Life::downloadsReminder:
+        hooks.offerDownloadsSweep(true);
+        break;
+    case Routine::Life::hunger:
+        m_lastHunger = now;
+        hungry();
+        break;
+    case Routine::Life::nothing:
+        break;
+    }
+}
+
+void DailyShell::hungry()
+{
+    if (MonsterView* monster = m_parts.monster()) {
+        monster->wake();
+        monster->showMood(MonsterView::Mood::Sad, 7);
+        monster->openMouthBriefly();
+    }
+    m_parts.play("Purr");
+    m_parts.quip(Routine::hungerLines(), 1.0, 6);
+}
+
+void DailyShell::rulesTick()
+{
+    Defaults& settings = m_parts.settings();
+    const QDateTime now = m_parts.now();
+    const bool busy = yes(hooks.presentMode) || m_parts.invisible() || focusing() || napping;
+    switch (Routine::rulesTick(now, settings, scripted(), busy)) {
+    case Routine::Rules::scheduledTidy:
+        ScheduledCleanup::markRan(now);
+        if (MonsterView* monster = m_parts.monster())
+            monster->wake();
+        speak(L("Saat geldi, masaüstünü topluyorum! Geri istersen karnımdayım.",
+                "It's time, tidying your desktop! Want anything back? It's in my belly."),
+              6);
+        m_parts.later("scheduledTidy", 1500, [this] { m_belly.eatDesktop(); });
+        break;
+    case Routine::Rules::dailyRules:
+        // The day counts even when nothing moves.
+        Routine::storeDate(settings, DailyKeys::rulesLastKey, now);
+        runDailyRules();
+        break;
+    case Routine::Rules::nothing:
+        break;
+    }
+}
+
+void DailyShell::runDailyRules()
+{
+    const std::shared_ptr<Store> store = m_belly.sharedStore();
+    const QString desktop = store->desktopDir();
+    auto done = guarded(this, [this](int moved) {
+        if (moved >= 1)
+            speak(L("\\(n) dosyayı kurallarına göre yerine koydum. ✨", "Put \\(n) files where your rules say. ✨",
+                    {QString::number(moved)}),
+                  5);
+    });
+    QThreadPool::globalInstance()->start([store, desktop, done] {
+        const int moved = BellyActions::applyFolderRules(AutoRules::plan(BellyActions::visibleItems(desktop)), *store);
+        onMain([done, moved] { done(moved); });
+    });
 }

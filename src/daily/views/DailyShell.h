@@ -1,19 +1,91 @@
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
+#include <QString>
+#include <QStringList>
 
+#include <functional>
+#include <optional>
+
+class BellyShell;
 class QAction;
 class ShellParts;
 
-// Daily life in the running program: for now its switch of the care
-// questions in the menu.
+// Daily life in the running program: the companion's level-ups, the first
+// run's login item, the once-a-day greeting, the care questions, the
+// scheduled jobs and the routine ticks, and the care switch of the menu.
 class DailyShell : public QObject {
     Q_OBJECT
 public:
-    explicit DailyShell(ShellParts& parts, QObject* parent = nullptr);
+    DailyShell(ShellParts& parts, BellyShell& belly, QObject* parent = nullptr);
+    ~DailyShell() override;
 
+    // What the rest of the program tells daily life, installed by each part
+    // as it arrives. Unset, a question is answered "no" and an action is not
+    // there, so what needs it waits.
+    struct Hooks {
+        // The chat path, installed by the AI's shell in AI builds.
+        std::function<bool()> aiReady;
+        std::function<bool()> chatBusy;
+        std::function<bool()> chatPending; // files attached or text typed in the chat
+        std::function<void(const QString& message)> ask;
+        std::function<void(const QString& line)> aiLog;
+        // The question card: shown, show (the answer is the pressed
+        // choice's index, none when dismissed) and hide.
+        std::function<bool()> cardShown;
+        std::function<void(const QString& text, const QStringList& choices,
+                           std::function<void(std::optional<int> choice)> answered)>
+            showCard;
+        std::function<void(bool animated)> hideCard;
+        // The place card or the format ring on screen.
+        std::function<bool()> otherCardShown;
+        // States that hold the monster's own initiatives back.
+        std::function<bool()> presentMode;
+        std::function<bool()> tourRunning;
+        std::function<bool()> demoRunning;
+        std::function<bool()> listening; // speech input
+        std::function<bool()> speaking;  // speech output
+        // Actions of the others.
+        std::function<void(bool automatic)> offerDownloadsSweep;
+        std::function<void(const QString& tab)> toggleHub;
+        std::function<void(bool current)> showReport; // the weekly report card
+    };
+    Hooks hooks;
+
+    // A focus period runs until then; a nap runs. Set by those timers.
+    std::optional<QDateTime> focusUntil;
+    bool napping = false;
+
+    // The program's place when it is an installed build (under /usr or
+    // /opt, or an AppImage); none otherwise. Tests hand in their own.
+    std::function<std::optional<QString>()> installedProgram;
+
+    // Launch step: level-ups, the login item, the greeting and the care timer.
+    void companionSetup();
+    void greetIfNewDay();
+    void careTick();
+    void jobTick();
+    void lifeTick();
+    void rulesTick();
     void toggleCare(QAction* item);
 
+    bool loginJustEnabled() const { return m_loginJustEnabled; }
+
 private:
+    // The monster says `text`: only while shown and with speech on, after
+    // the sound "Bubble".
+    void speak(const QString& text, double seconds, std::function<void()> onClick = {});
+    void levelUp(int level, const QString& name);
+    void registerLoginOnce();
+    void askCare();
+    void hungry();
+    void runDailyRules();
+    bool focusing() const;
+    bool scripted() const;
+
     ShellParts& m_parts;
+    BellyShell& m_belly;
+    bool m_loginJustEnabled = false;
+    std::optional<QDateTime> m_lastHunger;
 };

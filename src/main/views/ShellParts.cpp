@@ -46,6 +46,11 @@ double ShellParts::random() const
     return m_given.random ? m_given.random() : QRandomGenerator::global()->generateDouble();
 }
 
+QDateTime ShellParts::now() const
+{
+    return m_given.clock ? m_given.clock() : QDateTime::currentDateTime();
+}
+
 QString ShellParts::pick(const QStringList& lines) const
 {
     if (lines.isEmpty())

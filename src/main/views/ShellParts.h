@@ -4,6 +4,7 @@
 #include "mascot/MonsterState.h"
 #include "platform/Desktop.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -44,6 +45,7 @@ public:
         std::shared_ptr<Timers> timers;
         Desktop desktop; // empty: the session's
         std::function<double()> random; // uniform in [0, 1); unset: the system's
+        std::function<QDateTime()> clock; // unset: the system's
     };
 
     ShellParts(Given given, Sounds& sounds, Bubble& bubble, QObject* parent = nullptr);
@@ -57,6 +59,8 @@ public:
     Timers& timers() const { return *m_given.timers; }
     const Desktop& desktop() const { return m_given.desktop; }
     double random() const;
+    // The wall clock the routines go by.
+    QDateTime now() const;
     // One of `lines`, picked at random; empty for none.
     QString pick(const QStringList& lines) const;
     // Runs `fn` once after `ms`, unless these parts are gone by then.

@@ -82,11 +82,20 @@ protected:
     {
         desk = home.root() + "/desk";
         QDir().mkpath(desk);
+        launchNew();
+    }
+    // A new delegate on the same home, as the next start of the program.
+    void launchNew()
+    {
+        if (delegate)
+            delegate->store().settle();
+        delegate.reset();
         AppDelegate::Parts parts;
         parts.store = std::make_shared<Store>(home.root() + "/notes", home.root() + "/cloud", desk);
         parts.prompter = prompter;
         parts.timers = timers;
         parts.random = [] { return 0.0; }; // always speaks, always the first line
+        parts.clock = [this] { return clock; };
         parts.hotKeys = withHotKeys();
         parts.tray = false;
         delegate = std::make_unique<AppDelegate>(parts);
@@ -138,6 +147,7 @@ protected:
     std::shared_ptr<FakePrompter> prompter = std::make_shared<FakePrompter>();
     std::shared_ptr<ManualTimers> timers = std::make_shared<ManualTimers>();
     std::unique_ptr<AppDelegate> delegate;
+    QDateTime clock = QDateTime::currentDateTime();
 };
 
 TEST_F(Shell, LaunchRunsItsStepsInOrderAndPlacesTheMonster)
@@ -146,7 +156,8 @@ TEST_F(Shell, LaunchRunsItsStepsInOrderAndPlacesTheMonster)
     EXPECT_EQ(delegate->launchSteps(),
               QStringList({"registerDefaults", "settingsBridge", "originalFor", "monsterWindow", "monsterCallbacks", "frameObserver",
                            "hubPopover", "storeIfAbsent", "systemWatch", "filesWatch", "statusMenu", "telemetry",
-                           "languageObserver", "nudgeTimer", "jobTimer", "lifeTimer", "talkHotKeys", "presentReset",
+                           "languageObserver", "nudgeTimer", "jobTimer", "lifeTimer", "companionSetup", "talkHotKeys",
+                           "presentReset",
                            "bellyHotKey", "firstRun", "stash"}));
     Defaults& d = Defaults::standard();
     EXPECT_EQ(d.boolean("sistemIzle"), true);
@@ -444,6 +455,28 @@ TEST_F(Shell, RoutineTimersFireOnTheInjectedClock)
     timers->advance(1800000 - 600000 + 20000); // 1820 s after launch
     EXPECT_EQ(nudges, 2);
     EXPECT_EQ(life, 3);
+}
+
+TEST_F(Shell, TheDailyGreetingComesOncePerDayAcrossRestarts)
+{
+    Defaults::standard().set("dil", "en");
+    Defaults::standard().set("kurulumTamam", true);
+    const auto greeting = [&] {
+        delegate->applicationDidFinishLaunching();
+        timers->advance(6999);
+        EXPECT_FALSE(delegate->bubble().shown());
+        timers->advance(1);
+        return delegate->bubble().shown() ? delegate->bubble().text() : QString();
+    };
+    clock = QDateTime(QDate(2024, 3, 4), QTime(9, 0));
+    EXPECT_EQ(greeting(), "Good morning! ☀️");
+    clock = QDateTime(QDate(2024, 3, 4), QTime(18, 0));
+    launchNew();
+    EXPECT_EQ(greeting(), "");
+    clock = QDateTime(QDate(2024, 3, 5), QTime(13, 0));
+    launchNew();
+    EXPECT_EQ(greeting(), "Hey! 👋 Day 2 together 🔥");
+    EXPECT_EQ(Defaults::standard().string("yoldasSonGun"), QString("2024-03-05"));
 }
 
 TEST_F(Shell, QuitAsksOnlyWithAFullBelly)

@@ -7,7 +7,6 @@
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
-#include <QMouseEvent>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -27,14 +26,7 @@ protected:
         spin(30);
     }
     QTimer* hideTimer() { return bubble.findChild<QTimer*>(QStringLiteral("hideTimer")); }
-    void click()
-    {
-        QWidget* w = bubble.window();
-        const QPointF local(w->width() / 2.0, w->height() / 2.0);
-        QMouseEvent press(QEvent::MouseButtonPress, local, local, w->mapToGlobal(local), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(w, &press);
-    }
+    void click() { widgettest::pressCentre(bubble.window()); }
 
     QWidget monster;
     Bubble bubble;

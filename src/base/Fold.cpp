@@ -1,0 +1,16 @@
+#include "base/Fold.h"
+
+QString fold(const QString& text)
+{
+    QString lowered = text;
+    lowered.replace(QChar(0x0130), QChar('i')).replace(QChar('I'), QChar(0x0131));
+    const QString decomposed = lowered.toLower().normalized(QString::NormalizationForm_D);
+    QString out;
+    out.reserve(decomposed.size());
+    for (const QChar c : decomposed) {
+        if (c.category() == QChar::Mark_NonSpacing)
+            continue;
+        out.append(c == QChar(0x0131) ? QChar('i') : c);
+    }
+    return out;
+}

@@ -1,0 +1,84 @@
+#include "daily/Routine.h"
+
+#include "automation/AutoRules.h"
+#include "automation/DeskKeys.h"
+#include "automation/ScheduledCleanup.h"
+#include "base/Lang.h"
+#include "belly/BellyActions.h"
+#include "belly/BellyTime.h"
+#include "daily/DailyKeys.h"
+#include "daily/Days.h"
+#include "platform/Defaults.h"
+
+#include <cmath>
+
+namespace Routine {
+
+std::optional<QDateTime> storedDate(const Defaults& settings, const char* key)
+{
+    const std::optional<double> seconds = settings.number(QLatin1String(key));
+    if (!seconds || !std::isfinite(*seconds))
+        return std::nullopt;
+    return BellyTime::toDate(*seconds);
+}
+
+void storeDate(Defaults& settings, const char* key, const QDateTime& when)
+{
+    settings.set(QLatin1String(key), BellyTime::fromDate(when));
+}
+
+Life lifeTick(const QDateTime& now, const Defaults& settings, const LifeFacts& facts)
+{
+    const int hour = Days::hour(now);
+    if (settings.boolean(QLatin1String(DailyKeys::morningKey), false) && hour >= 9 && hour <= 12
+        && settings.string(QLatin1String(DailyKeys::lastSummaryKey)) != Days::string(now) && facts.aiReady
+        && !facts.chatBusy)
+        return Life::summary;
+
+    if (settings.boolean(QLatin1String(DeskKeys::sweepKey), true) && hour >= 10 && hour <= 19 && !facts.focus
+        && !facts.presentMode && !facts.hidden && !facts.cardShown && facts.canOfferSweep) {
+        // Never scanned counts as long ago.
+        const std::optional<QDateTime> scanned = storedDate(settings, DeskKeys::sweepLastKey);
+        if (!scanned || scanned->secsTo(now) > kSweepEveryS)
+            return Life::downloadsReminder;
+    }
+
+    if (hour < 9 || hour > 22)
+        return Life::nothing;
+    // No meal recorded counts as just fed.
+    const QDateTime fed = storedDate(settings, BellyActions::fedKey).value_or(now);
+    const bool hungerWaited = !facts.lastHunger || facts.lastHunger->secsTo(now) > kHungerEveryS;
+    if (fed.secsTo(now) > kHungryAfterS && hungerWaited)
+        return Life::hunger;
+    return Life::nothing;
+}
+
+Rules rulesTick(const QDateTime& now, const Defaults& settings, bool scripted, bool busy)
+{
+    if (scripted || busy)
+        return Rules::nothing;
+    if (ScheduledCleanup::isDue(now))
+        return Rules::scheduledTidy;
+    if (!AutoRules::screenshots() && !AutoRules::dmg())
+        return Rules::nothing;
+    const std::optional<QDateTime> last = storedDate(settings, DailyKeys::rulesLastKey);
+    if (last && Days::date(*last) >= Days::date(now))
+        return Rules::nothing;
+    return Rules::dailyRules;
+}
+
+QString summaryRequest()
+{
+    return QStringLiteral("Bugünün önemli piyasa ve ekonomi haberlerini özetle. Sonra izleme listemdeki her şirket "
+                          "için son günlerde ne olduğunu ayrı ayrı anlat.");
+}
+
+QStringList hungerLines()
+{
+    return L({"Acıktım. Bir dosyan var mı?", "Karnım guruldadı.", "Saatlerdir bir şey yemedim.",
+              "Masaüstünde yiyecek bir şey yok mu?"},
+             {"I'm hungry. Got a file for me?", "My tummy is rumbling.", "Haven't eaten in hours.",
+              "Nothing to eat on the desktop?"});
+}
+
+} // namespace Routine

@@ -1,0 +1,13 @@
+#include "daily/StreakFreeze.h"
+
+#include "platform/Defaults.h"
+
+namespace StreakFreeze {
+
+bool available(const Defaults& defaults, const QString& thisMonday)
+{
+    const std::optional<QString> spent = defaults.string(QLatin1String(weekKey));
+    return !spent || *spent != thisMonday;
+}
+
+} // namespace StreakFreeze

@@ -1,0 +1,436 @@
+// Daily life in the running program, on an injected clock and timers:
+// level-ups, the daily greeting, care questions, scheduled jobs, the
+// routine ticks and the first run's login item.
+
+#include "support/WidgetTestMain.h"
+
+#include "automation/AutoRules.h"
+#include "automation/ScheduledCleanup.h"
+#include "belly/BellyActions.h"
+#include "belly/Store.h"
+#include "belly/views/BellyShell.h"
+#include "convert/views/Hand.h"
+#include "daily/Care.h"
+#include "daily/Companion.h"
+#include "daily/DailyKeys.h"
+#include "daily/Jobs.h"
+#include "daily/Routine.h"
+#include "daily/views/DailyShell.h"
+#include "main/LoginItem.h"
+#include "main/Sounds.h"
+#include "main/Timers.h"
+#include "main/views/ShellParts.h"
+#include "mascot/views/Bubble.h"
+#include "mascot/views/MonsterView.h"
+#include "platform/Defaults.h"
+
+#include "support/FakeDesktop.h"
+#include "support/FakePrompter.h"
+#include "support/TestHome.h"
+
+#include <QAction>
+#include <QFile>
+
+using namespace widgettest;
+
+namespace {
+
+struct Card {
+    QString text;
+    QStringList choices;
+    std::function<void(std::optional<int>)> answer;
+};
+
+} // namespace
+
+class Daily : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        settings().set("dil", "en");
+        store = std::make_shared<Store>(home.root() + "/notes", home.root() + "/cloud", home.desktop());
+        sounds.onPlay = [this](const QString& file) { played << file; };
+        parts = std::make_unique<ShellParts>(
+            ShellParts::Given{prompter, {}, timers, fake.desktop(), [] { return 0.0; }, [this] { return now; }}, sounds,
+            bubble);
+        monster = std::make_unique<MonsterView>();
+        monster->show();
+        parts->setMonster(monster.get());
+        belly = std::make_unique<BellyShell>(*parts, store, hand);
+        // What the process's companion and care keep in memory starts afresh.
+        Care::shared().setActiveMinutes(0);
+        Companion::shared().setFreezeUsed(false);
+        start();
+    }
+    void TearDown() override
+    {
+        store->settle();
+        daily.reset();
+    }
+
+    // A (re)start of daily life, as a launch makes it.
+    void start()
+    {
+        daily.reset();
+        daily = std::make_unique<DailyShell>(*parts, *belly);
+        daily->installedProgram = [] { return std::nullopt; };
+        daily->hooks.showCard = [this](const QString& text, const QStringList& choices, auto answer) {
+            cards.append({text, choices, answer});
+        };
+        daily->hooks.hideCard = [this](bool animated) { hidden.append(animated); };
+    }
+    static Defaults& settings() { return Defaults::standard(); }
+    static QDateTime at(int day, int hour, int minute = 0)
+    {
+        return QDateTime(QDate(2024, 3, day), QTime(hour, minute));
+    }
+    // The bubble's text, hidden first so that the next one is seen fresh.
+    QString said()
+    {
+        const QString text = bubble.shown() ? bubble.text() : QString();
+        bubble.hide();
+        return text;
+    }
+    int purrs() const { return int(played.filter("giggle").size()); }
+    QString file(const QString& name)
+    {
+        QFile f(home.desktop() + "/" + name);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        return f.fileName();
+    }
+
+    TestHome home;
+    QDateTime now = at(4, 9); // a Monday
+    std::shared_ptr<FakePrompter> prompter = std::make_shared<FakePrompter>();
+    std::shared_ptr<ManualTimers> timers = std::make_shared<ManualTimers>();
+    FakeDesktop fake;
+    Sounds sounds{Defaults::standard()};
+    QStringList played;
+    Bubble bubble;
+    Hand hand;
+    std::shared_ptr<Store> store;
+    std::unique_ptr<ShellParts> parts;
+    std::unique_ptr<MonsterView> monster;
+    std::unique_ptr<BellyShell> belly;
+    std::unique_ptr<DailyShell> daily;
+    QList<Card> cards;
+    QList<bool> hidden;
+};
+
+TEST_F(Daily, TheCompanionGrowsKeepsItsStreakWithTheFreezeAndGreetsOncePerDay)
+{
+    settings().set(Companion::xpKey, 50);
+    daily->companionSetup();
+
+    // Monday, 7 s after launch: the first greeting, and the check-in's points
+    // (11) take the companion to level 2.
+    timers->advance(6999);
+    EXPECT_FALSE(bubble.shown());
+    timers->advance(1);
+    EXPECT_EQ(said(), "Good morning! ☀️");
+    EXPECT_EQ(Companion::shared().level(), 2);
+    EXPECT_EQ(purrs(), 2); // the level-up and the greeting
+
+    // Tuesday; Wednesday missed; Thursday's wake keeps the streak with the freeze.
+    now = at(5, 8);
+    daily->greetIfNewDay();
+    EXPECT_EQ(said(), "Good morning! ☀️ Day 2 together 🔥");
+    now = at(7, 13);
+    fake.wake->wake();
+    timers->advance(3999);
+    EXPECT_FALSE(bubble.shown());
+    timers->advance(1);
+    EXPECT_EQ(said(), "Hey! 👋 You missed yesterday, but I froze your streak: day 3 🧊🔥");
+    EXPECT_EQ(Companion::shared().streak(), 3);
+
+    // A second call that day does nothing at all, not even the purr.
+    const int before = purrs();
+    daily->greetIfNewDay();
+    EXPECT_FALSE(bubble.shown());
+    EXPECT_EQ(purrs(), before);
+
+    // Growing once more: the bubble says so.
+    settings().set(Companion::xpKey, 195);
+    Companion::shared().ranJob();
+    EXPECT_EQ(said(), "I grew! I'm Chubby now, level 3. 🎉");
+}
+
+TEST_F(Daily, TheGreetingOffersToTidyACrowdedDesktopAndStaysQuietWhileHidden)
+{
+    for (int i = 0; i < 15; ++i)
+        file(QString("f%1.txt").arg(i));
+    file(".dotfile");
+    daily->greetIfNewDay();
+    EXPECT_EQ(bubble.text(), "Good morning! ☀️ 15 files on the desktop. Tidy up?");
+    pressCentre(bubble.window());
+    store->settle();
+    EXPECT_EQ(store->files().size(), 15);
+
+    // Hidden: the next day's check-in still happens and the monster purrs, silently.
+    now = at(5, 9);
+    parts->setInvisible(true);
+    const int before = purrs();
+    daily->greetIfNewDay();
+    EXPECT_EQ(Companion::shared().streak(), 2);
+    EXPECT_EQ(purrs(), before + 1);
+    EXPECT_FALSE(bubble.shown());
+
+    // A nap or the tour hold the check-in back for a later call.
+    now = at(6, 9);
+    parts->setInvisible(false);
+    daily->napping = true;
+    daily->greetIfNewDay();
+    daily->napping = false;
+    daily->hooks.tourRunning = [] { return true; };
+    daily->greetIfNewDay();
+    EXPECT_EQ(Companion::shared().streak(), 2);
+    daily->hooks.tourRunning = {};
+    daily->greetIfNewDay();
+    EXPECT_EQ(Companion::shared().streak(), 3);
+}
+
+TEST_F(Daily, ACareQuestionAtItsHourIsAnsweredAndSnoozed)
+{
+    daily->companionSetup();
+    timers->advance(7000);
+    said();
+
+    now = at(4, 9, 1);
+    timers->advance(53000); // the care timer's first minute
+    ASSERT_EQ(cards.size(), 1);
+    EXPECT_EQ(cards[0].text, "Morning! Did you sleep well? 🌙");
+    EXPECT_EQ(cards[0].choices, QStringList({"Well", "Okay", "Badly"}));
+    cards[0].answer(0);
+    EXPECT_EQ(said(), "Great! Plenty of energy today then. ☀️");
+
+    // 75 minutes apart, then water; "In a bit" snoozes it for 45 minutes.
+    now = at(4, 10, 16);
+    daily->careTick();
+    ASSERT_EQ(cards.size(), 2);
+    EXPECT_EQ(cards[1].text, "Have you had any water today? 💧");
+    cards[1].answer(1);
+    EXPECT_EQ(said(), "Okay, I'll ask again in 45 minutes. Don't forget!");
+    now = at(4, 11, 30);
+    daily->careTick();
+    EXPECT_EQ(cards.size(), 2);
+    now = at(4, 11, 31);
+    daily->careTick();
+    ASSERT_EQ(cards.size(), 3);
+    EXPECT_EQ(cards[2].text, "Have you had any water today? 💧");
+
+    // Dismissed: nothing recorded, no reply, but it counted.
+    cards[2].answer(std::nullopt);
+    EXPECT_FALSE(bubble.shown());
+    EXPECT_EQ(Care::shared().day(now).asks, 3);
+    EXPECT_EQ(Care::shared().day(now).water, 0);
+}
+
+TEST_F(Daily, NoCareQuestionWhileTheUserIsBusyAwayOrElsewhere)
+{
+    now = at(4, 9);
+    struct Hold {
+        const char* what;
+        std::function<void()> on, off;
+    };
+    const Hold holds[] = {
+        {"idle two minutes", [&] { fake.idle->idle = 120.0; }, [&] { fake.idle->idle = 0.0; }},
+        {"focus", [&] { daily->focusUntil = now.addSecs(600); }, [&] { daily->focusUntil.reset(); }},
+        {"card on screen", [&] { daily->hooks.cardShown = [] { return true; }; }, [&] { daily->hooks.cardShown = {}; }},
+        {"ring on screen", [&] { daily->hooks.otherCardShown = [] { return true; }; },
+         [&] { daily->hooks.otherCardShown = {}; }},
+        {"hidden", [&] { parts->setInvisible(true); }, [&] { parts->setInvisible(false); }},
+        {"switched off", [&] { settings().set(DailyKeys::careKey, false); },
+         [&] { settings().set(DailyKeys::careKey, true); }},
+        {"chat busy", [&] { daily->hooks.chatBusy = [] { return true; }; }, [&] { daily->hooks.chatBusy = {}; }},
+    };
+    for (const Hold& hold : holds) {
+        hold.on();
+        daily->careTick();
+        EXPECT_TRUE(cards.isEmpty()) << hold.what;
+        hold.off();
+    }
+    daily->careTick();
+    EXPECT_EQ(cards.size(), 1);
+
+    // Switching the questions off closes the card at once and says so.
+    QAction item;
+    item.setCheckable(true);
+    item.setChecked(false); // Qt flipped it already
+    daily->toggleCare(&item);
+    EXPECT_EQ(settings().boolean(DailyKeys::careKey), false);
+    EXPECT_EQ(hidden, QList<bool>{false});
+    EXPECT_EQ(said(), "Okay, I'll stop asking.");
+    item.setChecked(true);
+    daily->toggleCare(&item);
+    EXPECT_EQ(said(), "I'll check in on you now and then. 💜");
+    parts->applyOption(DailyKeys::careKey, false);
+    EXPECT_EQ(hidden, (QList<bool>{false, true}));
+}
+
+TEST_F(Daily, AScheduledJobComesDueOnceAndIsMarkedBeforeAsking)
+{
+    QStringList asked, logged;
+    bool typing = false;
+    QString lastRunWhenAsked;
+    daily->hooks.aiReady = [] { return true; };
+    daily->hooks.chatPending = [&] { return typing; };
+    daily->hooks.aiLog = [&](const QString& line) { logged << line; };
+    daily->hooks.ask = [&](const QString& message) {
+        asked << message;
+        lastRunWhenAsked = Jobs::load(settings()).value(0).lastRun.value_or(QString());
+    };
+    Jobs::store(settings(), {Job{"Rapor", "Haberleri özetle", 9, 0}, Job{"Pazartesi", "P", 9, 0, 2}});
+
+    now = at(4, 8, 59);
+    daily->jobTick();
+    EXPECT_TRUE(asked.isEmpty());
+    now = at(4, 9, 0);
+    typing = true; // text in the chat's field holds every job back
+    daily->jobTick();
+    EXPECT_TRUE(asked.isEmpty());
+    typing = false;
+    daily->jobTick();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0], Jobs::request(Jobs::load(settings())[0]));
+    EXPECT_EQ(lastRunWhenAsked, "2024-03-04");
+    EXPECT_EQ(logged, QStringList{"ZAMANLI IS basladi: Rapor"});
+    EXPECT_EQ(said(), "Time for \"Rapor\". On it.");
+    EXPECT_EQ(Companion::shared().week().jobs, 1);
+
+    // One job per tick: the Monday job at the next one, then nothing.
+    now = at(4, 9, 1);
+    daily->jobTick();
+    daily->jobTick();
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_TRUE(asked[1].startsWith("Zamanlanmış iş (Pazartesi)."));
+    said();
+
+    // The bubble stays away while hidden; the job still runs.
+    parts->setInvisible(true);
+    now = at(5, 9, 30);
+    daily->jobTick();
+    EXPECT_EQ(asked.size(), 3);
+    EXPECT_FALSE(bubble.shown());
+}
+
+TEST_F(Daily, TheLifeTickSummarisesOnceRemindsOfDownloadsAndGetsHungry)
+{
+    // The morning summary: marked only when it was handed to the chat.
+    settings().set(DailyKeys::morningKey, true);
+    Routine::storeDate(settings(), BellyActions::fedKey, at(4, 8));
+    Routine::storeDate(settings(), "sonIndirilenTemizligi", at(4, 8));
+    QStringList asked;
+    bool busy = true;
+    daily->hooks.aiReady = [] { return true; };
+    daily->hooks.chatBusy = [&] { return busy; };
+    daily->hooks.ask = [&](const QString& message) { asked << message; };
+    now = at(4, 9, 10);
+    daily->lifeTick();
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_FALSE(settings().isStored(DailyKeys::lastSummaryKey));
+    busy = false;
+    daily->lifeTick();
+    daily->lifeTick();
+    EXPECT_EQ(asked, QStringList{Routine::summaryRequest()});
+    EXPECT_EQ(settings().string(DailyKeys::lastSummaryKey), QString("2024-03-04"));
+
+    // The Downloads reminder, once the offer exists.
+    QList<bool> offers;
+    now = at(11, 10, 0);
+    Routine::storeDate(settings(), BellyActions::fedKey, at(11, 9));
+    settings().set(DailyKeys::lastSummaryKey, "2024-03-11");
+    daily->lifeTick();
+    daily->hooks.offerDownloadsSweep = [&](bool automatic) { offers << automatic; };
+    daily->lifeTick();
+    EXPECT_EQ(offers, QList<bool>{true});
+
+    // Hunger: six hours after the last meal, then not for three hours.
+    Routine::storeDate(settings(), "sonIndirilenTemizligi", now);
+    Routine::storeDate(settings(), BellyActions::fedKey, at(11, 4));
+    daily->lifeTick();
+    EXPECT_EQ(said(), "I'm hungry. Got a file for me?");
+    now = now.addSecs(3 * 3600);
+    daily->lifeTick();
+    EXPECT_FALSE(bubble.shown());
+    now = now.addSecs(600);
+    daily->lifeTick();
+    EXPECT_EQ(said(), "I'm hungry. Got a file for me?");
+}
+
+TEST_F(Daily, TheRulesTickTidiesOnScheduleAndMovesByTheDailyRules)
+{
+    // With both rules off nothing runs and no day is marked.
+    now = at(4, 17);
+    daily->rulesTick();
+    EXPECT_FALSE(settings().isStored(DailyKeys::rulesLastKey));
+
+    // A scheduled tidy at 18:00 waits for the focus period to end.
+    settings().set(ScheduledCleanup::onKey, true);
+    settings().set(ScheduledCleanup::minuteKey, 18 * 60);
+    const QString notes = file("notes.txt");
+    daily->focusUntil = at(4, 18, 10);
+    now = at(4, 18, 0);
+    daily->rulesTick();
+    EXPECT_FALSE(bubble.shown());
+    daily->focusUntil.reset();
+    now = at(4, 18, 11);
+    daily->rulesTick();
+    EXPECT_EQ(bubble.text(), "It's time, tidying your desktop! Want anything back? It's in my belly.");
+    timers->advance(1499);
+    EXPECT_TRUE(QFile::exists(notes));
+    timers->advance(1);
+    store->settle();
+    EXPECT_FALSE(QFile::exists(notes));
+    ASSERT_EQ(store->files().size(), 1);
+    said();
+
+    // The daily screenshot rule, never on a name the privacy shield hides.
+    settings().set(AutoRules::screenshotKey, true);
+    const QString shot = file("Screenshot 2024-03-05.png");
+    const QString secret = file("Screenshot bank statement.png");
+    now = at(5, 9);
+    daily->rulesTick();
+    EXPECT_TRUE(settings().isStored(DailyKeys::rulesLastKey));
+    ASSERT_TRUE(until([&] { return bubble.shown(); }));
+    EXPECT_EQ(bubble.text(), "Put 1 files where your rules say. ✨");
+    EXPECT_FALSE(QFile::exists(shot));
+    EXPECT_TRUE(QFile::exists(AutoRules::screenshotFolder() + "/Screenshot 2024-03-05.png"));
+    EXPECT_TRUE(QFile::exists(secret));
+    // Once a day, and never during a nap.
+    said();
+    file("Screenshot 2.png");
+    daily->rulesTick();
+    now = at(6, 9);
+    daily->napping = true;
+    daily->rulesTick();
+    spin(200);
+    EXPECT_TRUE(QFile::exists(home.desktop() + "/Screenshot 2.png"));
+}
+
+TEST_F(Daily, AnInstalledBuildStartsAtLogInOnceAndSaysSoOnce)
+{
+    // Run from elsewhere: nothing is tried.
+    daily->companionSetup();
+    EXPECT_FALSE(settings().isStored(DailyKeys::loginSetKey));
+
+    start();
+    daily->installedProgram = [] { return std::optional<QString>("/opt/nomlet/nomlet"); };
+    daily->companionSetup();
+    EXPECT_EQ(settings().boolean(DailyKeys::loginSetKey), true);
+    EXPECT_TRUE(LoginItem::enabled());
+    EXPECT_TRUE(daily->loginJustEnabled());
+    timers->advance(7000);
+    EXPECT_TRUE(said().endsWith("I'll wake up with your Mac; you can turn that off in the menu."));
+    EXPECT_FALSE(daily->loginJustEnabled());
+
+    // The next launch leaves it alone, even when the user switched it off.
+    ASSERT_TRUE(LoginItem::setEnabled(false, "/opt/nomlet/nomlet").ok());
+    start();
+    daily->installedProgram = [] { return std::optional<QString>("/opt/nomlet/nomlet"); };
+    daily->companionSetup();
+    EXPECT_FALSE(LoginItem::enabled());
+    EXPECT_FALSE(daily->loginJustEnabled());
+}
+
+NOMLET_WIDGET_TEST_MAIN
