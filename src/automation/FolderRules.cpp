@@ -7,6 +7,7 @@
 #include "platform/Prompter.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -105,7 +106,20 @@ RulePlan plan(const QStringList& files)
     return out;
 }
 
-RulePlan tidyPlan(const QStringList& files)
+namespace {
+
+bool intoOwnFolder(const PlannedMove& move)
+{
+    const QFileInfo file(move.file);
+    const QFileInfo folder(move.folder);
+    if (QDir::cleanPath(file.absolutePath()) == QDir::cleanPath(folder.absoluteFilePath()))
+        return true;
+    // The same folder by another path (a link, a trailing part).
+    const QString canonical = folder.canonicalFilePath();
+    return !canonical.isEmpty() && QFileInfo(file.absolutePath()).canonicalFilePath() == canonical;
+}
+
+RulePlan everyMove(const QStringList& files)
 {
     RulePlan out = AutoRules::plan(files, AutoRules::screenshots(), AutoRules::dmg());
     QSet<QString> placed;
@@ -118,6 +132,21 @@ RulePlan tidyPlan(const QStringList& files)
     }
     out.append(plan(rest));
     return out;
+}
+
+} // namespace
+
+RulePlan tidyPlan(const QStringList& files)
+{
+    RulePlan out = everyMove(files);
+    out.removeIf(intoOwnFolder);
+    return out;
+}
+
+bool staysInPlace(const QString& file)
+{
+    const RulePlan moves = everyMove({file});
+    return !moves.isEmpty() && intoOwnFolder(moves.first());
 }
 
 bool anyRuleOn()

@@ -40,8 +40,12 @@ void clearAll();
 // Files whose kind has a folder, in input order.
 RulePlan plan(const QStringList& files);
 // The automatic rules' plan followed by the folder rules' plan of the files
-// the automatic rules left; no file stands twice.
+// the automatic rules left; no file stands twice. A file already in its
+// rule's folder has no move: moving it there again would only rename it.
 RulePlan tidyPlan(const QStringList& files);
+// True when a rule sends `file` to the folder it is already in; the tidy
+// then leaves it where it is instead of eating it.
+bool staysInPlace(const QString& file);
 // True when any rule of either set is on.
 bool anyRuleOn();
 

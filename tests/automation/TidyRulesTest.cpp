@@ -118,6 +118,23 @@ TEST_F(TidyRules, TidyPlanLetsAutomaticRulesWinWithoutDuplicates)
     EXPECT_EQ(FolderRules::tidyPlan({holiday, shot}), (RulePlan{{shot, shots()}, {holiday, images}}));
 }
 
+// A file already in its rule's folder has no move, whichever way the folder
+// is written; it stays in place. Other files of the kind still move.
+TEST_F(TidyRules, AFileInItsRulesFolderStaysInPlace)
+{
+    const QString report = onDesk(QStringLiteral("rapor.pdf"));
+    const QString elsewhere = home.documents() + QStringLiteral("/ozet.pdf");
+    for (const QString& desk : {home.desktop(), home.desktop() + QLatin1Char('/'), home.desktop() + QStringLiteral("/./")}) {
+        FolderRules::set(QStringLiteral("pdf"), desk);
+        EXPECT_EQ(FolderRules::tidyPlan({report, elsewhere}), (RulePlan{{elsewhere, *FolderRules::folder("pdf")}}))
+            << desk.toStdString();
+        EXPECT_TRUE(FolderRules::staysInPlace(report));
+        EXPECT_FALSE(FolderRules::staysInPlace(elsewhere));
+    }
+    FolderRules::set(QStringLiteral("pdf"), std::nullopt);
+    EXPECT_FALSE(FolderRules::staysInPlace(report));
+}
+
 TEST_F(TidyRules, PlansAgreeOffTheMainThread)
 {
     Defaults::standard().set(QLatin1String(AutoRules::screenshotKey), true);

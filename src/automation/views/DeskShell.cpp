@@ -33,6 +33,7 @@ DeskShell::DeskShell(ShellParts& parts, BellyShell& belly, QObject* parent)
 
     m_belly.tidyRulesOn = [] { return FolderRules::anyRuleOn(); };
     m_belly.tidyByRules = [store = m_belly.sharedStore()] { return tidyByRules(*store); };
+    m_belly.keptByRules = [](const QString& path) { return FolderRules::staysInPlace(path); };
 
     m_parts.addAction("togglePresentAuto", [this](QAction* item) { togglePresentAuto(item); });
     m_parts.addAction("toggleSweepReminder", [this](QAction* item) { toggleSweepReminder(item); });
@@ -42,7 +43,7 @@ DeskShell::DeskShell(ShellParts& parts, BellyShell& belly, QObject* parent)
         if (result.changed)
             m_parts.buildMenu();
         if (!result.line.isEmpty())
-            m_parts.quip({result.line});
+            m_parts.quip({result.line}, 1.0, 4.0);
     });
     m_parts.addAction("clearRules", [this](QAction*) {
         FolderRules::clearAll();

@@ -227,10 +227,11 @@ void BellyShell::eatDesktop()
                         "Put \\(n) files in their rule folders, ate the rest.", {QString::number(moved)})},
                      1.0, 5.0);
     });
-    QThreadPool::globalInstance()->start([store = m_store, hidden, sort = tidyByRules, report] {
+    const auto left = [hidden, kept = keptByRules](const QString& path) { return hidden(path) || (kept && kept(path)); };
+    QThreadPool::globalInstance()->start([store = m_store, left, sort = tidyByRules, report] {
         const int moved = sort();
-        onMain([store, hidden, moved, report] {
-            store->eatDesktop(hidden);
+        onMain([store, left, moved, report] {
+            store->eatDesktop(left);
             if (moved > 0)
                 report(moved);
         });

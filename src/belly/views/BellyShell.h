@@ -53,6 +53,8 @@ public:
     // rest, and report how many files they moved.
     std::function<bool()> tidyRulesOn;
     std::function<int()> tidyByRules;
+    // A file the rules keep where it is; the tidy does not eat it.
+    std::function<bool(const QString&)> keptByRules;
     // Told of every meal handed to the belly by feeding: how many items and
     // their files' bytes (daily life counts them for the companion).
     std::function<void(int items, qint64 bytes)> countMeal;

@@ -47,6 +47,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using namespace widgettest;
 
@@ -401,6 +402,31 @@ TEST_F(Shell, TidyingSortsByTheRulesAndEatsTheRest)
     ASSERT_EQ(delegate->store().files().size(), 1);
     EXPECT_EQ(delegate->store().files()[0].path, txt);
     EXPECT_EQ(delegate->bubble().text(), "Put 1 files in their rule folders, ate the rest.");
+}
+
+// A rule whose folder is the Desktop keeps its files there: no renaming to
+// "rapor 2.pdf" at every tidy, and nothing of that kind eaten.
+TEST_F(Shell, ARuleOntoTheDesktopLeavesItsFilesWhereTheyAre)
+{
+    Defaults::standard().set("dil", "en");
+    Defaults::standard().set("kurulumTamam", true);
+    delegate->applicationDidFinishLaunching();
+    prompter->folders = {delegate->store().desktopDir()};
+    find(delegate->menu(), "folderRules")->menu()->actions()[1]->trigger();
+    ASSERT_TRUE(delegate->bubble().shown());
+    EXPECT_EQ(delegate->bubble().text(), "Got it: PDFs now go to desk.");
+    EXPECT_EQ(delegate->bubble().findChild<QTimer*>("hideTimer")->interval(), 4000);
+
+    const QString report = file("rapor.pdf");
+    for (const char* name : {"a.txt", "b.txt"}) {
+        const QString other = file(name);
+        delegate->eatDesktop();
+        ASSERT_TRUE(until([&] { return !QFile::exists(other); }));
+        delegate->store().settle();
+    }
+    EXPECT_TRUE(QFile::exists(report));
+    EXPECT_FALSE(QFile::exists(delegate->store().desktopDir() + "/rapor 2.pdf"));
+    EXPECT_EQ(delegate->store().files().size(), 2);
 }
 
 TEST_F(Shell, PlacedFilesFlyBackOneByOne)
