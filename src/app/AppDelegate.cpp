@@ -202,8 +202,10 @@ void AppDelegate::applicationDidFinishLaunching()
     m_belly->watchFiles();
     step("filesWatch");
 
-    if (m_parts.tray)
-        m_tray = new TrayIcon(this);
+    if (m_parts.tray) {
+        m_tray = new TrayIcon(*m_shell->desktop().tray, m_shell->timers(), this);
+        m_tray->noHost = [this] { m_shell->report(TrayIcon::noHostLine(), 8); };
+    }
     buildMenu();
     step("statusMenu");
 
@@ -335,8 +337,11 @@ void AppDelegate::registerHotKeys(bool talk)
         std::function<void()> up;
         if (release)
             up = guarded(this, std::move(release));
-        if (m_hotKeys->add(key, mods, guarded(this, std::move(press)), up) == HotKeys::Result::Taken)
+        const HotKeys::Result result = m_hotKeys->add(key, mods, guarded(this, std::move(press)), up);
+        if (result == HotKeys::Result::Taken)
             m_takenKeys.append(QString::fromLatin1(name));
+        else if (result == HotKeys::Result::Unavailable)
+            m_unavailableKeys.append(QString::fromLatin1(name));
     };
     // Super+Alt+J and L come first, K a few steps later.
     if (talk) {
@@ -350,13 +355,19 @@ void AppDelegate::registerHotKeys(bool talk)
 
 void AppDelegate::reportTakenKeys()
 {
-    // A key another program holds never reaches us: say so once, for all of them.
-    if (m_takenKeys.isEmpty() || !m_monster)
+    // A key another program holds, or one this session cannot give us, never
+    // reaches us: say so once, for all of them.
+    if (!m_monster)
         return;
-    m_shell->say(L("\\(keys) kısayolunu başka bir program kullanıyor; bu kısayol çalışmayacak.",
-                   "Another program already uses \\(keys), so that shortcut won't work.",
-                   {m_takenKeys.join(", ")}),
-                 6);
+    if (!m_takenKeys.isEmpty())
+        m_shell->report(L("\\(keys) kısayolunu başka bir program kullanıyor; bu kısayol çalışmayacak.",
+                          "Another program already uses \\(keys), so that shortcut won't work.",
+                          {m_takenKeys.join(", ")}),
+                        6);
+    if (!m_unavailableKeys.isEmpty())
+        m_shell->report(L("\\(keys) kısayolları bu masaüstünde kullanılamıyor.",
+                          "The shortcuts \\(keys) aren't available on this desktop.", {m_unavailableKeys.join(", ")}),
+                        6);
 }
 
 void AppDelegate::startTelemetry()

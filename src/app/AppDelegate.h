@@ -198,6 +198,7 @@ private:
     HotKeys* m_hotKeys = nullptr;
     QString m_menuLanguage;
     QStringList m_takenKeys;
+    QStringList m_unavailableKeys;
     bool m_launched = false;
     QStringList m_launchSteps;
 };

@@ -96,6 +96,9 @@ void ShellParts::quip(const QStringList& lines, double chance, double seconds)
         return;
     if (random() >= chance || lines.isEmpty())
         return;
+    // Chatter never pushes a problem aside, nor waits for one.
+    if (problemShowing())
+        return;
     const QString line = pick(lines);
     play("Bubble");
     m_bubble.say(line, m_monster, seconds);
@@ -103,8 +106,43 @@ void ShellParts::quip(const QStringList& lines, double chance, double seconds)
 
 void ShellParts::say(const QString& text, double seconds, std::function<void()> onClick)
 {
-    if (m_monster)
-        m_bubble.say(text, m_monster, seconds, std::move(onClick));
+    m_waiting.append({text, seconds, false, std::move(onClick)});
+    showWaiting();
+}
+
+void ShellParts::report(const QString& text, double seconds)
+{
+    m_waiting.append({text, seconds, true, {}});
+    showWaiting();
+}
+
+bool ShellParts::problemShowing() const
+{
+    return m_problemShown && m_bubble.shown() && m_bubble.generation() == *m_problemShown;
+}
+
+void ShellParts::showWaiting()
+{
+    if (problemShowing() || m_pacing || m_waiting.isEmpty())
+        return;
+    if (!m_monster) {
+        m_waiting.clear();
+        return;
+    }
+    Line line = m_waiting.takeFirst();
+    m_bubble.say(line.text, m_monster, line.seconds, std::move(line.onClick));
+    m_problemShown.reset();
+    if (line.problem)
+        m_problemShown = m_bubble.generation();
+    // Lines that waited are shown in turn, each for its own time.
+    if (line.problem || !m_waiting.isEmpty()) {
+        m_pacing = true;
+        later(QStringLiteral("nextLine"), int(line.seconds * 1000), [this] {
+            m_pacing = false;
+            m_problemShown.reset();
+            showWaiting();
+        });
+    }
 }
 
 void ShellParts::becomeVisible(bool afterVideo)

@@ -87,7 +87,11 @@ public:
     // "Bubble"; nothing while the monster is hidden or speech is off.
     void quip(const QStringList& lines, double chance = 1.0, double seconds = 3.0);
     // Says `text` in the bubble above the monster (no chance, no sound).
+    // While a problem is being reported it waits its turn.
     void say(const QString& text, double seconds, std::function<void()> onClick = {});
+    // A line that reports a problem (a key another program holds, no tray):
+    // no later line wipes it; lines that come meanwhile are shown after it.
+    void report(const QString& text, double seconds);
     // Brings a hidden monster back with a fade; after a video it may say so.
     void becomeVisible(bool afterVideo);
 
@@ -131,6 +135,17 @@ private:
     QPointer<MonsterView> m_monster;
     QPointer<HubPopover> m_popover;
     bool m_invisible = false;
+    struct Line {
+        QString text;
+        double seconds = 3.0;
+        bool problem = false;
+        std::function<void()> onClick;
+    };
+    QList<Line> m_waiting;
+    std::optional<int> m_problemShown; // the bubble's generation showing a problem
+    bool m_pacing = false;
+    bool problemShowing() const;
+    void showWaiting();
     QList<Reaction> m_reactions;
     QHash<QString, Action> m_actions;
     QList<std::function<void(StatusMenu::Model&)>> m_menuParts;

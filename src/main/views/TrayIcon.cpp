@@ -1,27 +1,33 @@
 #include "TrayIcon.h"
 
+#include "base/Lang.h"
+#include "main/Timers.h"
+#include "platform/TrayPlace.h"
+
+#include <QCursor>
 #include <QFont>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
 #include <QSystemTrayIcon>
 
-TrayIcon::TrayIcon(QObject* parent)
+TrayIcon::TrayIcon(const TrayPlace& place, Timers& timers, QObject* parent)
     : QObject(parent)
+    , m_place(place)
 {
-    if (!available())
-        return;
     m_icon = new QSystemTrayIcon(emojiIcon(QStringLiteral("👾")), this);
     m_icon->setToolTip(QStringLiteral("Nomlet"));
+    connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        QMenu* menu = m_icon->contextMenu();
+        if (reason == QSystemTrayIcon::Trigger && menu)
+            menu->popup(QCursor::pos());
+    });
+    m_hostSeen = m_place.available();
     m_icon->show();
+    timers.schedule(QStringLiteral("trayWatch"), kWatchMs, kWatchMs, this, [this] { watch(); });
 }
 
 TrayIcon::~TrayIcon() = default;
-
-bool TrayIcon::available()
-{
-    return QSystemTrayIcon::isSystemTrayAvailable();
-}
 
 QIcon TrayIcon::emojiIcon(const QString& emoji, int side)
 {
@@ -36,15 +42,37 @@ QIcon TrayIcon::emojiIcon(const QString& emoji, int side)
     return QIcon(pixmap);
 }
 
+QString TrayIcon::noHostLine()
+{
+    return L("Bu masaüstünde simgemi koyacak bir yer yok: menüm için bana sağ tıkla.",
+             "There's no tray on this desktop for my icon: right-click me for my menu.");
+}
+
+void TrayIcon::watch()
+{
+    const bool host = m_place.available();
+    // An icon shown while no host ran is never docked: show it anew.
+    if (host && !m_hostSeen) {
+        m_icon->hide();
+        m_icon->show();
+    }
+    m_hostSeen = host;
+    m_watched += kWatchMs;
+    if (!host && !m_toldNoHost && m_watched >= kGraceMs) {
+        m_toldNoHost = true;
+        if (noHost)
+            noHost();
+    }
+}
+
 void TrayIcon::setMenu(QMenu* menu)
 {
-    if (m_icon)
-        m_icon->setContextMenu(menu);
+    m_icon->setContextMenu(menu);
 }
 
 bool TrayIcon::shown() const
 {
-    return m_icon && m_icon->isVisible();
+    return m_hostSeen && m_icon->isVisible();
 }
 
 QRect TrayIcon::geometry() const

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QRect>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
@@ -35,19 +36,43 @@ protected:
     }
     void TearDown() override
     {
-        if (first.state() != QProcess::NotRunning) {
-            first.kill();
-            first.waitForFinished();
-        }
+        for (QProcess* process : {&first, &manager})
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished();
+            }
     }
 
     QString program() const { return QStringLiteral(NOMLET_BINARY_DIR "/nomlet"); }
     QString socket() const { return root.path() + "/data/Munchery/yenidenAc"; }
     static int key(const char* keys) { return QProcess::execute("xdotool", {"key", "--clearmodifiers", keys}); }
+    // Where the program's mapped windows are.
+    static QList<QRect> shownWindows()
+    {
+        QProcess search;
+        search.start("xdotool", {"search", "--onlyvisible", "--class", "nomlet", "getwindowgeometry", "%@"});
+        search.waitForFinished(5000);
+        static const QRegularExpression place(QStringLiteral("Position: (-?\\d+),(-?\\d+).*\\n.*Geometry: (\\d+)x(\\d+)"));
+        QList<QRect> out;
+        for (auto m = place.globalMatch(QString::fromUtf8(search.readAllStandardOutput())); m.hasNext();) {
+            const auto match = m.next();
+            out.append(QRect(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(),
+                             match.captured(4).toInt()));
+        }
+        return out;
+    }
+    // Openbox runs for the length of a test, as a user's desk has a window manager.
+    void withWindowManager()
+    {
+        manager.start("openbox", {"--sm-disable"});
+        ASSERT_TRUE(manager.waitForStarted());
+        spin(500);
+    }
 
     QTemporaryDir root;
     QProcessEnvironment env;
     QProcess first;
+    QProcess manager;
 };
 
 // A second start brings the running monster's belly page forward and leaves
@@ -87,12 +112,7 @@ TEST_F(Life, ReopenShowsTheRunningOneAndQuitEndsCleanly)
 // closed the hub (whose keyboard grab took that press's release elsewhere).
 TEST_F(Life, EveryPressOfSuperAltKTogglesTheHub)
 {
-    // Under a window manager, as a user's desk has one.
-    QProcess manager;
-    manager.start("openbox", {"--sm-disable"});
-    ASSERT_TRUE(manager.waitForStarted());
-    spin(500);
-    const auto stopManager = qScopeGuard([&] { manager.kill(); manager.waitForFinished(); });
+    withWindowManager();
     first.start(program(), {});
     ASSERT_TRUE(first.waitForStarted());
     ASSERT_TRUE(until([&] { return QFile::exists(socket()); }, 30000)) << first.readAll().toStdString();
@@ -100,15 +120,9 @@ TEST_F(Life, EveryPressOfSuperAltKTogglesTheHub)
     ASSERT_TRUE(until([&] { return ReopenChannel::askRunning(root.path() + "/data/Munchery", 5000); }, 30000));
     // The hub is the wide window of the program (the bubble and the monster are narrower).
     const auto hubShown = [] {
-        QProcess search;
-        search.start("xdotool", {"search", "--onlyvisible", "--class", "nomlet", "getwindowgeometry", "%@"});
-        search.waitForFinished(5000);
-        static const QRegularExpression size(QStringLiteral("Geometry: (\\d+)x(\\d+)"));
-        for (auto m = size.globalMatch(QString::fromUtf8(search.readAllStandardOutput())); m.hasNext();) {
-            const auto match = m.next();
-            if (match.captured(1).toInt() >= 400 && match.captured(2).toInt() >= 500)
+        for (const QRect& window : shownWindows())
+            if (window.width() >= 400 && window.height() >= 500)
                 return true;
-        }
         return false;
     };
     ASSERT_TRUE(until(hubShown, 10000));
@@ -143,5 +157,38 @@ TEST_F(Life, ASilentHolderOfTheLockGetsTheAlertAfterASecond)
 }
 
 } // namespace
+
+
+// A tray that starts after the program (the usual race at log-in) gets the
+// icon, and a plain click on it opens the menu.
+TEST_F(Life, ATrayThatComesLaterGetsTheIconAndAClickOpensTheMenu)
+{
+    withWindowManager();
+    first.start(program(), {});
+    ASSERT_TRUE(first.waitForStarted());
+    ASSERT_TRUE(until([&] { return ReopenChannel::askRunning(root.path() + "/data/Munchery", 5000); }, 30000));
+    QProcess tray;
+    tray.start("trayer", {"--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24"});
+    ASSERT_TRUE(tray.waitForStarted());
+    const auto stopTray = qScopeGuard([&] { tray.kill(); tray.waitForFinished(); });
+    // The icon is a small window of ours in the tray's strip at the top.
+    QRect icon;
+    ASSERT_TRUE(until(
+        [&] {
+            for (const QRect& window : shownWindows())
+                if (window.width() <= 32 && window.height() <= 32 && window.top() < 24)
+                    icon = window;
+            return icon.isValid();
+        },
+        20000))
+        << first.readAll().toStdString();
+    const qsizetype before = shownWindows().size();
+    const QPoint centre = icon.center();
+    ASSERT_EQ(QProcess::execute("xdotool", {"mousemove", QString::number(centre.x()), QString::number(centre.y()),
+                                            "click", "1"}),
+              0);
+    EXPECT_TRUE(until([&] { return shownWindows().size() > before; }, 10000)) << "no menu opened";
+    key("Escape");
+}
 
 NOMLET_WIDGET_TEST_MAIN

@@ -13,6 +13,7 @@
 #include "main/views/HubView.h"
 #include "main/views/ShellParts.h"
 #include "main/views/StatusMenu.h"
+#include "main/views/TrayIcon.h"
 #include "onboarding/AppActions.h"
 #include "onboarding/views/SettingsView.h"
 #include "ui/PillLabel.h"
@@ -28,6 +29,7 @@
 #include "privacy/Privacy.h"
 #include "system/SystemWatch.h"
 
+#include "support/FakeDesktop.h"
 #include "support/FakePrompter.h"
 #include "support/TestHome.h"
 
@@ -99,6 +101,7 @@ protected:
         parts.clock = [this] { return clock; };
         parts.hotKeys = withHotKeys();
         parts.tray = false;
+        configure(parts);
         delegate = std::make_unique<AppDelegate>(parts);
     }
     void TearDown() override
@@ -108,6 +111,7 @@ protected:
         delegate.reset();
     }
     virtual bool withHotKeys() const { return false; }
+    virtual void configure(AppDelegate::Parts&) {}
 
     QString file(const QString& name, const QByteArray& bytes = "x")
     {
@@ -779,11 +783,48 @@ TEST_F(ShellHotKeys, KeysAnotherProgramHoldsAreReportedOnce)
         },
         30000));
     Defaults::standard().set("dil", "en");
+    Defaults::standard().set("kurulumTamam", true);
+    Defaults::standard().set("kullaniciAdi", "Sam");
     delegate->applicationDidFinishLaunching();
     holder.kill();
     holder.waitForFinished();
     const QString keys = Features::ai ? "Super+Alt+J, Super+Alt+L, Super+Alt+K" : "Super+Alt+L, Super+Alt+K";
-    EXPECT_EQ(delegate->bubble().text(), "Another program already uses " + keys + ", so that shortcut won't work.");
+    const QString conflict = "Another program already uses " + keys + ", so that shortcut won't work.";
+    EXPECT_EQ(delegate->bubble().text(), conflict);
+    // The greeting five seconds later waits until the problem was read.
+    timers->advance(5000);
+    EXPECT_EQ(delegate->bubble().text(), conflict);
+    timers->advance(1000);
+    EXPECT_EQ(delegate->bubble().text(), "Hi Sam! 👋");
+}
+
+// Where no tray host comes, the monster says once where its menu is; a host
+// that comes later gets the icon.
+class ShellTray : public Shell {
+protected:
+    void configure(AppDelegate::Parts& parts) override
+    {
+        parts.tray = true;
+        fake.tray->hostRuns = false;
+        parts.desktop = fake.desktop();
+    }
+    FakeDesktop fake;
+};
+
+TEST_F(ShellTray, NoTrayHostIsToldOnce)
+{
+    Defaults::standard().set("dil", "en");
+    Defaults::standard().set("kurulumTamam", true);
+    const QString line = "There's no tray on this desktop for my icon: right-click me for my menu.";
+    delegate->applicationDidFinishLaunching();
+    timers->advance(TrayIcon::kGraceMs - 1);
+    EXPECT_NE(delegate->bubble().text(), line);
+    timers->advance(TrayIcon::kWatchMs);
+    ASSERT_TRUE(delegate->bubble().shown());
+    EXPECT_EQ(delegate->bubble().text(), line);
+    delegate->bubble().hide();
+    timers->advance(10 * TrayIcon::kWatchMs);
+    EXPECT_FALSE(delegate->bubble().shown() && delegate->bubble().text() == line);
 }
 
 NOMLET_WIDGET_TEST_MAIN
