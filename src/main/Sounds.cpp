@@ -5,8 +5,10 @@
 #include "platform/Defaults.h"
 #include "platform/Paths.h"
 
+#include <QAudioDevice>
 #include <QAudioOutput>
 #include <QFileInfo>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QSoundEffect>
 #include <QUrl>
@@ -47,6 +49,11 @@ QString Sounds::play(const QString& name)
     const auto own = ownSounds().constFind(name);
     if (own != ownSounds().constEnd()) {
         const QString file = m_folder + '/' + *own + ".wav";
+        if (silent() && QFileInfo(file).isFile()) {
+            if (onPlay)
+                onPlay(file);
+            return file;
+        }
         if (QSoundEffect* cached = m_soundCache.value(file)) {
             // The same effect again cuts the running one off and starts over.
             cached->stop();
@@ -71,6 +78,11 @@ QString Sounds::play(const QString& name)
     const QString file = themeFile(name);
     if (file.isEmpty())
         return {};
+    if (silent()) {
+        if (onPlay)
+            onPlay(file);
+        return file;
+    }
     if (!m_player) {
         m_player = new QMediaPlayer(this);
         m_output = new QAudioOutput(this);
@@ -83,4 +95,14 @@ QString Sounds::play(const QString& name)
     if (onPlay)
         onPlay(file);
     return file;
+}
+
+bool Sounds::silent()
+{
+    if (!m_silent) {
+        m_silent = QMediaDevices::audioOutputs().isEmpty();
+        if (*m_silent)
+            qInfo("Sounds: no audio output device; sounds are skipped.");
+    }
+    return *m_silent;
 }

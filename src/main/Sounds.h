@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class Defaults;
 class QSoundEffect;
@@ -37,4 +38,7 @@ private:
     QHash<QString, QSoundEffect*> m_soundCache;
     QMediaPlayer* m_player = nullptr;
     QAudioOutput* m_output = nullptr;
+    // Without an output device nothing is played; said once in the log.
+    bool silent();
+    std::optional<bool> m_silent;
 };

@@ -7,10 +7,13 @@
 
 #include "support/TestHome.h"
 
+#include <QAudioDevice>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QMediaDevices>
+#include <QSoundEffect>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +119,9 @@ TEST_F(SoundsTest, OwnFilesThemeFallbackAndTheSwitch)
     EXPECT_EQ(started, QStringList({"gulp.wav", "gulp.wav"}));
     EXPECT_EQ(sounds.play("Bubble"), QString()); // own file missing: silence, no theme sound
     EXPECT_EQ(sounds.play("NoSuchSound"), QString());
+    // Without an output device (as here) nothing is opened for a sound.
+    if (QMediaDevices::audioOutputs().isEmpty())
+        EXPECT_TRUE(sounds.findChildren<QSoundEffect*>().isEmpty());
 
     defaults.set("ses", false);
     started.clear();
