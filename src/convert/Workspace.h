@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ProcessRunner.h"
 #include "platform/Result.h"
 
 #include <QString>
@@ -31,6 +32,18 @@ public:
     static QString extension(const QString& path); // lower-cased, no dot
     static QString stem(const QString& path);
     static QString folder(const QString& path);
+
+    // Runs one of the converters' programs (soffice, gs, ffmpeg): in a
+    // process group of its own that dies with Nomlet, with at most
+    // kMaxAddressSpace of address space, and with its temporary files in a
+    // private folder inside `workDir` that is removed when it ends, however
+    // it ends. An empty `workDir` leaves the temporary folder as it is.
+    static ProcessRunner::Result run(ProcessRunner::Options options, const QString& workDir);
+    static constexpr qint64 kMaxAddressSpace = qint64(2) << 30;
+    // The failure of a program that ran out of time, the same in every converter.
+    static QString tookTooLong();
+    // Caps every converter program's time (tests); 0 lifts the cap.
+    static void capTime(int ms);
 
 private:
     QTemporaryDir m_dir;
