@@ -84,7 +84,27 @@ protected:
         return std::make_unique<Store>(h + "/.local/share/Munchery", h + "/Documents/Zumbakın Karnı", h + "/Desktop");
     }
     QString scriptOf(const Store& s) const { return s.rescueScriptPath(); }
+    // The kit of a store that ate Desktop/a.txt.
+    QString scriptAfterEatingOne()
+    {
+        auto s = store();
+        put("Desktop/a.txt", "a");
+        s->eat({h + "/Desktop/a.txt"});
+        s->settle(0);
+        return scriptOf(*s);
+    }
+    // The kit, with `journal` as its copy of the moves journal.
+    QString scriptWithJournal(const QByteArray& journal)
+    {
+        auto s = store();
+        tsvPath = s->movesTsvURL();
+        QFile tsv(tsvPath);
+        EXPECT_TRUE(tsv.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        tsv.write(journal);
+        return scriptOf(*s);
+    }
     QString h;
+    QString tsvPath;
 };
 
 TEST_F(RescueRun, BringsEverythingBackWithoutTheProgram)
@@ -149,13 +169,6 @@ TEST_F(RescueRun, BringsEverythingBackWithoutTheProgram)
 
 TEST_F(RescueRun, ReplaysOnlySafeJournalLinesAndKeepsTheOthers)
 {
-    QString tsvPath;
-    QString script;
-    {
-        auto s = store();
-        tsvPath = s->movesTsvURL();
-        script = scriptOf(*s);
-    }
     QDir().mkpath(home.root() + "/outside");
     const QString victim = put("Documents/victim.txt", "v");
     const QString outside = home.root() + "/outside/o.txt";
@@ -172,10 +185,7 @@ TEST_F(RescueRun, ReplaysOnlySafeJournalLinesAndKeepsTheOthers)
         "tasi\t" + victim,                                                  // two fields
         "tasi\t" + h + "/Desktop/x\t" + victim + "\textra",                 // four fields
     };
-    QFile tsv(tsvPath);
-    ASSERT_TRUE(tsv.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    tsv.write((lines.join('\n') + '\n').toUtf8());
-    tsv.close();
+    const QString script = scriptWithJournal((lines.join('\n') + '\n').toUtf8());
 
     const auto r = runScript(script, h, h + "/scratch");
     ASSERT_TRUE(r.ok()) << r.stderrBytes.constData();
@@ -189,21 +199,11 @@ TEST_F(RescueRun, ReplaysOnlySafeJournalLinesAndKeepsTheOthers)
 
 TEST_F(RescueRun, AGarbledJournalCopyIsSkippedLineByLine)
 {
-    QString tsvPath;
-    QString script;
-    {
-        auto s = store();
-        tsvPath = s->movesTsvURL();
-        script = scriptOf(*s);
-    }
     put("Documents/crlf.txt", "c");
     put("Documents/ok.txt", "ok");
     QByteArray garbage = read(QStringLiteral(NOMLET_TEST_DATA_DIR "/hareketler-garbage.tsv"));
     garbage.replace("@HOME@", h.toUtf8());
-    QFile tsv(tsvPath);
-    ASSERT_TRUE(tsv.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    tsv.write(garbage);
-    tsv.close();
+    const QString script = scriptWithJournal(garbage);
 
     const auto r = runScript(script, h, h + "/scratch");
     ASSERT_TRUE(r.ok()) << r.stderrBytes.constData();
@@ -216,14 +216,7 @@ TEST_F(RescueRun, AGarbledJournalCopyIsSkippedLineByLine)
 
 TEST_F(RescueRun, RefusesWhileTheProgramRuns)
 {
-    QString script;
-    {
-        auto s = store();
-        put("Desktop/a.txt", "a");
-        s->eat({h + "/Desktop/a.txt"});
-        s->settle(0);
-        script = scriptOf(*s);
-    }
+    const QString script = scriptAfterEatingOne();
     const QString fake = home.root() + "/nomlet";
     ASSERT_TRUE(QFile::copy("/bin/sleep", fake));
     QFile::setPermissions(fake, QFile::permissions("/bin/sleep"));
@@ -320,14 +313,7 @@ TEST_F(RescueRun, PlantedNotesSendItemsToTheDesktop)
 // Without HOME every absolute path would count as inside the home.
 TEST_F(RescueRun, RefusesWithoutAHome)
 {
-    QString script;
-    {
-        auto s = store();
-        put("Desktop/a.txt", "a");
-        s->eat({h + "/Desktop/a.txt"});
-        s->settle(0);
-        script = scriptOf(*s);
-    }
+    const QString script = scriptAfterEatingOne();
     for (const QString& value : {QString(), QString("/"), QString("relative/home")}) {
         ProcessRunner::Options o;
         o.program = QStringLiteral("/bin/bash");
@@ -346,20 +332,10 @@ TEST_F(RescueRun, RefusesWithoutAHome)
 // Kept journal lines cost the same each: 4,000 of them take seconds, not minutes.
 TEST_F(RescueRun, ManyKeptJournalLinesTakeLinearTime)
 {
-    QString tsvPath;
-    QString script;
-    {
-        auto s = store();
-        tsvPath = s->movesTsvURL();
-        script = scriptOf(*s);
-    }
     QByteArray lines;
     for (int i = 0; i < 4000; ++i)
         lines += QString("tasi\t%1/Desktop/r%2.txt\t%1/Documents/gone/r%2.txt\n").arg(h).arg(i).toUtf8();
-    QFile tsv(tsvPath);
-    ASSERT_TRUE(tsv.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    tsv.write(lines);
-    tsv.close();
+    const QString script = scriptWithJournal(lines);
     QElapsedTimer clock;
     clock.start();
     const auto r = runScript(script, h, h + "/scratch");
