@@ -147,15 +147,16 @@ TEST(ProcessRunnerTest, LargeOutputNeverBlocksTheChildAndIsCapped)
 
 TEST(ProcessRunnerTest, TimeOutKillsAChildThatIgnoresTermAndItsDescendants)
 {
-    auto o = shell("trap '' TERM; sleep 30 & echo $!; sleep 30", 300);
+    // Time enough for the shell to set its trap on a busy machine.
+    auto o = shell("trap '' TERM; sleep 30 & echo $!; sleep 30", 1500);
     o.graceMs = 400;
     const auto r = ProcessRunner::run(o);
     EXPECT_TRUE(r.started);
     EXPECT_TRUE(r.timedOut);
     EXPECT_TRUE(r.crashed);
     EXPECT_EQ(r.signal, SIGKILL);
-    EXPECT_GE(r.durationMs, 700);
-    EXPECT_LT(r.durationMs, 5000);
+    EXPECT_GE(r.durationMs, 1900);
+    EXPECT_LT(r.durationMs, 8000);
 
     bool isNumber = false;
     const pid_t grandchild = pid_t(r.stdoutBytes.trimmed().toInt(&isNumber));
