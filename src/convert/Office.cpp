@@ -22,7 +22,8 @@ Result<QString> Office::convert(const QString& input, const QString& format, con
     options.arguments << "--convert-to" << format << "--outdir" << outDir << QFileInfo(input).absoluteFilePath();
     options.timeoutMs = kTimeoutMs;
     options.mergeChannels = true;
-    const ProcessRunner::Result result = Workspace::run(options, workDir);
+    // The input and the work folder lie in the conversion's folder.
+    const ProcessRunner::Result result = Workspace::run(options, workDir, QFileInfo(workDir).absolutePath());
     const QString ext = format.section(':', 0, 0);
     const QString written = outDir + '/' + QFileInfo(input).completeBaseName() + '.' + ext;
     if (result.ok() && QFileInfo(written).isFile() && QFileInfo(written).size() > 0)

@@ -2,6 +2,7 @@
 
 #include "base/Lang.h"
 #include "platform/FreeName.h"
+#include "privacy/Safety.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -47,7 +48,7 @@ QString Workspace::folder(const QString& path)
     return QFileInfo(path).absolutePath();
 }
 
-ProcessRunner::Result Workspace::run(ProcessRunner::Options options, const QString& workDir)
+ProcessRunner::Result Workspace::run(ProcessRunner::Options options, const QString& workDir, const QString& seen)
 {
     options.maxAddressSpace = kMaxAddressSpace;
     if (const int cap = timeCap.load(); cap > 0)
@@ -67,6 +68,14 @@ ProcessRunner::Result Workspace::run(ProcessRunner::Options options, const QStri
     }
     env << "TMPDIR=" + tmp << "TMP=" + tmp << "TEMP=" + tmp;
     options.environment = env;
+    if (!seen.isEmpty() && Safety::sandboxAvailable()) {
+        // No --new-session: the program stays in the group that a time-out
+        // and the death of Nomlet end.
+        options.arguments = QStringList{"--dev-bind", "/", "/", "--bind", tmp, "/tmp", "--bind", seen, seen,
+                                        "--die-with-parent", "--", options.program}
+                            + options.arguments;
+        options.program = Safety::sandboxTool();
+    }
     const ProcessRunner::Result result = ProcessRunner::run(options);
     QDir(tmp).removeRecursively();
     return result;

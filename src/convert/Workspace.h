@@ -38,7 +38,11 @@ public:
     // kMaxAddressSpace of address space, and with its temporary files in a
     // private folder inside `workDir` that is removed when it ends, however
     // it ends. An empty `workDir` leaves the temporary folder as it is.
-    static ProcessRunner::Result run(ProcessRunner::Options options, const QString& workDir);
+    // With `seen`, a program that uses /tmp whatever TMPDIR says (soffice
+    // makes its socket there) gets the private folder as its /tmp too, where
+    // bwrap runs; it sees the rest as it is, `seen` (its files) included.
+    static ProcessRunner::Result run(ProcessRunner::Options options, const QString& workDir,
+                                     const QString& seen = {});
     static constexpr qint64 kMaxAddressSpace = qint64(2) << 30;
     // The failure of a program that ran out of time, the same in every converter.
     static QString tookTooLong();

@@ -1,8 +1,10 @@
 #include "ConvertFixtures.h"
 
 #include "convert/Workspace.h"
+#include "privacy/Safety.h"
 
 #include <QDir>
+#include <QUuid>
 
 using namespace ConvertFixtures;
 
@@ -49,6 +51,18 @@ TEST_F(ChildPrograms, RunInTheirOwnTemporaryFolderWithCappedMemory)
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(r.stdoutBytes, QByteArray::number(Workspace::kMaxAddressSpace / 1024) + '\n' + (work + "/tmp\n").toUtf8());
     EXPECT_FALSE(QFileInfo::exists(work + "/tmp")); // gone with what the program left
+
+    // soffice makes its socket in /tmp whatever TMPDIR says: given the
+    // folder it works in, a program's /tmp is the private folder as well.
+    if (!Safety::sandboxAvailable())
+        GTEST_SKIP() << "bwrap cannot run here";
+    const QString name = "kalinti-" + QUuid::createUuid().toString(QUuid::Id128);
+    o.arguments = {"-c", "touch /tmp/" + name + " && ls " + work + "/girdi.txt"};
+    ASSERT_TRUE(QDir().mkpath(work) && QFile(work + "/girdi.txt").open(QIODevice::WriteOnly));
+    const ProcessRunner::Result own = Workspace::run(o, work + "/adim", work);
+    EXPECT_TRUE(own.ok()) << own.stderrBytes.constData();
+    EXPECT_FALSE(QFileInfo::exists("/tmp/" + name));
+    EXPECT_FALSE(QFileInfo::exists(work + "/adim/tmp"));
 }
 
 // soffice, gs and ffmpeg: cut short, every converter says it took too long,
