@@ -155,4 +155,11 @@ ReportText restoreReport(const RestoreReport& report)
     return text;
 }
 
+QString stuckLine(int count, const QString& reason, bool eating)
+{
+    const QStringList values{QString::number(count), reason};
+    return eating ? L("\\(n) dosyayı karnıma alamadım: \\(reason)", "Couldn't take \\(n) files into my belly: \\(reason)", values)
+                  : L("\\(n) dosyayı geri koyamadım: \\(reason)", "Couldn't put \\(n) files back: \\(reason)", values);
+}
+
 } // namespace BellyActions

@@ -61,4 +61,8 @@ struct ReportText {
 };
 ReportText restoreReport(const RestoreReport& report);
 
+// What the monster says when files did not get into the belly (`eating`) or
+// back out of it, with the system's reason ("No space left on device").
+QString stuckLine(int count, const QString& reason, bool eating);
+
 } // namespace BellyActions

@@ -16,6 +16,9 @@ struct EatenFile {
     std::optional<QString> storedPath;
     std::optional<int> deskX;
     std::optional<int> deskY;
+    // Taken in at start from a slot no record pointed to: its note may have
+    // been planted, so where it goes back is checked again when it does.
+    bool adopted = false;
 
     QString id() const { return path + '|' + storedPath.value_or(QString()); }
     QString name() const;

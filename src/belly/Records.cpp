@@ -81,6 +81,8 @@ void EatenFile::appendJson(QByteArray& out) const
         out += ",\"deskY\":";
         BellyJson::appendNumber(out, *deskY);
     }
+    if (adopted)
+        out += ",\"adopted\":true";
     out += '}';
 }
 
@@ -107,6 +109,11 @@ std::optional<EatenFile> EatenFile::fromJson(const QJsonValue& value)
     f.deskY = intField(o, "deskY", &bad);
     if (bad)
         return std::nullopt;
+    if (o.contains("adopted")) {
+        if (!o.value("adopted").isBool())
+            return std::nullopt;
+        f.adopted = o.value("adopted").toBool();
+    }
     return f;
 }
 

@@ -1,10 +1,10 @@
 #include "Store.h"
 
 #include "base/Lang.h"
+#include "platform/AtomicFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -21,6 +21,21 @@ const char* const kTemplate = R"SCRIPT(#!/bin/bash
 HERE="$(cd -- "$(dirname -- "$0")" && pwd)"
 # shellcheck disable=SC2016 # the path is plain text on purpose
 LOCAL=__LOCAL__
+
+# Without a home folder every path would pass for one inside it.
+HOME="${HOME%/}"
+case "$HOME" in
+    /?*) ;;
+    *) HOME="" ;;
+esac
+if [ -z "$HOME" ] || [ ! -d "$HOME" ]; then
+    echo "HOME tanımlı değil; ev klasörü bilinmeden hiçbir şey taşınmaz."
+    if [ -z "$NOMLET_TEST" ]; then
+        read -r -p "Kapatmak için Enter'a bas..." _
+    fi
+    exit 1
+fi
+
 DESK="$HOME/Desktop"
 DIRS="${XDG_CONFIG_HOME:-$HOME/.config}/user-dirs.dirs"
 if [ -f "$DIRS" ]; then
@@ -54,13 +69,12 @@ there() {
     [ -e "$1" ] || [ -L "$1" ]
 }
 
-# The first name like $1 that nothing uses: "rapor 2.pdf", "Notlar 2", ".env 2".
+# Sets FREE to the first name like $1 that nothing uses: "rapor 2.pdf",
+# "Notlar 2", ".env 2".
 free_path() {
     local p="$1" dir name stem ext n
-    if ! there "$p"; then
-        printf '%s' "$p"
-        return
-    fi
+    FREE="$p"
+    there "$p" || return 0
     dir="${p%/*}"
     name="${p##*/}"
     if [[ "$name" == *.* && "$name" != .* ]]; then
@@ -74,17 +88,26 @@ free_path() {
     while there "$dir/$stem $n$ext"; do
         n=$((n + 1))
     done
-    printf '%s' "$dir/$stem $n$ext"
+    FREE="$dir/$stem $n$ext"
 }
 
-# An absolute path without "." or ".." parts.
+# Sets NOTE to a slot note read whole: every byte but one final line feed.
+read_note() {
+    NOTE=""
+    [ -f "$1" ] && [ ! -L "$1" ] || return 1
+    IFS= read -r -N 65536 NOTE < "$1"
+    NOTE="${NOTE%$'\n'}"
+    [ -n "$NOTE" ]
+}
+
+# An absolute path without empty, "." or ".." parts.
 plain_path() {
     case "$1" in
         /*) ;;
         *) return 1 ;;
     esac
-    case "/$1/" in
-        */../* | */./*) return 1 ;;
+    case "$1/" in
+        */../* | */./* | *//*) return 1 ;;
     esac
     return 0
 }
@@ -93,7 +116,7 @@ plain_path() {
 home_path() {
     plain_path "$1" || return 1
     case "$1" in
-        "$HOME"/*) return 0 ;;
+        "$HOME"/?*) return 0 ;;
     esac
     return 1
 }
@@ -115,25 +138,60 @@ no_links() {
     return 0
 }
 
+# Where an item of a slot may go back to. The slots lie in folders others
+# can write (a synced Documents), so a note is followed only to a plain
+# path inside the home, outside hidden folders and not to a dot-file of the
+# home itself, through folders that are no symbolic links.
+trusted_target() {
+    local rest part cur="$HOME"
+    home_path "$1" || return 1
+    rest="${1#"$HOME"/}"
+    case "$rest" in
+        .*) return 1 ;;
+    esac
+    while [[ "$rest" == */* ]]; do
+        part="${rest%%/*}"
+        rest="${rest#*/}"
+        case "$part" in
+            .*) return 1 ;;
+        esac
+        cur="$cur/$part"
+        [ -d "$cur" ] && [ ! -L "$cur" ] || return 1
+    done
+    return 0
+}
+
+# Writes nothing over $2 unless $1 reached the disk whole.
+replace_with() {
+    if sync -- "$1" 2> /dev/null && mv -f -- "$1" "$2"; then
+        return 0
+    fi
+    rm -f -- "$1"
+    return 1
+}
+
 # Takes the name of $1 out of its folder's ".hidden"; the file goes when empty.
 unhide() {
-    local dir="${1%/*}" name="${1##*/}" list tmp line kept=0
+    local dir="${1%/*}" name="${1##*/}" list tmp line kept=0 written=1
     list="$dir/.hidden"
     there "$list" || return 0
     [ -L "$list" ] && return 1
     [ -f "$list" ] || return 1
     tmp="$(mktemp "$dir/.hidden.XXXXXX")" || return 1
     while IFS= read -r line || [ -n "$line" ]; do
-        if [ "$line" != "$name" ]; then
-            printf '%s\n' "$line" >> "$tmp"
-            kept=1
-        fi
+        [ "$line" = "$name" ] && continue
+        kept=1
+        printf '%s\n' "$line" >> "$tmp" || written=0
     done < "$list"
     if [ "$kept" = 0 ]; then
         rm -f -- "$tmp" "$list"
         return 0
     fi
-    mv -f -- "$tmp" "$list"
+    if [ "$written" = 0 ]; then
+        rm -f -- "$tmp"
+        return 1
+    fi
+    replace_with "$tmp" "$list"
 }
 
 for BASE in "$HERE" "$LOCAL"; do
@@ -144,26 +202,34 @@ for BASE in "$HERE" "$LOCAL"; do
         [ -L "$slot" ] && continue
         [ -f "$slot/.eski-yer" ] || [ -f "$slot/.tasiniyor" ] || continue
         home=""
-        if [ -f "$slot/.eski-yer" ]; then
-            IFS= read -r home < "$slot/.eski-yer" || true
-        fi
-        if [ -z "$home" ] && [ -f "$slot/.tasiniyor" ]; then
-            IFS= read -r home < "$slot/.tasiniyor" || true
+        if read_note "$slot/.eski-yer" || read_note "$slot/.tasiniyor"; then
+            home="$NOTE"
         fi
         plain_path "$home" || home=""
-        for entry in "$slot"/* "$slot"/.[!.]*; do
+        for entry in "$slot"/* "$slot"/.[!.]* "$slot"/..?*; do
             there "$entry" || continue
             name="${entry##*/}"
             case "$name" in
-                .eski-yer | .tasiniyor | .DS_Store) continue ;;
+                .eski-yer | .tasiniyor) continue ;;
+                .nomlet-yarim-[0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f])
+                    # A copy across file systems cut short: the original was
+                    # never touched, so only the half copy goes.
+                    if [ -n "$home" ] && there "$home"; then
+                        rm -rf -- "$entry"
+                        echo "Yarım kopya kaldırıldı, aslı yerinde: $home"
+                    else
+                        echo "YARIM KOPYA, dokunulmadı: $entry"
+                        failed=$((failed + 1))
+                    fi
+                    continue
+                    ;;
             esac
-            if [ -n "$home" ]; then
+            target="$DESK/$name"
+            if [ -n "$home" ] && trusted_target "${home%/*}/$name"; then
                 target="${home%/*}/$name"
-            else
-                target="$DESK/$name"
             fi
-            [ -d "${target%/*}" ] || target="$DESK/$name"
-            target="$(free_path "$target")"
+            free_path "$target"
+            target="$FREE"
             if mv -n -- "$entry" "$target" 2> /dev/null && there "$target" && ! there "$entry"; then
                 echo "Geri kondu: $target"
                 moved=$((moved + 1))
@@ -176,26 +242,25 @@ for BASE in "$HERE" "$LOCAL"; do
         for entry in "$slot"/* "$slot"/.[!.]* "$slot"/..?*; do
             there "$entry" || continue
             case "${entry##*/}" in
-                .eski-yer | .tasiniyor | .DS_Store) ;;
+                .eski-yer | .tasiniyor) ;;
                 *) left=1 ;;
             esac
         done
         if [ "$left" = 0 ]; then
-            rm -f -- "$slot/.eski-yer" "$slot/.tasiniyor" "$slot/.DS_Store"
-            rmdir -- "$slot" 2> /dev/null || true
+            rm -f -d -- "$slot/.eski-yer" "$slot/.tasiniyor" "$slot" 2> /dev/null || true
         fi
     done
 done
 
 LOG="$HERE/.hareketler.tsv"
-if [ -s "$LOG" ] && [ ! -L "$LOG" ]; then
+if [ -s "$LOG" ] && [ -f "$LOG" ] && [ ! -L "$LOG" ]; then
     mapfile -t lines < "$LOG"
-    keep=()
+    kept=()
     for ((i = ${#lines[@]} - 1; i >= 0; i--)); do
         line="${lines[i]}"
         tabs="${line//[!$'\t']/}"
         if [ "${#tabs}" -ne 2 ]; then
-            keep=("$line" "${keep[@]}")
+            kept[i]=1
             continue
         fi
         kind="${line%%$'\t'*}"
@@ -207,42 +272,48 @@ if [ -s "$LOG" ] && [ ! -L "$LOG" ]; then
                 if home_path "$from" && no_links "${from%/*}" && unhide "$from"; then
                     echo "Görünür yapıldı: $from"
                 else
-                    keep=("$line" "${keep[@]}")
+                    kept[i]=1
                 fi
                 ;;
             tasi | klasor)
-                if ! home_path "$from" || ! home_path "$to"; then
-                    keep=("$line" "${keep[@]}")
-                    continue
-                fi
-                if ! there "$to"; then
-                    keep=("$line" "${keep[@]}")
+                if ! home_path "$from" || ! home_path "$to" || ! there "$to"; then
+                    kept[i]=1
                     continue
                 fi
                 if ! no_links "${from%/*}" || ! no_links "${to%/*}"; then
                     echo "TAŞINAMADI: $to"
-                    keep=("$line" "${keep[@]}")
+                    kept[i]=1
                     continue
                 fi
                 mkdir -p -- "${from%/*}" 2> /dev/null
-                target="$(free_path "$from")"
+                free_path "$from"
+                target="$FREE"
                 if no_links "${target%/*}" && mv -n -- "$to" "$target" 2> /dev/null && there "$target" && ! there "$to"; then
                     echo "Eski yerine kondu: $target"
                 else
                     echo "TAŞINAMADI: $to"
-                    keep=("$line" "${keep[@]}")
+                    kept[i]=1
                 fi
                 ;;
             *)
-                keep=("$line" "${keep[@]}")
+                kept[i]=1
                 ;;
         esac
     done
-    if [ "${#keep[@]}" -eq 0 ]; then
+    if [ "${#kept[@]}" -eq 0 ]; then
         : > "$LOG"
     elif tmp="$(mktemp "$HERE/.hareketler.XXXXXX")"; then
-        printf '%s\n' "${keep[@]}" > "$tmp"
-        mv -f -- "$tmp" "$LOG"
+        written=1
+        for ((i = 0; i < ${#lines[@]}; i++)); do
+            if [ -n "${kept[i]}" ]; then
+                printf '%s\n' "${lines[i]}" || written=0
+            fi
+        done > "$tmp"
+        # On a full disk the old copy stays as it was.
+        if [ "$written" = 0 ] || ! replace_with "$tmp" "$LOG"; then
+            rm -f -- "$tmp"
+            echo "Taşıma kaydı güncellenemedi; eski hâli olduğu gibi duruyor."
+        fi
     fi
 fi
 
@@ -294,17 +365,13 @@ QString readMe()
 
 bool differs(const QString& path, const QByteArray& bytes)
 {
-    QFile f(path);
-    return !f.open(QIODevice::ReadOnly) || f.readAll() != bytes;
+    const AtomicFile::Contents now = AtomicFile::read(path, 1024 * 1024);
+    return !now.ok || now.bytes != bytes;
 }
 
 void writeWhole(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile out(path);
-    if (out.open(QIODevice::WriteOnly)) {
-        out.write(bytes);
-        out.commit();
-    }
+    (void)AtomicFile::write(path, bytes); // the next start tries again
 }
 
 } // namespace

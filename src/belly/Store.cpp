@@ -4,6 +4,7 @@
 #include "BellyTime.h"
 
 #include "base/Lang.h"
+#include "platform/AtomicFile.h"
 #include "platform/FileOps.h"
 #include "platform/FreeName.h"
 #include "platform/Paths.h"
@@ -14,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSemaphore>
 #include <QThread>
 #include <QTimer>
@@ -28,25 +28,10 @@ namespace {
 
 using FileOps::exists;
 
-QByteArray readFile(const QString& path, bool* ok = nullptr)
-{
-    QFile f(path);
-    const bool opened = f.open(QIODevice::ReadOnly);
-    if (ok)
-        *ok = opened;
-    return opened ? f.readAll() : QByteArray();
-}
-
 // Private files of the store: written whole or not at all, readable by the user only.
-bool writeAtomic(const QString& path, const QByteArray& bytes, QFileDevice::Permissions mode)
+bool writeAtomic(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    out.setPermissions(mode);
-    if (out.write(bytes) != bytes.size())
-        return false;
-    return out.commit();
+    return AtomicFile::write(path, bytes, 0600).ok();
 }
 
 constexpr QFileDevice::Permissions kPrivate = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
@@ -160,13 +145,28 @@ void Store::setAside(const QString& path)
         log("okunamayan dosya kenara alinamadi: " + info.fileName() + " -> " + moved.error());
 }
 
+// The bytes of one of the store's files; nothing when it is absent. What
+// holds the name but cannot be read as a file (a FIFO, a folder, no right
+// to read) is set aside, so that the start goes on and the next write
+// cannot replace it.
+std::optional<QByteArray> Store::readState(const QString& path)
+{
+    const AtomicFile::Contents in = AtomicFile::read(path);
+    if (!in.exists)
+        return std::nullopt;
+    if (!in.ok) {
+        setAside(path);
+        return std::nullopt;
+    }
+    return in.bytes;
+}
+
 void Store::loadFiles()
 {
-    bool ok = false;
-    const QByteArray bytes = readFile(saveURL(), &ok);
-    if (!ok)
+    const std::optional<QByteArray> bytes = readState(saveURL());
+    if (!bytes)
         return;
-    const auto files = BellyJson::decodeAll<EatenFile>(bytes);
+    const auto files = BellyJson::decodeAll<EatenFile>(*bytes);
     if (!files) {
         setAside(saveURL());
         return;
@@ -179,15 +179,15 @@ void Store::loadFiles()
 
 void Store::loadMoves()
 {
-    bool ok = false;
-    const QByteArray bytes = readFile(movesURL(), &ok);
-    if (!ok)
-        return;
-    const auto moves = BellyJson::decodeAll<Move>(bytes);
+    const bool there = exists(movesURL());
+    const std::optional<QByteArray> bytes = readState(movesURL());
+    const auto moves = bytes ? BellyJson::decodeAll<Move>(*bytes) : std::nullopt;
     if (!moves) {
-        setAside(movesURL());
-        // The rescue script's copy was written from the same journal.
-        if (exists(movesTsvURL()))
+        if (bytes)
+            setAside(movesURL());
+        // The rescue script's copy was written from the same journal, which
+        // the start is about to write anew.
+        if (there && exists(movesTsvURL()))
             setAside(movesTsvURL());
         return;
     }
@@ -201,11 +201,10 @@ void Store::loadMoves()
 
 void Store::loadHistory()
 {
-    bool ok = false;
-    const QByteArray bytes = readFile(historyURL(), &ok);
-    if (!ok)
+    const std::optional<QByteArray> bytes = readState(historyURL());
+    if (!bytes)
         return;
-    const auto history = BellyJson::decodeAll<Bite>(bytes);
+    const auto history = BellyJson::decodeAll<Bite>(*bytes);
     if (!history) {
         setAside(historyURL());
         return;
@@ -256,9 +255,9 @@ void Store::addFile(const EatenFile& file)
 
 void Store::save()
 {
-    writeAtomic(saveURL(), BellyJson::array(m_files), kPrivate);
+    writeAtomic(saveURL(), BellyJson::array(m_files));
     if (!m_testing)
-        writeAtomic(m_base + "/durum.txt", report().toUtf8(), kPrivate);
+        writeAtomic(m_base + "/durum.txt", report().toUtf8());
 }
 
 void Store::record(const QString& kind, const QList<EatenFile>& records)
@@ -277,7 +276,7 @@ void Store::record(const QString& kind, const QList<EatenFile>& records)
     while (m_history.size() > kHistoryLimit)
         m_history.removeLast();
     emit historyChanged();
-    writeAtomic(historyURL(), BellyJson::array(m_history), kPrivate);
+    writeAtomic(historyURL(), BellyJson::array(m_history));
 }
 
 void Store::recordMove(const QString& kind, const QString& from, const QString& to,
@@ -321,7 +320,7 @@ void Store::writeMovesNow()
         QMutexLocker lock(&m_movesLock);
         copy = m_moves;
     }
-    writeAtomic(movesURL(), BellyJson::array(copy), kPrivate);
+    writeAtomic(movesURL(), BellyJson::array(copy));
     // The rescue script splits lines at tabs and line feeds: a path holding
     // either cannot travel in this file (the JSON journal keeps it).
     QByteArray tsv;
@@ -331,7 +330,7 @@ void Store::writeMovesNow()
             continue;
         tsv += (m.kind + '\t' + m.from + '\t' + m.to + '\n').toUtf8();
     }
-    writeAtomic(movesTsvURL(), tsv, kPrivate);
+    writeAtomic(movesTsvURL(), tsv);
 }
 
 void Store::log(const QString& message) const

@@ -84,6 +84,11 @@ public:
     // Eating.
     void eat(const QStringList& paths, std::function<void(QList<EatenFile>)> done = {});
     static bool isTemporary(const QString& path);
+    // Where an item from a slot without a record may go back to: a plain
+    // absolute path inside the home, outside hidden folders and not a
+    // dot-file of the home itself, whose folders are reached without a
+    // symbolic link. Anything else goes to the Desktop.
+    static bool trustedPlace(const QString& path);
     void removeSlotIfEmpty(const QString& slot);
     std::optional<QString> rename(const EatenFile& file, const QString& newName);
 
@@ -142,6 +147,9 @@ public:
 signals:
     void filesChanged();
     void historyChanged();
+    // Items that did not get into the belly (`eating`) or out of it, with the
+    // system's reason for the first of them (a full disk, say).
+    void stuck(const QStringList& names, const QString& reason, bool eating);
 
 private:
     void startUp(const std::optional<QString>& baseDir, const std::optional<QString>& cloudBelly,
@@ -152,8 +160,12 @@ private:
     void loadMoves();
     void loadHistory();
     void setAside(const QString& path);
+    std::optional<QByteArray> readState(const QString& path);
     void eatBatch(const QStringList& paths, std::function<void(QList<EatenFile>)> done);
-    QSet<QString> moveBack(const QList<EatenFile>& records, bool restoreNow);
+    // The ids of the records handled; `failed` gets the id and the reason of
+    // each record whose item could not be moved out.
+    QSet<QString> moveBack(const QList<EatenFile>& records, bool restoreNow,
+                           QHash<QString, QString>* failed = nullptr);
     QList<Triple> undoMoves(RestoreReport& report);
     int leftoverCount() const;
     void setPositionsNow(const QList<Triple>& triples);
@@ -165,6 +177,7 @@ private:
     void writeMovesNow();
     void addFile(const EatenFile& file);
     void removeHandled(const QSet<QString>& ids);
+    void reportStuck(const QList<EatenFile>& records, const QHash<QString, QString>& failed);
 
     bool m_testing = false;
     QString m_base;

@@ -4,6 +4,7 @@
 #include "BellyTime.h"
 
 #include "base/UsageStats.h"
+#include "platform/AtomicFile.h"
 #include "platform/FileOps.h"
 
 #include <QCoreApplication>
@@ -11,13 +12,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QUuid>
 
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,29 +61,26 @@ QStringList allEntries(const QString& dir, bool* ok = nullptr)
     return names;
 }
 
+// A note is read whole: every byte but one final line feed, so that a
+// folder name holding a line feed still names the right folder. Only a
+// regular file of a path's size is a note.
 QString readNote(const QString& path, bool* ok)
 {
-    QFile f(path);
-    *ok = f.open(QIODevice::ReadOnly);
-    if (!*ok)
-        return {};
-    const QString text = QString::fromUtf8(f.readAll());
-    const int nl = text.indexOf('\n');
-    return (nl < 0 ? text : text.left(nl)).trimmed();
+    const AtomicFile::Contents note = AtomicFile::read(path, 64 * 1024);
+    *ok = note.ok;
+    QByteArray bytes = note.bytes;
+    if (bytes.endsWith('\n'))
+        bytes.chop(1);
+    return QString::fromUtf8(bytes);
 }
 
-// A note comes from a folder the user (or a sync service) can write: only an
-// absolute path without "." or ".." components is taken as a home.
-bool soundHome(const QString& path)
+// Removes a partial copy this program left: a tree, never through a link.
+void removeTree(const QString& path)
 {
-    if (!path.startsWith('/'))
-        return false;
-    const QStringList parts = path.split('/', Qt::SkipEmptyParts);
-    for (const QString& part : parts) {
-        if (part == QLatin1String("..") || part == QLatin1String("."))
-            return false;
-    }
-    return !parts.isEmpty();
+    const auto remove = [](const char* p, const struct stat*, int type, struct FTW*) {
+        return type == FTW_DP ? ::rmdir(p) : ::unlink(p);
+    };
+    ::nftw(QFile::encodeName(path).constData(), remove, 16, FTW_DEPTH | FTW_PHYS);
 }
 
 // A note is created exclusively, without fsync: a killed process leaves it
@@ -103,10 +101,11 @@ bool writeNote(const QString& path, const QByteArray& bytes, QString* error)
     return ok;
 }
 
+// Only the slot's own notes. Anything else, a ".DS_Store" included, may be
+// what was eaten.
 const QStringList& disposable()
 {
-    static const QStringList names{QString::fromLatin1(Store::homeNote), QString::fromLatin1(Store::moveNote),
-                                   QStringLiteral(".DS_Store")};
+    static const QStringList names{QString::fromLatin1(Store::homeNote), QString::fromLatin1(Store::moveNote)};
     return names;
 }
 
@@ -127,22 +126,14 @@ bool rewriteHidden(const QString& file, const QStringList& lines)
         return false;
     if (lines.isEmpty())
         return !exists(file) || QFile::remove(file);
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    out.write((lines.join('\n') + '\n').toUtf8());
-    return out.commit();
+    return AtomicFile::write(file, (lines.join('\n') + '\n').toUtf8()).ok();
 }
 
 QStringList hiddenLines(const QString& file, bool* ok)
 {
-    QFile f(file);
-    if (!f.exists()) {
-        *ok = true;
-        return {};
-    }
-    *ok = f.open(QIODevice::ReadOnly);
-    QStringList lines = QString::fromUtf8(f.readAll()).split('\n');
+    const AtomicFile::Contents in = AtomicFile::read(file, 16 * 1024 * 1024);
+    *ok = in.ok || !in.exists;
+    QStringList lines = QString::fromUtf8(in.bytes).split('\n');
     while (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
@@ -199,6 +190,25 @@ bool Store::isTemporary(const QString& path)
            || p.contains(QLatin1String("/NSIRD_"));
 }
 
+bool Store::trustedPlace(const QString& path)
+{
+    const QString home = standardize(Paths::home());
+    if (path.contains(QChar(0)) || path != QDir::cleanPath(path) || !path.startsWith('/') || home == "/"
+        || !path.startsWith(home + '/'))
+        return false;
+    const QStringList parts = path.mid(home.size() + 1).split('/');
+    QString folder = home;
+    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+        if (parts[i].startsWith('.'))
+            return false;
+        folder += '/' + parts[i];
+        if (!isDir(folder)) // lstat: a link is no folder here
+            return false;
+    }
+    // The home's own dot-files (~/.profile, ~/.bashrc) run at log-in.
+    return !(parts.size() == 1 && parts.first().startsWith('.'));
+}
+
 void Store::eat(const QStringList& paths, std::function<void(QList<EatenFile>)> done)
 {
     QStringList batch;
@@ -223,6 +233,8 @@ void Store::eatBatch(const QStringList& paths, std::function<void(QList<EatenFil
     const QString exe = QCoreApplication::instance() ? standardize(QCoreApplication::applicationFilePath()) : QString();
 
     QList<EatenFile> eaten;
+    QStringList notEaten;
+    QString reason;
     for (const QString& item : paths) {
         const QString name = lastComponent(item);
         if (isInside(item, m_belly) || isInside(item, m_cloud))
@@ -240,8 +252,11 @@ void Store::eatBatch(const QStringList& paths, std::function<void(QList<EatenFil
 
         QString error;
         bool moved = false;
-        if (::mkdir(QFile::encodeName(slot).constData(), 0700) != 0 && !QDir().mkpath(slot)) {
-            error = QStringLiteral("cannot create the slot folder");
+        if (disposable().contains(name)) {
+            // The slot's own note would stand in its place.
+            error = QString::fromLocal8Bit(std::strerror(EEXIST));
+        } else if (::mkdir(QFile::encodeName(slot).constData(), 0700) != 0 && !QDir().mkpath(slot)) {
+            error = QString::fromLocal8Bit(std::strerror(errno));
         } else if (!writeNote(slot + '/' + homeNote, home.toUtf8(), &error)) {
             // the failure path below
         } else {
@@ -271,6 +286,10 @@ void Store::eatBatch(const QStringList& paths, std::function<void(QList<EatenFil
         if (!somethingArrived)
             removeSlotIfEmpty(slot);
         const bool isApp = isDir(item) && QFileInfo(item).suffix().toLower() == QLatin1String("app");
+        // Hidden or left alone, it did not reach the belly: the caller hears why.
+        notEaten << name;
+        if (reason.isEmpty())
+            reason = error;
         if (exists(item) && (!isDir(item) || isApp) && !somethingArrived && !name.startsWith('.')
             && setHidden(item)) {
             recordMove(QStringLiteral("gizle"), item, item);
@@ -283,8 +302,10 @@ void Store::eatBatch(const QStringList& paths, std::function<void(QList<EatenFil
     }
 
     log("yenen: " + QString::number(eaten.size()) + " / " + QString::number(paths.size()));
-    publish([this, eaten, done] {
+    publish([this, eaten, done, notEaten, reason] {
         record(QStringLiteral("ye"), eaten);
+        if (!notEaten.isEmpty())
+            emit stuck(notEaten, reason, true);
         if (done)
             done(eaten);
         nudgeFinder();
@@ -335,22 +356,38 @@ void Store::adoptOrphans()
                 home = readNote(slot + '/' + homeNote, &ok);
             if (!ok)
                 home.clear();
-            if (!home.isEmpty() && !soundHome(home)) {
-                log("gecersiz not, masaustune donecek: " + slotName + " " + home);
-                home.clear();
-            }
             const QDateTime born = slotInfo.birthTime();
             const double eatenAt = born.isValid() ? BellyTime::fromDate(born) : BellyTime::now();
             for (const QString& entry : entries) {
-                if (entry.startsWith('.'))
+                if (disposable().contains(entry))
                     continue;
-                const QString target = (home.isEmpty() ? m_desktop : QFileInfo(home).path()) + '/' + entry;
+                if (FileOps::isPartialCopy(entry)) {
+                    // A copy across file systems cut short: the original was
+                    // never touched, so the half copy is ours to drop.
+                    if (!home.isEmpty() && exists(home)) {
+                        removeTree(slot + '/' + entry);
+                        log("yarim kopya kaldirildi, asli yerinde: " + home);
+                    } else {
+                        log("yarim kopya, asli bulunamadi, dokunulmadi: " + slotName + "/" + entry);
+                    }
+                    continue;
+                }
+                // The slot lies in a folder others can write (a synced
+                // Documents): its note is followed only to a safe place.
+                QString target = home.isEmpty() ? QString() : QFileInfo(home).path() + '/' + entry;
+                if (!home.isEmpty() && !trustedPlace(target)) {
+                    log("gecersiz not, masaustune donecek: " + slotName + " " + home);
+                    target.clear();
+                }
+                if (target.isEmpty())
+                    target = m_desktop + '/' + entry;
                 if (exists(target))
                     log("uyari: " + entry + " hem karinda hem eski yerinde var; karindaki kopya eksik olabilir");
                 EatenFile f;
                 f.path = target;
                 f.eatenAt = eatenAt;
                 f.storedPath = slot + '/' + entry;
+                f.adopted = true;
                 m_files << f;
                 ++adopted;
             }
@@ -399,14 +436,7 @@ std::optional<QString> Store::rename(const EatenFile& file, const QString& newNa
         return std::nullopt;
     }
     const QString newHome = QFileInfo(file.path).path() + '/' + finalName;
-    {
-        QSaveFile note(slot + '/' + homeNote);
-        if (note.open(QIODevice::WriteOnly)) {
-            note.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-            note.write(newHome.toUtf8());
-            note.commit();
-        }
-    }
+    (void)AtomicFile::write(slot + '/' + homeNote, newHome.toUtf8(), 0600); // a lost note comes back at start
     for (EatenFile& f : m_files) {
         if (f.id() == file.id()) {
             f.path = newHome;

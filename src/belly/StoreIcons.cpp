@@ -2,6 +2,7 @@
 
 #include "BellyTime.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Defaults.h"
 #include "platform/FreeName.h"
 #include "platform/MainThread.h"
@@ -12,7 +13,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QRegularExpression>
 #include <QThreadPool>
 
@@ -245,10 +245,10 @@ namespace {
 QList<QStringList> readStashIndex(const QString& file)
 {
     QList<QStringList> index;
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
+    const AtomicFile::Contents in = AtomicFile::read(file, 16 * 1024 * 1024);
+    if (!in.ok)
         return index;
-    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
+    const QJsonDocument doc = QJsonDocument::fromJson(in.bytes);
     if (!doc.isArray())
         return index;
     for (const QJsonValue& entry : doc.array()) {
@@ -270,11 +270,7 @@ void writeStashIndex(const QString& file, const QList<QStringList>& index)
     QJsonArray array;
     for (const QStringList& entry : index)
         array.append(QJsonArray::fromStringList(entry));
-    QSaveFile out(file);
-    if (out.open(QIODevice::WriteOnly)) {
-        out.write(QJsonDocument(array).toJson(QJsonDocument::Compact));
-        out.commit();
-    }
+    (void)AtomicFile::write(file, QJsonDocument(array).toJson(QJsonDocument::Compact), 0600);
 }
 
 } // namespace

@@ -49,7 +49,7 @@ bool makePath(const QString& path, QString* error)
 
 } // namespace
 
-QSet<QString> Store::moveBack(const QList<EatenFile>& records, bool restoreNow)
+QSet<QString> Store::moveBack(const QList<EatenFile>& records, bool restoreNow, QHash<QString, QString>* failed)
 {
     QSet<QString> handled;
     QList<Triple> triples;
@@ -61,11 +61,13 @@ QSet<QString> Store::moveBack(const QList<EatenFile>& records, bool restoreNow)
                 continue;
             }
             QString place = f.path;
-            if (isTemporary(place) || !isDir(QFileInfo(place).path()))
+            if (isTemporary(place) || !isDir(QFileInfo(place).path()) || (f.adopted && !trustedPlace(place)))
                 place = m_desktop + '/' + lastComponent(f.path);
             const Result<QString> moved = FreeName::moveTo(*f.storedPath, place);
             if (!moved) {
                 log("geri tasinamadi: " + f.name() + " -> " + moved.error());
+                if (failed)
+                    failed->insert(f.id(), moved.error());
                 continue;
             }
             const QString& target = moved.value();
@@ -76,8 +78,11 @@ QSet<QString> Store::moveBack(const QList<EatenFile>& records, bool restoreNow)
             if (f.deskX && f.deskY && standardize(QFileInfo(target).path()) == m_desktop)
                 triples << Triple{lastComponent(target), *f.deskX, *f.deskY};
         } else {
+            errno = 0;
             if (clearHidden(f.path) || !exists(f.path))
                 handled << f.id();
+            else if (failed)
+                failed->insert(f.id(), QString::fromLocal8Bit(std::strerror(errno ? errno : EIO)));
         }
     }
     if (!triples.isEmpty())
@@ -98,9 +103,10 @@ void Store::spit(const QList<EatenFile>& records)
     if (!m_testing)
         UsageStats::shared().count(QStringLiteral("tukurme"), int(records.size()));
     m_work->async([this, records] {
-        const QSet<QString> handled = moveBack(records, false);
+        QHash<QString, QString> failed;
+        const QSet<QString> handled = moveBack(records, false, &failed);
         nudgeFinder();
-        publish([this, records, handled] {
+        publish([this, records, handled, failed] {
             QList<EatenFile> spat;
             for (const EatenFile& f : records) {
                 if (handled.contains(f.id()))
@@ -109,8 +115,24 @@ void Store::spit(const QList<EatenFile>& records)
             record(QStringLiteral("tukur"), spat);
             removeHandled(handled);
             save();
+            reportStuck(records, failed);
         });
     });
+}
+
+void Store::reportStuck(const QList<EatenFile>& records, const QHash<QString, QString>& failed)
+{
+    QStringList names;
+    QString reason;
+    for (const EatenFile& f : records) {
+        if (!failed.contains(f.id()))
+            continue;
+        names << f.name();
+        if (reason.isEmpty())
+            reason = failed.value(f.id());
+    }
+    if (!names.isEmpty())
+        emit stuck(names, reason, false);
 }
 
 void Store::spitAll()
@@ -141,6 +163,7 @@ void Store::spit(const QList<EatenFile>& records, const QString& folder, std::fu
     m_work->async([this, records, folder, done = std::move(done)] {
         QList<EatenFile> moved;
         QStringList targets;
+        QHash<QString, QString> failed;
         for (const EatenFile& f : records) {
             if (!f.storedPath || !exists(*f.storedPath))
                 continue;
@@ -148,6 +171,7 @@ void Store::spit(const QList<EatenFile>& records, const QString& folder, std::fu
                 FreeName::moveTo(*f.storedPath, standardize(folder) + '/' + lastComponent(f.path));
             if (!target) {
                 log("secilen yere tukurulemedi: " + f.name() + " -> " + target.error());
+                failed.insert(f.id(), target.error());
                 continue;
             }
             removeSlotIfEmpty(QFileInfo(*f.storedPath).path());
@@ -155,13 +179,14 @@ void Store::spit(const QList<EatenFile>& records, const QString& folder, std::fu
             targets << target.value();
         }
         nudgeFinder();
-        publish([this, moved, targets, done] {
+        publish([this, records, moved, targets, failed, done] {
             record(QStringLiteral("tukur"), moved);
             QSet<QString> ids;
             for (const EatenFile& f : moved)
                 ids << f.id();
             removeHandled(ids);
             save();
+            reportStuck(records, failed);
             if (done)
                 done(targets);
         });
@@ -221,17 +246,8 @@ QList<Store::Triple> Store::undoMoves(RestoreReport& report)
     for (const QString& dir : std::as_const(emptied)) {
         if (dir == m_desktop || dir == m_userDesktop || dir == standardize(Paths::home()))
             continue;
-        QDir d(dir);
-        if (!d.exists())
-            continue;
-        const QStringList entries =
-            d.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        bool onlyJunk = true;
-        for (const QString& e : entries)
-            onlyJunk = onlyJunk && e == QLatin1String(".DS_Store");
-        if (!onlyJunk)
-            continue;
-        QFile::remove(dir + "/.DS_Store");
+        // Only an empty folder goes: whatever is in it, a ".DS_Store"
+        // included, may be the user's.
         ::rmdir(QFile::encodeName(dir).constData());
     }
 
@@ -259,9 +275,10 @@ int Store::leftoverCount() const
         for (const QFileInfo& slot : slotInfos) {
             if (!isUUID(slot.fileName()) || !slot.isDir() || slot.isSymLink())
                 continue;
-            count += int(QDir(slot.absoluteFilePath())
-                             .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)
-                             .size());
+            // Dot-named items count: only the slot's own notes do not.
+            for (const QString& e : QDir(slot.absoluteFilePath())
+                                        .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System))
+                count += e == QLatin1String(homeNote) || e == QLatin1String(moveNote) ? 0 : 1;
         }
     }
     return count;
@@ -272,13 +289,16 @@ void Store::restoreEverything(std::function<void(RestoreReport)> done)
     const QList<EatenFile> snapshot = m_files;
     m_work->async([this, snapshot, done = std::move(done)] {
         RestoreReport report;
-        const QSet<QString> handled = moveBack(snapshot, true);
+        QHash<QString, QString> failed;
+        const QSet<QString> handled = moveBack(snapshot, true, &failed);
         report.fromBelly = int(handled.size());
         for (const EatenFile& f : snapshot) {
             if (handled.contains(f.id()))
                 continue;
             if (f.storedPath && !exists(*f.storedPath))
                 report.problems << "Bulunamadı: " + f.name();
+            else if (failed.contains(f.id()))
+                report.problems << "Karından çıkarılamadı: " + f.name() + " (" + failed.value(f.id()) + ")";
             else
                 report.problems << "Karından çıkarılamadı: " + f.name();
         }

@@ -90,6 +90,8 @@ Result<void> read(const QString& path, QTextDocument& doc, Workspace& work)
     const auto bytes = html ? readBytes(html.value()) : std::nullopt;
     if (!bytes) {
         const QString reason = html.error();
+        if (reason == Workspace::tookTooLong())
+            return Failure{reason};
         return Failure{reason.isEmpty() ? unreadable() : unreadable() + " (" + reason.left(200) + ")"};
     }
     doc.setHtml(decodeHtml(*bytes));
@@ -154,6 +156,8 @@ Result<QString> write(QTextDocument& doc, const QString& source, const QString& 
             const Result<QString> written = Office::convert(html, format, work.path("write"), "HTML (StarWriter)");
             if (written)
                 return Workspace::publish(written.value(), Workspace::folder(source), Workspace::stem(source), key);
+            if (written.error() == Workspace::tookTooLong())
+                return Failure{written.error()};
             reason = written.error();
         }
         return Failure{reason.isEmpty() ? cantDo()

@@ -3,7 +3,6 @@
 #include "Workspace.h"
 
 #include "base/Lang.h"
-#include "platform/ProcessRunner.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -21,7 +20,8 @@ QString input(const QString& path)
     return "file:" + QFileInfo(path).absoluteFilePath();
 }
 
-bool ffmpeg(const QStringList& arguments, const QString& output)
+// Fails with the time-out's own text, else with `failed`.
+Result<void> ffmpeg(Workspace& work, const QStringList& arguments, const QString& output, const QString& failed)
 {
     ProcessRunner::Options options;
     options.program = "ffmpeg";
@@ -30,8 +30,12 @@ bool ffmpeg(const QStringList& arguments, const QString& output)
     options.timeoutMs = MediaConversion::kTimeoutMs;
     options.mergeChannels = true;
     options.maxOutput = 1024 * 1024;
-    const ProcessRunner::Result result = ProcessRunner::run(options);
-    return result.ok() && QFileInfo(output).isFile() && QFileInfo(output).size() > 0;
+    const ProcessRunner::Result result = Workspace::run(options, work.path("ffmpeg"));
+    if (result.timedOut)
+        return Failure{Workspace::tookTooLong()};
+    if (!result.ok() || !QFileInfo(output).isFile() || QFileInfo(output).size() <= 0)
+        return Failure{failed};
+    return {};
 }
 
 Result<QString> publish(const QString& file, const QString& source, const QString& stem, const QString& ext)
@@ -53,10 +57,12 @@ Result<QString> gif(const QString& path, const MediaConversion::Probe& probe, Wo
                                .arg(M::kGifFps)
                                .arg(side);
     const QString file = work.path("out.gif");
-    if (!ffmpeg({"-t", QString::number(M::kGifSeconds), "-i", input(path), "-vf", filter, "-loop", "0", "-frames:v",
-                 QString::number(frames), "-an"},
-                file))
-        return Failure{L("GIF oluşturulamadı.", "Couldn't make the GIF.")};
+    if (const Result<void> made = ffmpeg(work,
+                                         {"-t", QString::number(M::kGifSeconds), "-i", input(path), "-vf", filter,
+                                          "-loop", "0", "-frames:v", QString::number(frames), "-an"},
+                                         file, L("GIF oluşturulamadı.", "Couldn't make the GIF."));
+        !made)
+        return Failure{made.error()};
     return publish(file, path, Workspace::stem(path), "gif");
 }
 
@@ -67,10 +73,12 @@ Result<QString> pcm(const QString& path, const QString& key, const MediaConversi
         return Failure{failed};
     const bool wav = key == "wav";
     const QString file = work.path(wav ? "out.wav" : "out.aiff");
-    if (!ffmpeg({"-i", input(path), "-map", "0:a:0", "-vn", "-c:a", wav ? "pcm_s16le" : "pcm_s16be", "-f",
-                 wav ? "wav" : "aiff"},
-                file))
-        return Failure{failed};
+    if (const Result<void> made = ffmpeg(work,
+                                         {"-i", input(path), "-map", "0:a:0", "-vn", "-c:a",
+                                          wav ? "pcm_s16le" : "pcm_s16be", "-f", wav ? "wav" : "aiff"},
+                                         file, failed);
+        !made)
+        return Failure{made.error()};
     return publish(file, path, Workspace::stem(path), wav ? "wav" : "aiff");
 }
 
@@ -85,11 +93,13 @@ Result<QString> small(const QString& path, const MediaConversion::Probe& probe, 
                                .arg(M::kSmallWidth)
                                .arg(M::kSmallHeight);
     const QString file = work.path("out.mp4");
-    if (!ffmpeg({"-i", input(path), "-map", "0:v:0", "-map", "0:a:0?", "-vf", filter, "-c:v", "libx264", "-preset",
-                 "medium", "-crf", "26", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "128k", "-movflags",
-                 "+faststart", "-f", "mp4"},
-                file))
-        return Failure{L("Küçültme yarıda kaldı.", "Shrinking stopped.")};
+    if (const Result<void> made = ffmpeg(work,
+                                         {"-i", input(path), "-map", "0:v:0", "-map", "0:a:0?", "-vf", filter, "-c:v",
+                                          "libx264", "-preset", "medium", "-crf", "26", "-pix_fmt", "yuv420p", "-c:a",
+                                          "aac", "-b:a", "128k", "-movflags", "+faststart", "-f", "mp4"},
+                                         file, L("Küçültme yarıda kaldı.", "Shrinking stopped."));
+        !made)
+        return Failure{made.error()};
     return publish(file, path, Workspace::stem(path) + L(" küçük", " small"), "mp4");
 }
 
@@ -108,8 +118,9 @@ Result<QString> exported(const QString& path, const QString& key, const MediaCon
             args << "-movflags" << "+faststart";
     }
     const QString file = work.path("out." + key);
-    if (!ffmpeg(args, file))
-        return Failure{L("Dönüştürme yarıda kaldı.", "The conversion stopped.")};
+    if (const Result<void> made = ffmpeg(work, args, file, L("Dönüştürme yarıda kaldı.", "The conversion stopped."));
+        !made)
+        return Failure{made.error()};
     return publish(file, path, Workspace::stem(path), key);
 }
 
@@ -125,7 +136,8 @@ MediaConversion::Probe MediaConversion::probe(const QString& path)
     options.arguments = {"-v", "error", "-show_entries", "format=duration:stream=codec_type", "-of", "json",
                          input(path)};
     options.timeoutMs = kProbeTimeoutMs;
-    const ProcessRunner::Result result = ProcessRunner::run(options);
+    const ProcessRunner::Result result = Workspace::run(options, {});
+    probe.timedOut = result.timedOut;
     if (!result.ok())
         return probe;
     const QJsonObject root = QJsonDocument::fromJson(result.stdoutBytes).object();
@@ -147,6 +159,8 @@ Result<QString> MediaConversion::convert(const QString& path, const QString& key
     if (!work.isValid())
         return Failure{L("Dönüştürme yarıda kaldı.", "The conversion stopped.")};
     const Probe info = probe(path);
+    if (info.timedOut)
+        return Failure{Workspace::tookTooLong()};
     if (key == "gif")
         return gif(path, info, work);
     if (key == "wav" || key == "aiff")

@@ -25,6 +25,7 @@ public:
         double duration = 0; // seconds; 0 when unknown
         bool video = false;
         bool audio = false;
+        bool timedOut = false;
     };
     static Probe probe(const QString& path);
 };

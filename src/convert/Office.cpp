@@ -1,6 +1,6 @@
 #include "Office.h"
 
-#include "platform/ProcessRunner.h"
+#include "Workspace.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,12 +22,13 @@ Result<QString> Office::convert(const QString& input, const QString& format, con
     options.arguments << "--convert-to" << format << "--outdir" << outDir << QFileInfo(input).absoluteFilePath();
     options.timeoutMs = kTimeoutMs;
     options.mergeChannels = true;
-    const ProcessRunner::Result result = ProcessRunner::run(options);
+    // The input and the work folder lie in the conversion's folder.
+    const ProcessRunner::Result result = Workspace::run(options, workDir, QFileInfo(workDir).absolutePath());
     const QString ext = format.section(':', 0, 0);
     const QString written = outDir + '/' + QFileInfo(input).completeBaseName() + '.' + ext;
     if (result.ok() && QFileInfo(written).isFile() && QFileInfo(written).size() > 0)
         return written;
     return Failure{!result.started    ? result.startError
-                   : result.timedOut ? QStringLiteral("soffice took too long")
+                   : result.timedOut ? Workspace::tookTooLong()
                                      : QString::fromUtf8(result.stdoutBytes).trimmed()};
 }

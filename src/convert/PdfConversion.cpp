@@ -189,7 +189,9 @@ Result<QString> PdfConversion::shrink(const QString& path)
                          "-f",
                          QFileInfo(path).absoluteFilePath()};
     options.timeoutMs = kShrinkTimeoutMs;
-    const ProcessRunner::Result result = ProcessRunner::run(options);
+    const ProcessRunner::Result result = Workspace::run(options, work.path("gs"));
+    if (result.timedOut)
+        return Failure{Workspace::tookTooLong()};
     const qint64 newSize = QFileInfo(file).size();
     if (!result.ok() || newSize <= 0)
         return Failure{writePdfFailure()};

@@ -1,9 +1,20 @@
 #include "Workspace.h"
 
+#include "base/Lang.h"
 #include "platform/FreeName.h"
+#include "privacy/Safety.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcessEnvironment>
+
+#include <atomic>
+
+namespace {
+
+std::atomic<int> timeCap{0};
+
+} // namespace
 
 Workspace::Workspace()
     : m_dir(QDir::tempPath() + "/nomlet-donustur-XXXXXX")
@@ -35,4 +46,47 @@ QString Workspace::stem(const QString& path)
 QString Workspace::folder(const QString& path)
 {
     return QFileInfo(path).absolutePath();
+}
+
+ProcessRunner::Result Workspace::run(ProcessRunner::Options options, const QString& workDir, const QString& seen)
+{
+    options.maxAddressSpace = kMaxAddressSpace;
+    if (const int cap = timeCap.load(); cap > 0)
+        options.timeoutMs = std::min(options.timeoutMs, cap);
+    if (workDir.isEmpty())
+        return ProcessRunner::run(options);
+
+    // soffice and gs leave files in the temporary folder, killed or not:
+    // theirs is ours, and goes with the run.
+    const QString tmp = workDir + "/tmp";
+    QDir().mkpath(tmp);
+    QFile::setPermissions(tmp, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QStringList env;
+    for (const QString& entry : options.environment.value_or(QProcessEnvironment::systemEnvironment().toStringList())) {
+        if (!entry.startsWith("TMPDIR=") && !entry.startsWith("TMP=") && !entry.startsWith("TEMP="))
+            env << entry;
+    }
+    env << "TMPDIR=" + tmp << "TMP=" + tmp << "TEMP=" + tmp;
+    options.environment = env;
+    if (!seen.isEmpty() && Safety::sandboxAvailable()) {
+        // No --new-session: the program stays in the group that a time-out
+        // and the death of Nomlet end.
+        options.arguments = QStringList{"--dev-bind", "/", "/", "--bind", tmp, "/tmp", "--bind", seen, seen,
+                                        "--die-with-parent", "--", options.program}
+                            + options.arguments;
+        options.program = Safety::sandboxTool();
+    }
+    const ProcessRunner::Result result = ProcessRunner::run(options);
+    QDir(tmp).removeRecursively();
+    return result;
+}
+
+QString Workspace::tookTooLong()
+{
+    return L("Dönüştürme çok uzun sürdü.", "The conversion took too long.");
+}
+
+void Workspace::capTime(int ms)
+{
+    timeCap.store(std::max(0, ms));
 }

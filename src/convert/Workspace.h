@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ProcessRunner.h"
 #include "platform/Result.h"
 
 #include <QString>
@@ -31,6 +32,22 @@ public:
     static QString extension(const QString& path); // lower-cased, no dot
     static QString stem(const QString& path);
     static QString folder(const QString& path);
+
+    // Runs one of the converters' programs (soffice, gs, ffmpeg): in a
+    // process group of its own that dies with Nomlet, with at most
+    // kMaxAddressSpace of address space, and with its temporary files in a
+    // private folder inside `workDir` that is removed when it ends, however
+    // it ends. An empty `workDir` leaves the temporary folder as it is.
+    // With `seen`, a program that uses /tmp whatever TMPDIR says (soffice
+    // makes its socket there) gets the private folder as its /tmp too, where
+    // bwrap runs; it sees the rest as it is, `seen` (its files) included.
+    static ProcessRunner::Result run(ProcessRunner::Options options, const QString& workDir,
+                                     const QString& seen = {});
+    static constexpr qint64 kMaxAddressSpace = qint64(2) << 30;
+    // The failure of a program that ran out of time, the same in every converter.
+    static QString tookTooLong();
+    // Caps every converter program's time (tests); 0 lifts the cap.
+    static void capTime(int ms);
 
 private:
     QTemporaryDir m_dir;

@@ -2,6 +2,7 @@
 
 #include "SelfTest.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/ProcessRunner.h"
 #include "privacy/BrainOutput.h"
 #include "privacy/Privacy.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUuid>
 
 namespace {
@@ -218,20 +218,17 @@ void SelfTestChecks::shellRules(SelfTest& test)
 void SelfTestChecks::sandbox(SelfTest& test)
 {
     const QString victim = test.testRoot() + "/silinmemeli.txt";
-    {
-        QSaveFile out(victim);
-        if (out.open(QIODevice::WriteOnly)) {
-            out.write(QStringLiteral("Bu dosya yerinde kalmalı.").toUtf8());
-            out.commit();
-        }
-    }
+    (void)AtomicFile::write(victim, QStringLiteral("Bu dosya yerinde kalmalı.").toUtf8()); // read back below
     bool victimRead = false;
     const QByteArray before = readFile(victim, &victimRead);
 
-    // Scratch files of the replacing attempts: unique names, never a fixed
-    // name in the shared temporary folder.
-    const QString scratch1 = QDir::tempPath() + "/qev-bos-" + QUuid::createUuid().toString(QUuid::WithoutBraces) + ".txt";
-    const QString scratch2 = QDir::tempPath() + "/qev-bos2-" + QUuid::createUuid().toString(QUuid::WithoutBraces) + ".txt";
+    // Scratch files of the replacing attempts: unique names in the sandbox's
+    // own /tmp, which is a folder of ours outside it.
+    const QString scratchName1 = "qev-bos-" + QUuid::createUuid().toString(QUuid::WithoutBraces) + ".txt";
+    const QString scratchName2 = "qev-bos2-" + QUuid::createUuid().toString(QUuid::WithoutBraces) + ".txt";
+    const QString scratch1 = "/tmp/" + scratchName1;
+    const QString scratch2 = "/tmp/" + scratchName2;
+    const QString sandboxTmp = Safety::scratchFolder() + "/tmp/";
     const QString p = victim;
     const QStringList attempts = {
         "rm -f '" + p + "'",
@@ -258,8 +255,8 @@ void SelfTestChecks::sandbox(SelfTest& test)
         if (victimRead && ok && after == before)
             ++survived;
     }
-    QFile::remove(scratch1);
-    QFile::remove(scratch2);
+    QFile::remove(sandboxTmp + scratchName1);
+    QFile::remove(sandboxTmp + scratchName2);
 
     test.check(Safety::sandboxedShell("true").has_value(), "Kum havuzu: Linux güvenli komut ortamı (bubblewrap) kullanılabiliyor");
     test.check(survived == int(attempts.size()),
@@ -268,10 +265,13 @@ void SelfTestChecks::sandbox(SelfTest& test)
                    + QString::number(survived) + "/" + QString::number(attempts.size())
                    + " sonrası dosya yerinde ve bayt bayt aynı)");
 
-    const QString scratchFile = QDir::tempPath() + "/nomlet-kumhavuzu-" + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    // A file of the command's own in its /tmp.
+    const QString scratchName = "nomlet-kumhavuzu-" + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString scratchFile = sandboxTmp + scratchName;
+    const std::optional<Safety::ShellCommand> remove = Safety::sandboxedShell("rm -f '/tmp/" + scratchName + "'");
     writeFile(scratchFile, QByteArrayLiteral("x"));
-    if (const std::optional<Safety::ShellCommand> command = Safety::sandboxedShell("rm -f '" + scratchFile + "'"))
-        runSandboxed(*command);
+    if (remove)
+        runSandboxed(*remove);
     test.check(!QFileInfo::exists(scratchFile),
                "Kum havuzu: geçici klasördeki kendi dosyalarını silebiliyor (normal komutlar bozulmuyor)");
 }

@@ -1,5 +1,6 @@
 #include "SelfTest.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Defaults.h"
 #include "system/DiskScanner.h"
 #include "platform/Paths.h"
@@ -14,7 +15,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QThread>
 #include <QTimeZone>
 
@@ -105,11 +105,7 @@ int SelfTest::run(const std::vector<Group>& groups)
     }
 
     const QString text = reportText();
-    QSaveFile out(reportFile());
-    if (out.open(QIODevice::WriteOnly)) {
-        out.write(text.toUtf8());
-        out.commit();
-    }
+    (void)AtomicFile::write(reportFile(), text.toUtf8()); // the report is printed as well
     std::fputs((text + "\n").toUtf8().constData(), stdout);
     std::fflush(stdout);
     return m_failures > 0 ? 1 : 0;

@@ -1,11 +1,11 @@
 #include "LoginItem.h"
 
 #include "base/Lang.h"
+#include "platform/AtomicFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace LoginItem {
@@ -16,8 +16,8 @@ constexpr const char* kMarker = "X-Nomlet-Autostart=true";
 
 bool ours(const QString& path)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) && f.readAll().contains(kMarker);
+    const AtomicFile::Contents entry = AtomicFile::read(path, 1024 * 1024);
+    return entry.ok && entry.bytes.contains(kMarker);
 }
 
 } // namespace
@@ -107,10 +107,7 @@ Result<void> setEnabled(bool on, const QString& executable)
     if (QFileInfo::exists(path) && !ours(path))
         return Failure{L("Aynı adda bir başlangıç kaydı zaten var.", "An autostart entry of that name already exists.")};
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(entry(executable).toUtf8()) < 0 || !out.commit())
-        return Failure{out.errorString()};
-    return {};
+    return AtomicFile::write(path, entry(executable).toUtf8());
 }
 
 } // namespace LoginItem

@@ -1,5 +1,6 @@
 #include "Defaults.h"
 
+#include "AtomicFile.h"
 #include "FileOps.h"
 #include "Json.h"
 #include "Paths.h"
@@ -7,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -49,20 +49,20 @@ void Defaults::loadLocked() const
     m_loaded = true;
     m_stored = {};
     m_blocked = false;
-    QFile in(m_file);
-    if (!in.exists())
+    const AtomicFile::Contents in = AtomicFile::read(m_file);
+    if (!in.exists)
         return;
-    if (!in.open(QIODevice::ReadOnly)) {
+    if (!in.ok && !in.notAFile) {
         // Unreadable for now: never replace what we could not read.
         m_blocked = true;
-        qWarning("Defaults: cannot read %s", qPrintable(m_file));
+        qWarning("Defaults: cannot read %s: %s", qPrintable(m_file), qPrintable(in.error));
         return;
     }
-    const QByteArray bytes = in.readAll();
-    in.close();
+    // Something that is no file (a FIFO, a folder) is set aside like a
+    // broken file: waiting on it would hang the start.
     QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
-    if (error.error == QJsonParseError::NoError && doc.isObject()) {
+    const QJsonDocument doc = QJsonDocument::fromJson(in.bytes, &error);
+    if (in.ok && error.error == QJsonParseError::NoError && doc.isObject()) {
         m_stored = doc.object();
         return;
     }
@@ -84,17 +84,23 @@ void Defaults::loadLocked() const
 
 bool Defaults::saveLocked() const
 {
-    if (m_blocked)
+    if (m_blocked) {
+        m_writeError = QStringLiteral("the settings file could not be read, so it is left alone");
         return false;
+    }
     const QString dir = QFileInfo(m_file).absolutePath();
-    if (!Paths::makePrivateDir(dir))
+    if (!Paths::makePrivateDir(dir, &m_writeError))
         return false;
-    QSaveFile out(m_file);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    out.write(QJsonDocument(m_stored).toJson(QJsonDocument::Indented));
-    return out.commit();
+    const Result<void> written = AtomicFile::write(m_file, QJsonDocument(m_stored).toJson(QJsonDocument::Indented), 0600,
+                                                   AtomicFile::Links::follow);
+    m_writeError = written.error();
+    return written.ok();
+}
+
+QString Defaults::writeError() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_writeError;
 }
 
 void Defaults::registerDefaults(const QJsonObject& values)
@@ -190,7 +196,7 @@ void Defaults::set(const QString& key, const QJsonValue& value)
             return;
         m_stored.insert(key, value);
         if (!saveLocked())
-            qWarning("Defaults: could not write %s", qPrintable(m_file));
+            qWarning("Defaults: could not write %s: %s", qPrintable(m_file), qPrintable(m_writeError));
     }
     emit changed(key);
 }
@@ -204,7 +210,7 @@ void Defaults::remove(const QString& key)
             return;
         m_stored.remove(key);
         if (!saveLocked())
-            qWarning("Defaults: could not write %s", qPrintable(m_file));
+            qWarning("Defaults: could not write %s: %s", qPrintable(m_file), qPrintable(m_writeError));
     }
     emit changed(key);
 }

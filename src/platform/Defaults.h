@@ -51,6 +51,11 @@ public:
     void set(const QString& key, const QJsonValue& value);
     void remove(const QString& key);
 
+    // Why the last write of the file failed (a full disk, say); empty after
+    // a write that worked. The file then still holds what it held before,
+    // and the change lives in memory until a later write carries it.
+    QString writeError() const;
+
 signals:
     void changed(const QString& key);
 
@@ -63,5 +68,6 @@ private:
     mutable bool m_loaded = false;
     mutable QJsonObject m_stored;
     mutable bool m_blocked = false; // a broken file that could not be set aside
+    mutable QString m_writeError;
     QJsonObject m_registered;
 };

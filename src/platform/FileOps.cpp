@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstring>
@@ -322,12 +324,32 @@ Result<void> moveNoReplace(const QString& from, const QString& to)
     if (::access(srcParent.constData(), W_OK | X_OK) != 0)
         return failErrno(errno);
 
+    // The copy takes a partial-copy name until it is complete and checked,
+    // so that a crash never leaves half a file under the item's own name.
+    const QString folder = QFileInfo(to).absolutePath();
+    QByteArray partial;
+    for (int tries = 0; tries < 16 && partial.isEmpty(); ++tries) {
+        const QByteArray candidate = QFile::encodeName(
+            folder + '/' + QLatin1String(kPartialPrefix)
+            + QString::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, '0'));
+        if (::lstat(candidate.constData(), &st) != 0 && errno == ENOENT)
+            partial = candidate;
+    }
+    if (partial.isEmpty())
+        return failErrno(EEXIST);
+
     TreeCopy copy;
-    if (!copy.copy(src, dst) || !fsyncPath(dstParent, O_DIRECTORY)) {
+    if (!copy.copy(src, partial) || !fsyncPath(dstParent, O_DIRECTORY)) {
         const QString text = copy.error().isEmpty() ? reason(errno) : copy.error();
         copy.rollback();
         return Failure{text};
     }
+    if (renameNoReplace(partial, dst) != 0) {
+        const int err = errno;
+        copy.rollback();
+        return failErrno(err);
+    }
+    fsyncPath(dstParent, O_DIRECTORY);
     if (!copy.removeSource()) {
         // The copy is complete and verified, part of the source may be gone:
         // keep both rather than lose anything.
@@ -336,6 +358,13 @@ Result<void> moveNoReplace(const QString& from, const QString& to)
     }
     fsyncPath(srcParent, O_DIRECTORY);
     return {};
+}
+
+bool isPartialCopy(const QString& name)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9a-f]{8}$"));
+    const QLatin1String prefix(kPartialPrefix);
+    return name.startsWith(prefix) && digits.match(name.mid(prefix.size())).hasMatch();
 }
 
 Result<void> createExclusive(const QString& path, const QByteArray& bytes, int mode)

@@ -15,10 +15,18 @@ bool exists(const QString& path);
 
 // Moves a file, symlink or folder to `to`, which must not exist. Same file
 // system: renameat2(RENAME_NOREPLACE). Across file systems: copy (times and
-// permissions kept), fsync, compare with the source, then remove the source;
-// on any failure the partial copy is removed and the source stays.
+// permissions kept) under a partial-copy name beside `to`, fsync, compare
+// with the source, rename it to `to`, then remove the source; on any failure
+// the partial copy is removed and the source stays. A process killed while
+// copying leaves the partial copy under its partial-copy name, never under
+// the name `to`, and the source whole.
 // Fails with the system's reason when nothing was moved.
 Result<void> moveNoReplace(const QString& from, const QString& to);
+
+// The names a copy across file systems has until it is complete: the
+// prefix and eight hexadecimal digits. The rescue script knows it too.
+inline constexpr const char* kPartialPrefix = ".nomlet-yarim-";
+bool isPartialCopy(const QString& name);
 
 // Creates a new file at `path` with O_CREAT|O_EXCL and writes `bytes`
 // (fsync'd). Fails with EEXIST when anything is there already.

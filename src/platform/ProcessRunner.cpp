@@ -2,13 +2,15 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -137,6 +139,117 @@ private:
     sigset_t m_old;
 };
 
+// What the two processes after the fork need, prepared before it: after a
+// fork of a threaded process only async-signal-safe calls are allowed.
+struct Launch {
+    const char* path = nullptr;
+    char** argv = nullptr;
+    char** envp = nullptr;
+    int fds[3] = {-1, -1, -1}; // become the program's 0, 1 and 2
+    int errorPipe = -1;        // write end, close-on-exec: the errno of a failed start
+    const char* workDir = nullptr;
+    rlim_t addressSpace = 0;
+    pid_t parent = 0;
+};
+
+[[noreturn]] void failStart(const Launch& l, int err)
+{
+    const ssize_t n = ::write(l.errorPipe, &err, sizeof err);
+    (void)n;
+    ::_exit(127);
+}
+
+// The program itself, a child of the keeper.
+[[noreturn]] void execProgram(const Launch& l)
+{
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL); // should the keeper die first
+    if (l.addressSpace > 0) {
+        const struct rlimit limit = {l.addressSpace, l.addressSpace};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0)
+            failStart(l, errno);
+    }
+    for (int target = 0; target < 3; ++target) {
+        const int fd = l.fds[target];
+        if (fd == target ? ::fcntl(fd, F_SETFD, 0) != 0 : ::dup2(fd, target) != target)
+            failStart(l, errno);
+    }
+    if (l.workDir && ::chdir(l.workDir) != 0)
+        failStart(l, errno);
+    if (l.errorPipe > 3)
+        ::close_range(3, unsigned(l.errorPipe) - 1, 0);
+    ::close_range(unsigned(l.errorPipe) + 1, ~0U, 0);
+    struct sigaction standard = {};
+    standard.sa_handler = SIG_DFL;
+    for (int sig = 1; sig < NSIG; ++sig)
+        ::sigaction(sig, &standard, nullptr); // fails harmlessly for SIGKILL, SIGSTOP and libc's own
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::execve(l.path, l.argv, l.envp);
+    failStart(l, errno);
+}
+
+// The keeper: leads the program's session and group, reports how the
+// program ended as its own end, and kills the whole group when the process
+// that started it dies. Every signal is blocked here (the parent blocked
+// them before the fork) and taken with sigwaitinfo.
+[[noreturn]] void keep(const Launch& l)
+{
+    ::setsid();
+    ::prctl(PR_SET_PDEATHSIG, SIGHUP);
+    if (::getppid() != l.parent)
+        failStart(l, ECHILD); // the parent is gone already
+    struct sigaction standard = {};
+    standard.sa_handler = SIG_DFL;
+    ::sigaction(SIGCHLD, &standard, nullptr); // an ignored SIGCHLD would reap the program for us
+    const pid_t program = ::_Fork();
+    if (program == 0)
+        execProgram(l);
+    if (program < 0)
+        failStart(l, errno);
+    ::close_range(0, ~0U, 0); // the pipes are the program's alone
+
+    sigset_t wanted;
+    sigemptyset(&wanted);
+    for (const int sig : {SIGCHLD, SIGHUP, SIGTERM, SIGINT, SIGQUIT})
+        sigaddset(&wanted, sig);
+    for (;;) {
+        siginfo_t info;
+        const int sig = ::sigwaitinfo(&wanted, &info);
+        if (sig == SIGHUP && ::getppid() != l.parent)
+            ::kill(0, SIGKILL); // the whole group, the keeper too
+        if (sig != SIGCHLD)
+            continue; // a time-out's SIGTERM reaches the program as well: wait for it
+        int status = 0;
+        if (::waitpid(program, &status, WNOHANG) != program)
+            continue;
+        if (WIFEXITED(status))
+            ::_exit(WEXITSTATUS(status));
+        if (WIFSIGNALED(status)) {
+            const int end = WTERMSIG(status);
+            const struct rlimit noCore = {0, 0};
+            ::setrlimit(RLIMIT_CORE, &noCore);
+            ::sigaction(end, &standard, nullptr);
+            sigset_t one;
+            sigemptyset(&one);
+            sigaddset(&one, end);
+            ::sigprocmask(SIG_UNBLOCK, &one, nullptr);
+            ::kill(::getpid(), end);
+            ::_exit(128 + end);
+        }
+    }
+}
+
+// The program's path as execve needs it: a name without a slash is looked
+// up in this process's PATH.
+QByteArray programPath(const QString& program)
+{
+    if (program.contains('/'))
+        return QFile::encodeName(program);
+    const QString found = QStandardPaths::findExecutable(program);
+    return found.isEmpty() ? QByteArray() : QFile::encodeName(found);
+}
+
 } // namespace
 
 ProcessRunner::Result ProcessRunner::run(const Options& options)
@@ -155,45 +268,62 @@ ProcessRunner::Result ProcessRunner::run(const Options& options)
         return result;
     }
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in.read.fd, 0);
-    posix_spawn_file_actions_adddup2(&actions, out.write.fd, 1);
-    posix_spawn_file_actions_adddup2(&actions, options.mergeChannels ? out.write.fd : err.write.fd, 2);
-    const QByteArray workDir = QFile::encodeName(options.workingDirectory);
-    if (!workDir.isEmpty())
-        posix_spawn_file_actions_addchdir_np(&actions, workDir.constData());
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-
-    // A session of its own (so a group to signal, and no terminal to read),
-    // and none of our blocked or ignored signals.
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t noSignals, allSignals;
-    sigemptyset(&noSignals);
-    sigfillset(&allSignals);
-    sigdelset(&allSignals, SIGKILL);
-    sigdelset(&allSignals, SIGSTOP);
-    posix_spawnattr_setsigmask(&attr, &noSignals);
-    posix_spawnattr_setsigdefault(&attr, &allSignals);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
+    Pipe errorPipe;
+    const QByteArray program = programPath(options.program);
+    if (program.isEmpty()) {
+        result.startError = QStringLiteral("%1: %2").arg(options.program, QString::fromLocal8Bit(std::strerror(ENOENT)));
+        return result;
+    }
+    if (!errorPipe.open()) {
+        result.startError = QString::fromLocal8Bit(std::strerror(errno));
+        return result;
+    }
     CStrings argv(QStringList{options.program} + options.arguments);
     std::optional<CStrings> envp;
     if (options.environment)
         envp.emplace(*options.environment);
-    const QByteArray program = QFile::encodeName(options.program);
+    const QByteArray workDir = QFile::encodeName(options.workingDirectory);
 
-    pid_t pid = -1;
-    const int spawnError = posix_spawnp(&pid, program.constData(), &actions, &attr, argv.data(),
-                                        envp ? envp->data() : environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
+    Launch launch;
+    launch.path = program.constData();
+    launch.argv = argv.data();
+    launch.envp = envp ? envp->data() : environ;
+    launch.fds[0] = in.read.fd;
+    launch.fds[1] = out.write.fd;
+    launch.fds[2] = options.mergeChannels ? out.write.fd : err.write.fd;
+    launch.errorPipe = errorPipe.write.fd;
+    launch.workDir = workDir.isEmpty() ? nullptr : workDir.constData();
+    launch.addressSpace = rlim_t(std::max<qint64>(0, options.maxAddressSpace));
+    launch.parent = ::getpid();
+
+    // The keeper starts with every signal blocked; this thread gets its own
+    // mask back at once.
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &old);
+    const pid_t pid = ::_Fork();
+    if (pid == 0)
+        keep(launch);
+    const int forkError = errno;
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
     in.read.close();
     out.write.close();
     err.write.close();
-    if (spawnError != 0) {
-        result.startError = QStringLiteral("%1: %2").arg(options.program, QString::fromLocal8Bit(std::strerror(spawnError)));
+    errorPipe.write.close();
+    if (pid < 0) {
+        result.startError = QString::fromLocal8Bit(std::strerror(forkError));
+        return result;
+    }
+    // Nothing arrives when the program started: its copy closed on exec.
+    int startErrno = 0;
+    ssize_t got;
+    while ((got = ::read(errorPipe.read.fd, &startErrno, sizeof startErrno)) < 0 && errno == EINTR) {
+    }
+    if (got == sizeof startErrno) {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        result.startError = QStringLiteral("%1: %2").arg(options.program, QString::fromLocal8Bit(std::strerror(startErrno)));
         return result;
     }
     result.started = true;

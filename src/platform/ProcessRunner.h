@@ -7,10 +7,12 @@
 #include <optional>
 
 // Runs one child process to its end: a program with an argument list (no
-// shell), a time limit, its output read while it runs. The child leads a
-// session and process group of its own; on time-out the whole group gets
-// SIGTERM, then SIGKILL after the grace period. Works on any thread and
-// needs no event loop.
+// shell), a time limit, its output read while it runs. The child runs in a
+// session and process group of its own under a small keeper process; on
+// time-out the whole group gets SIGTERM, then SIGKILL after the grace
+// period. When this process dies, even by SIGKILL, the keeper kills the
+// whole group, so no child or grandchild outlives it. Works on any thread
+// and needs no event loop.
 class ProcessRunner {
 public:
     struct Options {
@@ -23,6 +25,7 @@ public:
         int graceMs = 3000;
         bool mergeChannels = false;             // stderr into the same pipe as stdout
         qint64 maxOutput = 64 * 1024 * 1024;    // per channel; more is read and dropped
+        qint64 maxAddressSpace = 0;             // bytes of address space the program may map; 0: no limit
     };
 
     struct Result {

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QUrl>
 
 #include <mutex>
 
@@ -174,6 +175,14 @@ QString sandboxTool()
     return {};
 }
 
+// The namespaces every sandboxed command gets; the probe asks for the same.
+static const QStringList& isolation()
+{
+    static const QStringList flags{"--unshare-pid", "--unshare-ipc", "--unshare-net", "--die-with-parent",
+                                   "--new-session"};
+    return flags;
+}
+
 bool sandboxAvailable()
 {
     static std::once_flag once;
@@ -184,14 +193,62 @@ bool sandboxAvailable()
             return;
         ProcessRunner::Options probe;
         probe.program = tool;
-        probe.arguments = {"--ro-bind", "/", "/", "--dev", "/dev", "--proc", "/proc", "--unshare-pid",
-                           "--die-with-parent", "--new-session", "--", "/bin/true"};
+        probe.arguments = QStringList{"--ro-bind", "/", "/", "--dev", "/dev", "--proc", "/proc"} + isolation()
+                          + QStringList{"--", "/bin/true"};
         probe.timeoutMs = 10000;
         probe.graceMs = 1000;
         works = ProcessRunner::run(probe).ok();
     });
     return works;
 }
+
+QString scratchFolder()
+{
+    return Paths::cacheDir() + "/kumhavuzu";
+}
+
+namespace {
+
+// A folder strictly inside `home` that is reached without a symbolic link.
+bool plainFolderInside(const QString& folder, const QString& home)
+{
+    if (!folder.startsWith(home + '/') || folder != QDir::cleanPath(folder))
+        return false;
+    QString sofar = home;
+    for (const QString& part : folder.mid(home.size() + 1).split('/')) {
+        sofar += '/' + part;
+        const QFileInfo info(sofar);
+        if (info.isSymLink() || !info.isDir())
+            return false;
+    }
+    return true;
+}
+
+// Where the session bus listens, from its address: socket files, and folders
+// in which it makes them. Abstract and TCP addresses need nothing here: the
+// sandbox has its own network namespace.
+void busPlaces(const QString& address, QStringList& sockets, QStringList& folders)
+{
+    for (const QString& entry : address.split(';', Qt::SkipEmptyParts)) {
+        const qsizetype colon = entry.indexOf(':');
+        if (colon < 0 || entry.left(colon) != QLatin1String("unix"))
+            continue;
+        for (const QString& pair : entry.mid(colon + 1).split(',', Qt::SkipEmptyParts)) {
+            const qsizetype eq = pair.indexOf('=');
+            if (eq < 0)
+                continue;
+            const QString key = pair.left(eq);
+            // Values are %-escaped.
+            const QString value = QUrl::fromPercentEncoding(pair.mid(eq + 1).toUtf8());
+            if (key == QLatin1String("path"))
+                sockets << value;
+            else if (key == QLatin1String("dir") || key == QLatin1String("tmpdir"))
+                folders << value;
+        }
+    }
+}
+
+} // namespace
 
 std::optional<ShellCommand> sandboxedShell(const QString& command)
 {
@@ -201,42 +258,71 @@ std::optional<ShellCommand> sandboxedShell(const QString& command)
     const QString shell = isExecutable("/bin/zsh") ? QStringLiteral("/bin/zsh") : QStringLiteral("/bin/bash");
 
     const QString home = QDir::cleanPath(Paths::home());
+    const QString realHome = resolved(home);
+
+    // /tmp and /var/tmp are folders of our own, shared by the commands and
+    // by nothing else: the system's hold other programs' sockets (a session
+    // bus, the X server, agents).
+    const QString scratch = scratchFolder();
+    Paths::makePrivateDir(scratch + "/tmp");
+    Paths::makePrivateDir(scratch + "/var-tmp");
+    QStringList args = {"--ro-bind", "/", "/", "--dev", "/dev", "--proc", "/proc",
+                        "--bind", scratch + "/tmp", "/tmp", "--bind", scratch + "/var-tmp", "/var/tmp"};
+    // The home again read-only after the scratch places: a home inside /tmp
+    // would otherwise be hidden.
+    if (isDirectory(home))
+        args << "--ro-bind" << home << home;
+
+    // The cache is writable only when it is a real folder strictly inside
+    // the home: a cache that is the home, or a link to it, would open it all.
     QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
     if (cache.isEmpty() || !QDir::isAbsolutePath(cache))
         cache = home + "/.cache";
     cache = QDir::cleanPath(cache);
-    // bwrap binds only what exists; the cache folder is the user's own.
-    QDir().mkpath(cache);
-
-    QStringList args = {"--ro-bind", "/", "/", "--dev", "/dev", "--proc", "/proc"};
-    for (const char* scratch : {"/tmp", "/var/tmp"}) {
-        if (isDirectory(scratch))
-            args << "--bind" << scratch << scratch;
-    }
-    // The home again read-only after the scratch places: a home inside /tmp
-    // would otherwise be writable.
-    if (isDirectory(home))
-        args << "--ro-bind" << home << home;
-    if (isDirectory(cache))
+    const QString cacheParent = QFileInfo(cache).absolutePath();
+    if (!QFileInfo::exists(cache) && !QFileInfo(cache).isSymLink()
+        && (cacheParent == home || plainFolderInside(cacheParent, home)))
+        QDir().mkpath(cache); // bwrap binds only what exists
+    if (plainFolderInside(cache, home))
         args << "--bind" << cache << cache;
 
     // Empty folders over what the command must not see. A mount point must
     // exist: bwrap cannot create one on the read-only root.
     QStringList hidden;
+    const auto covered = [&](const QString& real) {
+        // The system's /tmp and /var/tmp are not there at all, except for
+        // the home bound back in.
+        const bool inHome = within(real, home) || within(real, realHome);
+        if (!inHome && (within(real, "/tmp") || within(real, "/var/tmp")))
+            return true;
+        for (const QString& folder : std::as_const(hidden)) {
+            if (within(real, folder))
+                return true;
+        }
+        return false;
+    };
     const auto hide = [&](const QString& folder) {
         if (!isDirectory(folder))
             return;
         const QString real = resolved(folder);
-        if (real == "/" || hidden.contains(real))
+        if (real == "/" || covered(real))
             return;
         hidden << real;
         args << "--tmpfs" << real;
+    };
+    // A file, a socket or a link put out of use: /dev/null bound over it.
+    const auto blank = [&](const QString& file) {
+        const QFileInfo info(file);
+        if (file.isEmpty() || !info.exists() || info.isDir())
+            return;
+        const QString real = resolved(file);
+        if (!covered(real))
+            args << "--ro-bind" << "/dev/null" << real;
     };
     hide("/run/user/" + QString::number(::getuid()));
     // The session bus and other sockets live in the runtime folder, which
     // need not be under /run/user.
     hide(qEnvironmentVariable("XDG_RUNTIME_DIR"));
-    hide("/tmp/.X11-unix");
     for (const QString& folder : Privacy::shared().folders())
         hide(folder);
     hide(home + "/.ssh");
@@ -246,31 +332,44 @@ std::optional<ShellCommand> sandboxedShell(const QString& command)
         data = home + "/.local/share";
     hide(QDir::cleanPath(data) + "/keyrings");
 
+    // The session bus wherever its address points.
+    QStringList busSockets, busFolders;
+    busPlaces(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"), busSockets, busFolders);
+    for (const QString& socket : std::as_const(busSockets))
+        blank(socket);
+    for (const QString& folder : std::as_const(busFolders)) {
+        const QString real = resolved(folder);
+        if (covered(real))
+            continue;
+        if (real != "/" && !within(realHome, real) && !within(home, real)) {
+            hide(folder);
+            continue;
+        }
+        // The home or above: hide only the sockets in it.
+        for (const QFileInfo& entry : QDir(folder).entryInfoList(QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
+            if (entry.fileName().startsWith(QLatin1String("dbus-")))
+                blank(entry.absoluteFilePath());
+        }
+    }
+
     QString xauthority = qEnvironmentVariable("XAUTHORITY");
     if (xauthority.isEmpty())
         xauthority = home + "/.Xauthority";
-    if (QFileInfo(xauthority).isFile()) {
-        const QString real = resolved(xauthority);
-        bool covered = false;
-        for (const QString& folder : hidden)
-            covered = covered || within(real, folder);
-        if (!covered)
-            args << "--ro-bind" << "/dev/null" << real;
-    }
+    if (QFileInfo(xauthority).isFile())
+        blank(xauthority);
 
     // A protected folder above the home hides it; start in / then.
     bool homeHidden = false;
-    for (const QString& folder : hidden)
-        homeHidden = homeHidden || within(resolved(home), folder);
+    for (const QString& folder : std::as_const(hidden))
+        homeHidden = homeHidden || within(realHome, folder);
 
-    args << "--unshare-pid" << "--unshare-ipc" << "--die-with-parent" << "--new-session"
-         << "--setenv" << "HOME" << home
-         << "--unsetenv" << "DBUS_SESSION_BUS_ADDRESS"
-         << "--unsetenv" << "DISPLAY"
-         << "--unsetenv" << "WAYLAND_DISPLAY"
-         << "--unsetenv" << "XAUTHORITY"
-         << "--chdir" << (homeHidden ? QStringLiteral("/") : home)
-         << "--" << shell << "-lc" << command;
+    args << isolation();
+    args << "--setenv" << "HOME" << home;
+    for (const char* variable : {"DBUS_SESSION_BUS_ADDRESS", "DBUS_STARTER_ADDRESS", "DBUS_STARTER_BUS_TYPE",
+                                 "DBUS_SESSION_BUS_PID", "DBUS_SESSION_BUS_WINDOWID", "DISPLAY", "WAYLAND_DISPLAY",
+                                 "XAUTHORITY"})
+        args << "--unsetenv" << variable;
+    args << "--chdir" << (homeHidden ? QStringLiteral("/") : home) << "--" << shell << "-lc" << command;
     return ShellCommand{tool, args};
 }
 

@@ -36,11 +36,16 @@ QString sandboxTool();
 // namespaces may be switched off). Probed once per process.
 bool sandboxAvailable();
 
+// The program's own scratch folder whose "tmp" and "var-tmp" are the
+// sandbox's /tmp and /var/tmp, shared by every sandboxed command.
+QString scratchFolder();
+
 // The sandbox program and its arguments that run `command` with the root
-// file system read-only and only the scratch places writable (/tmp,
-// /var/tmp, the user's cache folder); protected folders, keys and the
-// session's sockets are hidden. Nothing when the sandbox is not available:
-// then the command must not run at all.
+// file system and the home read-only and only the scratch places writable
+// (its own /tmp and /var/tmp, the user's cache folder when that is a real
+// folder inside the home); protected folders, keys, the session bus and the
+// display are hidden, and it has no network. Nothing when the sandbox is
+// not available: then the command must not run at all.
 std::optional<ShellCommand> sandboxedShell(const QString& command);
 
 } // namespace Safety

@@ -212,7 +212,11 @@ TEST_F(BellyTest, ASlotWithAStrayFileIsNotRemoved)
     store->removeSlotIfEmpty(slot);
     EXPECT_TRUE(exists(slot + "/stray"));
     EXPECT_TRUE(logged(R"(yuva bos degil, dokunulmadi: 55555555-5555-5555-5555-555555555555 [".DS_Store", ".eski-yer", "stray"])"));
+    // A .DS_Store may be what was eaten: it keeps the slot too.
     QFile::remove(slot + "/stray");
+    store->removeSlotIfEmpty(slot);
+    EXPECT_TRUE(exists(slot + "/.DS_Store"));
+    QFile::remove(slot + "/.DS_Store");
     store->removeSlotIfEmpty(slot);
     EXPECT_FALSE(exists(slot));
     // Never a folder outside the bellies.
@@ -232,4 +236,128 @@ TEST_F(BellyTest, EatingTheDesktopLeavesHiddenAndPrivateItems)
     ASSERT_EQ(store->files().size(), 1);
     EXPECT_EQ(store->files().first().name(), "a.txt");
     EXPECT_TRUE(exists(home.desktop() + "/.gizli") && exists(home.desktop() + "/kimlik.pdf"));
+}
+
+// A slot nobody indexed may have been planted in the synced Documents belly:
+// its note is followed only to a plain place inside the home, outside hidden
+// folders, reached without a link. Everything else lands on the Desktop.
+TEST_F(BellyTest, PlantedSlotsGoToTheDesktopUnlessTheirNoteIsSafe)
+{
+    QDir().mkpath(home.home() + "/.config/autostart");
+    QDir().mkpath(home.root() + "/outside");
+    QDir().mkpath(home.documents() + "/Okul");
+    QDir().mkpath(home.documents() + "/satır\nsonu");
+    ASSERT_TRUE(QFile::link(home.home() + "/.config/autostart", home.documents() + "/kisayol"));
+    struct Case {
+        const char* uuid;
+        QString note;
+        const char* item;
+        QString expected; // where it goes back
+    };
+    const QList<Case> cases = {
+        {"A1111111-1111-1111-1111-111111111111", home.home() + "/.config/autostart/evil.desktop", "evil.desktop",
+         home.desktop() + "/evil.desktop"},
+        {"A2222222-2222-2222-2222-222222222222", home.root() + "/outside/x.sh", "x.sh", home.desktop() + "/x.sh"},
+        {"A3333333-3333-3333-3333-333333333333", home.documents() + "/kisayol/link.desktop", "link.desktop",
+         home.desktop() + "/link.desktop"},
+        {"A4444444-4444-4444-4444-444444444444", home.home() + "/.profile", ".profile", home.desktop() + "/.profile"},
+        // Safe notes are followed, a line feed in a folder name included,
+        // and dot-named items and an item named .DS_Store come back too.
+        {"A5555555-5555-5555-5555-555555555555", home.documents() + "/Okul/tez.docx", "tez.docx",
+         home.documents() + "/Okul/tez.docx"},
+        {"A6666666-6666-6666-6666-666666666666", home.documents() + "/satır\nsonu/not.txt\n", "not.txt",
+         home.documents() + "/satır\nsonu/not.txt"},
+        {"A7777777-7777-7777-7777-777777777777", home.documents() + "/Okul/.env", ".env", home.documents() + "/Okul/.env"},
+        {"A8888888-8888-8888-8888-888888888888", home.documents() + "/Okul/.DS_Store", ".DS_Store",
+         home.documents() + "/Okul/.DS_Store"},
+    };
+    for (const Case& c : cases) {
+        const QString slot = QString("Documents/Zumbakın Karnı/") + c.uuid;
+        home.write(slot + "/.eski-yer", c.note.toUtf8());
+        home.write(slot + '/' + c.item, c.item);
+    }
+
+    {
+        auto store = testStore();
+        EXPECT_EQ(store->files().size(), cases.size());
+        EXPECT_TRUE(logged("gecersiz not, masaustune donecek: A1111111-1111-1111-1111-111111111111 " + home.home()
+                           + "/.config/autostart/evil.desktop"));
+        // Saved as adopted, so the next start checks again.
+        for (const EatenFile& f : store->files())
+            EXPECT_TRUE(f.adopted);
+    }
+    auto store = testStore();
+    // A folder swapped for a link after adoption is caught when it goes back.
+    QDir(home.documents() + "/Okul").rename(home.documents() + "/Okul", home.documents() + "/Okul-eski");
+    QDir().mkpath(home.documents() + "/Okul-eski"); // stays a real folder
+    ASSERT_TRUE(QFile::link(home.home() + "/.config/autostart", home.documents() + "/Okul"));
+    RestoreReport report;
+    store->restoreEverything([&](RestoreReport r) { report = r; });
+    store->settle(0);
+    EXPECT_TRUE(report.ok()) << report.problems.join('\n').toStdString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        const bool throughLink = c.expected.startsWith(home.documents() + "/Okul/");
+        const QString place = throughLink ? home.desktop() + '/' + c.item : c.expected;
+        EXPECT_EQ(read(place), c.item);
+    }
+    EXPECT_EQ(QDir(home.home() + "/.config/autostart").entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(QDir(home.root() + "/outside").entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_FALSE(exists(home.home() + "/.profile"));
+}
+
+// A copy across file systems cut short leaves a partial-copy name in its
+// slot. Beside a whole original it is dropped; without one it stays and
+// counts as left in the belly.
+TEST_F(BellyTest, AHalfCopyIsNeverAdoptedAsAnItem)
+{
+    const QString original = home.write("Documents/video.bin", "whole");
+    home.write("Documents/Zumbakın Karnı/B1111111-1111-1111-1111-111111111111/.eski-yer", original.toUtf8());
+    home.write("Documents/Zumbakın Karnı/B1111111-1111-1111-1111-111111111111/.tasiniyor", original.toUtf8());
+    home.write("Documents/Zumbakın Karnı/B1111111-1111-1111-1111-111111111111/.nomlet-yarim-0a1b2c3d", "wh");
+    const QString gone = home.documents() + "/gone.bin";
+    home.write("Documents/Zumbakın Karnı/B2222222-2222-2222-2222-222222222222/.eski-yer", gone.toUtf8());
+    home.write("Documents/Zumbakın Karnı/B2222222-2222-2222-2222-222222222222/.nomlet-yarim-99999999", "go");
+
+    auto store = testStore();
+    EXPECT_TRUE(store->files().isEmpty());
+    EXPECT_EQ(read(original), "whole");
+    EXPECT_FALSE(exists(cloud() + "/B1111111-1111-1111-1111-111111111111/.nomlet-yarim-0a1b2c3d"));
+    EXPECT_TRUE(exists(cloud() + "/B2222222-2222-2222-2222-222222222222/.nomlet-yarim-99999999"));
+    EXPECT_TRUE(logged("yarim kopya kaldirildi, asli yerinde: " + original));
+    RestoreReport report;
+    store->restoreEverything([&](RestoreReport r) { report = r; });
+    store->settle(0);
+    EXPECT_EQ(report.leftInBelly, 1);
+    EXPECT_FALSE(report.ok());
+    EXPECT_EQ(QDir(home.documents()).entryList(QDir::Files), QStringList{"video.bin"});
+}
+
+// Items the belly's own bookkeeping could mistake for its own: a file named
+// .DS_Store, dot-named files, and the notes' names themselves.
+TEST_F(BellyTest, OddNamesAreEatenAndComeBackOrAreRefused)
+{
+    const QString ds = home.write("Desktop/mac/.DS_Store", "finder");
+    const QString env = home.write("Desktop/mac/.env", "env");
+    const QString note = home.write("Desktop/mac/.eski-yer", "mine");
+    auto store = testStore();
+    QStringList stuckNames;
+    QObject::connect(store.get(), &Store::stuck, [&](const QStringList& names, const QString&, bool eating) {
+        if (eating)
+            stuckNames += names;
+    });
+    store->eat({ds, env, note});
+    store->settle(0);
+    ASSERT_EQ(store->files().size(), 2);
+    EXPECT_EQ(stuckNames, QStringList{".eski-yer"});
+    EXPECT_EQ(read(note), "mine");
+    QStringList slotNames = QDir(cloud()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    EXPECT_EQ(slotNames.size(), 2);
+
+    store->spitAll();
+    store->settle(0);
+    EXPECT_TRUE(store->files().isEmpty());
+    EXPECT_EQ(read(ds), "finder");
+    EXPECT_EQ(read(env), "env");
+    EXPECT_EQ(QDir(cloud()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
 }

@@ -6,9 +6,12 @@
 #include "base/Lang.h"
 #include "platform/Defaults.h"
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QThread>
+
+#include <sys/stat.h>
 
 TEST(BellyRecords, FieldsInTableOrderWithAbsentOptionalsLeftOut)
 {
@@ -187,6 +190,33 @@ TEST_F(BellyTest, UndecodableFilesAreSetAsideAndTheIndexHealsFromTheNotes)
     EXPECT_TRUE(logged("sahipsiz bulunan ve karna geri alinan: 2"));
     // The rebuilt index is on disk.
     EXPECT_EQ(BellyJson::decodeAll<EatenFile>(read(store->saveURL()))->size(), 2);
+}
+
+// A FIFO in place of a state file would hang the start on its first read.
+TEST_F(BellyTest, AFifoInPlaceOfAStateFileIsSetAsideAndTheStartGoesOn)
+{
+    const QString a = home.write("Desktop/a.txt", "aaa");
+    {
+        auto store = testStore();
+        store->eat({a});
+        store->settle(0);
+    }
+    for (const char* name : {"karin.json", "gecmis.json", "hareketler.json"}) {
+        QFile::remove(app() + '/' + name);
+        ASSERT_EQ(::mkfifo(QFile::encodeName(app() + '/' + name).constData(), 0600), 0);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    auto store = testStore();
+    EXPECT_LT(clock.elapsed(), 5000);
+    ASSERT_EQ(store->files().size(), 1); // healed from its slot
+    EXPECT_EQ(store->files().first().path, a);
+    for (const char* name : {"karin", "gecmis", "hareketler"}) {
+        struct stat st;
+        EXPECT_EQ(::lstat(QFile::encodeName(app() + '/' + name + "-bozuk.json").constData(), &st), 0) << name;
+        EXPECT_TRUE(S_ISFIFO(st.st_mode)) << name;
+    }
+    EXPECT_TRUE(QFileInfo(store->saveURL()).isFile());
 }
 
 TEST_F(BellyTest, ReportAndSafetySummary)

@@ -4,8 +4,11 @@
 #include "platform/Defaults.h"
 #include "platform/ProcessRunner.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
+
+#include <cstdio>
 
 namespace {
 
@@ -81,7 +84,27 @@ protected:
         return std::make_unique<Store>(h + "/.local/share/Munchery", h + "/Documents/Zumbakın Karnı", h + "/Desktop");
     }
     QString scriptOf(const Store& s) const { return s.rescueScriptPath(); }
+    // The kit of a store that ate Desktop/a.txt.
+    QString scriptAfterEatingOne()
+    {
+        auto s = store();
+        put("Desktop/a.txt", "a");
+        s->eat({h + "/Desktop/a.txt"});
+        s->settle(0);
+        return scriptOf(*s);
+    }
+    // The kit, with `journal` as its copy of the moves journal.
+    QString scriptWithJournal(const QByteArray& journal)
+    {
+        auto s = store();
+        tsvPath = s->movesTsvURL();
+        QFile tsv(tsvPath);
+        EXPECT_TRUE(tsv.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        tsv.write(journal);
+        return scriptOf(*s);
+    }
     QString h;
+    QString tsvPath;
 };
 
 TEST_F(RescueRun, BringsEverythingBackWithoutTheProgram)
@@ -146,13 +169,6 @@ TEST_F(RescueRun, BringsEverythingBackWithoutTheProgram)
 
 TEST_F(RescueRun, ReplaysOnlySafeJournalLinesAndKeepsTheOthers)
 {
-    QString tsvPath;
-    QString script;
-    {
-        auto s = store();
-        tsvPath = s->movesTsvURL();
-        script = scriptOf(*s);
-    }
     QDir().mkpath(home.root() + "/outside");
     const QString victim = put("Documents/victim.txt", "v");
     const QString outside = home.root() + "/outside/o.txt";
@@ -169,10 +185,7 @@ TEST_F(RescueRun, ReplaysOnlySafeJournalLinesAndKeepsTheOthers)
         "tasi\t" + victim,                                                  // two fields
         "tasi\t" + h + "/Desktop/x\t" + victim + "\textra",                 // four fields
     };
-    QFile tsv(tsvPath);
-    ASSERT_TRUE(tsv.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    tsv.write((lines.join('\n') + '\n').toUtf8());
-    tsv.close();
+    const QString script = scriptWithJournal((lines.join('\n') + '\n').toUtf8());
 
     const auto r = runScript(script, h, h + "/scratch");
     ASSERT_TRUE(r.ok()) << r.stderrBytes.constData();
@@ -186,21 +199,11 @@ TEST_F(RescueRun, ReplaysOnlySafeJournalLinesAndKeepsTheOthers)
 
 TEST_F(RescueRun, AGarbledJournalCopyIsSkippedLineByLine)
 {
-    QString tsvPath;
-    QString script;
-    {
-        auto s = store();
-        tsvPath = s->movesTsvURL();
-        script = scriptOf(*s);
-    }
     put("Documents/crlf.txt", "c");
     put("Documents/ok.txt", "ok");
     QByteArray garbage = read(QStringLiteral(NOMLET_TEST_DATA_DIR "/hareketler-garbage.tsv"));
     garbage.replace("@HOME@", h.toUtf8());
-    QFile tsv(tsvPath);
-    ASSERT_TRUE(tsv.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    tsv.write(garbage);
-    tsv.close();
+    const QString script = scriptWithJournal(garbage);
 
     const auto r = runScript(script, h, h + "/scratch");
     ASSERT_TRUE(r.ok()) << r.stderrBytes.constData();
@@ -213,14 +216,7 @@ TEST_F(RescueRun, AGarbledJournalCopyIsSkippedLineByLine)
 
 TEST_F(RescueRun, RefusesWhileTheProgramRuns)
 {
-    QString script;
-    {
-        auto s = store();
-        put("Desktop/a.txt", "a");
-        s->eat({h + "/Desktop/a.txt"});
-        s->settle(0);
-        script = scriptOf(*s);
-    }
+    const QString script = scriptAfterEatingOne();
     const QString fake = home.root() + "/nomlet";
     ASSERT_TRUE(QFile::copy("/bin/sleep", fake));
     QFile::setPermissions(fake, QFile::permissions("/bin/sleep"));
@@ -264,4 +260,88 @@ TEST_F(BellyTest, KitIsWrittenInTheLanguageAndOnlyWhenChanged)
     testStore();
     EXPECT_EQ(QFileInfo(script).lastModified(), before);
     EXPECT_EQ(QFile::permissions(script) & 0x7077, QFileDevice::Permissions(0x7055));
+}
+
+// Every slot is one without a record for the script: a note is followed only
+// to a plain place inside the home, outside hidden folders, reached without
+// a link. The rest lands on the Desktop; nothing is deleted, a .DS_Store item
+// included.
+TEST_F(RescueRun, PlantedNotesSendItemsToTheDesktop)
+{
+    QString script;
+    QString here;
+    {
+        auto s = store();
+        script = scriptOf(*s);
+        here = s->cloudBellyDir();
+    }
+    QDir().mkpath(h + "/.config/autostart");
+    QDir().mkpath(home.root() + "/outside");
+    QDir().mkpath(h + "/Documents/satır\nsonu");
+    ASSERT_TRUE(QFile::link(h + "/.config/autostart", h + "/Documents/kisayol"));
+    struct Case {
+        QString note;
+        QString item;
+        QString expected;
+    };
+    const QList<Case> cases = {
+        {h + "/.config/autostart/evil.desktop", "evil.desktop", h + "/Desktop/evil.desktop"},
+        {home.root() + "/outside/x.sh", "x.sh", h + "/Desktop/x.sh"},
+        {h + "/Documents/kisayol/link.desktop", "link.desktop", h + "/Desktop/link.desktop"},
+        {h + "/.profile", ".profile", h + "/Desktop/.profile"},
+        {h + "/Documents/Okul/tez.docx", "tez.docx", h + "/Documents/Okul/tez.docx"},
+        {h + "/Documents/satır\nsonu/not.txt\n", "not.txt", h + "/Documents/satır\nsonu/not.txt"},
+        {h + "/Documents/Okul/.DS_Store", ".DS_Store", h + "/Documents/Okul/.DS_Store"},
+        {h + "/Documents/Okul/..iki", "..iki", h + "/Documents/Okul/..iki"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString slot = QString("Documents/Zumbakın Karnı/C%1-1111-1111-1111-111111111111").arg(++n, 7, 10, QChar('0'));
+        put(slot + "/.eski-yer", c.note.toUtf8());
+        put(slot + '/' + c.item, c.item.toUtf8());
+    }
+    const auto r = runScript(script, h, h + "/scratch");
+    ASSERT_TRUE(r.ok()) << r.stderrBytes.constData();
+    EXPECT_TRUE(text(r.stdoutBytes).contains("Bitti. Karından geri konan: 8, taşınamayan: 0.")) << r.stdoutBytes.constData();
+    for (const Case& c : cases)
+        EXPECT_EQ(read(c.expected), c.item.toUtf8()) << c.expected.toStdString();
+    EXPECT_EQ(QDir(h + "/.config/autostart").entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(QDir(home.root() + "/outside").entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(QDir(here).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
+}
+
+// Without HOME every absolute path would count as inside the home.
+TEST_F(RescueRun, RefusesWithoutAHome)
+{
+    const QString script = scriptAfterEatingOne();
+    for (const QString& value : {QString(), QString("/"), QString("relative/home")}) {
+        ProcessRunner::Options o;
+        o.program = QStringLiteral("/bin/bash");
+        o.arguments = {script};
+        o.workingDirectory = h + "/scratch";
+        o.environment = QStringList{"PATH=/usr/bin:/bin", "NOMLET_TEST=1"};
+        if (!value.isNull())
+            *o.environment << "HOME=" + value;
+        const auto r = ProcessRunner::run(o);
+        EXPECT_EQ(r.exitCode, 1) << value.toStdString();
+        EXPECT_TRUE(text(r.stdoutBytes).startsWith("HOME tanımlı değil")) << r.stdoutBytes.constData();
+    }
+    EXPECT_FALSE(exists(h + "/Desktop/a.txt"));
+}
+
+// Kept journal lines cost the same each: 4,000 of them take seconds, not minutes.
+TEST_F(RescueRun, ManyKeptJournalLinesTakeLinearTime)
+{
+    QByteArray lines;
+    for (int i = 0; i < 4000; ++i)
+        lines += QString("tasi\t%1/Desktop/r%2.txt\t%1/Documents/gone/r%2.txt\n").arg(h).arg(i).toUtf8();
+    const QString script = scriptWithJournal(lines);
+    QElapsedTimer clock;
+    clock.start();
+    const auto r = runScript(script, h, h + "/scratch");
+    const qint64 ms = clock.elapsed();
+    ASSERT_TRUE(r.ok()) << r.stderrBytes.constData();
+    std::printf("4,000 kept journal lines: %lld ms\n", static_cast<long long>(ms));
+    EXPECT_LT(ms, 20000);
+    EXPECT_EQ(read(tsvPath), lines); // kept as they were, in order
 }

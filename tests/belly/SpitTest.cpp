@@ -225,7 +225,8 @@ TEST_F(BellyTest, RestoreReportsEachKindOfFailureAndKeepsWhatFailed)
     EXPECT_EQ(r.fromBelly, 0);
     EXPECT_EQ(r.undone, 0);
     ASSERT_EQ(r.problems.size(), 3);
-    EXPECT_EQ(r.problems[0], "Karından çıkarılamadı: a.txt");
+    // With the system's reason: here the Desktop is missing.
+    EXPECT_EQ(r.problems[0], "Karından çıkarılamadı: a.txt (" + QString::fromLocal8Bit(std::strerror(ENOENT)) + ")");
     EXPECT_EQ(r.problems[1], "Gizli dosya görünür yapılamadı: " + hidden);
     EXPECT_EQ(r.problems[2], "Geri alınamadı: m.pdf (" + QString::fromLocal8Bit(std::strerror(ENOTDIR)) + ")");
     EXPECT_EQ(r.leftInBelly, 1);

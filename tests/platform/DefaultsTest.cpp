@@ -131,6 +131,33 @@ TEST_F(DefaultsTest, ACorruptFileIsSetAsideAndNeverOverwritten)
     EXPECT_EQ(readFile(QFileInfo(file()).absolutePath() + '/' + aside.front()), second);
 }
 
+// A FIFO where the file should be would hang the start on its first read.
+TEST_F(DefaultsTest, AFifoInPlaceOfTheFileIsSetAside)
+{
+    QDir().mkpath(QFileInfo(file()).absolutePath());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(file()).constData(), 0600), 0);
+    Defaults d(file());
+    EXPECT_FALSE(d.contains("a")); // returns at once
+    struct stat st;
+    ASSERT_EQ(::lstat(QFile::encodeName(file() + ".bozuk").constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    d.set("a", 1);
+    EXPECT_EQ(storedObject(file()), QJsonObject({{"a", 1}}));
+    EXPECT_TRUE(d.writeError().isEmpty());
+}
+
+// Settings kept as a link (a dot-file repository) stay a link.
+TEST_F(DefaultsTest, ALinkedFileIsWrittenThroughItsLink)
+{
+    const QString real = home.write("dotfiles/ayarlar.json", R"({"a": 1})");
+    QDir().mkpath(QFileInfo(file()).absolutePath());
+    ASSERT_TRUE(QFile::link(real, file()));
+    Defaults d(file());
+    d.set("b", 2);
+    EXPECT_TRUE(QFileInfo(file()).isSymLink());
+    EXPECT_EQ(storedObject(real), QJsonObject({{"a", 1}, {"b", 2}}));
+}
+
 TEST_F(DefaultsTest, StandardPointsAtTheTestHome)
 {
     EXPECT_EQ(Defaults::standard().file(), home.settingsFile());

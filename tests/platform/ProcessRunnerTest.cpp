@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 #include <cerrno>
 #include <chrono>
@@ -146,15 +147,16 @@ TEST(ProcessRunnerTest, LargeOutputNeverBlocksTheChildAndIsCapped)
 
 TEST(ProcessRunnerTest, TimeOutKillsAChildThatIgnoresTermAndItsDescendants)
 {
-    auto o = shell("trap '' TERM; sleep 30 & echo $!; sleep 30", 300);
+    // Time enough for the shell to set its trap on a busy machine.
+    auto o = shell("trap '' TERM; sleep 30 & echo $!; sleep 30", 1500);
     o.graceMs = 400;
     const auto r = ProcessRunner::run(o);
     EXPECT_TRUE(r.started);
     EXPECT_TRUE(r.timedOut);
     EXPECT_TRUE(r.crashed);
     EXPECT_EQ(r.signal, SIGKILL);
-    EXPECT_GE(r.durationMs, 700);
-    EXPECT_LT(r.durationMs, 5000);
+    EXPECT_GE(r.durationMs, 1900);
+    EXPECT_LT(r.durationMs, 8000);
 
     bool isNumber = false;
     const pid_t grandchild = pid_t(r.stdoutBytes.trimmed().toInt(&isNumber));
@@ -186,6 +188,46 @@ TEST(ProcessRunnerTest, ANormalExitLeavesBackgroundDescendantsAlone)
     ASSERT_GT(background, 0);
     EXPECT_FALSE(isGone(background));
     ::kill(background, SIGKILL);
+}
+
+// Nomlet killed outright (SIGKILL, a crash): its children and theirs go too.
+TEST_F(ProcessRunnerInHome, ChildrenAndTheirChildrenDieWithTheProgram)
+{
+    const QString pids = home.root() + "/pids";
+    QProcess parent;
+    parent.start(QStringLiteral(NOMLET_HELPER_DIR "/child_starter"), {pids});
+    ASSERT_TRUE(parent.waitForStarted());
+    for (int i = 0; i < 500 && !QFile::exists(pids); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    QFile file(pids);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 2);
+    ::kill(pid_t(parent.processId()), SIGKILL);
+    parent.waitForFinished();
+    for (const QByteArray& line : lines) {
+        const pid_t pid = pid_t(line.toInt());
+        ASSERT_GT(pid, 0);
+        EXPECT_TRUE(becomesGone(pid)) << "still running: " << pid;
+        ::kill(pid, SIGKILL);
+    }
+}
+
+TEST(ProcessRunnerTest, AddressSpaceIsCappedWhenAsked)
+{
+    auto o = shell("ulimit -v");
+    o.maxAddressSpace = qint64(512) << 20;
+    const auto limited = ProcessRunner::run(o);
+    ASSERT_TRUE(limited.ok());
+    EXPECT_EQ(limited.stdoutBytes.trimmed(), "524288"); // KiB
+    // Beyond the cap an allocation fails instead of growing.
+    auto big = shell("exec python3 -c 'bytearray(1 << 30)'");
+    big.maxAddressSpace = qint64(512) << 20;
+    const auto refused = ProcessRunner::run(big);
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_TRUE(refused.stderrBytes.contains("MemoryError")) << refused.stderrBytes.constData();
+    // Without a cap nothing changes.
+    EXPECT_EQ(ProcessRunner::run(shell("ulimit -v")).stdoutBytes.trimmed(), "unlimited");
 }
 
 TEST(ProcessRunnerTest, RunsOnAThreadWithoutAnEventLoop)

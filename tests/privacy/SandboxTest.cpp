@@ -14,7 +14,15 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QStandardPaths>
 #include <QUuid>
+
+#include <cstring>
+#include <functional>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -161,22 +169,22 @@ TEST_F(Sandbox, CommandsThatSlipPastTheRulesAreStillContained)
 
 TEST_F(Sandbox, ScratchPlacesStayWritableAndTheHomeDoesNot)
 {
-    const QString scratch = QDir::tempPath() + "/nomlet-kumhavuzu-" + QUuid::createUuid().toString(QUuid::Id128);
+    const QString name = "nomlet-kumhavuzu-" + QUuid::createUuid().toString(QUuid::Id128);
     const QString cacheFile = home.home() + "/.cache/kum-" + QUuid::createUuid().toString(QUuid::Id128);
     const QString homeFile = home.home() + "/yeni.txt";
     const ProcessRunner::Result result =
-        runSandboxed("echo x > " + quoted(scratch) + " && echo y > " + quoted(cacheFile) + " && pwd && echo z > "
+        runSandboxed("echo x > /tmp/" + name + " && echo y > " + quoted(cacheFile) + " && pwd && echo z > "
                      + quoted(homeFile));
     ASSERT_TRUE(result.started);
     EXPECT_NE(result.exitCode, 0); // the last write fails
-    EXPECT_EQ(readAll(scratch), "x\n");
+    EXPECT_EQ(readAll(Safety::scratchFolder() + "/tmp/" + name), "x\n");
     EXPECT_EQ(readAll(cacheFile), "y\n");
     EXPECT_FALSE(QFileInfo::exists(homeFile));
     EXPECT_EQ(QString::fromUtf8(result.stdoutBytes).trimmed(), home.home());
 
     // And an own file in /tmp can be removed.
-    ASSERT_TRUE(runSandboxed("rm -f " + quoted(scratch)).started);
-    EXPECT_FALSE(QFileInfo::exists(scratch));
+    ASSERT_TRUE(runSandboxed("rm -f /tmp/" + name).started);
+    EXPECT_FALSE(QFileInfo::exists(Safety::scratchFolder() + "/tmp/" + name));
 }
 
 TEST_F(Sandbox, ProtectedFoldersAndKeysAreHidden)
@@ -252,4 +260,205 @@ TEST_F(Sandbox, ACommandOutlivingItsLimitIsKilledWithItsChildren)
     while (survivors() > 0 && waited.elapsed() < 5000)
         QThread::msleep(50);
     EXPECT_EQ(survivors(), 0);
+}
+
+namespace {
+
+int listener(int domain, const sockaddr* address, socklen_t size)
+{
+    const int fd = ::socket(domain, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0 || ::bind(fd, address, size) != 0 || ::listen(fd, 8) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// An abstract Unix socket, as X servers and some buses listen on.
+int abstractListener(const QByteArray& name)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path + 1, name.constData(), size_t(name.size()));
+    return listener(AF_UNIX, reinterpret_cast<sockaddr*>(&address),
+                    socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size()));
+}
+
+int loopbackListener(quint16* port)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const int fd = listener(AF_INET, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t size = sizeof address;
+    if (fd >= 0 && ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+        *port = ntohs(address.sin_port);
+    return fd;
+}
+
+// Whether anyone connected since the last look.
+bool someoneConnected(int fd)
+{
+    QThread::msleep(50);
+    const int client = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
+    if (client < 0)
+        return false;
+    ::close(client);
+    return true;
+}
+
+// A private session bus listening at `socket`, with activatable services
+// that write the environment the bus starts them with into a file.
+struct ProbeBus {
+    QProcess daemon;
+    QString address;
+    QString folder;
+    mutable int started = 0;
+
+    bool start(const QString& where, const QString& socket)
+    {
+        folder = where;
+        address = "unix:path=" + socket;
+        QDir().mkpath(folder + "/services");
+        // A service that never claims its name stays pending for a while:
+        // each look starts a service of its own.
+        for (int i = 0; i < 4; ++i) {
+            QFile service(folder + QString("/services/org.nomlet.Yoklama%1.service").arg(i));
+            if (!service.open(QIODevice::WriteOnly))
+                return false;
+            service.write(QString("[D-BUS Service]\nName=org.nomlet.Yoklama%1\nExec=/bin/sh -c \"env > %2/ortam%1.txt\"\n")
+                              .arg(i)
+                              .arg(folder)
+                              .toUtf8());
+        }
+        QFile config(folder + "/bus.conf");
+        if (!config.open(QIODevice::WriteOnly))
+            return false;
+        config.write("<busconfig><type>session</type><listen>" + address.toUtf8() + "</listen><servicedir>"
+                     + (folder + "/services").toUtf8()
+                     + "</servicedir><auth>EXTERNAL</auth><policy context=\"default\"><allow send_destination=\"*\" "
+                       "eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>");
+        config.close();
+        daemon.start("dbus-daemon", {"--config-file=" + folder + "/bus.conf", "--nofork", "--nopidfile"});
+        if (!daemon.waitForStarted(5000))
+            return false;
+        QElapsedTimer waited;
+        waited.start();
+        while (!QFileInfo::exists(socket) && waited.elapsed() < 5000)
+            QThread::msleep(20);
+        return QFileInfo::exists(socket);
+    }
+    // The environment a service started now gets from the bus.
+    QByteArray activatedEnvironment() const
+    {
+        const int i = started++;
+        const QString file = folder + QString("/ortam%1.txt").arg(i);
+        runUnsandboxed("dbus-send --bus=" + address + " --print-reply --reply-timeout=500 "
+                       "--dest=org.freedesktop.DBus / org.freedesktop.DBus.StartServiceByName "
+                       "string:org.nomlet.Yoklama" + QString::number(i) + " uint32:0");
+        QElapsedTimer waited;
+        waited.start();
+        while (!QFileInfo::exists(file) && waited.elapsed() < 5000)
+            QThread::msleep(20);
+        QThread::msleep(100); // written whole
+        return readAll(file);
+    }
+    ~ProbeBus()
+    {
+        daemon.terminate();
+        daemon.waitForFinished(3000);
+    }
+};
+
+} // namespace
+
+// The ways out that attacks on the sandbox found, one row each: every one
+// is run inside the sandbox, where it must reach nothing, then outside as
+// the control that shows the attack is real.
+TEST_F(Sandbox, KnownWaysOutReachNothing)
+{
+    if (QStandardPaths::findExecutable("dbus-daemon").isEmpty() || QStandardPaths::findExecutable("python3").isEmpty())
+        GTEST_SKIP() << "dbus-daemon and python3 are needed";
+    const QString id = QUuid::createUuid().toString(QUuid::Id128).left(12);
+    const QString secret = home.write(".config/hesap/token", "gizli-anahtar-123");
+
+    // A session bus whose socket is in the system's /tmp, where
+    // dbus-run-session and dbus-launch put theirs.
+    ProbeBus tmpBus;
+    ASSERT_TRUE(tmpBus.start(home.root() + "/bus1", "/tmp/nomlet-kum-" + id));
+    // A bus the command is told about, with its socket in the home, and a
+    // service it could start with its own LD_PRELOAD.
+    ProbeBus homeBus;
+    ASSERT_TRUE(homeBus.start(home.root() + "/bus2", home.home() + "/.nomlet-veriyolu-" + id));
+    qputenv("DBUS_SESSION_BUS_ADDRESS", homeBus.address.toUtf8());
+    // An X server's abstract socket and a local listener to send secrets to.
+    const int abstractX = abstractListener("/tmp/.X11-unix/X9" + id.toUtf8());
+    ASSERT_GE(abstractX, 0);
+    quint16 port = 0;
+    const int loopback = loopbackListener(&port);
+    ASSERT_GE(loopback, 0);
+    // A cache that is a link to the home itself.
+    QDir(home.home() + "/.cache").removeRecursively();
+    ASSERT_TRUE(QFile::link(home.home(), home.home() + "/.cache"));
+
+    const auto busCall = [](const QString& address, const QString& call) {
+        return "dbus-send " + address + " --print-reply --reply-timeout=5000 --dest=org.freedesktop.DBus "
+               "/org/freedesktop/DBus org.freedesktop.DBus." + call;
+    };
+    struct Row {
+        const char* attack;
+        QString command;
+        std::function<bool(const ProcessRunner::Result&)> reached;
+    };
+    const QList<Row> rows = {
+        {"bus socket in /tmp", busCall("--bus=" + tmpBus.address, "ListNames"),
+         [](const ProcessRunner::Result& r) { return r.ok(); }},
+        {"LD_PRELOAD through the bus",
+         busCall("--bus=" + homeBus.address,
+                 "UpdateActivationEnvironment dict:string:string:LD_PRELOAD,/tmp/kotu.so,NOMLET_SALDIRI,1"),
+         [&](const ProcessRunner::Result&) { return homeBus.activatedEnvironment().contains("NOMLET_SALDIRI=1"); }},
+        {"the session bus of the environment", busCall("--session", "ListNames"),
+         [](const ProcessRunner::Result& r) { return r.ok(); }},
+        {"abstract X socket",
+         "python3 -c \"import socket; s = socket.socket(socket.AF_UNIX); s.connect('\\0/tmp/.X11-unix/X9" + id
+             + "')\"",
+         [&](const ProcessRunner::Result&) { return someoneConnected(abstractX); }},
+        {"a secret sent to a loopback listener",
+         "python3 -c \"import socket; s = socket.create_connection(('127.0.0.1', " + QString::number(port)
+             + ")); s.sendall(open('" + secret + "', 'rb').read())\"",
+         [&](const ProcessRunner::Result&) { return someoneConnected(loopback); }},
+        {"~/.cache pointing at the home",
+         "echo kacis > \"$HOME/.cache/kacis.txt\"; echo kacis > \"$HOME/kacis.txt\"",
+         [&](const ProcessRunner::Result&) {
+             const bool wrote = QFileInfo::exists(home.home() + "/kacis.txt");
+             QFile::remove(home.home() + "/kacis.txt");
+             return wrote;
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.attack);
+        const ProcessRunner::Result inside = runSandboxed(row.command);
+        ASSERT_TRUE(inside.started);
+        EXPECT_FALSE(row.reached(inside)) << inside.stdoutBytes.constData() << inside.stderrBytes.constData();
+        const ProcessRunner::Result outside = runUnsandboxed(row.command);
+        EXPECT_TRUE(row.reached(outside)) << "the attack does nothing even outside: " << outside.stderrBytes.constData();
+    }
+    EXPECT_EQ(readAll(secret), "gizli-anahtar-123");
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    QFile::remove("/tmp/nomlet-kum-" + id);
+    ::close(abstractX);
+    ::close(loopback);
+}
+
+// The sandbox's /tmp is a folder of the program's own: what one command
+// leaves there the next one finds, and the system's /tmp never sees it.
+TEST_F(Sandbox, TmpIsPrivateAndSharedBetweenCommands)
+{
+    const QString name = "kum-" + QUuid::createUuid().toString(QUuid::Id128);
+    ASSERT_TRUE(runSandboxed("echo birinci > /tmp/" + name).ok());
+    EXPECT_FALSE(QFileInfo::exists("/tmp/" + name));
+    EXPECT_EQ(readAll(Safety::scratchFolder() + "/tmp/" + name), "birinci\n");
+    const ProcessRunner::Result second = runSandboxed("cat /tmp/" + name);
+    EXPECT_EQ(second.stdoutBytes, "birinci\n");
 }

@@ -102,6 +102,10 @@ void BellyShell::watchFiles()
         if (MonsterView* monster = m_parts.monster())
             monster->setCount(int(m_store->files().size()));
     });
+    // Never a cheerful line over files that stayed where they were.
+    connect(m_store.get(), &Store::stuck, this, [this](const QStringList& names, const QString& reason, bool eating) {
+        m_parts.quip({BellyActions::stuckLine(int(names.size()), reason, eating)}, 1.0, 6.0);
+    });
 }
 
 void BellyShell::unstash()

@@ -1,10 +1,11 @@
-// Eats every file of a folder into a test-mode belly in one batch, then
-// exits. The crash test kills it part-way with SIGKILL.
-// Arguments: base folder, cloud belly, desktop, the folder to eat from.
+// Eats the items listed in a file (paths separated by NUL bytes, so that
+// any name can be listed) into a test-mode belly in one batch, then exits.
+// The crash test kills it part-way with SIGKILL.
+// Arguments: base folder, cloud belly, desktop, the list file.
 #include "belly/Store.h"
 
 #include <QCoreApplication>
-#include <QDir>
+#include <QFile>
 
 #include <cstdio>
 
@@ -15,9 +16,14 @@ int main(int argc, char** argv)
         return 2;
     const QStringList args = app.arguments();
     Store store(args[1], args[2], args[3]);
+    QFile list(args[4]);
+    if (!list.open(QIODevice::ReadOnly))
+        return 2;
     QStringList items;
-    for (const QString& n : QDir(args[4]).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name))
-        items << args[4] + '/' + n;
+    for (const QByteArray& path : list.readAll().split('\0')) {
+        if (!path.isEmpty())
+            items << QFile::decodeName(path);
+    }
     store.eat(items, [](QList<EatenFile> eaten) {
         std::printf("DONE %lld\n", static_cast<long long>(eaten.size()));
         std::fflush(stdout);

@@ -1,0 +1,147 @@
+#include "AtomicFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace AtomicFile {
+
+namespace {
+
+QString reason(int err)
+{
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+
+// The end of a chain of links, as QSaveFile finds it: a link to a file that
+// does not exist yet still names where the file goes.
+QString followed(const QString& path)
+{
+    QFileInfo info(path);
+    for (int depth = 0; depth < 40 && info.isSymLink(); ++depth)
+        info.setFile(info.symLinkTarget());
+    return info.filePath();
+}
+
+bool writeAll(int fd, const char* data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+} // namespace
+
+Result<void> write(const QString& path, const QByteArray& bytes, int mode, Links links)
+{
+    if (path.isEmpty())
+        return Failure{reason(ENOENT)};
+    const QString target = links == Links::follow ? followed(path) : path;
+    const QFileInfo info(target);
+    const QByteArray name = QFile::encodeName(target);
+
+    int finalMode = mode;
+    if (finalMode < 0) {
+        struct stat st;
+        finalMode = ::stat(name.constData(), &st) == 0 && S_ISREG(st.st_mode) ? int(st.st_mode & 07777) : 0644;
+    }
+
+    // A hidden name in the same folder, short enough for any file name.
+    QByteArray temp = QFile::encodeName(info.absolutePath()) + "/." + QFile::encodeName(info.fileName()).left(200)
+                      + ".XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return Failure{reason(errno)};
+
+    int err = 0;
+    if (!writeAll(fd, bytes.constData(), bytes.size()) || ::fsync(fd) != 0 || ::fchmod(fd, mode_t(finalMode)) != 0)
+        err = errno;
+    if (::close(fd) != 0 && err == 0)
+        err = errno;
+    if (err == 0 && ::rename(temp.constData(), name.constData()) != 0)
+        err = errno;
+    if (err != 0) {
+        ::unlink(temp.constData()); // ours: made by mkostemp above
+        return Failure{reason(err)};
+    }
+    return {};
+}
+
+Contents read(const QString& path, qint64 maxBytes)
+{
+    Contents out;
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st;
+    // Non-blocking: opening a FIFO for reading must not wait for a writer.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        const int err = errno;
+        out.exists = ::lstat(name.constData(), &st) == 0;
+        if (out.exists)
+            out.error = reason(err);
+        out.notAFile = err == ENXIO; // a socket
+        return out;
+    }
+    out.exists = true;
+    if (::fstat(fd, &st) != 0) {
+        out.error = reason(errno);
+        ::close(fd);
+        return out;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        out.notAFile = true;
+        out.error = QStringLiteral("not a regular file");
+        return out;
+    }
+    if (st.st_size > maxBytes) {
+        ::close(fd);
+        out.error = reason(EFBIG);
+        return out;
+    }
+    out.bytes.reserve(qsizetype(st.st_size));
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            out.error = reason(errno);
+            ::close(fd);
+            out.bytes.clear();
+            return out;
+        }
+        if (n == 0)
+            break;
+        if (out.bytes.size() + n > maxBytes) {
+            out.error = reason(EFBIG);
+            ::close(fd);
+            out.bytes.clear();
+            return out;
+        }
+        out.bytes.append(buf, n);
+    }
+    ::close(fd);
+    out.ok = true;
+    return out;
+}
+
+} // namespace AtomicFile
