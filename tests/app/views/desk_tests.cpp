@@ -10,12 +10,14 @@
 #include "automation/ScreenshotWatcher.h"
 #include "automation/views/DeskShell.h"
 #include "base/Features.h"
+#include "base/Formats.h"
 #include "belly/BellyTime.h"
 #include "belly/Store.h"
 #include "main/Timers.h"
 #include "main/views/ShellParts.h"
 #include "mascot/views/Bubble.h"
 #include "platform/Defaults.h"
+#include "platform/FileStat.h"
 #include "platform/ProcessRunner.h"
 #include "platform/ScreenshotFolder.h"
 
@@ -290,6 +292,21 @@ TEST_F(Desk, ANewDownloadIsAnnouncedOnceItStopsGrowing)
     writeFileOfSize(home.downloads() + "/ikinci.epub", 500);
     timers->advance(2 * DownloadsWatch::kCheckMs);
     EXPECT_FALSE(delegate->bubble().shown());
+
+    // With the AI ready the offer comes all the same, and a click hands the
+    // file over: only in AI builds.
+    QStringList asked;
+    delegate->desk().ai.ready = [] { return true; };
+    delegate->desk().ai.ask = [&](const QString& message) { asked << message; };
+    writeFileOfSize(home.downloads() + "/fatura.pdf", 500);
+    timers->advance(2 * DownloadsWatch::kCheckMs);
+    ASSERT_EQ(delegate->bubble().shown(), Features::ai);
+    if (Features::ai) {
+        EXPECT_EQ(delegate->bubble().text(), "fatura.pdf landed in Downloads. Want me to put it away?");
+        click(delegate->bubble());
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_TRUE(asked[0].contains("\n\"~/Downloads/fatura.pdf\"\n"));
+    }
 }
 
 TEST_F(Desk, SweepsCountForTheReminderWhateverTheAnswer)
@@ -305,7 +322,7 @@ TEST_F(Desk, SweepsCountForTheReminderWhateverTheAnswer)
     EXPECT_EQ(d.number("sonIndirilenTemizligi"), BellyTime::fromDate(t));
 
     // The weekly reminder: one small old file is not worth asking, silently.
-    writeFileOfSize(home.downloads() + "/eski.iso", 1000);
+    home.write("Downloads/eski.iso", QByteArray(1000, 'e'));
     const QDateTime later = t.addDays(8);
     delegate->desk().now = [later] { return later; };
     delegate->bubble().hide();
@@ -322,6 +339,29 @@ TEST_F(Desk, SweepsCountForTheReminderWhateverTheAnswer)
     delegate->store().settle();
     EXPECT_TRUE(QFile::exists(home.downloads() + "/eski.iso"));
     EXPECT_TRUE(delegate->store().files().isEmpty());
+
+    // Through the question card: a file gone before the answer is neither
+    // eaten nor counted as freed.
+    home.write("Downloads/gider.zip", QByteArray(50'000, 'z'));
+    ShellParts::Answer answer;
+    QString question;
+    delegate->shell().setAskCard(
+        [&](const QString& q, const QStringList&, ShellParts::Answer a) {
+            question = q;
+            answer = std::move(a);
+        },
+        [&] { return bool(answer); });
+    delegate->offerDownloadsSweep(false);
+    ASSERT_TRUE(until([&] { return bool(answer); }));
+    EXPECT_TRUE(question.startsWith("2 old files in Downloads (")) << question.toStdString();
+    const QString freed = bytesText(FileStat::of(home.downloads() + "/eski.iso")->allocated);
+    ASSERT_TRUE(QFile::remove(home.downloads() + "/gider.zip"));
+    answer(0);
+    delegate->store().settle();
+    EXPECT_FALSE(QFile::exists(home.downloads() + "/eski.iso"));
+    ASSERT_TRUE(until([&] { return delegate->bubble().text().startsWith("Ate "); }));
+    EXPECT_EQ(delegate->bubble().text(), "Ate 1 files, freed " + freed + ". 😋");
+    EXPECT_EQ(delegate->store().files().size(), 1);
 }
 
 TEST_F(Desk, ACrowdedDesktopIsNudgedWithTheCountOfThatMoment)
