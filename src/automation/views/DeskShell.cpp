@@ -152,6 +152,7 @@ void DeskShell::nudgeClicked(const QStringList& items)
     if (Features::ai)
         alert.buttons << L("Akıllıca düzenle", "Sort smartly");
     alert.buttons << L("Vazgeç", "Cancel");
+    alert.escape = int(alert.buttons.size()) - 1;
     const int chosen = m_parts.prompter().alert(alert);
     if (chosen == 0) {
         m_belly.eatDesktop();

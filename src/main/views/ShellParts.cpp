@@ -117,6 +117,8 @@ void ShellParts::ask(const QString& question, const QStringList& choices, Answer
     Prompter::Alert alert;
     alert.message = question;
     alert.buttons = choices;
+    // Esc answers like the card's close button: no choice that acts.
+    alert.escape = choices.size() > 1 ? int(choices.size()) - 1 : -1;
     m_asking = true;
     const int chosen = prompter().alert(alert);
     m_asking = false;
