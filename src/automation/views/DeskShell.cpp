@@ -40,7 +40,7 @@ DeskShell::DeskShell(ShellParts& parts, BellyShell& belly, QObject* parent)
     // Where screenshots land is read once: a change counts from the next launch.
     const ScreenshotFolder& folder = *m_parts.desktop().screenshots;
     m_screenshots = std::make_unique<ScreenshotWatcher>(folder.folder(), folder.namePrefix(), m_parts.timers(),
-                                                        [this] { return currentTime(); });
+                                                        [this] { return m_parts.now(); });
     m_downloads = std::make_unique<DownloadsWatch>(m_parts.timers());
 
     m_belly.tidyRulesOn = [] { return FolderRules::anyRuleOn(); };
@@ -100,11 +100,6 @@ DeskShell::DeskShell(ShellParts& parts, BellyShell& belly, QObject* parent)
 
 DeskShell::~DeskShell() = default;
 
-QDateTime DeskShell::currentTime() const
-{
-    return now ? now() : QDateTime::currentDateTimeUtc();
-}
-
 bool DeskShell::aiReady() const
 {
     return Features::ai && ai.ready && ai.ready();
@@ -121,7 +116,7 @@ void DeskShell::resetPresentAuto()
 
 void DeskShell::nudgeIfMessy()
 {
-    const std::optional<QStringList> items = m_messy.check(m_belly.store().desktopDir(), currentTime());
+    const std::optional<QStringList> items = m_messy.check(m_belly.store().desktopDir(), m_parts.now());
     if (!items)
         return;
     if (MonsterView* monster = m_parts.monster())

@@ -6,7 +6,6 @@
 #include "automation/ScreenshotBurst.h"
 #include "convert/Converter.h"
 
-#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -59,14 +58,11 @@ public:
     // Converts and lets the place card ask where the result goes (the
     // converter's shell). Unset: the result stays in the belly.
     std::function<void(const QStringList& paths, const Converter::Target& target)> convert;
-    // The time; unset: the system's (tests move it).
-    std::function<QDateTime()> now;
 
     ScreenshotWatcher& screenshots() const { return *m_screenshots; }
     DownloadsWatch& downloads() const { return *m_downloads; }
 
 private:
-    QDateTime currentTime() const;
     bool aiReady() const;
 
     void foundScreenshots(const QStringList& paths);

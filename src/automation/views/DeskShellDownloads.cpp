@@ -62,7 +62,7 @@ void DeskShell::handOverDownload(const QString& path)
 void DeskShell::offerDownloadsSweep(bool automatic)
 {
     const QString folder = Paths::downloads();
-    const QDateTime now = currentTime();
+    const QDateTime now = m_parts.now();
     const auto listed = guarded(this, [this, automatic](const QList<DownloadsSweep::Candidate>& candidates) {
         sweepListed(candidates, automatic);
     });
@@ -78,7 +78,7 @@ void DeskShell::offerDownloadsSweep(bool automatic)
 void DeskShell::sweepListed(const QList<DownloadsSweep::Candidate>& candidates, bool automatic)
 {
     // Every sweep counts for the weekly reminder, whatever comes of it.
-    m_parts.settings().set(DeskKeys::sweepLastKey, BellyTime::fromDate(currentTime()));
+    m_parts.settings().set(DeskKeys::sweepLastKey, BellyTime::fromDate(m_parts.now()));
     qint64 total = 0;
     for (const DownloadsSweep::Candidate& c : candidates)
         total += c.bytes;

@@ -47,7 +47,7 @@ void DeskShell::foundScreenshots(const QStringList& paths)
         m_belly.feed(urls, true);
     });
     // Places, not bare names, make a burst: its PDF takes exactly these files.
-    if (const std::optional<QStringList> burst = m_burst.add(paths, currentTime()))
+    if (const std::optional<QStringList> burst = m_burst.add(paths, m_parts.now()))
         m_parts.later("screenshotPDF", 3500, [this, shots = *burst] { offerScreenshotPDF(shots); });
     m_parts.later("screenshotNames", 2500, [this, paths] { autoName(paths); });
     scheduleAutoMode(paths);

@@ -53,6 +53,7 @@ protected:
         parts.prompter = prompter;
         parts.timers = timers;
         parts.random = [] { return 0.0; }; // always speaks, always the first line
+        parts.clock = [this] { return clock ? clock() : QDateTime::currentDateTime(); };
         parts.hotKeys = false;
         parts.tray = false;
         delegate = std::make_unique<AppDelegate>(parts);
@@ -96,6 +97,7 @@ protected:
     QString shots;
     std::shared_ptr<FakePrompter> prompter = std::make_shared<FakePrompter>();
     std::shared_ptr<ManualTimers> timers = std::make_shared<ManualTimers>();
+    std::function<QDateTime()> clock; // unset: the system's
     std::unique_ptr<AppDelegate> delegate;
 };
 
@@ -172,7 +174,7 @@ TEST_F(Desk, ScreenshotsBecomeOnePdfDownloadsAreSweptAndTheRescueBringsAllBack)
     const QString package = home.downloads() + "/kurulum.deb";
     writeFileOfSize(package, 40'000);
     const QDateTime later = QDateTime::currentDateTimeUtc().addDays(8);
-    delegate->desk().now = [later] { return later; };
+    clock = [later] { return later; };
     delegate->dispatch("sweepDownloadsNow", nullptr);
     ASSERT_TRUE(until([&] { return prompter->alerts.size() == 2; }));
     EXPECT_TRUE(alertTexts()[1].startsWith("1 old files in Downloads (")) << alertTexts()[1].toStdString();
@@ -314,7 +316,7 @@ TEST_F(Desk, SweepsCountForTheReminderWhateverTheAnswer)
     delegate->applicationDidFinishLaunching();
     Defaults& d = Defaults::standard();
     const QDateTime t = QDateTime::currentDateTimeUtc();
-    delegate->desk().now = [t] { return t; };
+    clock = [t] { return t; };
     // Nothing to offer: said and counted.
     delegate->offerDownloadsSweep(false);
     ASSERT_TRUE(until([&] { return delegate->bubble().shown(); }));
@@ -324,7 +326,7 @@ TEST_F(Desk, SweepsCountForTheReminderWhateverTheAnswer)
     // The weekly reminder: one small old file is not worth asking, silently.
     home.write("Downloads/eski.iso", QByteArray(1000, 'e'));
     const QDateTime later = t.addDays(8);
-    delegate->desk().now = [later] { return later; };
+    clock = [later] { return later; };
     delegate->bubble().hide();
     delegate->offerDownloadsSweep(true);
     ASSERT_TRUE(until([&] { return d.number("sonIndirilenTemizligi") == BellyTime::fromDate(later); }));
@@ -369,10 +371,12 @@ TEST_F(Desk, ACrowdedDesktopIsNudgedWithTheCountOfThatMoment)
     for (int i = 0; i < 24; ++i)
         writeFileOfSize(home.desktop() + QString("/f%1.txt").arg(i), 1);
     const QDateTime start = QDateTime::currentDateTimeUtc();
-    delegate->desk().now = [this, start] { return start.addMSecs(timers->now()); };
+    clock = [this, start] { return start.addMSecs(timers->now()); };
     delegate->applicationDidFinishLaunching();
     timers->advance(20000);
-    EXPECT_FALSE(delegate->bubble().shown());
+    // The day's greeting may be on show by then, counting the files itself.
+    EXPECT_FALSE(delegate->bubble().shown() && delegate->bubble().text().endsWith("Want me to tidy up?"))
+        << delegate->bubble().text().toStdString();
     writeFileOfSize(home.desktop() + "/f24.txt", 1);
     timers->advance(1800000);
     ASSERT_TRUE(delegate->bubble().shown());
