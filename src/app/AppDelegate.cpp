@@ -66,15 +66,15 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
     // In this order; the store does its start-up file work here. Nothing
     // else starts a timer, observer or window before launching.
     m_store = m_parts.store ? m_parts.store : std::make_shared<Store>();
-    // Seam: the screenshot watcher is built here when it arrives.
+    // The screenshot watcher and its burst detector come with DeskShell below.
     m_bubble = std::make_unique<Bubble>();
     m_hub = std::make_unique<Hub>();
     // Seam: the two AI engines (chat and background) and the chat model are
     // built here when they arrive.
     m_system = std::make_unique<SystemWatch>();
     // Seam: speech input, the video watch, the question card, present mode,
-    // the screenshot burst detector (5 within 600 s), the clipboard history
-    // and the speech synthesizer are built here when they arrive.
+    // the clipboard history and the speech synthesizer are built here when
+    // they arrive.
     m_ripple = std::make_unique<ClickRipple>();
     m_hand = std::make_unique<Hand>();
     // Seam: the format ring and the place card are built here when they arrive.
@@ -100,6 +100,10 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
     jobTick = [daily = m_daily.get()] { daily->jobTick(); };
     rulesTick = [daily = m_daily.get()] { daily->rulesTick(); };
     lifeTick = [daily = m_daily.get()] { daily->lifeTick(); };
+    nudgeIfMessy = [desk = m_desk.get()] { desk->nudgeIfMessy(); };
+    m_daily->hooks.offerDownloadsSweep = [desk = m_desk.get()](bool automatic) { desk->offerDownloadsSweep(automatic); };
+    m_daily->hooks.cardShown = [shell = m_shell.get()] { return shell->askShown(); };
+    m_desk->focusing = [daily = m_daily.get()] { return daily->focusUntil.has_value(); };
 }
 
 AppDelegate::~AppDelegate()
@@ -221,7 +225,10 @@ void AppDelegate::applicationDidFinishLaunching()
     });
     step("nudgeTimer");
 
-    // Seam: the Downloads watch and the saved skin and look start here.
+    m_desk->launchDownloadsWatch();
+    step("downloadsWatch");
+
+    // Seam: the saved skin and look are applied here.
 
     m_shell->timers().schedule("jobs", 60000, 60000, this, [this] {
         if (Features::ai && jobTick)
@@ -255,7 +262,8 @@ void AppDelegate::applicationDidFinishLaunching()
     reportTakenKeys();
     step("bellyHotKey");
 
-    // Seam: the screenshot watcher's handler is installed and started here.
+    m_desk->launchScreenshots();
+    step("screenshotWatcher");
 
     if (!settings().boolean(K::setUpKey, false)) {
         settings().set(K::setUpKey, true);
@@ -584,6 +592,7 @@ void AppDelegate::showSafety() { m_belly->showSafety(); }
 void AppDelegate::togglePresentAuto(QAction* item) { m_desk->togglePresentAuto(item); }
 void AppDelegate::toggleSweepReminder(QAction* item) { m_desk->toggleSweepReminder(item); }
 void AppDelegate::toggleVideoHide(QAction* item) { m_desk->toggleVideoHide(item); }
+void AppDelegate::offerDownloadsSweep(bool automatic) { m_desk->offerDownloadsSweep(automatic); }
 void AppDelegate::toggleCare(QAction* item) { m_daily->toggleCare(item); }
 void AppDelegate::greetIfNewDay() { m_daily->greetIfNewDay(); }
 void AppDelegate::careTick() { m_daily->careTick(); }

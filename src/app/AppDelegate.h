@@ -110,6 +110,7 @@ public:
     void togglePresentAuto(QAction* item);
     void toggleSweepReminder(QAction* item);
     void toggleVideoHide(QAction* item);
+    void offerDownloadsSweep(bool automatic);
     void toggleCare(QAction* item);
     void greetIfNewDay();
     void careTick();
@@ -138,6 +139,7 @@ public:
     SystemWatch& system() { return *m_system; }
     DailyShell& daily() { return *m_daily; }
     ShellParts& shell() { return *m_shell; }
+    DeskShell& desk() { return *m_desk; }
     bool invisible() const;
     void setInvisible(bool hidden);
     // Every reaction the delegate asked of the monster, oldest first.

@@ -3,12 +3,13 @@
 // Switches of desk automation, read by the menu and the settings page.
 namespace DeskKeys {
 
-inline constexpr const char* screenshotsKey = "ekranGoruntusuYe"; // eat new screenshots
-inline constexpr const char* downloadsKey = "indirilenIzle";      // watch Downloads
-inline constexpr const char* sweepKey = "indirilenTemizligi";     // remind to sweep Downloads
-inline constexpr const char* sweepLastKey = "sonIndirilenTemizligi"; // the last Downloads scan for the sweep
-inline constexpr const char* videoHideKey = "videodaSaklan";      // step aside during videos
-inline constexpr const char* presentAutoKey = "sunumOtomatik";    // present mode when sharing the screen
+inline constexpr const char* screenshotsKey = "ekranGoruntusuYe";    // eat new screenshots
+inline constexpr const char* autoModeKey = "otomatikMod";            // saved mode run on new screenshots (text)
+inline constexpr const char* downloadsKey = "indirilenIzle";         // watch Downloads
+inline constexpr const char* sweepKey = "indirilenTemizligi";        // remind to sweep Downloads
+inline constexpr const char* sweepLastKey = "sonIndirilenTemizligi"; // when the last sweep ran (a date)
+inline constexpr const char* videoHideKey = "videodaSaklan";         // step aside during videos
+inline constexpr const char* presentAutoKey = "sunumOtomatik";       // present mode when sharing the screen
 inline constexpr const char* presentResetKey = "sunumOtomatikSifirlandi";
 inline constexpr const char* clipboardKey = "panoGecmisi"; // clipboard history
 

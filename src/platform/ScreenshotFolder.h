@@ -2,23 +2,50 @@
 
 #include <QString>
 
-// The folder where this desktop saves new screenshots. Screenshots carry
-// no mark on Linux desktops, so they are known by their names.
+#include <optional>
+
+// The folder where this desktop saves new screenshots, and the name its
+// tool gives them where the user chose one. Screenshots carry no mark on
+// Linux desktops, so they are known by their names.
 class ScreenshotFolder {
 public:
+    // A folder set here, in the program's own settings, wins over the
+    // desktop's (tests and unusual set-ups).
+    static constexpr const char* overrideKey = "ekranGoruntusuKlasoru";
+
     virtual ~ScreenshotFolder() = default;
-    // False when no such folder exists.
+    // False when no folder can be named.
     virtual bool available() const = 0;
-    // Its path; empty when unavailable.
+    // Where the next screenshot lands; empty when unavailable. It may not
+    // exist yet: GNOME makes its folder at the first screenshot.
     virtual QString folder() const = 0;
+    // The fixed beginning of the names the desktop's tool was set to give
+    // (empty when the chosen pattern begins with a date); nothing when the
+    // tool has no such setting or it was never changed.
+    virtual std::optional<QString> namePrefix() const = 0;
 };
 
-// GNOME and KDE save into a "Screenshots" folder (GNOME's name in the
-// session's language) inside the XDG Pictures folder, the other tools into
-// Pictures itself. Read at each call: cheap, and a folder made by the first
-// screenshot is found at once.
+// In order: the override above; the desktop's own tool (GNOME Shell's
+// "Screenshots" folder in the session's language, unless gnome-screenshot
+// was given a folder; Spectacle on KDE; xfce4-screenshooter on Xfce; on
+// other desktops the first of them that names a folder); Pictures/Screenshots
+// when it exists; Pictures; the Desktop. Only local folders count, and
+// settings are read as data, never through a shell. Read at each call.
 class XdgScreenshotFolder : public ScreenshotFolder {
 public:
+    // `desktop` as in XDG_CURRENT_DESKTOP; empty: read from there.
+    explicit XdgScreenshotFolder(QString desktop = {});
+
     bool available() const override;
     QString folder() const override;
+    std::optional<QString> namePrefix() const override;
+
+private:
+    struct Choice {
+        QString folder;
+        std::optional<QString> prefix;
+    };
+    std::optional<Choice> toolChoice() const;
+
+    QString m_desktop;
 };

@@ -1,15 +1,12 @@
 #include "platform/Wallpaper.h"
 
+#include "platform/GSettingsValue.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <QUrl>
 #include <QXmlStreamReader>
-
-#pragma push_macro("signals")
-#undef signals
-#include <gio/gio.h>
-#pragma pop_macro("signals")
 
 #include <array>
 
@@ -40,29 +37,6 @@ const Source* sourceFor(const QString& desktop)
         }
     }
     return nullptr;
-}
-
-// A string key; nothing when the schema or the key is not installed (GIO
-// aborts on unknown ones, so both are looked up first).
-std::optional<QString> setting(const char* schemaId, const char* key)
-{
-    GSettingsSchemaSource* source = g_settings_schema_source_get_default();
-    if (!source)
-        return std::nullopt;
-    GSettingsSchema* schema = g_settings_schema_source_lookup(source, schemaId, TRUE);
-    if (!schema)
-        return std::nullopt;
-    std::optional<QString> out;
-    if (g_settings_schema_has_key(schema, key)) {
-        GSettings* settings = g_settings_new_full(schema, nullptr, nullptr);
-        GVariant* value = g_settings_get_value(settings, key);
-        if (g_variant_is_of_type(value, G_VARIANT_TYPE_STRING))
-            out = QString::fromUtf8(g_variant_get_string(value, nullptr));
-        g_variant_unref(value);
-        g_object_unref(settings);
-    }
-    g_settings_schema_unref(schema);
-    return out;
 }
 
 // The first picture of a GNOME slideshow description: <file>path</file>,
@@ -96,7 +70,7 @@ GSettingsWallpaper::GSettingsWallpaper(QString desktop)
 
 bool GSettingsWallpaper::available() const
 {
-    return m_source && setting(m_source->schema, m_source->pictureKey).has_value();
+    return m_source && GSettingsValue::string(m_source->schema, m_source->pictureKey).has_value();
 }
 
 Wallpaper::Background GSettingsWallpaper::current() const
@@ -104,15 +78,15 @@ Wallpaper::Background GSettingsWallpaper::current() const
     Background background;
     if (!m_source)
         return background;
-    const QColor colour(setting(m_source->schema, "primary-color").value_or(QString()));
+    const QColor colour(GSettingsValue::string(m_source->schema, "primary-color").value_or(QString()));
     if (colour.isValid())
         background.colour = colour;
-    if (setting(m_source->schema, "picture-options") == QLatin1String("none"))
+    if (GSettingsValue::string(m_source->schema, "picture-options") == QLatin1String("none"))
         return background;
 
-    QString value = setting(m_source->schema, m_source->pictureKey).value_or(QString());
-    if (m_source->darkKey && setting("org.gnome.desktop.interface", "color-scheme") == QLatin1String("prefer-dark")) {
-        const QString dark = setting(m_source->schema, m_source->darkKey).value_or(QString());
+    QString value = GSettingsValue::string(m_source->schema, m_source->pictureKey).value_or(QString());
+    if (m_source->darkKey && GSettingsValue::string("org.gnome.desktop.interface", "color-scheme") == QLatin1String("prefer-dark")) {
+        const QString dark = GSettingsValue::string(m_source->schema, m_source->darkKey).value_or(QString());
         if (!dark.isEmpty())
             value = dark;
     }

@@ -9,6 +9,7 @@
 #include "mascot/views/MonsterView.h"
 #include "platform/Defaults.h"
 #include "platform/Opener.h"
+#include "platform/Prompter.h"
 #include "platform/views/Overlay.h"
 #include "platform/views/WidgetPrompter.h"
 
@@ -90,7 +91,7 @@ QString ShellParts::play(const QString& name)
     return m_sounds.play(name);
 }
 
-void ShellParts::quip(const QStringList& lines, double chance, double seconds)
+void ShellParts::quip(const QStringList& lines, double chance, double seconds, std::function<void()> onClick)
 {
     if (m_invisible || !talkOn() || !m_monster)
         return;
@@ -101,7 +102,35 @@ void ShellParts::quip(const QStringList& lines, double chance, double seconds)
         return;
     const QString line = pick(lines);
     play("Bubble");
-    m_bubble.say(line, m_monster, seconds);
+    m_bubble.say(line, m_monster, seconds, std::move(onClick));
+}
+
+void ShellParts::setAskCard(AskCard show, std::function<bool()> shown)
+{
+    m_askCard = std::move(show);
+    m_askShown = std::move(shown);
+}
+
+void ShellParts::ask(const QString& question, const QStringList& choices, Answer answer)
+{
+    if (m_askCard) {
+        m_askCard(question, choices, std::move(answer));
+        return;
+    }
+    Prompter::Alert alert;
+    alert.message = question;
+    alert.buttons = choices;
+    // Esc answers like the card's close button: no choice that acts.
+    alert.escape = choices.size() > 1 ? int(choices.size()) - 1 : -1;
+    m_asking = true;
+    const int chosen = prompter().alert(alert);
+    m_asking = false;
+    answer(chosen >= 0 && chosen < choices.size() ? std::optional<int>(chosen) : std::nullopt);
+}
+
+bool ShellParts::askShown() const
+{
+    return m_askShown ? m_askShown() : m_asking;
 }
 
 void ShellParts::say(const QString& text, double seconds, std::function<void()> onClick)

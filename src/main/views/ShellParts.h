@@ -85,13 +85,23 @@ public:
     QString play(const QString& name);
     // The chatter rule: one of `lines` with `chance`, after the sound
     // "Bubble"; nothing while the monster is hidden or speech is off.
-    void quip(const QStringList& lines, double chance = 1.0, double seconds = 3.0);
+    // Clicking the bubble runs `onClick`.
+    void quip(const QStringList& lines, double chance = 1.0, double seconds = 3.0, std::function<void()> onClick = {});
     // Says `text` in the bubble above the monster (no chance, no sound).
     // While a problem is being reported it waits its turn.
     void say(const QString& text, double seconds, std::function<void()> onClick = {});
     // A line that reports a problem (a key another program holds, no tray):
     // no later line wipes it; lines that come meanwhile are shown after it.
     void report(const QString& text, double seconds);
+    // The question card above the monster: `answer` gets the index of the
+    // chosen choice, or nothing when the card was closed or left unanswered.
+    // The card is installed by its owner; until then an alert asks.
+    using Answer = std::function<void(std::optional<int>)>;
+    using AskCard = std::function<void(const QString& question, const QStringList& choices, Answer answer)>;
+    void setAskCard(AskCard show, std::function<bool()> shown);
+    void ask(const QString& question, const QStringList& choices, Answer answer);
+    // True while the card waits for an answer.
+    bool askShown() const;
     // Brings a hidden monster back with a fade; after a video it may say so.
     void becomeVisible(bool afterVideo);
 
@@ -146,6 +156,9 @@ private:
     bool m_pacing = false;
     bool problemShowing() const;
     void showWaiting();
+    AskCard m_askCard;
+    std::function<bool()> m_askShown;
+    bool m_asking = false;
     QList<Reaction> m_reactions;
     QHash<QString, Action> m_actions;
     QList<std::function<void(StatusMenu::Model&)>> m_menuParts;

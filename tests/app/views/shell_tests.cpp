@@ -161,9 +161,9 @@ TEST_F(Shell, LaunchRunsItsStepsInOrderAndPlacesTheMonster)
     EXPECT_EQ(delegate->launchSteps(),
               QStringList({"registerDefaults", "settingsBridge", "originalFor", "monsterWindow", "monsterCallbacks", "frameObserver",
                            "hubPopover", "storeIfAbsent", "systemWatch", "filesWatch", "statusMenu", "telemetry",
-                           "languageObserver", "nudgeTimer", "jobTimer", "lifeTimer", "companionSetup", "talkHotKeys",
-                           "presentReset",
-                           "bellyHotKey", "firstRun", "stash"}));
+                           "languageObserver", "nudgeTimer", "downloadsWatch", "jobTimer", "lifeTimer",
+                           "companionSetup", "talkHotKeys", "presentReset", "bellyHotKey", "screenshotWatcher",
+                           "firstRun", "stash"}));
     Defaults& d = Defaults::standard();
     EXPECT_EQ(d.boolean("sistemIzle"), true);
     EXPECT_TRUE(d.number("sonYemek").has_value());

@@ -1,0 +1,124 @@
+// Downloads: each finished download announced, and the old ones offered
+// for eating.
+
+#include "automation/views/DeskShell.h"
+
+#include "automation/AiFileNames.h"
+#include "automation/DeskKeys.h"
+#include "automation/DownloadsWatch.h"
+#include "base/Formats.h"
+#include "base/Lang.h"
+#include "belly/BellyTime.h"
+#include "belly/Store.h"
+#include "belly/views/BellyShell.h"
+#include "main/views/ShellParts.h"
+#include "mascot/views/MonsterView.h"
+#include "platform/Defaults.h"
+#include "platform/MainThread.h"
+#include "platform/Paths.h"
+#include "privacy/Privacy.h"
+
+#include <QHash>
+#include <QThreadPool>
+
+void DeskShell::launchDownloadsWatch()
+{
+    m_downloads->onArrived = guarded(this, [this](const QString& path) { announceDownload(path); });
+    if (m_parts.settings().boolean(DeskKeys::downloadsKey, false))
+        startDownloadsWatch();
+}
+
+void DeskShell::startDownloadsWatch()
+{
+    m_downloads->start(Paths::downloads());
+}
+
+void DeskShell::announceDownload(const QString& path)
+{
+    // A name passed over now stays known: it is never announced later.
+    if ((filming && filming()) || (ai.busy && ai.busy()))
+        return;
+    if (MonsterView* monster = m_parts.monster()) {
+        monster->wake();
+        monster->showMood(MonsterView::Mood::Surprised, 1.6);
+    }
+    const QString name = Paths::lastComponent(path);
+    if (aiReady()) {
+        // An offer, not a remark: shown whatever the speech setting says.
+        m_parts.say(L("İndirilenler'e \\(name) geldi. Bakıp yerine koyayım mı?",
+                      "\\(name) landed in Downloads. Want me to put it away?", {name}),
+                    14, guarded(this, [this, path] { handOverDownload(path); }));
+        return;
+    }
+    m_parts.quip({L("İndirilenler'e yeni dosya geldi: \\(name)", "New file in Downloads: \\(name)", {name})}, 1.0, 6.0);
+}
+
+void DeskShell::handOverDownload(const QString& path)
+{
+    if (ai.ask)
+        ai.ask(DownloadsWatch::handOverRequest(AiFileNames::place(path, Privacy::shared())));
+}
+
+void DeskShell::offerDownloadsSweep(bool automatic)
+{
+    const QString folder = Paths::downloads();
+    const QDateTime now = m_parts.now();
+    const auto listed = guarded(this, [this, automatic](const QList<DownloadsSweep::Candidate>& candidates) {
+        sweepListed(candidates, automatic);
+    });
+    QThreadPool::globalInstance()->start([folder, now, listed] {
+        // Private-looking and temporary files are never offered.
+        const QList<DownloadsSweep::Candidate> candidates = DownloadsSweep::candidates(folder, now, [](const QString& p) {
+            return Privacy::shared().hiddenByName(p) || Store::isTemporary(p);
+        });
+        onMain([listed, candidates] { listed(candidates); });
+    });
+}
+
+void DeskShell::sweepListed(const QList<DownloadsSweep::Candidate>& candidates, bool automatic)
+{
+    // Every sweep counts for the weekly reminder, whatever comes of it.
+    m_parts.settings().set(DeskKeys::sweepLastKey, BellyTime::fromDate(m_parts.now()));
+    qint64 total = 0;
+    for (const DownloadsSweep::Candidate& c : candidates)
+        total += c.bytes;
+    if (!DownloadsSweep::worthAsking(candidates.size(), total, automatic)) {
+        if (!automatic) {
+            const QString clean = L("İndirilenler zaten temiz görünüyor. ✨", "Downloads already looks clean. ✨");
+            m_parts.say(clean, 4);
+            if (speakAloud)
+                speakAloud(clean);
+        }
+        return;
+    }
+    if (MonsterView* monster = m_parts.monster())
+        monster->wake();
+    const QString n = QString::number(candidates.size());
+    m_parts.ask(L("İndirilenler'de \\(n) eski dosya var (\\(size)). Karnıma alayım mı? İstediğin an geri veririm.",
+                  "\\(n) old files in Downloads (\\(size)). Want me to eat them? I'll give them back anytime.",
+                  {n, bytesText(total)}),
+                {L("Ye", "Eat them"), L("Şimdi değil", "Not now")},
+                guarded(this, [this, candidates](std::optional<int> choice) {
+                    if (choice != 0)
+                        return;
+                    if (MonsterView* monster = m_parts.monster())
+                        monster->gulp();
+                    m_parts.play("Pop");
+                    QStringList paths;
+                    QHash<QString, qint64> sizes;
+                    for (const DownloadsSweep::Candidate& c : candidates) {
+                        paths << c.path;
+                        sizes.insert(c.path, c.bytes);
+                    }
+                    m_belly.store().eat(paths, guarded(this, [this, sizes](const QList<EatenFile>& eaten) {
+                        // Only what moved into the belly left Downloads.
+                        qint64 freed = 0;
+                        for (const EatenFile& f : eaten)
+                            if (f.storedPath)
+                                freed += sizes.value(f.path);
+                        m_parts.quip({L("\\(k) dosya yedim, \\(size) yer açıldı. 😋", "Ate \\(k) files, freed \\(size). 😋",
+                                        {QString::number(eaten.size()), bytesText(freed)})},
+                                     1.0, 5.0);
+                    }));
+                }));
+}

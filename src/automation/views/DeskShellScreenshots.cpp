@@ -1,0 +1,179 @@
+// Fresh screenshots: eaten, offered as one PDF after a burst, and, with
+// the AI, named or handed to a saved mode.
+
+#include "automation/views/DeskShell.h"
+
+#include "automation/AiFileNames.h"
+#include "automation/DeskKeys.h"
+#include "automation/ScreenshotFollowUps.h"
+#include "automation/ScreenshotWatcher.h"
+#include "base/Features.h"
+#include "base/Lang.h"
+#include "belly/Store.h"
+#include "belly/views/BellyShell.h"
+#include "main/LaunchDefaults.h"
+#include "main/Timers.h"
+#include "main/views/ShellParts.h"
+#include "mascot/views/Bubble.h"
+#include "mascot/views/MonsterView.h"
+#include "platform/Defaults.h"
+#include "platform/FreeName.h"
+#include "platform/MainThread.h"
+#include "platform/Paths.h"
+#include "platform/Prompter.h"
+#include "privacy/Privacy.h"
+
+#include <QFileInfo>
+#include <QUrl>
+
+void DeskShell::launchScreenshots()
+{
+    m_screenshots->onFound = guarded(this, [this](const QStringList& paths) { foundScreenshots(paths); });
+    m_screenshots->onAccessDenied = guarded(this, [this](const QString& folder) { screenshotsDenied(folder); });
+    if (m_parts.settings().boolean(DeskKeys::screenshotsKey, true))
+        m_screenshots->start();
+}
+
+// Eating at 0.3 s, names at 2.5 s and the PDF offer at 3.5 s: the later
+// steps find the screenshots in the belly.
+void DeskShell::foundScreenshots(const QStringList& paths)
+{
+    if (MonsterView* monster = m_parts.monster())
+        monster->openMouthBriefly();
+    m_parts.later("screenshotFeed", 300, [this, paths] {
+        QList<QUrl> urls;
+        for (const QString& path : paths)
+            urls << QUrl::fromLocalFile(path);
+        m_belly.feed(urls, true);
+    });
+    // Places, not bare names, make a burst: its PDF takes exactly these files.
+    if (const std::optional<QStringList> burst = m_burst.add(paths, m_parts.now()))
+        m_parts.later("screenshotPDF", 3500, [this, shots = *burst] { offerScreenshotPDF(shots); });
+    m_parts.later("screenshotNames", 2500, [this, paths] { autoName(paths); });
+    scheduleAutoMode(paths);
+}
+
+void DeskShell::screenshotsDenied(const QString& folder)
+{
+    // Permissions on Linux belong to the user, not to the program: the way
+    // out is the folder's own permissions.
+    const QString name = Paths::lastComponent(folder);
+    Prompter::Alert alert;
+    alert.message = L("Zumbak ekran görüntülerini göremiyor", "The monster can't see your screenshots");
+    alert.informative = L("\\(folder) klasörünü okuma izni yok. Dosya yöneticisinde klasörün Özellikler > İzinler "
+                          "bölümünden kendine okuma izni ver, sonra zumbakı yeniden başlat.",
+                          "No permission to read \\(folder). In your file manager, give yourself read access under "
+                          "the folder's Properties > Permissions, then restart the monster.",
+                          {name});
+    alert.buttons = {L("Tamam", "OK")};
+    m_parts.prompter().alert(alert);
+}
+
+void DeskShell::offerScreenshotPDF(const QStringList& shots)
+{
+    if (m_parts.askShown() || (focusing && focusing()))
+        return;
+    const QStringList files = ScreenshotFollowUps::pdfSources(m_belly.store().files(), shots);
+    if (files.size() < 2)
+        return;
+    const QList<Converter::Target> targets = Converter::targets(files);
+    const auto pdf = std::find_if(targets.begin(), targets.end(), [](const Converter::Target& t) { return t.ext == "pdf"; });
+    if (pdf == targets.end())
+        return;
+    if (MonsterView* monster = m_parts.monster())
+        monster->wake();
+    const QString n = QString::number(files.size());
+    m_parts.ask(L("\\(n) ekran görüntüsü aldın. Hepsini tek PDF yapayım mı? 📄",
+                  "You took \\(n) screenshots. Want them as one PDF? 📄", {n}),
+                {L("Tek PDF yap", "Make one PDF"), L("Gerek yok", "No thanks")},
+                guarded(this, [this, files, target = *pdf](std::optional<int> choice) {
+                    if (choice != 0)
+                        return;
+                    if (convert)
+                        convert(files, target);
+                    else
+                        makeOne(files, target);
+                }));
+}
+
+// Until the converter's shell takes conversions over: the PDF, written
+// beside the first screenshot inside the belly, goes where that screenshot
+// came from and is eaten there, so that the belly keeps it as an item of
+// its own, journalled and put back like any other.
+void DeskShell::makeOne(const QStringList& paths, const Converter::Target& target)
+{
+    QString home;
+    for (const EatenFile& f : m_belly.store().files())
+        if (f.location() == paths.first())
+            home = QFileInfo(f.path).path();
+    if (MonsterView* monster = m_parts.monster()) {
+        monster->wake();
+        monster->gulp();
+    }
+    m_parts.play("Pop");
+    Converter::convert(paths, target, guarded(this, [this, home](const QStringList& outputs, const QStringList& errors) {
+        QStringList made;
+        for (const QString& output : outputs) {
+            const Result<QString> moved = home.isEmpty() ? Result<QString>(output)
+                                                         : FreeName::moveTo(output, home + '/' + QFileInfo(output).fileName());
+            made << (moved ? moved.value() : output);
+        }
+        if (!made.isEmpty()) {
+            m_belly.store().eat(made, guarded(this, [this](const QList<EatenFile>& eaten) {
+                if (eaten.isEmpty())
+                    return;
+                m_parts.bubble().hide();
+                m_parts.react(ShellParts::Reaction::Happy);
+                m_parts.quip({L("Tamam, karnımda saklıyorum. Beni tıklayıp istediğin an alabilirsin.",
+                                "Okay, I'll keep it in my belly. Click me to get it anytime.")},
+                             1.0, 5.0);
+            }));
+        }
+        if (!errors.isEmpty()) {
+            m_parts.react(ShellParts::Reaction::Burp);
+            m_parts.quip({L("Bunu çeviremedim: ", "I couldn't convert that: ") + errors.first()}, 1.0, 7.0);
+        }
+    }));
+}
+
+void DeskShell::autoName(const QStringList& shots)
+{
+    if (!Features::ai || !m_parts.settings().boolean(LaunchDefaults::nameKey, false) || !aiReady() || shots.isEmpty()
+        || !ai.nameScreenshots)
+        return;
+    const QStringList kept = ScreenshotFollowUps::inBelly(shots, m_belly.store().files());
+    if (kept.isEmpty())
+        return;
+    QStringList names;
+    for (const QString& shot : kept)
+        names << AiFileNames::name(shot, Privacy::shared());
+    ai.nameScreenshots(ScreenshotFollowUps::namingRequest(names), guarded(this, [this](bool ok) {
+                           if (ok)
+                               m_parts.quip({L("Ekran görüntüsüne ad verdim.", "Named your screenshot.")}, 1.0, 3.0);
+                       }));
+}
+
+void DeskShell::scheduleAutoMode(const QStringList& shots)
+{
+    if (!Features::ai || m_parts.settings().string(DeskKeys::autoModeKey, QString()).isEmpty())
+        return;
+    // Batches less than 8 s apart make one run.
+    m_pendingShots += shots;
+    delete m_autoWork;
+    m_autoWork = new QObject(this);
+    m_parts.timers().schedule("autoMode", 8000, 0, m_autoWork, [this] { runAutoMode(); });
+}
+
+void DeskShell::runAutoMode()
+{
+    const QStringList shots = std::exchange(m_pendingShots, {});
+    const QString mode = m_parts.settings().string(DeskKeys::autoModeKey, QString());
+    const std::optional<QString> prompt = ai.modePrompt && !mode.isEmpty() ? ai.modePrompt(mode) : std::nullopt;
+    if (!prompt || !aiReady() || (ai.busy && ai.busy()) || !ai.ask)
+        return;
+    m_parts.quip({L("\"\\(name)\" modunu çalıştırıyorum.", "Running the \"\\(name)\" mode.", {mode})}, 1.0, 5.0);
+    QStringList names;
+    for (const QString& shot : shots)
+        names << AiFileNames::name(shot, Privacy::shared());
+    ai.ask(ScreenshotFollowUps::modeRequest(names, *prompt));
+}

@@ -1,0 +1,416 @@
+// The desk watchers in the running program: screenshots eaten and offered as
+// one PDF, Downloads announced and swept, a crowded desktop nudged, each
+// through the real composition root on a clock the test moves, in a private
+// home whose belly the rescue script empties again.
+
+#include "support/WidgetTestMain.h"
+
+#include "app/AppDelegate.h"
+#include "automation/DownloadsWatch.h"
+#include "automation/ScreenshotWatcher.h"
+#include "automation/views/DeskShell.h"
+#include "base/Features.h"
+#include "base/Formats.h"
+#include "belly/BellyTime.h"
+#include "belly/Store.h"
+#include "main/Timers.h"
+#include "main/views/ShellParts.h"
+#include "mascot/views/Bubble.h"
+#include "platform/Defaults.h"
+#include "platform/FileStat.h"
+#include "platform/ProcessRunner.h"
+#include "platform/ScreenshotFolder.h"
+
+#include "support/FakePrompter.h"
+#include "support/QtPrinting.h"
+#include "support/TestHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMouseEvent>
+#include <QStandardPaths>
+
+using namespace widgettest;
+
+namespace {
+
+class Desk : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        shots = home.pictures() + "/Screenshots";
+        QDir().mkpath(shots);
+        Defaults::standard().set("dil", "en");
+        Defaults::standard().set("kurulumTamam", true);
+        build();
+    }
+    void build()
+    {
+        AppDelegate::Parts parts;
+        parts.store = std::make_shared<Store>(home.home() + "/.local/share/Munchery",
+                                              home.documents() + "/Zumbakın Karnı", home.desktop());
+        parts.prompter = prompter;
+        parts.timers = timers;
+        parts.random = [] { return 0.0; }; // always speaks, always the first line
+        parts.clock = [this] { return clock ? clock() : QDateTime::currentDateTime(); };
+        parts.hotKeys = false;
+        parts.tray = false;
+        delegate = std::make_unique<AppDelegate>(parts);
+    }
+    void TearDown() override
+    {
+        if (delegate)
+            delegate->store().settle();
+        delegate.reset();
+    }
+
+    // A picture named as GNOME names screenshots.
+    QString screenshot(int n)
+    {
+        const QString path = shots + QString("/Screenshot From 2026-03-0%1 10-00-00.png").arg(n);
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv(n * 60 % 360, 200, 200));
+        EXPECT_TRUE(image.save(path, "PNG"));
+        return path;
+    }
+    // The next poll sees what arrived; the re-check hands it over 3 s later.
+    void poll() { timers->advance(ScreenshotWatcher::kPollMs); }
+    void recheck() { timers->advance(ScreenshotWatcher::kRecheckMs); }
+    QStringList alertTexts() const
+    {
+        QStringList out;
+        for (const Prompter::Alert& a : prompter->alerts)
+            out << a.message;
+        return out;
+    }
+    void click(Bubble& bubble)
+    {
+        QWidget* box = bubble.window();
+        ASSERT_NE(box, nullptr);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10), box->mapToGlobal(QPointF(10, 10)), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(box, &press);
+    }
+
+    TestHome home;
+    QString shots;
+    std::shared_ptr<FakePrompter> prompter = std::make_shared<FakePrompter>();
+    std::shared_ptr<ManualTimers> timers = std::make_shared<ManualTimers>();
+    std::function<QDateTime()> clock; // unset: the system's
+    std::unique_ptr<AppDelegate> delegate;
+};
+
+} // namespace
+
+TEST_F(Desk, LaunchStartsTheScreenshotWatcherAndTheDownloadsWatchOnlyWhenOn)
+{
+    delegate->applicationDidFinishLaunching();
+    const QStringList steps = delegate->launchSteps();
+    EXPECT_LT(steps.indexOf("nudgeTimer"), steps.indexOf("downloadsWatch"));
+    EXPECT_LT(steps.indexOf("downloadsWatch"), steps.indexOf("jobTimer"));
+    EXPECT_LT(steps.indexOf("bellyHotKey"), steps.indexOf("screenshotWatcher"));
+    EXPECT_LT(steps.indexOf("screenshotWatcher"), steps.indexOf("firstRun"));
+    DeskShell& desk = delegate->desk();
+    EXPECT_EQ(desk.screenshots().folder(), shots);
+    EXPECT_TRUE(desk.screenshots().running());
+    EXPECT_FALSE(desk.downloads().running());
+
+    // The settings switches start and stop both.
+    delegate->applyOption("indirilenIzle", true);
+    EXPECT_TRUE(desk.downloads().running());
+    delegate->applyOption("indirilenIzle", false);
+    EXPECT_FALSE(desk.downloads().running());
+    delegate->applyOption("ekranGoruntusuYe", false);
+    EXPECT_FALSE(desk.screenshots().running());
+    delegate->applyOption("ekranGoruntusuYe", true);
+    EXPECT_TRUE(desk.screenshots().running());
+}
+
+// The whole way: five GNOME screenshots eaten one by one, the one-PDF
+// offer, its PDF; an old package in Downloads swept; the rescue script
+// brings every eaten file back.
+TEST_F(Desk, ScreenshotsBecomeOnePdfDownloadsAreSweptAndTheRescueBringsAllBack)
+{
+    delegate->applicationDidFinishLaunching();
+    QStringList taken;
+    for (int i = 1; i <= 5; ++i) {
+        taken << screenshot(i);
+        poll();
+        recheck();
+        timers->advance(300);
+        EXPECT_EQ(delegate->bubble().text(), "A screenshot! Mine.") << i;
+        delegate->store().settle();
+        EXPECT_FALSE(QFile::exists(taken.last()));
+        ASSERT_EQ(delegate->store().files().size(), i);
+    }
+    EXPECT_TRUE(prompter->alerts.isEmpty());
+    timers->advance(3200);
+    ASSERT_EQ(alertTexts(), QStringList({"You took 5 screenshots. Want them as one PDF? 📄"}));
+    EXPECT_EQ(prompter->alerts[0].buttons, QStringList({"Make one PDF", "No thanks"}));
+    // The answer was "Make one PDF": the PDF lands in the belly as an item of its own.
+    ASSERT_TRUE(until([&] {
+        delegate->store().settle(0);
+        return delegate->store().files().size() == 6;
+    }, 60000));
+    const EatenFile pdf = delegate->store().files().last();
+    EXPECT_EQ(pdf.path, shots + "/Screenshot From 2026-03-01 10-00-00 and 4 more.pdf");
+    EXPECT_TRUE(pdf.storedPath && QFile::exists(*pdf.storedPath));
+    EXPECT_EQ(delegate->bubble().text(), "Okay, I'll keep it in my belly. Click me to get it anytime.");
+    if (!QStandardPaths::findExecutable("pdfinfo").isEmpty()) {
+        ProcessRunner::Options info;
+        info.program = "pdfinfo";
+        info.arguments = {pdf.location()};
+        const ProcessRunner::Result r = ProcessRunner::run(info);
+        EXPECT_TRUE(QString::fromUtf8(r.stdoutBytes).contains(QRegularExpression("Pages:\\s+5\\n")))
+            << r.stdoutBytes.constData();
+    }
+    // The PDF showing up where the screenshots were is no new screenshot.
+    poll();
+    recheck();
+    EXPECT_EQ(delegate->store().files().size(), 6);
+
+    // A package downloaded and left: looked at a week and a day later.
+    const QString package = home.downloads() + "/kurulum.deb";
+    writeFileOfSize(package, 40'000);
+    const QDateTime later = QDateTime::currentDateTimeUtc().addDays(8);
+    clock = [later] { return later; };
+    delegate->dispatch("sweepDownloadsNow", nullptr);
+    ASSERT_TRUE(until([&] { return prompter->alerts.size() == 2; }));
+    EXPECT_TRUE(alertTexts()[1].startsWith("1 old files in Downloads (")) << alertTexts()[1].toStdString();
+    EXPECT_TRUE(alertTexts()[1].endsWith("). Want me to eat them? I'll give them back anytime."));
+    EXPECT_EQ(prompter->alerts[1].buttons, QStringList({"Eat them", "Not now"}));
+    EXPECT_EQ(Defaults::standard().number("sonIndirilenTemizligi"), BellyTime::fromDate(later));
+    delegate->store().settle();
+    EXPECT_FALSE(QFile::exists(package));
+    ASSERT_TRUE(until([&] { return delegate->bubble().text().startsWith("Ate 1 files, freed "); }));
+
+    // Everything back without the program.
+    const QString script = delegate->store().rescueScriptPath();
+    delegate->store().settle();
+    delegate.reset();
+    ProcessRunner::Options rescue;
+    rescue.program = "/bin/bash";
+    rescue.arguments = {script};
+    rescue.environment = {"HOME=" + home.home(), "PATH=/usr/bin:/bin", "NOMLET_TEST=1"};
+    rescue.timeoutMs = 60000;
+    const ProcessRunner::Result r = ProcessRunner::run(rescue);
+    ASSERT_TRUE(r.ok()) << r.stderrBytes.constData();
+    EXPECT_TRUE(QString::fromUtf8(r.stdoutBytes).contains("Karından geri konan: 7, taşınamayan: 0."))
+        << r.stdoutBytes.constData();
+    for (const QString& path : taken)
+        EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+    EXPECT_TRUE(QFile::exists(pdf.path));
+    EXPECT_TRUE(QFile::exists(package));
+    // The program's next start follows what the script did.
+    Store after(home.home() + "/.local/share/Munchery", home.documents() + "/Zumbakın Karnı", home.desktop());
+    EXPECT_TRUE(after.files().isEmpty());
+}
+
+// Eating at 0.3 s, names at 2.5 s, the PDF offer at 3.5 s after the batch.
+TEST_F(Desk, OneBatchOfSixIsOneBurstOnItsTimeline)
+{
+    int named = 0;
+    QStringList asked;
+    DeskShell& desk = delegate->desk();
+    desk.ai.ready = [] { return true; };
+    desk.ai.nameScreenshots = [&](const QString&, std::function<void(bool)> done) {
+        ++named;
+        done(true);
+    };
+    desk.ai.modePrompt = [](const QString& name) { return name == "Özet" ? std::optional<QString>("Özetle.") : std::nullopt; };
+    desk.ai.ask = [&](const QString& message) { asked << message; };
+    Defaults::standard().set("otomatikAd", true);
+    Defaults::standard().set("otomatikMod", "Özet");
+    prompter->answers = {1}; // "No thanks"
+    delegate->applicationDidFinishLaunching();
+    for (int i = 1; i <= 6; ++i)
+        screenshot(i);
+    poll();
+    recheck();
+    EXPECT_TRUE(delegate->store().files().isEmpty());
+    timers->advance(299);
+    EXPECT_FALSE(timers->fired.contains("screenshotFeed"));
+    timers->advance(1);
+    EXPECT_TRUE(timers->fired.contains("screenshotFeed"));
+    delegate->store().settle();
+    EXPECT_EQ(delegate->store().files().size(), 6);
+    timers->advance(2199);
+    EXPECT_FALSE(timers->fired.contains("screenshotNames"));
+    timers->advance(1);
+    EXPECT_TRUE(timers->fired.contains("screenshotNames"));
+    EXPECT_EQ(named, Features::ai ? 1 : 0);
+    timers->advance(999);
+    EXPECT_TRUE(prompter->alerts.isEmpty());
+    timers->advance(1);
+    EXPECT_EQ(alertTexts(), QStringList({"You took 6 screenshots. Want them as one PDF? 📄"}));
+    // "No thanks" made nothing; the mode runs 8 s after the batch, with the
+    // AI switch only.
+    timers->advance(8000);
+    ASSERT_EQ(asked.size(), Features::ai ? 1 : 0);
+    if (Features::ai)
+        EXPECT_TRUE(asked[0].startsWith("Az önce 6 ekran görüntüsü çektim, sen de yedin:\n<dosya-adlari>\n"));
+    // A sixth screenshot right after brings no second offer.
+    screenshot(7);
+    poll();
+    recheck();
+    timers->advance(4000);
+    EXPECT_EQ(prompter->alerts.size(), 1);
+    delegate->store().settle();
+    EXPECT_EQ(delegate->store().files().size(), 7);
+}
+
+// Set here to something that cannot be listed: a file (root reads every
+// folder, whatever its permissions).
+TEST_F(Desk, AnUnreadableScreenshotFolderIsToldOnce)
+{
+    const QString blocked = home.write("Ekranlar", "not a folder");
+    Defaults::standard().set(ScreenshotFolder::overrideKey, blocked);
+    delegate.reset();
+    build();
+    delegate->applicationDidFinishLaunching();
+    EXPECT_EQ(delegate->desk().screenshots().folder(), blocked);
+    for (int i = 0; i < 3; ++i)
+        poll();
+    ASSERT_EQ(alertTexts(), QStringList({"The monster can't see your screenshots"}));
+    EXPECT_EQ(prompter->alerts[0].informative,
+              "No permission to read Ekranlar. In your file manager, give yourself read access under the "
+              "folder's Properties > Permissions, then restart the monster.");
+}
+
+TEST_F(Desk, ANewDownloadIsAnnouncedOnceItStopsGrowing)
+{
+    delegate->applicationDidFinishLaunching();
+    delegate->applyOption("indirilenIzle", true);
+    writeFileOfSize(home.downloads() + "/kitap.epub", 500);
+    timers->advance(DownloadsWatch::kCheckMs);
+    EXPECT_FALSE(delegate->bubble().shown());
+    timers->advance(DownloadsWatch::kCheckMs);
+    EXPECT_EQ(delegate->bubble().text(), "New file in Downloads: kitap.epub");
+
+    // Speech off: the monster still wakes, but nothing is said.
+    delegate->bubble().hide();
+    Defaults::standard().set("konusma", false);
+    writeFileOfSize(home.downloads() + "/ikinci.epub", 500);
+    timers->advance(2 * DownloadsWatch::kCheckMs);
+    EXPECT_FALSE(delegate->bubble().shown());
+
+    // With the AI ready the offer comes all the same, and a click hands the
+    // file over: only in AI builds.
+    QStringList asked;
+    delegate->desk().ai.ready = [] { return true; };
+    delegate->desk().ai.ask = [&](const QString& message) { asked << message; };
+    writeFileOfSize(home.downloads() + "/fatura.pdf", 500);
+    timers->advance(2 * DownloadsWatch::kCheckMs);
+    ASSERT_EQ(delegate->bubble().shown(), Features::ai);
+    if (Features::ai) {
+        EXPECT_EQ(delegate->bubble().text(), "fatura.pdf landed in Downloads. Want me to put it away?");
+        click(delegate->bubble());
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_TRUE(asked[0].contains("\n\"~/Downloads/fatura.pdf\"\n"));
+    }
+}
+
+TEST_F(Desk, SweepsCountForTheReminderWhateverTheAnswer)
+{
+    delegate->applicationDidFinishLaunching();
+    Defaults& d = Defaults::standard();
+    const QDateTime t = QDateTime::currentDateTimeUtc();
+    clock = [t] { return t; };
+    // Nothing to offer: said and counted.
+    delegate->offerDownloadsSweep(false);
+    ASSERT_TRUE(until([&] { return delegate->bubble().shown(); }));
+    EXPECT_EQ(delegate->bubble().text(), "Downloads already looks clean. ✨");
+    EXPECT_EQ(d.number("sonIndirilenTemizligi"), BellyTime::fromDate(t));
+
+    // The weekly reminder: one small old file is not worth asking, silently.
+    home.write("Downloads/eski.iso", QByteArray(1000, 'e'));
+    const QDateTime later = t.addDays(8);
+    clock = [later] { return later; };
+    delegate->bubble().hide();
+    delegate->offerDownloadsSweep(true);
+    ASSERT_TRUE(until([&] { return d.number("sonIndirilenTemizligi") == BellyTime::fromDate(later); }));
+    spin(50);
+    EXPECT_FALSE(delegate->bubble().shown());
+    EXPECT_TRUE(prompter->alerts.isEmpty());
+
+    // Asked by hand: "Not now" eats nothing.
+    prompter->answers = {1};
+    delegate->offerDownloadsSweep(false);
+    ASSERT_TRUE(until([&] { return prompter->alerts.size() == 1; }));
+    delegate->store().settle();
+    EXPECT_TRUE(QFile::exists(home.downloads() + "/eski.iso"));
+    EXPECT_TRUE(delegate->store().files().isEmpty());
+
+    // Through the question card: a file gone before the answer is neither
+    // eaten nor counted as freed.
+    home.write("Downloads/gider.zip", QByteArray(50'000, 'z'));
+    ShellParts::Answer answer;
+    QString question;
+    delegate->shell().setAskCard(
+        [&](const QString& q, const QStringList&, ShellParts::Answer a) {
+            question = q;
+            answer = std::move(a);
+        },
+        [&] { return bool(answer); });
+    delegate->offerDownloadsSweep(false);
+    ASSERT_TRUE(until([&] { return bool(answer); }));
+    EXPECT_TRUE(question.startsWith("2 old files in Downloads (")) << question.toStdString();
+    const QString freed = bytesText(FileStat::of(home.downloads() + "/eski.iso")->allocated);
+    ASSERT_TRUE(QFile::remove(home.downloads() + "/gider.zip"));
+    answer(0);
+    delegate->store().settle();
+    EXPECT_FALSE(QFile::exists(home.downloads() + "/eski.iso"));
+    ASSERT_TRUE(until([&] { return delegate->bubble().text().startsWith("Ate "); }));
+    EXPECT_EQ(delegate->bubble().text(), "Ate 1 files, freed " + freed + ". 😋");
+    EXPECT_EQ(delegate->store().files().size(), 1);
+}
+
+TEST_F(Desk, ACrowdedDesktopIsNudgedWithTheCountOfThatMoment)
+{
+    for (int i = 0; i < 24; ++i)
+        writeFileOfSize(home.desktop() + QString("/f%1.txt").arg(i), 1);
+    const QDateTime start = QDateTime::currentDateTimeUtc();
+    clock = [this, start] { return start.addMSecs(timers->now()); };
+    delegate->applicationDidFinishLaunching();
+    timers->advance(20000);
+    // The day's greeting may be on show by then, counting the files itself.
+    EXPECT_FALSE(delegate->bubble().shown() && delegate->bubble().text().endsWith("Want me to tidy up?"))
+        << delegate->bubble().text().toStdString();
+    writeFileOfSize(home.desktop() + "/f24.txt", 1);
+    timers->advance(1800000);
+    ASSERT_TRUE(delegate->bubble().shown());
+    EXPECT_EQ(delegate->bubble().text(), "25 files on the desktop. Want me to tidy up?");
+
+    // Items added before the click do not change what the alert says.
+    writeFileOfSize(home.desktop() + "/f25.txt", 1);
+    prompter->answers = {Features::ai ? 2 : 1}; // "Cancel"
+    click(delegate->bubble());
+    ASSERT_EQ(prompter->alerts.size(), 1);
+    const Prompter::Alert& alert = prompter->alerts[0];
+    EXPECT_EQ(alert.message, "Tidy up the desktop?");
+    EXPECT_TRUE(alert.informative.startsWith("There are 25 items. I'll keep them all in my belly;"));
+    EXPECT_EQ(alert.informative.contains("sort them into folders"), Features::ai);
+    EXPECT_EQ(alert.buttons, Features::ai ? QStringList({"Eat them all", "Sort smartly", "Cancel"})
+                                          : QStringList({"Eat them all", "Cancel"}));
+    delegate->store().settle();
+    EXPECT_TRUE(delegate->store().files().isEmpty());
+
+    // The next nudge waits more than three hours from this one: not the
+    // check exactly 10,800 s later, the one after.
+    delegate->bubble().hide();
+    timers->advance(6 * 1800000);
+    EXPECT_FALSE(delegate->bubble().shown());
+    timers->advance(1800000);
+    EXPECT_EQ(delegate->bubble().text(), "26 files on the desktop. Want me to tidy up?");
+
+    // "Eat them all" tidies the desktop into the belly.
+    prompter->answers = {0};
+    click(delegate->bubble());
+    ASSERT_TRUE(until([&] {
+        delegate->store().settle(0);
+        return delegate->store().files().size() == 26;
+    }));
+}
+
+NOMLET_WIDGET_TEST_MAIN
