@@ -65,7 +65,8 @@ void HubPopover::setBehaviour(Behaviour behaviour)
     applyFlags();
 }
 
-QRect HubPopover::place(const QSize& size, const QRect& anchor, const QRect& screen, bool belowAnchor)
+QRect HubPopover::place(const QSize& size, const QRect& anchor, const QRect& screen, bool belowAnchor,
+                        const QRect& avoid)
 {
     int x = anchor.center().x() - size.width() / 2;
     const int below = anchor.bottom() + 1 + kGap;
@@ -83,12 +84,23 @@ QRect HubPopover::place(const QSize& size, const QRect& anchor, const QRect& scr
         const bool right = screen.right() - anchor.right() >= anchor.left() - screen.left();
         x = right ? anchor.right() + 1 + kGap : anchor.left() - kGap - size.width();
     }
-    x = std::clamp(x, screen.left(), std::max(screen.left(), screen.right() + 1 - size.width()));
+    const int maxX = std::max(screen.left(), screen.right() + 1 - size.width());
+    x = std::clamp(x, screen.left(), maxX);
     y = std::clamp(y, screen.top(), std::max(screen.top(), screen.bottom() + 1 - size.height()));
+    // Over the monster (a tray above it in the same corner): slide sideways
+    // off it, to the side that has room.
+    if (avoid.isValid() && QRect(QPoint(x, y), size).intersects(avoid)) {
+        const int left = avoid.left() - kGap - size.width();
+        const int right = avoid.right() + 1 + kGap;
+        if (left >= screen.left())
+            x = left;
+        else if (right <= maxX)
+            x = right;
+    }
     return {QPoint(x, y), size};
 }
 
-void HubPopover::showBy(const QRect& anchor, bool belowAnchor)
+void HubPopover::showBy(const QRect& anchor, bool belowAnchor, const QRect& avoid)
 {
     // Hidden a moment ago, the popup still holds the application's focus
     // until the window system says it lost it; that news closes every open
@@ -99,12 +111,12 @@ void HubPopover::showBy(const QRect& anchor, bool belowAnchor)
             return;
         m_waitingForFocus = true;
         auto settled = std::make_shared<QMetaObject::Connection>();
-        const auto go = [this, anchor, belowAnchor, settled] {
+        const auto go = [this, anchor, belowAnchor, avoid, settled] {
             disconnect(*settled);
             if (!m_waitingForFocus)
                 return;
             m_waitingForFocus = false;
-            showBy(anchor, belowAnchor);
+            showBy(anchor, belowAnchor, avoid);
         };
         *settled = connect(qApp, &QGuiApplication::focusWindowChanged, this, go, Qt::QueuedConnection);
         QTimer::singleShot(kFocusNewsMs, this, go);
@@ -115,7 +127,7 @@ void HubPopover::showBy(const QRect& anchor, bool belowAnchor)
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
-    setGeometry(place(sizeHint(), anchor, area, belowAnchor));
+    setGeometry(place(sizeHint(), anchor, area, belowAnchor, avoid));
     show();
     raise();
     activateWindow();

@@ -18,8 +18,9 @@ public:
 
     HubView* view() const { return m_view; }
     // Shows the popover by `anchor` (global coordinates): below it when
-    // `belowAnchor` and there is room, else above; kept on `screen`.
-    void showBy(const QRect& anchor, bool belowAnchor);
+    // `belowAnchor` and there is room, else above; kept on `screen`, and
+    // beside `avoid` (the monster) rather than over it where there is room.
+    void showBy(const QRect& anchor, bool belowAnchor, const QRect& avoid = {});
     bool isShown() const { return isVisible() || m_waitingForFocus; }
     void dismiss();
     Behaviour behaviour() const { return m_behaviour; }
@@ -30,7 +31,8 @@ public:
     bool justClosed() const;
 
     // Where a popover of `size` goes by `anchor` within `screen`.
-    static QRect place(const QSize& size, const QRect& anchor, const QRect& screen, bool belowAnchor);
+    static QRect place(const QSize& size, const QRect& anchor, const QRect& screen, bool belowAnchor,
+                       const QRect& avoid = {});
 
 signals:
     void opened();

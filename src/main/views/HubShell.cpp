@@ -83,9 +83,10 @@ void HubShell::showHub(const QString& tab)
 void HubShell::showPopover()
 {
     const QRect tray = trayPlace ? trayPlace() : QRect();
+    MonsterView* monster = m_parts.monster();
     if (tray.isValid() && !tray.isEmpty())
-        m_popover->showBy(tray, true);
-    else if (MonsterView* monster = m_parts.monster())
+        m_popover->showBy(tray, true, monster && monster->isVisible() ? monster->frameGeometry() : QRect());
+    else if (monster)
         m_popover->showBy(monster->frameGeometry(), false);
     else
         m_popover->showBy(QRect(QCursor::pos(), QSize(1, 1)), true);

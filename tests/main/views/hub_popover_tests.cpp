@@ -30,4 +30,21 @@ TEST(HubPopoverPlace, KeepsToTheScreenAndPrefersTheAskedSide)
     EXPECT_EQ(got, QRect(326, 30, 480, 640));
 }
 
+// Opened from a tray in the corner where the monster sits, the hub slides
+// beside the monster instead of covering its head; with no room beside it,
+// it stays where it was.
+TEST(HubPopoverPlace, StepsAsideForTheMonster)
+{
+    const QSize size(480, 640);
+    const QRect screen(0, 0, 1280, 800);
+    const QRect tray(1250, 0, 24, 24);
+    EXPECT_EQ(HubPopover::place(size, tray, screen, true, QRect(1060, 600, 204, 204)), QRect(574, 30, 480, 640));
+    EXPECT_EQ(HubPopover::place(size, tray, screen, true, QRect(0, 600, 204, 204)), QRect(800, 30, 480, 640));
+    EXPECT_EQ(HubPopover::place(size, QRect(10, 0, 24, 24), screen, true, QRect(30, 600, 204, 204)),
+              QRect(240, 30, 480, 640));
+    const QRect narrow(0, 0, 700, 800);
+    EXPECT_EQ(HubPopover::place(size, QRect(650, 0, 24, 24), narrow, true, QRect(300, 600, 204, 204)),
+              QRect(220, 30, 480, 640));
+}
+
 NOMLET_OFFSCREEN_WIDGET_TEST_MAIN
