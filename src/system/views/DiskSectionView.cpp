@@ -183,6 +183,12 @@ void DiskSectionView::refresh()
     m_footer->setText(DiskFigures::footer(*report, m_scanner.wasCancelled()));
 }
 
+void DiskSectionView::retranslate()
+{
+    m_rowIds.clear();
+    refresh();
+}
+
 void DiskSectionView::rebuildRows(const DiskReport& report)
 {
     QList<QUuid> ids;

@@ -30,6 +30,8 @@ public:
     DiskSectionView(DiskScanner& scanner, SystemMonitor& monitor, QWidget* parent = nullptr);
 
     void refresh();
+    // Texts of the rows' own buttons follow the interface language.
+    void retranslate();
     void setReduceMotion(bool on) { m_reduceMotion = on; }
 
     // Shows files in the file manager.

@@ -4,6 +4,7 @@
 #include "base/Lang.h"
 #include "platform/Defaults.h"
 #include "platform/MotionPreference.h"
+#include "system/AppCloser.h"
 #include "system/DiskScanner.h"
 #include "system/MacFigures.h"
 #include "system/ProcFs.h"
@@ -115,7 +116,6 @@ MacView::MacView(Given given, QWidget* parent)
         if (m_given.quitMany)
             m_given.quitMany(apps);
     };
-    m_apps->setQuitAllowed(m_given.quitUnavailable.isEmpty(), m_given.quitUnavailable);
 
     Defaults& settings = Defaults::standard();
     m_watch->setChecked(settings.boolean(SystemWatch::enabledKey, true));
@@ -186,7 +186,9 @@ void MacView::retranslate()
     m_diskSectionBox->titleLabel()->setText(L("DİSK · YER AÇ", "DISK · FREE UP SPACE"));
     m_watch->setText(L("Mac kasınca haber ver (en fazla yarım saatte bir)",
                        "Tell me when my Mac struggles (at most every 30 min)"));
+    m_apps->setQuitAllowed(m_given.canQuit, AppCloser::unavailableReason());
     m_apps->retranslate();
+    m_diskSection->retranslate();
     m_chart->update();
     refresh();
 }

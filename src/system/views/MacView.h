@@ -42,7 +42,7 @@ public:
         DiskScanner* disk = nullptr;            // empty: the shared scanner
         quint64 physicalMemory = 0;             // bytes; 0: this machine's
         int cores = 0;                          // 0: this machine's
-        QString quitUnavailable;                // why no app can be quit here; empty: they can
+        bool canQuit = true;                    // false: this desktop can't ask apps to quit
     };
 
     explicit MacView(Given given, QWidget* parent = nullptr);

@@ -61,8 +61,7 @@ void SystemShell::addPage(HubView& hub)
     };
     given.monitor = std::make_unique<SystemMonitor>();
     given.monitor->useWindows(m_parts.desktop().windows);
-    if (!m_closer->available())
-        given.quitUnavailable = AppCloser::unavailableReason();
+    given.canQuit = m_closer->available();
     auto* page = new MacView(std::move(given));
     page->followMotion(*m_parts.desktop().motion);
     hub.setPage(HubTab::mac, page);
@@ -74,8 +73,7 @@ bool SystemShell::confirmQuit(const RunningApp& app, const QString& name)
         m_parts.say(AppCloser::unavailableReason(), 6);
         return false;
     }
-    // Seam: the program comes to the front before asking, once it can
-    // raise itself over other apps.
+    // The prompter's alert comes to the front by itself.
     if (m_parts.prompter().alert(QuitTexts::one(name)) != 1)
         return false;
     const double before = SystemWatch::memoryUsed();

@@ -62,7 +62,7 @@ protected:
         ASSERT_TRUE(fixture::copyTree("proc-1", proc));
     }
 
-    std::unique_ptr<MacView> page(QString quitUnavailable = {})
+    std::unique_ptr<MacView> page(bool canQuit = true)
     {
         MacView::Given given;
         given.quit = [this](const RunningApp& app, const QString& name) { quits << qMakePair(app.pid, name); };
@@ -81,7 +81,7 @@ protected:
         given.disk = &scanner;
         given.physicalMemory = 16ULL << 30;
         given.cores = 4;
-        given.quitUnavailable = quitUnavailable;
+        given.canQuit = canQuit;
         return std::make_unique<MacView>(std::move(given));
     }
 
@@ -197,15 +197,15 @@ TEST_F(Page, SelectionAndQuitSelected)
 // each says why.
 TEST_F(Page, QuitButtonsSayWhyTheyAreOff)
 {
-    auto view = page("no X11 here");
+    auto view = page(false);
     view->monitor().tickAndWait();
     AppList* list = view->apps();
     list->selectAllButton()->click();
     EXPECT_FALSE(list->quitSelectedButton()->isEnabled());
-    EXPECT_EQ(list->quitSelectedButton()->toolTip(), "no X11 here");
+    EXPECT_EQ(list->quitSelectedButton()->toolTip(), "I can't ask apps to quit on this desktop (no X11).");
     for (AppRow* row : list->rows()) {
         EXPECT_FALSE(row->quitButton()->isEnabled());
-        EXPECT_EQ(row->quitButton()->toolTip(), "no X11 here");
+        EXPECT_EQ(row->quitButton()->toolTip(), "I can't ask apps to quit on this desktop (no X11).");
     }
 }
 
