@@ -29,7 +29,8 @@ void LiveChart::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QSizeF size = this->size();
+    p.translate(0, overhang);
+    const QSizeF size(width(), height() - overhang);
     const QSizeF plot = ChartGeometry::plotSize(size);
 
     for (double level : ChartGeometry::gridLevels()) {

@@ -20,6 +20,11 @@ public:
         bool fill = false;    // a gradient area under the line
     };
 
+    // Room above the plot for the top label and a marker on the top line,
+    // which stick out above it: the widget is this much taller than the
+    // chart it draws.
+    static constexpr int overhang = 7;
+
     explicit LiveChart(int capacity, QWidget* parent = nullptr);
 
     void setSeries(const QList<Series>& series);

@@ -83,14 +83,14 @@ MacView::MacView(Given given, QWidget* parent)
     auto* chartBox = new QWidget;
     auto* chartColumn = new QVBoxLayout(chartBox);
     chartColumn->setContentsMargins(0, 0, 0, 0);
-    chartColumn->setSpacing(8);
+    chartColumn->setSpacing(8 - LiveChart::overhang);
     auto* legendRow = new QHBoxLayout;
     legendRow->setSpacing(14);
     legendRow->addWidget(m_memoryLegend);
     legendRow->addWidget(m_cpuLegend);
     legendRow->addStretch(1);
     chartColumn->addLayout(legendRow);
-    m_chart->setFixedHeight(110);
+    m_chart->setFixedHeight(110 + LiveChart::overhang);
     chartColumn->addWidget(m_chart);
     m_chartSection = new Section2(QString(), fixedWidth(chartBox));
     column->addWidget(m_chartSection);
