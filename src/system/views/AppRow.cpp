@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <algorithm>
 
@@ -78,11 +77,8 @@ void AppRow::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    if (m_ticked) {
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), 10, 10);
-        p.fillPath(shape, Draw::faded(Belly::tongue(), 0.12));
-    }
+    if (m_ticked)
+        Draw::tile(p, rect(), 10, Draw::faded(Belly::tongue(), 0.12));
     double x = 8;
     MacSymbols::checkbox(p, QRectF(x, (height() - 16) / 2.0, 16, 16), m_ticked);
     x += 16 + 10;

@@ -5,13 +5,13 @@
 #include "system/DiskScanner.h"
 #include "system/views/RoundButton.h"
 #include "ui/Belly.h"
+#include "ui/Draw.h"
 #include "ui/Pill.h"
 #include "ui/PillLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 FindingRow::FindingRow(const DiskFinding& finding, QWidget* parent)
@@ -77,7 +77,5 @@ void FindingRow::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), 10, 10);
-    p.fillPath(shape, Belly::rgb(1, 1, 1, 0.04));
+    Draw::tile(p, rect(), 10, Belly::rgb(1, 1, 1, 0.04));
 }

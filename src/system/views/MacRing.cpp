@@ -5,7 +5,6 @@
 #include "ui/Draw.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <QVariantAnimation>
 
 #include <cmath>
@@ -68,12 +67,7 @@ void MacRing::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath shape;
-    shape.addRoundedRect(card, 14, 14);
-    p.fillPath(shape, Belly::rgb(1, 1, 1, 0.04));
-    p.setPen(QPen(Belly::rgb(1, 1, 1, 0.06), 1));
-    p.drawPath(shape);
+    Draw::tile(p, rect(), 14, Belly::rgb(1, 1, 1, 0.04), Belly::rgb(1, 1, 1, 0.06));
 
     // The dial, its stroke inside the 64 × 64 square.
     const QRectF dial = QRectF(12, 12, 64, 64).adjusted(4.5, 4.5, -4.5, -4.5);

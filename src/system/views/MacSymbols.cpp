@@ -2,6 +2,7 @@
 
 #include "belly/views/BellyWidgets.h"
 #include "ui/Belly.h"
+#include "ui/Draw.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -20,16 +21,8 @@ QPen line(const QColor& colour, double width)
 void arrow(QPainter& p, const QRectF& b, bool down, const QColor& colour)
 {
     const double s = std::min(b.width(), b.height());
-    const QPointF c = b.center();
-    const double dir = down ? 1 : -1;
-    const QPointF tip = c + QPointF(0, dir * s * 0.4);
     p.setPen(line(colour, s * 0.16));
-    p.drawLine(c - QPointF(0, dir * s * 0.4), tip);
-    QPainterPath head;
-    head.moveTo(tip + QPointF(-s * 0.3, -dir * s * 0.3));
-    head.lineTo(tip);
-    head.lineTo(tip + QPointF(s * 0.3, -dir * s * 0.3));
-    p.drawPath(head);
+    Draw::arrow(p, b.center(), s * 0.4, down);
 }
 
 void battery(QPainter& p, const QRectF& b, double level, bool bolt, const QColor& colour)

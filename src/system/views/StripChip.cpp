@@ -5,7 +5,6 @@
 #include "ui/Draw.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 StripChip::StripChip(QWidget* parent)
     : QWidget(parent)
@@ -25,9 +24,7 @@ void StripChip::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), 10, 10);
-    p.fillPath(shape, Belly::rgb(1, 1, 1, 0.04));
+    Draw::tile(p, rect(), 10, Belly::rgb(1, 1, 1, 0.04));
 
     const double left = 9, inner = width() - 18;
     MacSymbols::paint(p, m_chip.symbol, QRectF(left, 8, 10, 10), Belly::muted());
