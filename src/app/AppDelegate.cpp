@@ -546,8 +546,9 @@ void AppDelegate::setUpHub()
 {
     HubView& view = m_hubShell->build();
     m_belly->addPage(view);
+    m_systemShell->addPage(view);
     m_onboarding->addPage(view);
-    // Seam: the chat, AI, Mac and look pages join the hub here
+    // Seam: the chat, AI and look pages join the hub here
     // (HubView::setPage) as their subsystems arrive.
 }
 
@@ -606,3 +607,6 @@ void AppDelegate::spitLast() { m_belly->spitLast(); }
 void AppDelegate::restoreEverything() { m_belly->restoreEverything(); }
 void AppDelegate::saveLayoutNow() { m_belly->saveLayoutNow(); }
 void AppDelegate::restoreLayoutNow() { m_belly->restoreLayoutNow(); }
+bool AppDelegate::confirmQuit(const RunningApp& app, const QString& name) { return m_systemShell->confirmQuit(app, name); }
+void AppDelegate::confirmQuitMany(const QList<RunningApp>& apps) { m_systemShell->confirmQuitMany(apps); }
+void AppDelegate::offerRelief(double used, const std::optional<AppLoad>& heaviest) { m_systemShell->offerRelief(used, heaviest); }

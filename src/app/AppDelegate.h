@@ -5,6 +5,7 @@
 #include "main/views/HubPopover.h"
 #include "mascot/MonsterState.h"
 #include "platform/Desktop.h"
+#include "system/AppLoad.h"
 
 #include <QDateTime>
 #include <QList>
@@ -17,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class BellyShell;
 class Bubble;
@@ -128,6 +130,11 @@ public:
     void restoreEverything();
     void saveLayoutNow();
     void restoreLayoutNow();
+
+    // Machine health: quitting apps after asking, and the strain alert.
+    bool confirmQuit(const RunningApp& app, const QString& name);
+    void confirmQuitMany(const QList<RunningApp>& apps);
+    void offerRelief(double used, const std::optional<AppLoad>& heaviest);
 
     // Parts, for the views and tests.
     Store& store() { return *m_store; }

@@ -44,15 +44,21 @@ QStringList applicationDirs()
     return dirs;
 }
 
-// Name= of a desktop entry, in the interface language when it has one.
-std::optional<QString> desktopName(const QString& id)
+struct Entry {
+    QString name;
+    QString icon;
+};
+
+// Name= of a desktop entry, in the interface language when it has one, and
+// its Icon=.
+std::optional<Entry> desktopEntry(const QString& id)
 {
     for (const QString& dir : applicationDirs()) {
         const QByteArray text = ProcFs::readFile(dir + '/' + id + ".desktop", 262144);
         if (text.isEmpty())
             continue;
         const QByteArray localKey = "Name[" + Lang::code().toUtf8() + "]=";
-        QString plain, local;
+        QString plain, local, icon;
         bool inEntry = false;
         for (const QByteArray& raw : text.split('\n')) {
             const QByteArray line = raw.trimmed();
@@ -66,11 +72,13 @@ std::optional<QString> desktopName(const QString& id)
                 plain = QString::fromUtf8(line.mid(5));
             else if (line.startsWith(localKey))
                 local = QString::fromUtf8(line.mid(localKey.size()));
+            else if (line.startsWith("Icon="))
+                icon = QString::fromUtf8(line.mid(5));
         }
         if (!local.isEmpty())
-            return local;
+            return Entry{local, icon};
         if (!plain.isEmpty())
-            return plain;
+            return Entry{plain, icon};
     }
     return std::nullopt;
 }
@@ -104,11 +112,27 @@ std::optional<AppFinder::UnitApp> AppFinder::appOfUnit(const QString& unit)
     if (parts.size() > 1)
         candidates << unescapeUnit(parts.mid(1).join('-'));
     for (const QString& id : candidates) {
-        if (auto name = desktopName(id))
-            return UnitApp{id, *name};
+        if (auto entry = desktopEntry(id))
+            return UnitApp{id, entry->name, entry->icon};
     }
     const QString id = candidates.last();
-    return UnitApp{id, id};
+    return UnitApp{id, id, QString()};
+}
+
+bool AppFinder::isDesktopPart(const QString& id, const QString& comm)
+{
+    // Desktop file ids (the part after a reverse domain counts too) and
+    // process names of the common file managers and desktop shells.
+    static const QSet<QString> names = {
+        "nautilus", "dolphin", "nemo", "nemo-desktop", "thunar", "caja", "pcmanfm", "pcmanfm-qt", "konqueror",
+        "gnome-shell", "plasmashell", "xfdesktop", "xfce4-panel", "cinnamon", "mate-panel", "lxqt-panel",
+        "budgie-panel", "budgie-desktop", "gnome-flashback", "desktop-icons-ng", "ding"};
+    const QString lowerId = id.toLower();
+    const QString lastPart = lowerId.section('.', -1);
+    if (!lowerId.isEmpty() && (names.contains(lowerId) || names.contains(lastPart) || lowerId == "org.gnome.shell"
+                               || lowerId == "org.kde.plasmashell"))
+        return true;
+    return !comm.isEmpty() && names.contains(comm.toLower());
 }
 
 const WindowList& AppFinder::sessionWindows()
@@ -140,6 +164,7 @@ QList<RunningApp> AppFinder::running(const std::vector<ProcFs::Process>& process
 
     QList<RunningApp> apps;
     QHash<QString, int> byUnit; // unit → index in apps
+    QSet<QString> spared;       // units of the file manager or the shell
     QHash<int, const ProcFs::Process*> byPid;
     for (const ProcFs::Process& p : processes) {
         byPid.insert(p.pid, &p);
@@ -155,11 +180,17 @@ QList<RunningApp> AppFinder::running(const std::vector<ProcFs::Process>& process
             }
             continue;
         }
+        if (spared.contains(p.unit))
+            continue;
         const auto app = appOfUnit(p.unit);
         if (!app)
             continue;
+        if (isDesktopPart(app->id, p.comm)) {
+            spared.insert(p.unit);
+            continue;
+        }
         byUnit.insert(p.unit, int(apps.size()));
-        apps.append(RunningApp{p.pid, app->name, p.unit, p.startTime});
+        apps.append(RunningApp{p.pid, app->name, p.unit, p.startTime, app->icon});
     }
 
     // Windows whose process lives in no app unit are apps of their own.
@@ -167,9 +198,10 @@ QList<RunningApp> AppFinder::running(const std::vector<ProcFs::Process>& process
         const ProcFs::Process* p = byPid.value(pid);
         if (pid == self || !p) // gone, or another user's
             continue;
-        if (byUnit.contains(p->unit) || (!ownUnit.isEmpty() && p->unit == ownUnit))
+        if (byUnit.contains(p->unit) || spared.contains(p->unit) || (!ownUnit.isEmpty() && p->unit == ownUnit)
+            || isDesktopPart({}, p->comm))
             continue;
-        apps.append(RunningApp{pid, p->comm, QString(), p->startTime});
+        apps.append(RunningApp{pid, p->comm, QString(), p->startTime, QString()});
     }
     return apps;
 }

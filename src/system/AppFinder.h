@@ -14,8 +14,8 @@
 // Finds the user's open apps: each systemd app unit ("app-….scope" or
 // "app-…@….service") is one app, named after its desktop entry; apps with
 // a window but no such unit are found through the X11 client list. Never
-// this program's own unit, and never the desktop's own windows (desktop,
-// panels).
+// this program's own unit, the desktop's own windows (desktop, panels), the
+// file manager or the desktop's shell.
 class AppFinder {
 public:
     // `windows` left out: the session's X11 window list.
@@ -31,8 +31,13 @@ public:
     struct UnitApp {
         QString id;
         QString name;
+        QString icon; // the entry's Icon=: a theme name or a path; empty for none
     };
     static std::optional<UnitApp> appOfUnit(const QString& unit);
+
+    // The file manager and the desktop's own shell, by desktop file id or
+    // process name: never listed, never asked to quit.
+    static bool isDesktopPart(const QString& id, const QString& comm);
 
     // Pids of the windows that are apps (not the desktop or a panel), each
     // once; empty where the window list is unavailable.

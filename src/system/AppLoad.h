@@ -6,10 +6,21 @@
 // An open app of the user: its own process, and the systemd unit it was
 // started in ("app-….scope"), when it has one.
 struct RunningApp {
+    RunningApp() = default;
+    RunningApp(int pid, QString name, QString unit, quint64 startTime, QString icon = {})
+        : pid(pid)
+        , name(std::move(name))
+        , unit(std::move(unit))
+        , startTime(startTime)
+        , icon(std::move(icon))
+    {
+    }
+
     int pid = 0;
     QString name;
     QString unit;
     quint64 startTime = 0;
+    QString icon; // a theme icon name or a path; empty for none
 };
 
 // One open app's load.

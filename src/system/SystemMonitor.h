@@ -46,6 +46,9 @@ public:
     std::optional<int> battery() const { return m_battery; }
     bool charging() const { return m_charging; }
 
+    // The desktop's window list, for finding apps by their windows.
+    void useWindows(std::shared_ptr<WindowList> windows) { m_watch->useWindows(std::move(windows)); }
+
     void start();
     void stop();
     bool isStarted() const { return m_timer != nullptr; }

@@ -52,6 +52,11 @@ void SystemWatch::setClocks(std::function<double()> monotonic, std::function<dou
     });
 }
 
+void SystemWatch::useWindows(std::shared_ptr<WindowList> windows)
+{
+    m_work.sync([&] { m_windows = std::move(windows); });
+}
+
 void SystemWatch::start()
 {
     stop();
@@ -91,7 +96,7 @@ QList<AppLoad> SystemWatch::takeSnapshot(const std::optional<QList<RunningApp>>&
         listed = m_apps();
     } else {
         table = m_fs.processes(me, true);
-        listed = AppFinder::running(*table, m_fs);
+        listed = AppFinder::running(*table, m_fs, m_windows ? *m_windows : AppFinder::sessionWindows());
     }
 
     // Counted apps: not this program, each process once.

@@ -4,6 +4,7 @@
 #include "system/ProcFs.h"
 
 #include "platform/SerialQueue.h"
+#include "platform/WindowList.h"
 
 #include <QList>
 #include <QObject>
@@ -12,6 +13,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -37,6 +39,10 @@ public:
     // same reading of the process table as the snapshot).
     explicit SystemWatch(ProcFs fs = ProcFs(), Apps apps = {}, QObject* parent = nullptr);
     ~SystemWatch() override;
+
+    // The desktop's window list, through which the default app list finds
+    // apps by their windows (unset: the session's).
+    void useWindows(std::shared_ptr<WindowList> windows);
 
     // Called on the main thread with the memory in use and the heaviest app.
     std::function<void(double used, std::optional<AppLoad> heaviest)> onStrain;
@@ -90,6 +96,7 @@ private:
 
     ProcFs m_fs;
     Apps m_apps;
+    std::shared_ptr<WindowList> m_windows; // work queue
     QTimer* m_timer = nullptr;
     // Keyed by pid and start time: a reused pid is another process.
     std::map<std::pair<int, quint64>, Sample> m_lastCPU;

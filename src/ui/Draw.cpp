@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QLabel>
+#include <QPainter>
 
 namespace Draw {
 
@@ -33,6 +34,33 @@ void keepAccents(QLabel* label)
     const int over = -fm.tightBoundingRect(QStringLiteral("ÂÉİÖÜÅ")).top() - fm.ascent();
     if (over > 0)
         label->setContentsMargins(0, over, 0, 0);
+}
+
+void tile(QPainter& p, const QRectF& rect, double radius, const QColor& fill, const QColor& outline)
+{
+    const QRectF box = outline.isValid() ? rect.adjusted(0.5, 0.5, -0.5, -0.5) : rect;
+    QPainterPath shape;
+    shape.addRoundedRect(box, radius, radius);
+    p.fillPath(shape, fill);
+    if (outline.isValid()) {
+        p.setPen(QPen(outline, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(shape);
+    }
+}
+
+void arrow(QPainter& p, const QPointF& centre, double reach, bool down)
+{
+    const double dir = down ? 1 : -1;
+    const QPointF tip = centre + QPointF(0, dir * reach);
+    p.drawLine(centre - QPointF(0, dir * reach), tip);
+    const double head = reach * 0.75;
+    QPainterPath path;
+    path.moveTo(tip + QPointF(-head, -dir * head));
+    path.lineTo(tip);
+    path.lineTo(tip + QPointF(head, -dir * head));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(path);
 }
 
 } // namespace Draw

@@ -6,6 +6,7 @@
 #include <QRectF>
 
 class QLabel;
+class QPainter;
 
 // Small drawing helpers shared by every panel.
 namespace Draw {
@@ -19,5 +20,11 @@ QColor faded(QColor colour, double alpha);
 // Capitals with accents (İ, Ü, É) reach above a small font's ascent, where
 // the label would cut them off: the label gets that much room on top.
 void keepAccents(QLabel* label);
+// A rounded rectangle filled with `fill`; with a valid `outline`, a 1-point
+// outline of the same shape, both kept inside `rect`.
+void tile(QPainter& p, const QRectF& rect, double radius, const QColor& fill, const QColor& outline = QColor());
+// A vertical arrow with the painter's pen: a shaft from `reach` above the
+// centre to `reach` below it, the head at the end it points to.
+void arrow(QPainter& p, const QPointF& centre, double reach, bool down);
 
 } // namespace Draw

@@ -5,7 +5,6 @@
 
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 Section2::Section2(const QString& title, QWidget* content, QWidget* parent)
@@ -39,10 +38,5 @@ void Section2::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath shape;
-    shape.addRoundedRect(box, 14, 14);
-    p.fillPath(shape, Belly::rgb(1, 1, 1, 0.04));
-    p.setPen(QPen(Belly::rgb(1, 1, 1, 0.06), 1));
-    p.drawPath(shape);
+    Draw::tile(p, rect(), 14, Belly::rgb(1, 1, 1, 0.04), Belly::rgb(1, 1, 1, 0.06));
 }

@@ -22,19 +22,6 @@ using namespace testfiles;
 
 namespace {
 
-// A file with `size` bytes really allocated (but not written): cheap, and
-// counted by its allocated size as any other.
-QString allocated(const QString& path, qint64 size)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0)
-        return {};
-    const bool ok = ::posix_fallocate(fd, 0, off_t(size)) == 0;
-    ::close(fd);
-    return ok ? path : QString();
-}
-
 qint64 blocksOf(const QString& path)
 {
     struct stat st;

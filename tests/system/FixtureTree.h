@@ -12,7 +12,8 @@ namespace fixture {
 
 inline QString data(const QString& name)
 {
-    return QStringLiteral(NOMLET_TEST_DATA_DIR) + '/' + name;
+    // The folder's own data, also for its widget programs under views/.
+    return QStringLiteral(NOMLET_SOURCE_DIR "/tests/system/data/") + name;
 }
 
 // Makes `target` a copy of the data tree `name` (replacing what was there).

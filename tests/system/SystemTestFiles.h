@@ -43,6 +43,19 @@ inline QString sparse(const QString& path, qint64 size, const QByteArray& head)
     return ok ? path : QString();
 }
 
+// A file with `size` bytes really allocated (but not written): cheap, and
+// counted by its allocated size as any other.
+inline QString allocated(const QString& path, qint64 size)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return {};
+    const bool ok = ::posix_fallocate(fd, 0, off_t(size)) == 0;
+    ::close(fd);
+    return ok ? path : QString();
+}
+
 inline bool runningAsRoot()
 {
     return ::geteuid() == 0;

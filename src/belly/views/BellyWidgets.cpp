@@ -37,17 +37,8 @@ void paintCircleArrow(QPainter& p, const QRectF& box, bool down, const QColor& f
     p.drawEllipse(box);
     const qreal s = box.width();
     const QPointF c = box.center();
-    QPen pen(arrow, s * 0.11, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
-    const qreal dir = down ? 1 : -1;
-    const QPointF tip = c + QPointF(0, dir * s * 0.24);
-    p.drawLine(c - QPointF(0, dir * s * 0.24), tip);
-    QPainterPath head;
-    head.moveTo(tip + QPointF(-s * 0.18, -dir * s * 0.18));
-    head.lineTo(tip);
-    head.lineTo(tip + QPointF(s * 0.18, -dir * s * 0.18));
-    p.drawPath(head);
+    p.setPen(QPen(arrow, s * 0.11, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    Draw::arrow(p, c, s * 0.24, down);
     p.restore();
 }
 

@@ -1,15 +1,25 @@
 #include "system/views/SystemShell.h"
 
+#include "main/views/HubView.h"
 #include "main/views/ShellParts.h"
+#include "mascot/views/MonsterView.h"
 #include "platform/Defaults.h"
 #include "platform/MainThread.h"
+#include "platform/Opener.h"
+#include "platform/Prompter.h"
+#include "system/AppCloser.h"
+#include "system/QuitTexts.h"
+#include "system/SystemMonitor.h"
 #include "system/SystemWatch.h"
+#include "system/views/MacView.h"
 
 SystemShell::SystemShell(ShellParts& parts, SystemWatch& watch, QObject* parent)
     : QObject(parent)
     , m_parts(parts)
     , m_watch(watch)
+    , m_closer(std::make_unique<AppCloser>(parts.desktop().windows))
 {
+    m_watch.useWindows(m_parts.desktop().windows);
     m_parts.onOption(SystemWatch::enabledKey, [this](bool on) {
         if (on)
             m_watch.start();
@@ -17,6 +27,8 @@ SystemShell::SystemShell(ShellParts& parts, SystemWatch& watch, QObject* parent)
             m_watch.stop();
     });
 }
+
+SystemShell::~SystemShell() = default;
 
 void SystemShell::storeIfAbsent()
 {
@@ -26,11 +38,110 @@ void SystemShell::storeIfAbsent()
 
 void SystemShell::start()
 {
-    m_watch.onStrain = guarded(this, [this](double, std::optional<AppLoad>) {
-        // The strain line itself belongs to the system watch.
-        if (!m_parts.invisible())
-            m_parts.react(ShellParts::Reaction::Yuck);
-    });
+    m_watch.onStrain = guarded(this, [this](double used, std::optional<AppLoad> heaviest) { offerRelief(used, heaviest); });
     if (m_parts.settings().boolean(SystemWatch::enabledKey, true))
         m_watch.start();
+}
+
+void SystemShell::addPage(HubView& hub)
+{
+    MacView::Given given;
+    given.quit = [this](const RunningApp& app, const QString& name) { confirmQuit(app, name); };
+    given.quitMany = [this](const QList<RunningApp>& apps) { confirmQuitMany(apps); };
+    given.setWatch = [this](bool on) {
+        if (on)
+            m_watch.start();
+        else
+            m_watch.stop();
+        m_parts.buildMenu();
+    };
+    given.show = [this](const QStringList& paths) {
+        for (const QString& path : paths)
+            m_parts.opener().reveal(path);
+    };
+    given.monitor = std::make_unique<SystemMonitor>();
+    given.monitor->useWindows(m_parts.desktop().windows);
+    given.canQuit = m_closer->available();
+    auto* page = new MacView(std::move(given));
+    page->followMotion(*m_parts.desktop().motion);
+    hub.setPage(HubTab::mac, page);
+}
+
+bool SystemShell::confirmQuit(const RunningApp& app, const QString& name)
+{
+    if (!m_closer->available()) {
+        m_parts.say(AppCloser::unavailableReason(), 6);
+        return false;
+    }
+    // The prompter's alert comes to the front by itself.
+    if (m_parts.prompter().alert(QuitTexts::one(name)) != 1)
+        return false;
+    const double before = SystemWatch::memoryUsed();
+    if (m_closer->close(app) == 0) {
+        // No window to ask: nothing was sent, so nothing is claimed.
+        m_parts.say(QuitTexts::noWindow(name), 6);
+        return false;
+    }
+    // Seam: one rescue for the companion's weekly tally once daily life counts them.
+    reliefLater(before);
+    return true;
+}
+
+void SystemShell::confirmQuitMany(const QList<RunningApp>& apps)
+{
+    if (apps.isEmpty())
+        return;
+    if (apps.size() == 1) {
+        confirmQuit(apps.first(), apps.first().name.isEmpty() ? QStringLiteral("?") : apps.first().name);
+        return;
+    }
+    if (!m_closer->available()) {
+        m_parts.say(AppCloser::unavailableReason(), 6);
+        return;
+    }
+    QStringList names;
+    for (const RunningApp& app : apps) {
+        if (!app.name.isEmpty())
+            names << app.name;
+    }
+    if (m_parts.prompter().alert(QuitTexts::many(names, int(apps.size()))) != 1)
+        return;
+    const double before = SystemWatch::memoryUsed();
+    int asked = 0;
+    for (const RunningApp& app : apps)
+        asked += m_closer->close(app);
+    if (asked == 0) {
+        m_parts.say(QuitTexts::noWindow(names.join(", ")), 6);
+        return;
+    }
+    // Seam: one rescue for the whole group once daily life counts them.
+    reliefLater(before);
+}
+
+void SystemShell::reliefLater(double before)
+{
+    m_parts.later(QStringLiteral("quitRelief"), kReliefDelayMs, [this, before] {
+        const double after = SystemWatch::memoryUsed();
+        m_parts.react(ShellParts::Reaction::Happy);
+        m_parts.quip({QuitTexts::relief(before, after)}, 1.0, 6.0);
+    });
+}
+
+void SystemShell::offerRelief(double used, const std::optional<AppLoad>& heaviest)
+{
+    // Seam: silent while a chat request runs, the guided tour runs or a
+    // demo film is recorded, once those exist.
+    if (MonsterView* monster = m_parts.monster()) {
+        monster->wake();
+        monster->showMood(MonsterView::Mood::Surprised, 1.5);
+    }
+    const SystemWatch::Relief relief = SystemWatch::relief(used, heaviest);
+    if (!relief.offersQuit) {
+        m_parts.quip({relief.text}, 1.0, relief.seconds);
+        return;
+    }
+    // The offer speaks even while speech bubbles are off or the monster hides.
+    m_parts.play(QStringLiteral("Bubble"));
+    const AppLoad app = *relief.app;
+    m_parts.say(relief.text, relief.seconds, guarded(this, [this, app] { confirmQuit(app.app, app.name); }));
 }

@@ -1,23 +1,50 @@
 #pragma once
 
-#include <QObject>
+#include "system/AppLoad.h"
 
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class AppCloser;
+class HubView;
 class ShellParts;
 class SystemWatch;
 
-// The system watch in the running program: started when its setting is on,
-// switched from the settings page, and a monster that pulls a face when the
-// machine is strained.
+// Machine health in the running program: the strain watch, started when
+// its setting is on and switched from the settings page or the machine
+// page; the monster's offer when the machine is strained; the machine page
+// of the hub; and the dialogs every request to quit an app goes through.
 class SystemShell : public QObject {
     Q_OBJECT
 public:
     SystemShell(ShellParts& parts, SystemWatch& watch, QObject* parent = nullptr);
+    ~SystemShell() override;
 
     // Launch steps.
     void storeIfAbsent(); // "sistemIzle" true, once
     void start();         // when its setting is on
+    void addPage(HubView& hub);
+
+    // Asks before quitting `app` normally (a close request to its windows,
+    // never a signal); true when the request went out.
+    bool confirmQuit(const RunningApp& app, const QString& name);
+    // The same for several apps: one question for all of them.
+    void confirmQuitMany(const QList<RunningApp>& apps);
+    // The strain alert: a surprised monster, a tip, or an offer to quit the
+    // heaviest app.
+    void offerRelief(double used, const std::optional<AppLoad>& heaviest);
+
+    // Seconds until the memory relief is told after a quit.
+    static constexpr int kReliefDelayMs = 6000;
 
 private:
+    void reliefLater(double before);
+
     ShellParts& m_parts;
     SystemWatch& m_watch;
+    std::unique_ptr<AppCloser> m_closer;
 };

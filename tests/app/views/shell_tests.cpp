@@ -27,7 +27,9 @@
 #include "platform/Defaults.h"
 #include "platform/HotKeys.h"
 #include "privacy/Privacy.h"
+#include "system/SystemMonitor.h"
 #include "system/SystemWatch.h"
+#include "system/views/MacView.h"
 
 #include "support/FakeDesktop.h"
 #include "support/FakePrompter.h"
@@ -45,6 +47,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
@@ -100,6 +103,7 @@ protected:
         parts.random = [] { return 0.0; }; // always speaks, always the first line
         parts.clock = [this] { return clock; };
         parts.hotKeys = withHotKeys();
+        parts.desktop = desktop();
         parts.tray = false;
         configure(parts);
         delegate = std::make_unique<AppDelegate>(parts);
@@ -112,6 +116,8 @@ protected:
     }
     virtual bool withHotKeys() const { return false; }
     virtual void configure(AppDelegate::Parts&) {}
+    // Empty: the session's.
+    virtual Desktop desktop() const { return {}; }
 
     QString file(const QString& name, const QByteArray& bytes = "x")
     {
@@ -554,13 +560,13 @@ TEST_F(Shell, HubKeepsTheAskedPageAndShowsWhatItHas)
     HubPopover* popover = delegate->popover();
     ASSERT_NE(popover, nullptr);
     HubView* view = popover->view();
-    // The settings and belly pages exist in this build, the belly's tab at the right end.
-    EXPECT_EQ(view->tabs(), QList<HubTab>({HubTab::settings, HubTab::belly}));
+    // The machine, settings and belly pages exist in this build, the belly's tab at the right end.
+    EXPECT_EQ(view->tabs(), QList<HubTab>({HubTab::mac, HubTab::settings, HubTab::belly}));
     EXPECT_EQ(view->header()->button(HubTab::belly)->count(), 0);
 
-    delegate->showHub("mac");
+    delegate->showHub("look");
     EXPECT_TRUE(popover->isShown());
-    EXPECT_EQ(delegate->hub().tab(), HubTab::mac); // stored as asked
+    EXPECT_EQ(delegate->hub().tab(), HubTab::look); // stored as asked
     EXPECT_EQ(view->shown(), HubTab::belly);
     EXPECT_TRUE(view->header()->button(HubTab::belly)->selected());
     EXPECT_NE(qobject_cast<BellyView*>(view->currentPage()), nullptr);
@@ -578,16 +584,72 @@ TEST_F(Shell, HubKeepsTheAskedPageAndShowsWhatItHas)
     EXPECT_TRUE(until([&] { return view->header()->button(HubTab::belly)->count() == 2; }));
 
     // A page another subsystem brings gets its tab, left of the belly's.
-    auto* mac = new QWidget;
-    view->setPage(HubTab::mac, mac);
-    EXPECT_EQ(view->tabs(), QList<HubTab>({HubTab::mac, HubTab::settings, HubTab::belly}));
-    view->go(HubTab::mac);
-    EXPECT_EQ(view->currentPage(), mac);
-    EXPECT_TRUE(view->header()->button(HubTab::mac)->selected());
+    auto* look = new QWidget;
+    view->setPage(HubTab::look, look);
+    EXPECT_EQ(view->tabs(), QList<HubTab>({HubTab::mac, HubTab::look, HubTab::settings, HubTab::belly}));
+    view->go(HubTab::look);
+    EXPECT_EQ(view->currentPage(), look);
+    EXPECT_TRUE(view->header()->button(HubTab::look)->selected());
     EXPECT_FALSE(view->header()->button(HubTab::belly)->selected());
     // Without the AI switch, asking for the chat stores and shows the belly.
     view->go(HubTab::chat);
     EXPECT_EQ(delegate->hub().tab(), Features::ai ? HubTab::chat : HubTab::belly);
+}
+
+// The machine page joins the hub from the system shell and samples only
+// while it is the page on screen.
+TEST_F(Shell, MachinePageSamplesOnlyWhileShown)
+{
+    delegate->applicationDidFinishLaunching();
+    HubView* view = delegate->popover()->view();
+    ASSERT_TRUE(view->offers(HubTab::mac));
+    delegate->showHub("mac");
+    auto* page = qobject_cast<MacView*>(view->currentPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->monitor().isStarted());
+    ASSERT_TRUE(until([&] { return !page->monitor().memoryHistory().isEmpty(); }));
+    delegate->showHub("belly");
+    EXPECT_FALSE(page->monitor().isStarted());
+    delegate->showHub("mac");
+    EXPECT_TRUE(page->monitor().isStarted());
+    delegate->popover()->dismiss();
+    EXPECT_FALSE(page->monitor().isStarted());
+}
+
+class ShellOnFakeDesktop : public Shell {
+protected:
+    Desktop desktop() const override { return fakes.desktop(); }
+    FakeDesktop fakes;
+};
+
+// A strain names the heaviest app and offers to quit it: the bubble's click
+// asks first; a mild strain only gives the tip.
+TEST_F(ShellOnFakeDesktop, StrainOfferAsksBeforeQuittingTheHeaviestApp)
+{
+    Defaults::standard().set("dil", "en");
+    delegate->applicationDidFinishLaunching();
+    AppLoad heavy;
+    heavy.app = RunningApp{4242, "Big Editor", QString(), 77};
+    heavy.name = "Big Editor";
+    heavy.memory = 2147483648ULL;
+    heavy.cpu = 20;
+    delegate->offerRelief(0.91, heavy);
+    EXPECT_EQ(delegate->bubble().text(), "Your Mac is lagging! Big Editor is the heaviest (2 GB of memory). Want me to "
+                                         "close it? Click.");
+    QWidget* bubble = delegate->bubble().window();
+    ASSERT_NE(bubble, nullptr);
+    prompter->answers = {0};
+    const QPoint at = bubble->rect().center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, bubble->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(bubble, &press);
+    ASSERT_TRUE(until([&] { return !prompter->alerts.isEmpty(); }));
+    EXPECT_EQ(prompter->alerts.last().message, "Quit Big Editor?");
+
+    heavy.memory = 250000000;
+    heavy.cpu = 80;
+    delegate->offerRelief(0.5, heavy);
+    EXPECT_EQ(delegate->bubble().text(), "Your Mac is struggling a bit (memory 50%). Closing unused tabs would help.");
 }
 
 TEST_F(Shell, PrivateFilesWindowComesBackUntilItsOwnCloseDiscardsIt)

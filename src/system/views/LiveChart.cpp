@@ -1,0 +1,77 @@
+#include "system/views/LiveChart.h"
+
+#include "system/ChartGeometry.h"
+#include "ui/Belly.h"
+#include "ui/Draw.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+
+LiveChart::LiveChart(int capacity, QWidget* parent)
+    : QWidget(parent)
+    , m_capacity(capacity)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void LiveChart::setSeries(const QList<Series>& series)
+{
+    m_series = series;
+    update();
+}
+
+QPainterPath LiveChart::curve(const QList<QPointF>& points, std::optional<double> baseline)
+{
+    return ChartGeometry::curve(points, baseline);
+}
+
+void LiveChart::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(0, overhang);
+    const QSizeF size(width(), height() - overhang);
+    const QSizeF plot = ChartGeometry::plotSize(size);
+
+    for (double level : ChartGeometry::gridLevels()) {
+        const double y = ChartGeometry::levelY(level, plot.height());
+        QPen pen(Belly::rgb(1, 1, 1, level == 0 ? 0.14 : 0.06), 1);
+        pen.setMiterLimit(10);
+        if (level != 0)
+            pen.setDashPattern({3, 4});
+        p.setPen(pen);
+        p.drawLine(QPointF(0, y), QPointF(plot.width(), y));
+    }
+    p.setFont(Draw::font(9));
+    p.setPen(Belly::muted());
+    const auto label = [&](const ChartGeometry::Label& l) {
+        const QRectF box(l.centre.x() - 40, l.centre.y() - 8, 80, 16);
+        p.drawText(box, Qt::AlignCenter, l.text);
+    };
+    for (const auto& l : ChartGeometry::gridLabels(size))
+        label(l);
+    for (const auto& l : ChartGeometry::timeLabels(size))
+        label(l);
+
+    for (const Series& s : m_series) {
+        const QList<QPointF> points = ChartGeometry::chartPoints(s.values, m_capacity, plot);
+        if (s.fill && points.size() >= 2) {
+            const QPainterPath area = curve(points, plot.height());
+            const QRectF bounds = area.boundingRect();
+            QLinearGradient g(bounds.topLeft(), bounds.bottomLeft());
+            g.setColorAt(0, Draw::faded(s.color, 0.32));
+            g.setColorAt(1, Draw::faded(s.color, 0.02));
+            p.fillPath(area, g);
+        }
+        p.setPen(QPen(s.color, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(curve(points));
+        if (!points.isEmpty()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(Draw::faded(s.color, 0.25));
+            p.drawEllipse(points.last(), 7, 7);
+            p.setBrush(s.color);
+            p.drawEllipse(points.last(), 3, 3);
+        }
+    }
+}

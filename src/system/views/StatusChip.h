@@ -1,0 +1,25 @@
+#pragma once
+
+#include "system/MacFigures.h"
+
+#include <QWidget>
+
+// The memory-pressure chip in the machine page's header: a dot and a word
+// on a capsule tinted in the level's colour.
+class StatusChip : public QWidget {
+    Q_OBJECT
+public:
+    explicit StatusChip(QWidget* parent = nullptr);
+
+    void setChip(const MacFigures::Chip& chip);
+    const MacFigures::Chip& chip() const { return m_chip; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    MacFigures::Chip m_chip;
+};
