@@ -1,6 +1,5 @@
 // The real MonsterView in a translucent window on the X display.
 #include "support/WidgetTestMain.h"
-#include "mascot/views/MonsterGLWidget.h"
 #include "mascot/views/MonsterView.h"
 
 #include <QElapsedTimer>
@@ -26,10 +25,8 @@ TEST(MonsterViewProbe, AnimatesOnlyWhileShownAndDrawsTheMonster)
     EXPECT_TRUE(until([&] { return view->monster().state().phase > 0.3; }));
     EXPECT_NEAR(view->monster().nodes().rig->scale.z, 1.1, 1e-3); // ten files in the belly
 
-    auto* gl = view->findChild<MonsterGLWidget*>();
-    ASSERT_NE(gl, nullptr);
-    EXPECT_TRUE(gl->rendererReady());
-    const QImage frame = gl->grabFramebuffer().convertToFormat(QImage::Format_RGBA8888);
+    EXPECT_TRUE(view->rendererReady());
+    const QImage frame = view->frame().convertToFormat(QImage::Format_RGBA8888);
     ASSERT_FALSE(frame.isNull());
     EXPECT_EQ(qAlpha(frame.pixel(0, 0)), 0);
     EXPECT_EQ(qAlpha(frame.pixel(frame.width() / 2, frame.height() / 2)), 255);
@@ -40,8 +37,9 @@ TEST(MonsterViewProbe, AnimatesOnlyWhileShownAndDrawsTheMonster)
     burp.start();
     view->react(MonsterView::Reaction::Burp);
     spin(300);
-    if (burp.elapsed() < 900)
+    if (burp.elapsed() < 900) {
         EXPECT_EQ(view->monster().state().mouthTarget, 0);
+    }
     EXPECT_TRUE(until([&] { return view->monster().state().mouthTarget == 1; }));
     EXPECT_GE(burp.elapsed(), 900);
     EXPECT_TRUE(until([&] { return view->monster().state().mouthTarget == 0; }));

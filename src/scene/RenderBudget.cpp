@@ -1,0 +1,43 @@
+#include "scene/RenderBudget.h"
+
+#include <algorithm>
+
+namespace scene {
+
+RenderBudget::RenderBudget(bool software)
+{
+    m_levels.push_back(RenderQuality::full());
+    for (int step = 0; step < RenderQuality::kReducedSteps; ++step)
+        m_levels.push_back(RenderQuality::reduced(step));
+    m_patience.assign(m_levels.size(), kFastFrames);
+    m_level = software ? 1 : 0;
+}
+
+bool RenderBudget::frameTook(double ms)
+{
+    if (!(ms >= 0))
+        return false;
+    if (ms > kBudgetMs) {
+        m_fast = 0;
+        if (++m_slow < kSlowFrames || m_level + 1 >= levels())
+            return false;
+        // The level left waits twice as long before it is tried again.
+        m_patience[std::size_t(m_level)] *= 2;
+        ++m_level;
+        m_slow = 0;
+        return true;
+    }
+    m_slow = std::max(m_slow - 1, 0);
+    // A finer level costs several times more: try it only when far within.
+    if (m_level == 0 || ms > kBudgetMs / 4) {
+        m_fast = 0;
+        return false;
+    }
+    if (++m_fast < m_patience[std::size_t(m_level - 1)])
+        return false;
+    --m_level;
+    m_fast = 0;
+    return true;
+}
+
+} // namespace scene
