@@ -17,27 +17,34 @@ bool RenderBudget::frameTook(double ms)
 {
     if (!(ms >= 0))
         return false;
-    if (ms > kBudgetMs) {
+    m_average = m_frames == 0 ? ms : m_average + (ms - m_average) / 8;
+    ++m_frames;
+    if (m_average > kBudgetMs) {
         m_fast = 0;
-        if (++m_slow < kSlowFrames || m_level + 1 >= levels())
+        if (m_frames < kSlowFrames || m_level + 1 >= levels())
             return false;
         // The level left waits twice as long before it is tried again.
         m_patience[std::size_t(m_level)] *= 2;
-        ++m_level;
-        m_slow = 0;
+        moveTo(m_level + 1);
         return true;
     }
-    m_slow = std::max(m_slow - 1, 0);
     // A finer level costs several times more: try it only when far within.
-    if (m_level == 0 || ms > kBudgetMs / 4) {
+    if (m_level == 0 || m_average > kBudgetMs / 4) {
         m_fast = 0;
         return false;
     }
     if (++m_fast < m_patience[std::size_t(m_level - 1)])
         return false;
-    --m_level;
-    m_fast = 0;
+    moveTo(m_level - 1);
     return true;
+}
+
+void RenderBudget::moveTo(int level)
+{
+    m_level = level;
+    m_frames = 0;
+    m_fast = 0;
+    m_average = 0;
 }
 
 } // namespace scene

@@ -1,6 +1,7 @@
 // The real MonsterView in a translucent window on the X display.
 #include "support/WidgetTestMain.h"
 #include "mascot/views/MonsterView.h"
+#include "support/FakeWindowOcclusion.h"
 
 #include <QElapsedTimer>
 
@@ -57,6 +58,36 @@ TEST(MonsterViewProbe, AnimatesOnlyWhileShownAndDrawsTheMonster)
     brief->openMouthBriefly();
     delete brief;
     spin(1000);
+}
+
+// Nobody sees a covered or hidden monster: it neither animates nor draws.
+TEST(MonsterViewProbe, StillWhileCoveredOrHidden)
+{
+    auto occlusion = std::make_shared<FakeWindowOcclusion>();
+    auto* view = new MonsterView(nullptr, QSize(204, 204), occlusion);
+    std::unique_ptr<MonsterView> owner(view);
+    view->setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
+    view->setAttribute(Qt::WA_TranslucentBackground);
+    view->show();
+    ASSERT_TRUE(until([&] { return view->framesDrawn() > 0; }));
+    EXPECT_TRUE(occlusion->watched.contains(view->windowHandle()));
+    EXPECT_TRUE(view->animating());
+
+    occlusion->setCovered(view->windowHandle(), true);
+    EXPECT_FALSE(view->animating());
+    const int frames = view->framesDrawn();
+    const double phase = view->monster().state().phase;
+    view->react(MonsterView::Reaction::Happy);
+    spin(300);
+    EXPECT_EQ(view->framesDrawn(), frames);
+    EXPECT_EQ(view->monster().state().phase, phase);
+
+    occlusion->setCovered(view->windowHandle(), false);
+    EXPECT_TRUE(view->animating());
+    EXPECT_TRUE(until([&] { return view->framesDrawn() > frames; }));
+
+    view->hide();
+    EXPECT_FALSE(view->animating());
 }
 
 } // namespace
