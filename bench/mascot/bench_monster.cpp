@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <tuple>
 #include <memory>
 #include <vector>
 
@@ -152,16 +153,22 @@ void printFrames(const char* name, const FrameTimes& f)
                 f.median, f.p90, f.cpu, f.draws, f.triangles);
 }
 
-// The longest gaps between frames (ms) while `step` runs every 16 ms for
-// `seconds`: the worst and the 99th percentile.
-std::pair<double, double> gapsWhile(const std::function<int()>& frameCount, const std::function<void(double)>& step,
-                                    double seconds)
+struct Gaps {
+    double longest = 0, p99 = 0; // between frames, ms
+    double frameMs = 0;          // the longest a frame took to draw, where known
+};
+
+// While `step` runs every 16 ms for `seconds`: the gaps between frames
+// (`frames` counts them) and the longest time one took (`frameMs`, if given).
+Gaps gapsWhile(const std::function<int()>& frames, const std::function<double()>& frameMs,
+               const std::function<void(double)>& step, double seconds)
 {
+    Gaps out;
     std::vector<double> gaps;
     QElapsedTimer clock;
     clock.start();
     double lastFrame = -1;
-    int lastCount = frameCount();
+    int lastCount = frames();
     QTimer driver;
     driver.setTimerType(Qt::PreciseTimer);
     driver.setInterval(16);
@@ -170,7 +177,7 @@ std::pair<double, double> gapsWhile(const std::function<int()>& frameCount, cons
     watcher.setTimerType(Qt::PreciseTimer);
     watcher.setInterval(1);
     QObject::connect(&watcher, &QTimer::timeout, [&] {
-        const int count = frameCount();
+        const int count = frames();
         if (count == lastCount)
             return;
         const double now = double(clock.nsecsElapsed()) / 1e6;
@@ -178,14 +185,68 @@ std::pair<double, double> gapsWhile(const std::function<int()>& frameCount, cons
             gaps.push_back(now - lastFrame);
         lastFrame = now;
         lastCount = count;
+        if (frameMs)
+            out.frameMs = std::max(out.frameMs, frameMs());
     });
     driver.start();
     watcher.start();
     spin(seconds);
     if (gaps.empty())
-        return {0, 0};
+        return out;
     std::sort(gaps.begin(), gaps.end());
-    return {gaps.back(), gaps[std::min(gaps.size() - 1, gaps.size() * 99 / 100)]};
+    out.longest = gaps.back();
+    out.p99 = gaps[std::min(gaps.size() - 1, gaps.size() * 99 / 100)];
+    return out;
+}
+
+struct Live {
+    double idle = 0, idleFps = 0, covered = 0, hidden = 0;
+    bool stillWhenCovered = false;
+    Gaps drag, hop;
+};
+
+// The same figures for a monster window, old or new: idle, dragged, hopping,
+// covered by another window, hidden.
+Live measureLive(QWidget& window, MonsterState& state, const std::function<int()>& frames,
+                 const std::function<double()>& frameMs, const std::function<void()>& hop,
+                 const std::function<bool()>& animating, double seconds)
+{
+    Live out;
+    window.resize(204, 204);
+    window.move(300, 300);
+    window.show();
+    spin(1); // settle
+    const int frames0 = frames();
+    QElapsedTimer idleClock;
+    idleClock.start();
+    out.idle = cpuShareWhile(seconds);
+    out.idleFps = (frames() - frames0) / (double(idleClock.nsecsElapsed()) / 1e9);
+    const QPoint origin = window.pos();
+    out.drag = gapsWhile(frames, frameMs, [&](double t) {
+        window.move(origin + QPoint(int(80 * std::sin(t * 3)), 0));
+        state.dragging = true;
+        state.dragVelX = 240 * std::cos(t * 3);
+    }, 3);
+    state.dragging = false;
+    out.hop = gapsWhile(frames, frameMs, [&](double) {
+        if (state.hopsLeft == 0)
+            hop();
+    }, 3);
+
+    const double quiet = std::min(seconds, 10.0);
+    QWidget cover; // an ordinary window over the whole of it
+    cover.setWindowFlags(Qt::FramelessWindowHint);
+    cover.setGeometry(window.geometry().adjusted(-20, -20, 20, 20));
+    cover.show();
+    cover.raise();
+    spin(1.5);
+    out.covered = cpuShareWhile(quiet);
+    out.stillWhenCovered = !animating();
+    cover.hide();
+    window.hide();
+    spin(1);
+    out.hidden = cpuShareWhile(quiet);
+    return out;
 }
 
 } // namespace
@@ -226,88 +287,34 @@ int main(int argc, char** argv)
 
     // 2. The live window: the old OpenGL widget, then the view.
     std::printf("live window, %.0f s each (goal: idle under 30 %% of one core; hidden or covered about 0):\n", seconds);
-    const double quiet = std::min(seconds, 10.0);
-    double oldIdle = 0, oldHidden = 0, oldCovered = 0;
-    std::pair<double, double> oldDrag, oldHop;
+    Live before, now;
     {
         OldMonsterWidget old;
-        old.resize(size);
-        old.move(300, 300);
-        old.show();
-        spin(1); // settle
-        oldIdle = cpuShareWhile(seconds);
-        const QPoint origin = old.pos();
-        oldDrag = gapsWhile([&] { return old.frames; }, [&](double t) {
-            old.move(origin + QPoint(int(80 * std::sin(t * 3)), 0));
-            old.monster().state().dragging = true;
-            old.monster().state().dragVelX = 240 * std::cos(t * 3);
-        }, 3);
-        old.monster().state().dragging = false;
-        oldHop = gapsWhile([&] { return old.frames; }, [&](double t) {
-            if (old.monster().state().hopsLeft == 0)
-                MonsterMotion::react(old.monster().state(), MonsterState::Reaction::Happy, MonsterView::mediaTime());
-        }, 3);
-        QWidget cover;
-        cover.setWindowFlags(Qt::FramelessWindowHint);
-        cover.setGeometry(old.geometry().adjusted(-20, -20, 20, 20));
-        cover.show();
-        cover.raise();
-        spin(1);
-        oldCovered = cpuShareWhile(quiet);
-        cover.hide();
-        old.hide();
-        spin(1);
-        oldHidden = cpuShareWhile(quiet);
+        before = measureLive(old, old.monster().state(), [&] { return old.frames; }, {}, [&] {
+            MonsterMotion::react(old.monster().state(), MonsterState::Reaction::Happy, MonsterView::mediaTime());
+        }, [] { return true; }, seconds);
     }
-
-    QWidget window;
-    window.setWindowFlags(Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint);
-    window.setAttribute(Qt::WA_TranslucentBackground);
-    window.resize(size);
-    window.move(300, 300);
-    auto* view = new MonsterView(&window);
-    window.show();
-    spin(1); // settle
-    const int frames0 = view->framesDrawn();
-    QElapsedTimer idleClock;
-    idleClock.start();
-    const double idle = cpuShareWhile(seconds);
-    const double idleFps = (view->framesDrawn() - frames0) / (double(idleClock.nsecsElapsed()) / 1e9);
-    const QPoint origin = window.pos();
-    const auto drag = gapsWhile([&] { return view->framesDrawn(); }, [&](double t) {
-        window.move(origin + QPoint(int(80 * std::sin(t * 3)), 0));
-        view->monster().state().dragging = true;
-        view->monster().state().dragVelX = 240 * std::cos(t * 3);
-    }, 3);
-    view->monster().state().dragging = false;
-    const auto hop = gapsWhile([&] { return view->framesDrawn(); }, [&](double) {
-        if (view->monster().state().hopsLeft == 0)
-            view->react(MonsterView::Reaction::Happy);
-    }, 3);
-
-    // Covered by an ordinary window over the whole of it.
-    QWidget cover;
-    cover.setWindowFlags(Qt::FramelessWindowHint);
-    cover.setGeometry(window.geometry().adjusted(-20, -20, 20, 20));
-    cover.show();
-    cover.raise();
-    spin(1);
-    const double covered = cpuShareWhile(quiet);
-    const bool coveredStill = !view->animating();
-    cover.hide();
-    window.hide();
-    spin(1);
-    const double hidden = cpuShareWhile(quiet);
-
-    std::printf("  %-34s before %6.1f %%   now %6.1f %% (%.1f frames a second, quality: %s)\n", "idle, shown:",
-                100 * oldIdle, 100 * idle, idleFps, view->quality().everyFurLayer ? "every shell" : "reduced");
-    std::printf("  %-34s before %6.1f %%   now %6.1f %%\n", "hidden:", 100 * oldHidden, 100 * hidden);
-    std::printf("  %-34s before %6.1f %%   now %6.1f %% (animation stopped: %s)\n", "covered by another window:",
-                100 * oldCovered, 100 * covered, coveredStill ? "yes" : "no");
-    std::printf("longest gap between frames (goal: none above 33 ms):\n");
-    std::printf("  %-34s before %6.1f ms (99th %5.1f)   now %6.1f ms (99th %5.1f)\n", "dragging the window:",
-                oldDrag.first, oldDrag.second, drag.first, drag.second);
-    std::printf("  %-34s before %6.1f ms (99th %5.1f)   now %6.1f ms (99th %5.1f)\n", "hopping:", oldHop.first,
-                oldHop.second, hop.first, hop.second);
+    {
+        QWidget window;
+        window.setWindowFlags(Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint);
+        window.setAttribute(Qt::WA_TranslucentBackground);
+        auto* view = new MonsterView(&window);
+        now = measureLive(window, view->monster().state(), [&] { return view->framesDrawn(); },
+                          [&] { return view->lastFrameMs(); }, [&] { view->react(MonsterView::Reaction::Happy); },
+                          [&] { return view->animating(); }, seconds);
+        std::printf("  (quality now: %s)\n", view->quality().everyFurLayer ? "every shell" : "reduced");
+    }
+    std::printf("  %-30s before %6.1f %% (%4.1f frames a second)   now %6.1f %% (%4.1f frames a second)\n",
+                "idle, shown:", 100 * before.idle, before.idleFps, 100 * now.idle, now.idleFps);
+    std::printf("  %-30s before %6.1f %%   now %6.1f %% (animation stopped: %s)\n", "covered by another window:",
+                100 * before.covered, 100 * now.covered, now.stillWhenCovered ? "yes" : "no");
+    std::printf("  %-30s before %6.1f %%   now %6.1f %%\n", "hidden:", 100 * before.hidden, 100 * now.hidden);
+    std::printf("while dragged and hopping (goal: no frame above 33 ms):\n");
+    for (const auto& [name, b, n] : {std::tuple{"dragging the window:", before.drag, now.drag},
+                                      std::tuple{"hopping:", before.hop, now.hop}}) {
+        std::printf("  %-30s gaps between frames: before %5.1f ms at most (99th %5.1f), now %5.1f ms at most (99th "
+                    "%5.1f); longest frame now %5.1f ms\n",
+                    name, b.longest, b.p99, n.longest, n.p99, n.frameMs);
+    }
     return 0;
 }

@@ -1,8 +1,9 @@
 #include "TextRecognizer.h"
 
+#include "ImageLoader.h"
+
 #include <QMutex>
 #include <QMutexLocker>
-#include <QPainter>
 #include <QStringList>
 
 #include <tesseract/baseapi.h>
@@ -92,18 +93,9 @@ QImage prepared(const QImage& image)
         source = source.scaled(std::max(1, int(source.width() * scale)), std::max(1, int(source.height() * scale)),
                                Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
-    QImage flat;
-    if (!source.hasAlphaChannel()) {
-        flat = source;
-    } else {
-        flat = QImage(source.size(), QImage::Format_RGB32);
-        if (flat.isNull())
-            return flat;
-        flat.fill(Qt::white);
-        QPainter painter(&flat);
-        painter.drawImage(0, 0, source);
-        painter.end();
-    }
+    const QImage flat = source.hasAlphaChannel() ? ImageLoader::onWhite(source) : source;
+    if (flat.isNull())
+        return flat;
     if (flat.format() == QImage::Format_Grayscale8 || flat.isGrayscale())
         return flat.convertToFormat(QImage::Format_Grayscale8);
     return flat.convertToFormat(QImage::Format_RGB888);

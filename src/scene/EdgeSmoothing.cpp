@@ -14,15 +14,18 @@ using Pixel = std::array<float, 4>; // premultiplied r, g, b, a in 0..1
 class Reader {
 public:
     explicit Reader(const QImage& image)
-        : m_image(image)
+        : m_bits(image.constBits())
+        , m_stride(image.bytesPerLine())
+        , m_width(image.width())
+        , m_height(image.height())
     {
     }
 
     Pixel at(int x, int y) const
     {
-        x = std::clamp(x, 0, m_image.width() - 1);
-        y = std::clamp(y, 0, m_image.height() - 1);
-        const QRgb p = reinterpret_cast<const QRgb*>(m_image.constScanLine(y))[x];
+        x = std::clamp(x, 0, m_width - 1);
+        y = std::clamp(y, 0, m_height - 1);
+        const QRgb p = reinterpret_cast<const QRgb*>(m_bits + qsizetype(y) * m_stride)[x];
         return {qRed(p) / 255.0f, qGreen(p) / 255.0f, qBlue(p) / 255.0f, qAlpha(p) / 255.0f};
     }
 
@@ -40,8 +43,13 @@ public:
         return out;
     }
 
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+
 private:
-    const QImage& m_image;
+    const uchar* m_bits;
+    qsizetype m_stride;
+    int m_width, m_height;
 };
 
 float luma(const Pixel& p)
@@ -73,19 +81,32 @@ void apply(QImage& frame, const std::vector<QRect>& boxes)
     const QImage source = frame.copy(); // every pixel reads the frame as drawn
     const Reader in(source);
     const QRect all = frame.rect();
+    std::vector<float> lumas;
     for (const QRect& box : boxes) {
         const QRect area = box.intersected(all);
+        if (area.isEmpty())
+            continue;
+        // The brightness of every pixel of the box and a pixel around it,
+        // once: most pixels are no edge, and four of these tell.
+        const int w = area.width() + 2, h = area.height() + 2;
+        lumas.resize(std::size_t(w) * std::size_t(h));
+        for (int j = 0; j < h; ++j)
+            for (int i = 0; i < w; ++i)
+                lumas[std::size_t(j * w + i)] = luma(in.at(area.left() - 1 + i, area.top() - 1 + j));
+        const auto l = [&](int x, int y) { return lumas[std::size_t((y - area.top() + 1) * w + (x - area.left() + 1))]; };
         for (int y = area.top(); y <= area.bottom(); ++y) {
             QRgb* line = reinterpret_cast<QRgb*>(frame.scanLine(y));
             for (int x = area.left(); x <= area.right(); ++x) {
-                const float cx = float(x) + 0.5f, cy = float(y) + 0.5f;
-                const Pixel m = in.at(x, y);
-                const float nw = luma(in.sample(cx - 0.5f, cy - 0.5f)), ne = luma(in.sample(cx + 0.5f, cy - 0.5f));
-                const float sw = luma(in.sample(cx - 0.5f, cy + 0.5f)), se = luma(in.sample(cx + 0.5f, cy + 0.5f));
-                const float lm = luma(m);
+                // Half a pixel off on each diagonal: the mean of four.
+                const float nw = 0.25f * (l(x - 1, y - 1) + l(x, y - 1) + l(x - 1, y) + l(x, y));
+                const float ne = 0.25f * (l(x, y - 1) + l(x + 1, y - 1) + l(x, y) + l(x + 1, y));
+                const float sw = 0.25f * (l(x - 1, y) + l(x, y) + l(x - 1, y + 1) + l(x, y + 1));
+                const float se = 0.25f * (l(x, y) + l(x + 1, y) + l(x, y + 1) + l(x + 1, y + 1));
+                const float lm = l(x, y);
                 const float lo = std::min({lm, nw, ne, sw, se}), hi = std::max({lm, nw, ne, sw, se});
                 if (hi - lo < std::max(0.04f, hi * 0.12f))
                     continue;
+                const float cx = float(x) + 0.5f, cy = float(y) + 0.5f;
                 float dx = -((nw + ne) - (sw + se)), dy = (nw + sw) - (ne + se);
                 const float reduce = std::max((nw + ne + sw + se) * (0.25f / 8.0f), 1.0f / 128.0f);
                 const float scale = 1.0f / (std::min(std::abs(dx), std::abs(dy)) + reduce);

@@ -56,6 +56,11 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec3 vLightFront;
 out vec3 vLightBack;
+#if VERTEX_LIT
+uniform vec3 uViewDir;
+uniform float uShininess;
+out vec3 vSpecular;
+#endif
 void main() {
     vec3 n = normalize(uNormalMat * aNormal);
     vNormal = n;
@@ -77,6 +82,17 @@ void main() {
         vLightFront += uLightColor[i] * max(d, 0.0);
         vLightBack += uLightColor[i] * max(-d, 0.0);
     }
+#endif
+#if VERTEX_LIT
+    vSpecular = vec3(0.0);
+#if LIGHTS > 0
+    for (int i = 0; i < LIGHTS; ++i) {
+        vec3 l = -uLightDir[i];
+        float nl = max(dot(n, l), 0.0);
+        vLightFront += uLightColor[i] * nl;
+        vSpecular += uLightColor[i] * (nl > 0.0 ? pow(max(dot(n, normalize(l - uViewDir)), 0.0), uShininess) : 0.0);
+    }
+#endif
 #endif
 #if FUR_GROUPS || FUR_DEPTH
     // Lit in linear light and shown in sRGB, a colour c becomes
@@ -106,6 +122,9 @@ uniform float uShininess;
 uniform vec3 uEmission;
 uniform float uOpacity;
 uniform vec3 uViewDir;
+#if VERTEX_LIT
+in vec3 vSpecular;
+#endif
 #if HAS_TEX
 uniform sampler2D uTex;
 #endif
@@ -181,7 +200,10 @@ void main() {
 #endif
     vec3 light = vec3(1.0);
     vec3 spec = vec3(0.0);
-#if LIGHTING == 1
+#if VERTEX_LIT
+    light = vLightFront;
+    spec = vSpecular;
+#elif LIGHTING == 1
     light = gl_FrontFacing ? vLightFront : vLightBack;
 #elif LIGHTING == 2
     vec3 n = normalize(vNormal);
@@ -227,10 +249,12 @@ struct Renderer::Variant {
     bool multiply = false;
     bool furGroups = false;
     bool furDepth = false;
+    bool vertexLit = false;
 
     int key() const
     {
-        return lighting | lights << 2 | int(texture) << 6 | int(multiply) << 7 | int(furGroups) << 8 | int(furDepth) << 9;
+        return lighting | lights << 2 | int(texture) << 6 | int(multiply) << 7 | int(furGroups) << 8 | int(furDepth) << 9
+            | int(vertexLit) << 10;
     }
 };
 
@@ -272,7 +296,7 @@ Renderer::Program* Renderer::programFor(const Variant& v)
     };
     const QByteArray defines = QByteArrayLiteral("#version 330 core\n") + flag("LIGHTING", v.lighting)
         + flag("LIGHTS", v.lights) + flag("HAS_TEX", v.texture) + flag("HAS_MULTIPLY", v.multiply)
-        + flag("FUR_GROUPS", v.furGroups) + flag("FUR_DEPTH", v.furDepth);
+        + flag("FUR_GROUPS", v.furGroups) + flag("FUR_DEPTH", v.furDepth) + flag("VERTEX_LIT", v.vertexLit);
     auto program = std::make_unique<QOpenGLShaderProgram>();
     if (!program->addShaderFromSourceCode(QOpenGLShader::Vertex, defines + kVertex)
         || !program->addShaderFromSourceCode(QOpenGLShader::Fragment, defines + kFragment) || !program->link()) {
@@ -564,6 +588,9 @@ void Renderer::render(const DrawList& list, QColor background, QSize pixelSize, 
         v.multiply = !fur && !m.multiplyImage.isNull();
         v.furGroups = fur && !onePass;
         v.furDepth = onePass;
+        // A surface under fur shows through only a little: when frames must
+        // be cheap, it is lit per vertex.
+        v.vertexLit = !quality.everyFurLayer && !fur && !item.node->fur.empty() && m.lightingModel == LightingModel::Blinn;
         Program* p = programFor(v);
         if (!p)
             continue;
@@ -588,11 +615,13 @@ void Renderer::render(const DrawList& list, QColor background, QSize pixelSize, 
         MeshPtr mesh = item.geometry->mesh();
         if (const int segments = item.geometry->detailSegments()) {
             // Fewest segments whose silhouette stays within a fraction of a
-            // pixel of the true curve: small parts need far fewer triangles.
-            // Soft, see-through layers (fur shells) hide a coarser outline.
+            // pixel of the true curve: small parts need far fewer triangles
+            // (and a software rasteriser pays for every one). Soft,
+            // see-through layers (fur shells) hide a coarser outline, and so
+            // does the fur over a surface.
             const float extent = fur ? fur->scaleOf(fur->count() - 1) : 1.0f;
             const float radiusPx = item.geometry->boundingRadius() * extent * maxScale(item.world) * pixelsPerUnit;
-            const float tolerance = item.blended ? 1.0f : 0.33f;
+            const float tolerance = item.blended || v.vertexLit ? quality.softOutlinePixels : 0.33f;
             const float needed = radiusPx > tolerance ? float(M_PI) / std::acos(1 - tolerance / radiusPx) : 3;
             int divisor = 1;
             while (divisor < 8 && float(segments) / float(divisor * 2) >= needed)

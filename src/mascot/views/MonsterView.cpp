@@ -212,7 +212,8 @@ void MonsterView::drawFrame(bool force)
     if (image.isNull())
         return;
     // A slower machine gets a simpler picture: the next frame is drawn anew.
-    if (m_budget->frameTook(double(took.nsecsElapsed()) / 1e6))
+    m_lastFrameMs = double(took.nsecsElapsed()) / 1e6;
+    if (m_budget->frameTook(m_lastFrameMs))
         m_gate.invalidate();
     else
         m_gate.drawn(list, sc.background, pixels);

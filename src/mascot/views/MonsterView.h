@@ -65,10 +65,11 @@ public:
     bool animating() const { return m_timer.isActive(); }
     // False when OpenGL 3.3 could not be set up (the view then stays empty).
     bool rendererReady() const { return m_rendererReady; }
-    // The picture shown now (premultiplied, device pixels) and how many
-    // frames have been drawn so far.
+    // The picture shown now (premultiplied, device pixels), how many frames
+    // have been drawn so far and how long the last one took (ms).
     QImage frame() const { return m_frame; }
     int framesDrawn() const { return m_framesDrawn; }
+    double lastFrameMs() const { return m_lastFrameMs; }
     // How finely frames are drawn now.
     scene::RenderQuality quality() const;
     // The monster as it stands now, rendered off screen at size × size.
@@ -136,6 +137,7 @@ private:
     scene::FrameGate m_gate;
     QImage m_frame;
     int m_framesDrawn = 0;
+    double m_lastFrameMs = 0;
     std::shared_ptr<WindowOcclusion> m_occlusion;
     bool m_covered = false;
 

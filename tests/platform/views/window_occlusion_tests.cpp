@@ -38,6 +38,13 @@ TEST(X11WindowOcclusion, CoveredOnlyWhileOpaqueWindowsHideAllOfIt)
     occlusion.check();
     EXPECT_FALSE(occlusion.covered(window));
 
+    // Asked again until the stacking has reached the server.
+    const auto becomes = [&](bool covered) {
+        return until([&] {
+            occlusion.check();
+            return occlusion.covered(window) == covered;
+        });
+    };
     // Half covered: still seen. Then the rest too: covered.
     std::unique_ptr<QWidget> left(opaqueWindow(QRect(180, 180, 70, 140)));
     left->show();
@@ -48,28 +55,16 @@ TEST(X11WindowOcclusion, CoveredOnlyWhileOpaqueWindowsHideAllOfIt)
     std::unique_ptr<QWidget> right(opaqueWindow(QRect(240, 180, 80, 140)));
     right->show();
     right->raise();
-    EXPECT_TRUE(until([&] {
-        occlusion.check();
-        return occlusion.covered(window);
-    }));
+    EXPECT_TRUE(becomes(true));
 
     // Raised above them, or one of them gone: seen again.
     monster->raise();
-    EXPECT_TRUE(until([&] {
-        occlusion.check();
-        return !occlusion.covered(window);
-    }));
+    EXPECT_TRUE(becomes(false));
     left->raise();
     right->raise();
-    EXPECT_TRUE(until([&] {
-        occlusion.check();
-        return occlusion.covered(window);
-    }));
+    EXPECT_TRUE(becomes(true));
     right->hide();
-    EXPECT_TRUE(until([&] {
-        occlusion.check();
-        return !occlusion.covered(window);
-    }));
+    EXPECT_TRUE(becomes(false));
     EXPECT_EQ(reports, (QList<bool>{true, false, true, false}));
 }
 
