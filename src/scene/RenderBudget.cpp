@@ -17,11 +17,14 @@ bool RenderBudget::frameTook(double ms)
 {
     if (!(ms >= 0))
         return false;
-    m_average = m_frames == 0 ? ms : m_average + (ms - m_average) / 8;
-    ++m_frames;
+    // The first frame at a level builds its programs and meshes (seconds
+    // on a busy software renderer): it says nothing about the frames after.
+    if (m_frames++ == 0)
+        return false;
+    m_average = m_frames == 2 ? ms : m_average + (ms - m_average) / 8;
     if (m_average > kBudgetMs) {
         m_fast = 0;
-        if (m_frames < kSlowFrames || m_level + 1 >= levels())
+        if (m_frames <= kSlowFrames || m_level + 1 >= levels())
             return false;
         // The level left waits twice as long before it is tried again.
         m_patience[std::size_t(m_level)] *= 2;

@@ -16,7 +16,7 @@ namespace scene {
 class RenderBudget {
 public:
     static constexpr double kBudgetMs = 6;
-    static constexpr int kSlowFrames = 8;   // frames at a level before it may be left for a coarser one
+    static constexpr int kSlowFrames = 8;   // frames at a level (after its first) before a coarser one
     static constexpr int kFastFrames = 240; // frames far within the budget before a finer level
 
     explicit RenderBudget(bool software = false);

@@ -116,7 +116,9 @@ TEST(RenderBudget, StepsDownWhenSlowAndBackOnlyAfterLongCalm)
     EXPECT_EQ(software.quality().samples, 0);
     EXPECT_TRUE(software.quality().smoothEdges);
 
-    // A few slow frames are forgiven; a run of them is not.
+    // The first frame at a level (its programs built) does not count; a few
+    // slow frames are forgiven; a run of them is not.
+    EXPECT_FALSE(card.frameTook(2000));
     for (int i = 0; i < RenderBudget::kSlowFrames - 1; ++i)
         EXPECT_FALSE(card.frameTook(30));
     EXPECT_TRUE(card.frameTook(30));
@@ -125,18 +127,19 @@ TEST(RenderBudget, StepsDownWhenSlowAndBackOnlyAfterLongCalm)
 
     // Fast frames bring the finer level back, after twice the calm it took
     // before; a finer level that fails again waits twice as long once more.
+    // (Each count has the level's first frame besides.)
     int frames = 0;
     while (!card.frameTook(0.5) && frames < 10000)
         ++frames;
-    EXPECT_EQ(frames + 1, 2 * RenderBudget::kFastFrames);
+    EXPECT_EQ(frames + 1, 2 * RenderBudget::kFastFrames + 1);
     EXPECT_EQ(card.level(), 0);
-    for (int i = 0; i < RenderBudget::kSlowFrames; ++i)
+    for (int i = 0; i < RenderBudget::kSlowFrames + 1; ++i)
         card.frameTook(30);
     EXPECT_EQ(card.level(), 1);
     frames = 0;
     while (!card.frameTook(0.5) && frames < 10000)
         ++frames;
-    EXPECT_EQ(frames + 1, 4 * RenderBudget::kFastFrames);
+    EXPECT_EQ(frames + 1, 4 * RenderBudget::kFastFrames + 1);
 
     // Frames within the budget but not far within it change nothing.
     RenderBudget steady(true);
