@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 #include <cstdio>
 
 namespace {
@@ -109,7 +110,8 @@ int main(int argc, char** argv)
 
     const long rssBefore = rssKiB();
     clock.restart();
-    BellyView view(store, {}, {}, true, {}, std::make_shared<NoOpener>());
+    auto page = std::make_unique<BellyView>(store, nullptr, nullptr, true, nullptr, std::make_shared<NoOpener>());
+    BellyView& view = *page;
     view.setReduceMotion(true); // frame times of scrolling alone
     FileGrid* grid = view.grid();
     qint64 firstPaint = -1;
@@ -152,28 +154,37 @@ int main(int argc, char** argv)
     std::printf("pictures        %d still pending after the scroll\n", pending);
     std::printf("rss at end      %ld KiB\n", rssKiB());
 
-    // Drops of 1,000 more, first with the page hidden, then on screen: the
-    // store publishes each item and the page must keep up without redrawing
-    // everything each time.
-    for (const bool shown : {false, true}) {
-        view.setVisible(shown);
+    // Drops of 1,000 more with the page closed (hidden), then open, then
+    // with no page at all (the peer): the store publishes each item and the
+    // page must keep up without going over everything each time.
+    const auto eatMore = [&](const char* name) {
         QStringList more;
         for (int i = 0; i < 1000; ++i) {
-            const QString path = source + QString("/more-%1-%2.txt").arg(shown).arg(i, 4, 10, QChar('0'));
+            const QString path = source + QString("/more-%1-%2.txt").arg(name).arg(i, 4, 10, QChar('0'));
             QFile f(path);
             f.open(QIODevice::WriteOnly);
             f.write("more");
             more << path;
         }
-        const qsizetype target = store.files().size() + 1000;
-        const int paintsBefore = grid->paintCount();
+        const qsizetype before = store.files().size();
+        const qsizetype target = before + 1000;
         clock.restart();
         store.eat(more);
         while (store.files().size() < target && clock.elapsed() < 600000)
             store.settle(5);
         QCoreApplication::processEvents();
-        std::printf("eat 1000 %s %lld ms (%d grid paints)\n", shown ? "shown " : "hidden", clock.elapsed(),
-                    grid->paintCount() - paintsBefore);
+        return std::make_pair(clock.elapsed(), before);
+    };
+    for (const bool shown : {false, true}) {
+        view.setVisible(shown);
+        const int paintsBefore = grid->paintCount();
+        const auto [ms, before] = eatMore(shown ? "open" : "closed");
+        std::printf("eat 1000 into %lld, page %s %lld ms (%d grid paints)\n", (long long)before,
+                    shown ? "open:  " : "closed:", ms, grid->paintCount() - paintsBefore);
     }
+    page.reset();
+    QCoreApplication::processEvents();
+    const auto [ms, before] = eatMore("none");
+    std::printf("eat 1000 into %lld, no page:     %lld ms\n", (long long)before, ms);
     return 0;
 }

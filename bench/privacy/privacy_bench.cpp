@@ -211,7 +211,7 @@ int main(int argc, char** argv)
               .arg(ok1 ? "" : " (failed)")
               .arg(defaultThreads, 0, 'f', 2)
               .arg(ok2 ? "" : " (failed)"));
-    print(QString("ratio in process / command (both one thread): cold %1, warm %2 (goal at most 1.1)")
+    print(QString("ratio in process / command (both one thread): cold %1, warm %2 (goal at most 1.0)")
               .arg(coldSeconds / oneThread, 0, 'f', 2)
               .arg(warmSeconds / oneThread, 0, 'f', 2));
     return 0;

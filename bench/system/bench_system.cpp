@@ -68,10 +68,15 @@ int walk(const char* root)
 
 double perTick(SystemMonitor& monitor, int count)
 {
+    // The page's pace: every tick 1.5 s after the last, on the monitor's clock.
+    double now = 1000;
+    monitor.setClock([&now] { return now; });
     monitor.tickAndWait(); // the first one primes the histories
     const double before = cpuSeconds();
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
+        now += SystemMonitor::kInterval / 1000.0;
         monitor.tickAndWait();
+    }
     return (cpuSeconds() - before) / count * 1000;
 }
 

@@ -189,8 +189,12 @@ def bench_tick(engine, work):
         os.makedirs(out, exist_ok=True)
         measure([engine, "tick", "20"], os.path.join(out, "tick.txt"))
         print("  engine " + open(os.path.join(out, "tick.txt")).read().strip())
-        t = warm(["top", "-b", "-n", "2", "-d", "1.5"])
-        print("  top -b -n 2 -d 1.5: cpu per refresh %.2f ms (%.3f s cpu for two refreshes)" % (t["cpu"] / 2 * 1000, t["cpu"]))
+        # A steady refresh: the CPU of seven refreshes less that of two, over five
+        # (the start and the first, priming read are the same in both).
+        two = warm(["top", "-b", "-n", "2", "-d", "0.3"])
+        seven = warm(["top", "-b", "-n", "7", "-d", "0.3"])
+        print("  top, one steady refresh: cpu %.2f ms (%.3f s cpu for two refreshes, %.3f s for seven)"
+              % ((seven["cpu"] - two["cpu"]) / 5 * 1000, two["cpu"], seven["cpu"]))
     finally:
         for s in sleepers:
             s.kill()

@@ -100,14 +100,8 @@ QImage ImageConversion::load(const QString& path)
 
 QImage ImageConversion::flatten(const QImage& image)
 {
-    QImage flat(image.size(), QImage::Format_RGB32);
-    if (flat.isNull())
-        return image;
-    flat.fill(Qt::white);
-    QPainter painter(&flat);
-    painter.drawImage(0, 0, image);
-    painter.end();
-    return flat;
+    const QImage flat = ImageLoader::onWhite(image);
+    return flat.isNull() ? image : flat;
 }
 
 bool ImageConversion::write(const QImage& image, const QString& key, const QString& path, int quality)

@@ -3,6 +3,7 @@
 #include "base/Lang.h"
 #include "platform/FreeName.h"
 #include "platform/Opener.h"
+#include "privacy/ImageLoader.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -10,7 +11,6 @@
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QPainter>
 #include <QTextBoundaryFinder>
 #include <QUrl>
 
@@ -90,20 +90,13 @@ std::optional<Slides::Jpeg> Slides::jpeg(const QString& imagePath, int longest)
     tw = std::max<qint64>(tw, 1);
     th = std::max<qint64>(th, 1);
 
-    QImage canvas(int(tw), int(th), QImage::Format_RGB32);
+    const QImage scaled =
+        (tw == w && th == h) ? image : image.scaled(int(tw), int(th), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (scaled.isNull())
+        return std::nullopt;
+    const QImage canvas = ImageLoader::onWhite(scaled);
     if (canvas.isNull())
         return std::nullopt;
-    canvas.fill(Qt::white);
-    {
-        const QImage scaled = (tw == w && th == h)
-                                  ? image
-                                  : image.scaled(int(tw), int(th), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        if (scaled.isNull())
-            return std::nullopt;
-        QPainter painter(&canvas);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRect(0, 0, int(tw), int(th)), scaled);
-    }
 
     QByteArray data;
     QBuffer buffer(&data);

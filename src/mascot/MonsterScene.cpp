@@ -137,18 +137,15 @@ void MonsterScene::addFur(const NodePtr& node, const MaterialList& materials, do
 {
     if (!node || !node->geometry)
         return;
-    const int n = int(materials.size());
-    for (int i = 0; i < n; ++i) {
-        const double t = double(i + 1) / n;
-        auto g = node->geometry->copy();
-        g->setMaterials({materials[i]});
-        auto shell = Node::make(QStringLiteral("fur"));
-        shell->geometry = g;
-        shell->scale = glm::vec3(float(1 + t * length));
-        shell->position = glm::vec3(0, float(-0.25 * length * t), 0);
-        shell->renderingOrder = order + i;
-        node->addChild(shell);
-    }
+    scene::Fur fur;
+    for (const auto& m : materials)
+        if (m)
+            fur.layers.push_back(m);
+    if (fur.layers.empty())
+        return;
+    fur.length = float(length);
+    fur.order = order;
+    node->fur.push_back(std::move(fur));
 }
 
 MonsterScene::MaterialList MonsterScene::thinFur() const

@@ -72,6 +72,8 @@ public:
     // Helpers the dressing uses too.
     static scene::MaterialPtr material(const QColor& colour, bool flat);
     static MaterialList furMaterials(const QColor& colour, int count);
+    // Fur shells on the node's geometry, one per material (see scene::Fur);
+    // nothing without a geometry.
     static void addFur(const NodePtr& node, const MaterialList& materials, double length, int order);
     // `c` blended `fraction` of the way toward `other`.
     static QColor blend(const QColor& c, double fraction, const QColor& other);

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QPainter>
 
 #include <libheif/heif.h>
 
@@ -96,4 +97,16 @@ QImage ImageLoader::fromData(const QByteArray& bytes)
     if (!buffer.open(QIODevice::ReadOnly))
         return {};
     return decodeWithQt(&buffer);
+}
+
+QImage ImageLoader::onWhite(const QImage& image)
+{
+    QImage paper(image.size(), QImage::Format_RGB32);
+    if (paper.isNull())
+        return paper;
+    paper.fill(Qt::white);
+    QPainter painter(&paper);
+    painter.drawImage(0, 0, image);
+    painter.end();
+    return paper;
 }

@@ -17,6 +17,10 @@ public:
     static QImage fromFile(const QString& path);
     static QImage fromData(const QByteArray& bytes);
 
+    // The picture laid on opaque white (RGB32), as paper shows it; a null
+    // image when the memory cannot be had.
+    static QImage onWhite(const QImage& image);
+
     // True when the bytes start like a HEIF/HEIC container.
     static bool looksLikeHeif(const QByteArray& head);
 };

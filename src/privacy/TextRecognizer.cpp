@@ -1,8 +1,9 @@
 #include "TextRecognizer.h"
 
+#include "ImageLoader.h"
+
 #include <QMutex>
 #include <QMutexLocker>
-#include <QPainter>
 #include <QStringList>
 
 #include <tesseract/baseapi.h>
@@ -79,7 +80,10 @@ void giveBack(std::unique_ptr<Engine> engine)
         p.idle.push_back(std::move(engine));
 }
 
-// Opaque RGB on white, at most kMaxPixels.
+// Opaque on white, at most kMaxPixels: 8-bit grey when the picture has no
+// colour (scans and screenshots of text mostly), else RGB. The engine works
+// on grey anyway; handing it grey saves it the conversion and a third of
+// the copying.
 QImage prepared(const QImage& image)
 {
     QImage source = image;
@@ -89,16 +93,12 @@ QImage prepared(const QImage& image)
         source = source.scaled(std::max(1, int(source.width() * scale)), std::max(1, int(source.height() * scale)),
                                Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
-    if (!source.hasAlphaChannel())
-        return source.convertToFormat(QImage::Format_RGB888);
-    QImage flat(source.size(), QImage::Format_RGB888);
+    const QImage flat = source.hasAlphaChannel() ? ImageLoader::onWhite(source) : source;
     if (flat.isNull())
         return flat;
-    flat.fill(Qt::white);
-    QPainter painter(&flat);
-    painter.drawImage(0, 0, source);
-    painter.end();
-    return flat;
+    if (flat.format() == QImage::Format_Grayscale8 || flat.isGrayscale())
+        return flat.convertToFormat(QImage::Format_Grayscale8);
+    return flat.convertToFormat(QImage::Format_RGB888);
 }
 
 } // namespace
@@ -121,8 +121,8 @@ std::optional<QString> TextRecognizer::tryRecognize(const QImage& image)
 {
     if (image.isNull() || image.width() < 1 || image.height() < 1)
         return std::nullopt;
-    const QImage rgb = prepared(image);
-    if (rgb.isNull())
+    const QImage picture = prepared(image);
+    if (picture.isNull())
         return std::nullopt;
     std::unique_ptr<Engine> engine = take();
     if (!engine)
@@ -132,8 +132,10 @@ std::optional<QString> TextRecognizer::tryRecognize(const QImage& image)
     // loops run on the caller alone.
     omp_set_max_active_levels(0);
 
-    engine->SetImage(rgb.constBits(), rgb.width(), rgb.height(), 3, int(rgb.bytesPerLine()));
-    const int dpi = qRound(rgb.dotsPerMeterX() * 0.0254);
+    const int bytesPerPixel = picture.format() == QImage::Format_Grayscale8 ? 1 : 3;
+    engine->SetImage(picture.constBits(), picture.width(), picture.height(), bytesPerPixel,
+                     int(picture.bytesPerLine()));
+    const int dpi = qRound(picture.dotsPerMeterX() * 0.0254);
     if (dpi >= 70 && dpi <= 2400)
         engine->SetSourceResolution(dpi);
 

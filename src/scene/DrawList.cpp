@@ -15,7 +15,7 @@ float srgbToLinear(float c)
 
 namespace {
 
-void collect(const Node& node, const glm::mat4& parentWorld, float parentOpacity, DrawList& out)
+void collect(const Node& node, const glm::mat4& parentWorld, float parentOpacity, bool everyFurLayer, DrawList& out)
 {
     if (node.hidden)
         return;
@@ -44,22 +44,46 @@ void collect(const Node& node, const glm::mat4& parentWorld, float parentOpacity
         item.renderingOrder = node.renderingOrder;
         item.blended = opacity < 1.0f || m->needsBlending();
         out.items.push_back(std::move(item));
+        for (const Fur& fur : node.fur) {
+            if (fur.layers.empty() || !fur.layers.back())
+                continue;
+            DrawItem shell;
+            shell.node = &node;
+            shell.geometry = node.geometry;
+            shell.opacity = opacity;
+            shell.fur = &fur;
+            if (!everyFurLayer) {
+                // In the order of its top layer, which shows most of it.
+                shell.material = fur.layers.back();
+                shell.world = world;
+                shell.renderingOrder = fur.order + fur.count() - 1;
+                shell.blended = true;
+                out.items.push_back(std::move(shell));
+                continue;
+            }
+            for (int i = 0; i < fur.count(); ++i) {
+                if (!fur.layers[std::size_t(i)])
+                    continue;
+                shell.material = fur.layers[std::size_t(i)];
+                shell.world = world * glm::translate(glm::mat4(1.0f), glm::vec3(0, fur.droopOf(i), 0))
+                    * glm::scale(glm::mat4(1.0f), glm::vec3(fur.scaleOf(i)));
+                shell.renderingOrder = fur.order + i;
+                shell.blended = opacity < 1.0f || shell.material->needsBlending();
+                shell.layer = i;
+                out.items.push_back(shell);
+            }
+        }
     }
     for (const auto& c : node.children())
-        collect(*c, world, opacity, out);
+        collect(*c, world, opacity, everyFurLayer, out);
 }
 
 } // namespace
 
-DrawList DrawList::build(const Scene& scene, float aspect)
+DrawList DrawList::build(const Scene& scene, float aspect, bool everyFurLayer)
 {
     DrawList out;
-    collect(*scene.root(), glm::mat4(1.0f), 1.0f, out);
-    std::stable_sort(out.items.begin(), out.items.end(), [](const DrawItem& a, const DrawItem& b) {
-        if (a.renderingOrder != b.renderingOrder)
-            return a.renderingOrder < b.renderingOrder;
-        return !a.blended && b.blended;
-    });
+    collect(*scene.root(), glm::mat4(1.0f), 1.0f, everyFurLayer, out);
 
     aspect = (std::isfinite(aspect) && aspect > 0) ? aspect : 1.0f;
     if (Node* camNode = scene.cameraNode()) {
@@ -82,7 +106,94 @@ DrawList DrawList::build(const Scene& scene, float aspect)
         out.view = glm::lookAt(glm::vec3(0, 0, 10), glm::vec3(0), glm::vec3(0, 1, 0));
         out.projection = glm::ortho(-aspect, aspect, -1.0f, 1.0f, 1.0f, 100.0f);
     }
+
+    // Opaque items of one order nearest first, so that the depth test turns
+    // away what they hide before it is shaded; it looks the same.
+    std::vector<float> nearest(out.items.size());
+    for (std::size_t i = 0; i < out.items.size(); ++i) {
+        const DrawItem& item = out.items[i];
+        const glm::vec4 c = out.view * item.world * glm::vec4(0, 0, 0, 1);
+        const glm::mat3 w(item.world);
+        const float scale = std::max({glm::length(w[0]), glm::length(w[1]), glm::length(w[2])});
+        nearest[i] = -(c.z + item.geometry->boundingRadius() * scale);
+    }
+    std::vector<std::size_t> order(out.items.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t i, std::size_t j) {
+        const DrawItem& a = out.items[i];
+        const DrawItem& b = out.items[j];
+        if (a.renderingOrder != b.renderingOrder)
+            return a.renderingOrder < b.renderingOrder;
+        if (a.blended != b.blended)
+            return !a.blended;
+        return !a.blended && nearest[i] < nearest[j];
+    });
+    std::vector<DrawItem> sorted;
+    sorted.reserve(order.size());
+    for (std::size_t i : order)
+        sorted.push_back(std::move(out.items[i]));
+    out.items = std::move(sorted);
     return out;
+}
+
+} // namespace scene
+
+namespace scene {
+
+QRect DrawList::pixelBounds(const DrawItem& item, QSize size) const
+{
+    if (size.isEmpty())
+        return {};
+    const glm::mat4 viewProj = projection * view;
+    const glm::mat3 w(item.world);
+    const float scale = std::max({glm::length(w[0]), glm::length(w[1]), glm::length(w[2])});
+    float reach = item.geometry->boundingRadius();
+    if (item.fur && item.layer < 0)
+        reach = reach * item.fur->scaleOf(item.fur->count() - 1) + 0.25f * item.fur->length;
+    const float r = reach * scale;
+    const glm::vec4 c = item.world * glm::vec4(0, 0, 0, 1);
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    // Every corner of the box around the sphere, projected.
+    for (int corner = 0; corner < 8; ++corner) {
+        const glm::vec4 p = viewProj
+            * glm::vec4(c.x + ((corner & 1) ? r : -r), c.y + ((corner & 2) ? r : -r), c.z + ((corner & 4) ? r : -r), 1);
+        if (!(p.w > 1e-6f))
+            return QRect(QPoint(0, 0), size); // behind the eye: anything goes
+        const float px = (p.x / p.w * 0.5f + 0.5f) * float(size.width());
+        const float py = (0.5f - p.y / p.w * 0.5f) * float(size.height());
+        x0 = std::min(x0, px), x1 = std::max(x1, px);
+        y0 = std::min(y0, py), y1 = std::max(y1, py);
+    }
+    const QRect box(QPoint(int(std::floor(x0)) - 2, int(std::floor(y0)) - 2),
+                    QPoint(int(std::ceil(x1)) + 2, int(std::ceil(y1)) + 2));
+    return box.intersected(QRect(QPoint(0, 0), size));
+}
+
+std::vector<QRect> DrawList::hardEdges(QSize size) const
+{
+    std::vector<QRect> boxes;
+    for (const DrawItem& item : items) {
+        if (item.blended || item.fur || (item.node && !item.node->fur.empty()))
+            continue;
+        QRect box = pixelBounds(item, size);
+        if (box.isEmpty())
+            continue;
+        // Swallow every box it touches, until none is left to swallow.
+        for (bool merged = true; merged;) {
+            merged = false;
+            for (auto it = boxes.begin(); it != boxes.end(); ++it) {
+                if (it->intersects(box)) {
+                    box |= *it;
+                    boxes.erase(it);
+                    merged = true;
+                    break;
+                }
+            }
+        }
+        boxes.push_back(box);
+    }
+    return boxes;
 }
 
 } // namespace scene

@@ -97,6 +97,7 @@ GeometryPtr Geometry::sphere(float radius, int segments)
     MeshBuilder::lathe(mesh, arc(0, 0, radius, kPi / 2, -kPi / 2, rows), segments);
     auto g = finish(GeometryKind::Sphere, std::move(mesh));
     g->m_radius = radius;
+    g->m_core = Core{glm::vec3(0.0f), glm::vec3(0.0f), radius};
     if (segments > 8)
         g->setDetail(segments, [radius, segments](int d) { return sphere(radius, std::max(segments / d, 8)); });
     return g;
@@ -117,6 +118,7 @@ GeometryPtr Geometry::capsule(float capRadius, float height, int radialSegments,
     Mesh mesh;
     MeshBuilder::lathe(mesh, profile, std::max(radialSegments, 3));
     auto g = finish(GeometryKind::Capsule, std::move(mesh));
+    g->m_core = Core{glm::vec3(0, -half, 0), glm::vec3(0, half, 0), capRadius};
     if (radialSegments > 8)
         g->setDetail(radialSegments, [=](int d) {
             return capsule(capRadius, height, std::max(radialSegments / d, 8), std::max(capSegments / d, 4), heightSegments);
@@ -447,6 +449,7 @@ GeometryPtr Geometry::copy() const
     GeometryPtr g(new Geometry(m_kind, m_mesh));
     g->m_materials = m_materials;
     g->m_radius = m_radius;
+    g->m_core = m_core;
     g->m_detail = m_detail;
     return g;
 }

@@ -52,6 +52,13 @@ public:
     GeometryKind kind() const { return m_kind; }
     // The radius when this is a sphere.
     std::optional<float> sphereRadius() const;
+    // Spheres and capsules: every point within `radius` of the segment a–b
+    // is inside. The renderer uses it to tell fur outside the outline.
+    struct Core {
+        glm::vec3 a{0.0f}, b{0.0f};
+        float radius = 0;
+    };
+    std::optional<Core> core() const { return m_core; }
 
     const MeshPtr& mesh() const { return m_mesh; }
     // A coarser mesh of the same primitive for something drawn small: the
@@ -81,6 +88,7 @@ private:
     MeshPtr m_mesh;
     std::vector<MaterialPtr> m_materials;
     float m_radius = 0;
+    std::optional<Core> m_core;
     std::shared_ptr<Detail> m_detail;
 };
 

@@ -2,6 +2,7 @@
 
 #include "scene/Action.h"
 #include "scene/Camera.h"
+#include "scene/Fur.h"
 #include "scene/Geometry.h"
 #include "scene/Light.h"
 
@@ -52,6 +53,8 @@ public:
 
     // Drawing.
     GeometryPtr geometry;
+    // Shell fur on the geometry; drawn only with a geometry.
+    std::vector<Fur> fur;
     int renderingOrder = 0;
     bool hidden = false;
     float opacity = 1.0f;

@@ -1,14 +1,17 @@
 #pragma once
 
 #include "scene/DrawList.h"
+#include "scene/RenderQuality.h"
 #include "scene/Scene.h"
 
 #include <QOpenGLExtraFunctions>
 #include <QSize>
 #include <QString>
 
+#include <map>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 class QOpenGLShaderProgram;
 
@@ -29,9 +32,16 @@ public:
     bool initialize();
     bool isInitialized() const { return m_ready; }
     QString errorString() const { return m_error; }
+    // The OpenGL renderer's name (GL_RENDERER), once initialised.
+    QString rendererName() const { return m_rendererName; }
+    // True for rasterisers that run on the processor (llvmpipe and friends).
+    bool isSoftware() const;
 
     // Clears to the scene's background and draws it at the given pixel size.
-    void render(const Scene& scene, QSize pixelSize);
+    // Multisampling and edge smoothing belong to the framebuffer's owner.
+    void render(const Scene& scene, QSize pixelSize, const RenderQuality& quality = RenderQuality::full());
+    // The same from a draw list made with the quality's everyFurLayer.
+    void render(const DrawList& list, QColor background, QSize pixelSize, const RenderQuality& quality);
     void releaseResources();
 
     // For benchmarks and tests: what the last frame drew.
@@ -51,18 +61,28 @@ private:
     };
     MeshBuffers* buffersFor(const MeshPtr& mesh);
     unsigned textureFor(const QImage& image, bool repeat);
+    // A stack's layers in `groups` merged layers, or with none, for every
+    // layer j the layers j … n − 1 merged.
+    unsigned furLayersFor(const Fur& fur, int groups);
+    // The depth drawn so far, for fur drawn in one pass.
+    void copySceneDepth(QSize size);
     void dropUnused();
 
     struct Program;
-    // One program per lighting model × diffuse image × multiply image.
-    Program* programFor(int lighting, bool texture, bool multiply);
-    std::unique_ptr<Program> m_programs[12];
+    struct Variant;
+    Program* programFor(const Variant& variant);
+    std::map<int, std::unique_ptr<Program>> m_programs;
     bool m_ready = false;
     std::unordered_map<const Mesh*, MeshBuffers> m_meshes;
     std::unordered_map<qint64, Texture> m_textures;
+    std::map<std::vector<qint64>, Texture> m_furTextures;
     QString m_error;
+    QString m_rendererName;
     int m_lastDrawCalls = 0;
     int m_lastTriangles = 0;
+    quint64 m_frame = 0;
+    unsigned m_depthTexture = 0;
+    QSize m_depthSize;
 };
 
 } // namespace scene

@@ -44,7 +44,9 @@ std::optional<quint64> kbField(const QByteArray& text, const QByteArray& key)
 }
 
 // Reads an open descriptor to its end or `limit` bytes, then closes it.
-QByteArray readAndClose(int fd, int limit)
+// With `shortIsEnd`, a read that does not fill the buffer is the end: so it
+// is for the kernel's small per-process files, which saves a read of each.
+QByteArray readAndClose(int fd, int limit, bool shortIsEnd = false)
 {
     QByteArray data;
     char buffer[8192];
@@ -55,6 +57,8 @@ QByteArray readAndClose(int fd, int limit)
         if (n <= 0)
             break;
         data.append(buffer, int(n));
+        if (shortIsEnd && std::size_t(n) < sizeof buffer)
+            break;
     }
     ::close(fd);
     return data;
@@ -214,13 +218,13 @@ std::vector<int> ProcFs::pids() const
 
 namespace {
 
-// Reads a small file below `dirfd`; empty when it cannot be read.
+// Reads a process's small file below `dirfd`; empty when it cannot be read.
 QByteArray readAt(int dirfd, const char* path)
 {
     const int fd = ::openat(dirfd, path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return {};
-    return readAndClose(fd, 65536);
+    return readAndClose(fd, 65536, true);
 }
 
 QString unitOf(const QByteArray& cgroup)
@@ -297,7 +301,9 @@ std::vector<ProcFs::Process> ProcFs::processes(uid_t uid, bool withUnits) const
 
 QString ProcFs::unit(int pid) const
 {
-    return unitOf(readFile(m_proc + '/' + QString::number(pid) + "/cgroup", 4096));
+    const int fd = ::open(QFile::encodeName(m_proc + '/' + QString::number(pid) + "/cgroup").constData(),
+                          O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    return fd < 0 ? QString() : unitOf(readAndClose(fd, 4096, true));
 }
 
 quint64 ProcFs::footprint(int pid) const

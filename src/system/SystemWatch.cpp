@@ -81,6 +81,39 @@ QList<AppLoad> SystemWatch::snapshot(std::optional<QList<RunningApp>> apps)
     return result;
 }
 
+void SystemWatch::remember(std::vector<ProcFs::Process>& table, bool units)
+{
+    std::map<Key, Known> known;
+    for (ProcFs::Process& p : table) {
+        const Key key{p.pid, p.startTime};
+        auto it = m_known.find(key);
+        Known k = it != m_known.end() ? std::move(it->second) : Known{};
+        if (units) {
+            if (!k.unit)
+                k.unit = m_fs.unit(p.pid);
+            p.unit = *k.unit;
+        }
+        known.emplace(key, std::move(k));
+    }
+    m_known = std::move(known);
+}
+
+quint64 SystemWatch::footprintOf(const ProcFs::Process& p, double now)
+{
+    // Reading the footprint walks the process's whole memory (milliseconds
+    // for a big one): again once it ran and a few seconds passed, or when
+    // the reading is old.
+    Known& k = m_known[{p.pid, p.startTime}];
+    const double age = now - k.footprintAt;
+    const double allowed = k.footprintCpu != p.cpuNs ? kFootprintBusyAge : kFootprintAge;
+    if (!k.footprint || age >= allowed || age < 0) {
+        k.footprint = m_fs.footprint(p.pid);
+        k.footprintCpu = p.cpuNs;
+        k.footprintAt = now;
+    }
+    return *k.footprint;
+}
+
 QList<AppLoad> SystemWatch::takeSnapshot(const std::optional<QList<RunningApp>>& given)
 {
     const uid_t me = ::getuid();
@@ -95,7 +128,8 @@ QList<AppLoad> SystemWatch::takeSnapshot(const std::optional<QList<RunningApp>>&
     } else if (m_apps) {
         listed = m_apps();
     } else {
-        table = m_fs.processes(me, true);
+        table = m_fs.processes(me, false);
+        remember(*table, true);
         listed = AppFinder::running(*table, m_fs, m_windows ? *m_windows : AppFinder::sessionWindows());
     }
 
@@ -125,7 +159,8 @@ QList<AppLoad> SystemWatch::takeSnapshot(const std::optional<QList<RunningApp>>&
             m_lastCPU.clear(); // nothing to count, so no process is read
             return {};
         }
-        table = m_fs.processes(me, !byUnit.isEmpty());
+        table = m_fs.processes(me, false);
+        remember(*table, !byUnit.isEmpty());
     }
     if (table->empty())
         return {};
@@ -158,7 +193,7 @@ QList<AppLoad> SystemWatch::takeSnapshot(const std::optional<QList<RunningApp>>&
         }
         if (owner < 0)
             continue;
-        const quint64 footprint = m_fs.footprint(p.pid);
+        const quint64 footprint = footprintOf(p, now);
         memory[size_t(owner)] += footprint;
         parts[size_t(owner)] += 1;
         if (p.pid == counted[owner].pid)

@@ -93,13 +93,28 @@ private:
         quint64 time;
         double at;
     };
+    // What stays with a process (its unit) or changes as it runs (its
+    // footprint: read again kFootprintBusyAge after the last reading once it
+    // ran, else kFootprintAge after).
+    struct Known {
+        std::optional<QString> unit;
+        std::optional<quint64> footprint;
+        quint64 footprintCpu = 0;
+        double footprintAt = 0;
+    };
+    using Key = std::pair<int, quint64>; // pid and start time: a reused pid is another process
+    static constexpr double kFootprintBusyAge = 3; // s
+    static constexpr double kFootprintAge = 10;    // s
+    // Forgets the processes gone; fills in the units when asked.
+    void remember(std::vector<ProcFs::Process>& table, bool units);
+    quint64 footprintOf(const ProcFs::Process& p, double now);
 
     ProcFs m_fs;
     Apps m_apps;
     std::shared_ptr<WindowList> m_windows; // work queue
     QTimer* m_timer = nullptr;
-    // Keyed by pid and start time: a reused pid is another process.
-    std::map<std::pair<int, quint64>, Sample> m_lastCPU;
+    std::map<Key, Sample> m_lastCPU;
+    std::map<Key, Known> m_known;
     int m_strainedChecks = 0;
     double m_lastAlert = -1e300;
     std::function<double()> m_monotonic;

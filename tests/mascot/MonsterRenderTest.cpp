@@ -2,6 +2,7 @@
 #include "scene/OffscreenRenderer.h"
 
 #include <QGuiApplication>
+#include <QImageReader>
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,62 @@ QColor around(const QImage& image, int cx, int cy, int r = 3)
     return QColor(int(red / n), int(green / n), int(blue / n), int(alpha / n));
 }
 
+// How far two pictures differ: the largest difference of the mean value
+// of one channel (premultiplied, 0..255) over any 8 × 8 block. Fur noise
+// and a changed edge pixel move a block's mean by a few steps; a part that
+// is missing (an eye, a hand, a tuft, the smile, the shadow) by dozens.
+double blockDifference(const QImage& a, const QImage& b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage y = b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (x.size() != y.size())
+        return 255;
+    double worst = 0;
+    constexpr int kBlock = 8;
+    for (int by = 0; by + kBlock <= x.height(); by += kBlock)
+        for (int bx = 0; bx + kBlock <= x.width(); bx += kBlock) {
+            double sum[4] = {0, 0, 0, 0};
+            for (int j = by; j < by + kBlock; ++j)
+                for (int i = bx; i < bx + kBlock; ++i) {
+                    const QRgb p = x.pixel(i, j), q = y.pixel(i, j);
+                    sum[0] += qRed(p) - qRed(q);
+                    sum[1] += qGreen(p) - qGreen(q);
+                    sum[2] += qBlue(p) - qBlue(q);
+                    sum[3] += qAlpha(p) - qAlpha(q);
+                }
+            for (double d : sum)
+                worst = std::max(worst, std::abs(d) / (kBlock * kBlock));
+        }
+    return worst;
+}
+
 } // namespace
+
+// The default look at the window's size, against a picture of it (made with
+// tests/mascot/helpers/render_monster: monster-204-reduced.png), drawn both
+// as a graphics card draws it and as a software rasteriser does.
+TEST_F(MonsterRender, DefaultLookMatchesItsPicture)
+{
+    const QImage reference = QImageReader(QStringLiteral(NOMLET_TEST_DATA_DIR "/monster-204.png")).read();
+    ASSERT_FALSE(reference.isNull());
+    constexpr double kTolerance = 24;
+    MonsterScene m;
+    for (const auto& [name, quality] : {std::pair{"every shell", scene::RenderQuality::full()},
+                                         std::pair{"reduced", scene::RenderQuality::reduced(0)}}) {
+        SCOPED_TRACE(name);
+        const QImage image = renderer.render(m.scene(), QSize(204, 204), quality);
+        EXPECT_LT(blockDifference(image, reference), kTolerance);
+    }
+    // Without its right eye, its left hand or its smile it is not the same monster.
+    for (const auto& part : {m.nodes().eyes[1], m.nodes().armHands[0], m.nodes().smileNode}) {
+        SCOPED_TRACE(part->name.toStdString());
+        part->hidden = true;
+        EXPECT_GT(blockDifference(renderer.render(m.scene(), QSize(204, 204), scene::RenderQuality::reduced(0)),
+                                  reference),
+                  kTolerance);
+        part->hidden = false;
+    }
+}
 
 TEST_F(MonsterRender, DefaultMonsterIsOpaqueVioletOnNothingWithASoftShadow)
 {

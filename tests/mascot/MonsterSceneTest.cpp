@@ -8,12 +8,13 @@ using scene::Node;
 
 namespace {
 
+// The rendering order of every fur shell on the part, in layer order.
 std::vector<int> shellOrders(const scene::NodePtr& n)
 {
     std::vector<int> out;
-    for (const auto& c : n->children())
-        if (c->name == QLatin1String("fur"))
-            out.push_back(c->renderingOrder);
+    for (const scene::Fur& fur : n->fur)
+        for (int i = 0; i < fur.count(); ++i)
+            out.push_back(fur.order + i);
     return out;
 }
 
@@ -58,8 +59,8 @@ TEST(MonsterScene, TreeHasEveryPartWithItsFurShells)
     EXPECT_EQ(N.shadowNode->parent(), m.scene().root().get());
     EXPECT_EQ(N.shadowNode->renderingOrder, -10);
 
-    // Every node under parts, shells included.
-    EXPECT_EQ(N.parts->descendantCount(), 237);
+    // Every node under parts; the fur shells belong to their parts.
+    EXPECT_EQ(N.parts->descendantCount(), 49);
 
     EXPECT_EQ(shellOrders(N.bodyNode), run(0, 12));
     EXPECT_EQ(shellOrders(N.hipsNode), run(0, 12));
@@ -105,16 +106,13 @@ TEST(MonsterScene, ThinFurIsTheOddBodyShellsShared)
         EXPECT_EQ(thin[i], m.violetFur()[2 * i + 1]);
     // The limbs wear those very materials.
     const auto& limb = m.nodes().armLimbs[0];
-    std::vector<scene::MaterialPtr> worn;
-    for (const auto& c : limb->children())
-        if (c->name == QLatin1String("fur"))
-            worn.push_back(c->geometry->firstMaterial());
-    EXPECT_EQ(worn, thin);
-    // Shell meshes are shared with the part, shells droop and grow.
-    const auto& shell = m.nodes().bodyNode->children().back();
-    EXPECT_EQ(shell->geometry->mesh(), m.nodes().bodyNode->geometry->mesh());
-    EXPECT_FLOAT_EQ(shell->scale.x, 1.14f);
-    EXPECT_FLOAT_EQ(shell->position.y, -0.25f * 0.14f);
+    ASSERT_EQ(limb->fur.size(), 1u);
+    EXPECT_EQ(limb->fur.front().layers, thin);
+    // The top shell grows by the fur's length and droops by a quarter of it.
+    const scene::Fur& body = m.nodes().bodyNode->fur.front();
+    EXPECT_FLOAT_EQ(body.scaleOf(11), 1.14f);
+    EXPECT_FLOAT_EQ(body.droopOf(11), -0.25f * 0.14f);
+    EXPECT_FLOAT_EQ(body.scaleOf(5), 1.07f);
     const auto fur = m.violetFur().front();
     EXPECT_FALSE(fur->writesToDepthBuffer);
     EXPECT_TRUE(fur->wrapRepeat);

@@ -7,6 +7,7 @@
 #include "support/TestHome.h"
 
 #include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -204,4 +205,33 @@ TEST(PrivacyRecognition, BlankPictureGivesNoText)
     EXPECT_EQ(Privacy::recognizeText(blank), QString());
     EXPECT_EQ(Privacy::recognizeText(QImage()), QString());
     EXPECT_EQ(Privacy::imageReason(blank), std::nullopt);
+}
+
+TEST(PrivacyRecognition, GreyColouredAndSeeThroughPicturesAreRead)
+{
+    // Grey pictures go to the engine as grey, others as colour; a clear
+    // background reads as white paper.
+    struct Case {
+        const char* name;
+        QImage::Format format;
+        QColor paper, ink;
+    };
+    for (const Case& c : {Case{"grey in colour bytes", QImage::Format_RGB32, Qt::white, Qt::black},
+                          Case{"grey bytes", QImage::Format_Grayscale8, Qt::white, Qt::black},
+                          Case{"colour", QImage::Format_RGB32, QColor(255, 245, 200), QColor(20, 40, 160)},
+                          Case{"see-through", QImage::Format_ARGB32, Qt::transparent, Qt::black}}) {
+        SCOPED_TRACE(c.name);
+        QImage picture(900, 160, QImage::Format_ARGB32);
+        picture.fill(c.paper);
+        QPainter painter(&picture);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(56);
+        painter.setFont(font);
+        painter.setPen(c.ink);
+        painter.drawText(QPointF(30, 105), QStringLiteral("Munchery 2048"));
+        painter.end();
+        const QString text = Privacy::recognizeText(picture.convertToFormat(c.format));
+        EXPECT_TRUE(text.contains(QLatin1String("2048")) && text.toLower().contains(QLatin1String("munchery")))
+            << text.toStdString();
+    }
 }

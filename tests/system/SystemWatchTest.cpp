@@ -221,3 +221,56 @@ TEST_F(Watch, DefaultAppsAreTheAppUnits)
     EXPECT_EQ(loads[1].app.pid, 400);
     EXPECT_EQ(loads[1].parts, 1);
 }
+
+// A process keeps its unit: it is read once per process (pid and start
+// time). Its footprint is read again only after a while: sooner once it ran.
+TEST_F(Watch, UnitsAreReadOncePerProcessFootprintsAgainAfterAWhile)
+{
+    SystemWatch own{ProcFs(proc)};
+    own.setClocks([this] { return now; }, [this] { return now; });
+    const auto firefox = [&] {
+        for (const AppLoad& l : own.snapshot())
+            if (l.app.pid == 100)
+                return std::optional<AppLoad>(l);
+        return std::optional<AppLoad>();
+    };
+    const auto write = [&](const QString& file, const QByteArray& text) {
+        QFile f(proc + "/100/" + file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    };
+    const QByteArray stat = "100 (firefox) S 1 100 100 0 -1 4194304 0 0 0 0 %1 50 0 0 20 0 1 0 %2 1000000 100 0 0 0 0 0 "
+                            "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
+    const auto statWith = [&](int utime, int start) {
+        return QString::fromLatin1(stat).arg(utime).arg(start).toLatin1();
+    };
+    ASSERT_TRUE(firefox());
+    EXPECT_EQ(firefox()->memory, (400000u + 200000u) * 1024);
+
+    // Moved to another unit and grown, while it sleeps: nothing changes yet.
+    write("cgroup", "0::/user.slice/user-1000.slice/user@1000.service/app-gnome-other-2222.scope\n");
+    write("smaps_rollup", "Pss:              500000 kB\n");
+    now += 1.5;
+    ASSERT_TRUE(firefox());
+    EXPECT_EQ(firefox()->memory, (400000u + 200000u) * 1024);
+    // Once it ran, its footprint is read again three seconds after the last time.
+    write("stat", statWith(400, 5000));
+    now += 1;
+    EXPECT_EQ(firefox()->memory, (400000u + 200000u) * 1024);
+    now += 0.5;
+    EXPECT_EQ(firefox()->memory, (500000u + 200000u) * 1024);
+    EXPECT_EQ(firefox()->name, "firefox_firefox");
+    // Asleep, it is read again after ten seconds.
+    write("smaps_rollup", "Pss:              450000 kB\n");
+    now += 5;
+    EXPECT_EQ(firefox()->memory, (500000u + 200000u) * 1024);
+    now += 10;
+    EXPECT_EQ(firefox()->memory, (450000u + 200000u) * 1024);
+
+    // The same pid started anew is another process, in its own unit.
+    write("stat", statWith(400, 9000));
+    now += 1.5;
+    const QList<AppLoad> loads = own.snapshot();
+    const bool other = std::any_of(loads.begin(), loads.end(), [](const AppLoad& l) { return l.name == "other"; });
+    EXPECT_TRUE(other);
+}

@@ -78,11 +78,18 @@ BellyView::BellyView(Store& store, std::function<void()> onSpit,
     connect(m_refreshTimer, &QTimer::timeout, this, &BellyView::refresh);
     build();
 
-    // Items come one by one while a drop is eaten: prune at once, redraw once.
+    // Items come one by one while a drop is eaten: per item nothing goes over
+    // every file. Eating only adds, so picks can go only when files go; a
+    // hidden page catches up when it comes on screen; the redraw is one.
+    m_fileCount = m_store.files().size();
     connect(&m_store, &Store::filesChanged, this, [this] {
-        m_picked = Inventory::pruned(m_picked, m_store.files());
+        const qsizetype count = m_store.files().size();
+        if (!m_picked.isEmpty() && count <= m_fileCount)
+            m_picked = Inventory::pruned(m_picked, m_store.files());
+        m_fileCount = count;
         m_historyDirty = true;
-        refreshSelection();
+        if (isVisible())
+            refreshSelection();
         scheduleRefresh();
     });
     connect(&m_store, &Store::historyChanged, this, [this] {

@@ -138,6 +138,7 @@ private:
     QString m_query;
     Inventory::Kind m_kind = Inventory::Kind::all;
     QSet<QString> m_picked;
+    qsizetype m_fileCount = 0; // files at the last change, to tell growth
     bool m_floating = false;
     std::optional<QString> m_preview;
     bool m_showHistory = false;

@@ -1,12 +1,12 @@
 #include "mascot/views/MonsterView.h"
 
-#include "mascot/views/MonsterGLWidget.h"
 #include "scene/Actions.h"
 #include "scene/OffscreenRenderer.h"
 #include "scene/ParticleEmitter.h"
 
 #include "platform/FileOps.h"
 #include "platform/OverlayWindow.h"
+#include "platform/WindowOcclusion.h"
 
 #include <QBuffer>
 #include <QContextMenuEvent>
@@ -20,7 +20,9 @@
 #include <QPainter>
 #include <QPointer>
 #include <QRandomGenerator>
+#include <QScreen>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -54,13 +56,12 @@ bool writePng(const QImage& image, const QString& path)
 
 } // namespace
 
-MonsterView::MonsterView(QWidget* parent, QSize size)
+MonsterView::MonsterView(QWidget* parent, QSize size, std::shared_ptr<WindowOcclusion> occlusion)
     : QWidget(parent)
+    , m_occlusion(occlusion ? std::move(occlusion) : WindowOcclusion::system())
 {
     resize(size);
     setAttribute(Qt::WA_TranslucentBackground);
-    m_gl = new MonsterGLWidget(m_monster.scene(), this);
-    m_gl->setGeometry(rect());
     m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setInterval(16);
     connect(&m_timer, &QTimer::timeout, this, &MonsterView::tick);
@@ -70,6 +71,12 @@ MonsterView::MonsterView(QWidget* parent, QSize size)
     m_holdTimer.setSingleShot(true);
     m_holdTimer.setInterval(kHoldMs);
     connect(&m_holdTimer, &QTimer::timeout, this, &MonsterView::holdFired);
+    connect(m_occlusion.get(), &WindowOcclusion::coveredChanged, this, [this](QWindow* w, bool covered) {
+        if (w && w == window()->windowHandle()) {
+            m_covered = covered;
+            updateAnimation();
+        }
+    });
     setAcceptDrops(true);
 }
 
@@ -89,26 +96,53 @@ double MonsterView::mediaTime()
 void MonsterView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    startAnimation();
+    if (QWindow* w = window()->windowHandle()) {
+        m_occlusion->watch(w);
+        m_covered = m_occlusion->covered(w);
+    }
+    m_gate.invalidate();
+    updateAnimation();
 }
 
 void MonsterView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    stopAnimation();
+    updateAnimation();
 }
 
 void MonsterView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (m_gl)
-        m_gl->setGeometry(rect());
+    if (isVisible())
+        drawFrame(false);
+}
+
+void MonsterView::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    if (m_frame.isNull() || m_frame.deviceIndependentSize() != QSizeF(size()))
+        p.fillRect(rect(), Qt::transparent);
+    if (!m_frame.isNull())
+        p.drawImage(QPointF(0, 0), m_frame);
+}
+
+void MonsterView::updateAnimation()
+{
+    if (isVisible() && !m_covered)
+        startAnimation();
+    else
+        stopAnimation();
 }
 
 void MonsterView::startAnimation()
 {
-    if (!m_timer.isActive())
-        m_timer.start();
+    if (m_timer.isActive())
+        return;
+    // Once per refresh of the display it is on.
+    const qreal hz = screen() ? screen()->refreshRate() : 60;
+    m_timer.setInterval(std::clamp(int(std::lround(1000.0 / std::max<qreal>(hz, 1))), 4, 50));
+    m_timer.start();
 }
 
 void MonsterView::stopAnimation()
@@ -136,9 +170,57 @@ void MonsterView::tick()
     const auto result = m_monster.tick(mediaTime(), pointer);
     if (result.tickled && onTickle)
         onTickle();
-    // A vanished monster has nothing to show, unless an effect still plays.
-    if (!invisible || m_monster.scene().root()->subtreeHasActions())
-        m_gl->update();
+    drawFrame(false);
+}
+
+bool MonsterView::prepareRenderer()
+{
+    if (!m_rendererTried) {
+        m_rendererTried = true;
+        m_renderer = std::make_unique<scene::OffscreenRenderer>();
+        m_rendererReady = m_renderer->available();
+        if (!m_rendererReady)
+            qWarning("monster view: no OpenGL renderer: %s", qPrintable(m_renderer->errorString()));
+        else
+            m_budget.emplace(m_renderer->isSoftware());
+    }
+    return m_rendererReady;
+}
+
+scene::RenderQuality MonsterView::quality() const
+{
+    return m_budget ? m_budget->quality() : scene::RenderQuality::full();
+}
+
+void MonsterView::drawFrame(bool force)
+{
+    if (!prepareRenderer())
+        return;
+    const qreal dpr = devicePixelRatioF();
+    const QSize pixels(qRound(width() * dpr), qRound(height() * dpr));
+    if (pixels.isEmpty())
+        return;
+    const scene::Scene& sc = m_monster.scene();
+    const scene::RenderQuality q = quality();
+    const scene::DrawList list =
+        scene::DrawList::build(sc, float(pixels.width()) / float(pixels.height()), q.everyFurLayer);
+    if (!force && !m_gate.needsFrame(list, sc.background, pixels))
+        return;
+    QElapsedTimer took;
+    took.start();
+    QImage image = m_renderer->render(list, sc.background, pixels, q);
+    if (image.isNull())
+        return;
+    // A slower machine gets a simpler picture: the next frame is drawn anew.
+    m_lastFrameMs = double(took.nsecsElapsed()) / 1e6;
+    if (m_budget->frameTook(m_lastFrameMs))
+        m_gate.invalidate();
+    else
+        m_gate.drawn(list, sc.background, pixels);
+    image.setDevicePixelRatio(dpr);
+    m_frame = std::move(image);
+    ++m_framesDrawn;
+    update();
 }
 
 void MonsterView::applySkin(const QColor& body, const QColor& belly)
@@ -284,8 +366,6 @@ void MonsterView::wheelEvent(QWheelEvent* event)
     w->setGeometry(QRect(QPoint(qRound(centre.x() - side / 2.0), qRound(centre.y() - side / 2.0)), QSize(side, side)));
     if (w != this && !w->layout())
         setGeometry(QRect(QPoint(), QSize(side, side)));
-    if (m_gl)
-        m_gl->update();
 }
 
 void MonsterView::contextMenuEvent(QContextMenuEvent* event)
@@ -343,9 +423,11 @@ void MonsterView::dropEvent(QDropEvent* event)
 
 bool MonsterView::saveSnapshot(const QString& path) const
 {
-    if (!m_gl || !m_gl->rendererReady())
+    if (m_frame.isNull())
         return false;
-    return writePng(m_gl->grabFramebuffer(), path);
+    QImage shot = m_frame;
+    shot.setDevicePixelRatio(1);
+    return writePng(shot, path);
 }
 
 bool MonsterView::saveHiRes(const QString& path, int size, double yaw)

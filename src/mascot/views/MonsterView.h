@@ -1,6 +1,8 @@
 #pragma once
 
 #include "mascot/MonsterScene.h"
+#include "scene/FrameGate.h"
+#include "scene/RenderBudget.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -10,20 +12,31 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
-class MonsterGLWidget;
 class QMenu;
+class WindowOcclusion;
+namespace scene {
+class OffscreenRenderer;
+}
 
-// The furry monster in a widget: hosts the OpenGL view of its scene and
-// animates it at 60 Hz while the widget is shown. Callers steer it through
-// reactions, moods and the mouth; the owner installs the callbacks.
+// The furry monster in a widget: renders its scene off screen and shows the
+// picture, animating it once per display refresh while the window can be
+// seen. A frame is drawn only when the picture would change (a still pose
+// costs nothing), as finely as this machine draws within its budget.
+// Callers steer it through reactions, moods and the mouth; the owner
+// installs the callbacks.
 class MonsterView : public QWidget {
     Q_OBJECT
 public:
     using Reaction = MonsterState::Reaction;
     using Mood = MonsterState::Mood;
 
-    explicit MonsterView(QWidget* parent = nullptr, QSize size = QSize(204, 204));
+    // `occlusion` tells when another window covers this one entirely (the
+    // desktop's own when none is given).
+    explicit MonsterView(QWidget* parent = nullptr, QSize size = QSize(204, 204),
+                         std::shared_ptr<WindowOcclusion> occlusion = {});
     ~MonsterView() override;
 
     std::function<void(const QList<QUrl>&)> onEat;
@@ -50,6 +63,15 @@ public:
 
     MonsterScene& monster() { return m_monster; }
     bool animating() const { return m_timer.isActive(); }
+    // False when OpenGL 3.3 could not be set up (the view then stays empty).
+    bool rendererReady() const { return m_rendererReady; }
+    // The picture shown now (premultiplied, device pixels), how many frames
+    // have been drawn so far and how long the last one took (ms).
+    QImage frame() const { return m_frame; }
+    int framesDrawn() const { return m_framesDrawn; }
+    double lastFrameMs() const { return m_lastFrameMs; }
+    // How finely frames are drawn now.
+    scene::RenderQuality quality() const;
     // The monster as it stands now, rendered off screen at size × size.
     QImage renderImage(int size) const;
 
@@ -77,6 +99,7 @@ public:
     bool holding() const { return m_holding; }
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -92,8 +115,13 @@ protected:
 
 private:
     void tick();
+    // Draws a frame when the picture would change (always with `force`).
+    void drawFrame(bool force);
+    bool prepareRenderer();
     void startAnimation();
     void stopAnimation();
+    // Animates while shown and not covered by other windows.
+    void updateAnimation();
     void holdFired();
     // Ends the rig's and the shadow's fades at their final opacity.
     void settleOpacity(float opacity);
@@ -101,8 +129,17 @@ private:
     void sparkle(const scene::NodePtr& node, double amount);
 
     MonsterScene m_monster;
-    MonsterGLWidget* m_gl = nullptr;
     QTimer m_timer;
+    std::unique_ptr<scene::OffscreenRenderer> m_renderer;
+    bool m_rendererTried = false;
+    bool m_rendererReady = false;
+    std::optional<scene::RenderBudget> m_budget;
+    scene::FrameGate m_gate;
+    QImage m_frame;
+    int m_framesDrawn = 0;
+    double m_lastFrameMs = 0;
+    std::shared_ptr<WindowOcclusion> m_occlusion;
+    bool m_covered = false;
 
     QTimer m_holdTimer;
     bool m_pressed = false;

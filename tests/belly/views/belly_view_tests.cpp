@@ -263,6 +263,28 @@ TEST_F(BellyViewTest, WithoutTheHostTheStoreSpitsAndTheSelectionIsPruned)
     EXPECT_FALSE(view->actionBar()->isVisible());
 }
 
+// Eating only adds: picks stay through a drop; what goes while the page is
+// closed leaves the selection, and the page shows the news once open.
+TEST_F(BellyViewTest, PicksStayWhileEatingAndAClosedPageCatchesUp)
+{
+    eat({"Desktop/a.png", "Desktop/b.pdf"});
+    makeView();
+    clickItem("a.png");
+    eat({"Desktop/c.txt", "Desktop/d.txt"});
+    EXPECT_EQ(view->picked(), ids({"a.png"}));
+    EXPECT_FALSE(view->grid()->cellRect(file("d.txt").id()).isNull());
+
+    view->hide();
+    const EatenFile a = file("a.png");
+    store->spit({a});
+    eat({"Desktop/e.txt"});
+    EXPECT_TRUE(view->picked().isEmpty());
+    view->show();
+    settle();
+    EXPECT_FALSE(view->grid()->cellRect(file("e.txt").id()).isNull());
+    EXPECT_TRUE(view->grid()->cellRect(a.id()).isNull());
+}
+
 TEST_F(BellyViewTest, SelectAllTakesOnlyWhatIsShown)
 {
     eat({"Desktop/Rapor-2024.pdf", "Desktop/YILLIK RAPOR.docx", "Desktop/foto.png", "Desktop/notes.md"});

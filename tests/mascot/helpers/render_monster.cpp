@@ -1,6 +1,8 @@
 // Renders the monster to PNG files so a person can look at it:
 //   render_monster <folder> [--skin #rrggbb #rrggbb]
-// writes monster-204.png, monster-1024.png, chewing-204.png and chewing-1024.png.
+// writes monster-204.png, monster-1024.png, chewing-204.png and chewing-1024.png
+// as a graphics card draws them (every fur shell, 4× multisampling), and the
+// same with -reduced as a software rasteriser draws them.
 #include "mascot/MonsterScene.h"
 #include "scene/OffscreenRenderer.h"
 
@@ -61,9 +63,15 @@ int main(int argc, char** argv)
         monster.applyPose();
     }
     bool ok = true;
-    for (int size : {204, 1024})
-        ok &= save(renderer.render(monster.scene(), QSize(size, size), 4),
-                   dir.filePath(QStringLiteral("monster-%1.png").arg(size)));
+    const auto both = [&](const QString& name) {
+        for (int size : {204, 1024}) {
+            ok &= save(renderer.render(monster.scene(), QSize(size, size), scene::RenderQuality::full()),
+                       dir.filePath(QStringLiteral("%1-%2.png").arg(name).arg(size)));
+            ok &= save(renderer.render(monster.scene(), QSize(size, size), scene::RenderQuality::reduced(0)),
+                       dir.filePath(QStringLiteral("%1-%2-reduced.png").arg(name).arg(size)));
+        }
+    };
+    both(QStringLiteral("monster"));
 
     // Mid-chew: a gulp, then a few ticks until the mouth is open.
     MonsterMotion::gulp(monster.state());
@@ -71,8 +79,6 @@ int main(int argc, char** argv)
     double now = 100;
     for (int i = 0; i < 9; ++i)
         monster.tick(now += 1.0 / 60, none, [] { return 0.5; });
-    for (int size : {204, 1024})
-        ok &= save(renderer.render(monster.scene(), QSize(size, size), 4),
-                   dir.filePath(QStringLiteral("chewing-%1.png").arg(size)));
+    both(QStringLiteral("chewing"));
     return ok ? 0 : 1;
 }

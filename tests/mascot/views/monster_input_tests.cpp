@@ -2,7 +2,6 @@
 // file drops, snapshots and the overlay hints, with synthetic Qt events.
 #include "support/WidgetTestMain.h"
 
-#include "mascot/views/MonsterGLWidget.h"
 #include "mascot/views/MonsterView.h"
 #include "platform/OverlayWindow.h"
 #include "platform/views/Overlay.h"
@@ -271,15 +270,13 @@ void expectMonsterOnClear(const QImage& image)
 
 TEST_F(MonsterInput, WindowShowsTheMonsterOnATransparentBackground)
 {
-    auto* gl = view->findChild<MonsterGLWidget*>();
-    ASSERT_TRUE(until([&] { return gl->rendererReady() && view->monster().state().phase > 0.2; }));
+    ASSERT_TRUE(until([&] { return view->framesDrawn() > 0 && view->monster().state().phase > 0.2; }));
     expectMonsterOnClear(view->grab().toImage().convertToFormat(QImage::Format_RGBA8888));
 }
 
 TEST_F(MonsterInput, SnapshotsArePngsWithAlphaAndNeverReplaceAFile)
 {
-    auto* gl = view->findChild<MonsterGLWidget*>();
-    ASSERT_TRUE(until([&] { return gl->rendererReady() && view->monster().state().phase > 0.2; }));
+    ASSERT_TRUE(until([&] { return view->framesDrawn() > 0 && view->monster().state().phase > 0.2; }));
     QTemporaryDir dir;
     const QString snap = dir.filePath("snap.png");
     ASSERT_TRUE(view->saveSnapshot(snap));

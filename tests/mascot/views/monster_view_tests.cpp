@@ -1,7 +1,7 @@
 // The real MonsterView in a translucent window on the X display.
 #include "support/WidgetTestMain.h"
-#include "mascot/views/MonsterGLWidget.h"
 #include "mascot/views/MonsterView.h"
+#include "support/FakeWindowOcclusion.h"
 
 #include <QElapsedTimer>
 
@@ -26,10 +26,8 @@ TEST(MonsterViewProbe, AnimatesOnlyWhileShownAndDrawsTheMonster)
     EXPECT_TRUE(until([&] { return view->monster().state().phase > 0.3; }));
     EXPECT_NEAR(view->monster().nodes().rig->scale.z, 1.1, 1e-3); // ten files in the belly
 
-    auto* gl = view->findChild<MonsterGLWidget*>();
-    ASSERT_NE(gl, nullptr);
-    EXPECT_TRUE(gl->rendererReady());
-    const QImage frame = gl->grabFramebuffer().convertToFormat(QImage::Format_RGBA8888);
+    EXPECT_TRUE(view->rendererReady());
+    const QImage frame = view->frame().convertToFormat(QImage::Format_RGBA8888);
     ASSERT_FALSE(frame.isNull());
     EXPECT_EQ(qAlpha(frame.pixel(0, 0)), 0);
     EXPECT_EQ(qAlpha(frame.pixel(frame.width() / 2, frame.height() / 2)), 255);
@@ -40,8 +38,9 @@ TEST(MonsterViewProbe, AnimatesOnlyWhileShownAndDrawsTheMonster)
     burp.start();
     view->react(MonsterView::Reaction::Burp);
     spin(300);
-    if (burp.elapsed() < 900)
+    if (burp.elapsed() < 900) {
         EXPECT_EQ(view->monster().state().mouthTarget, 0);
+    }
     EXPECT_TRUE(until([&] { return view->monster().state().mouthTarget == 1; }));
     EXPECT_GE(burp.elapsed(), 900);
     EXPECT_TRUE(until([&] { return view->monster().state().mouthTarget == 0; }));
@@ -59,6 +58,36 @@ TEST(MonsterViewProbe, AnimatesOnlyWhileShownAndDrawsTheMonster)
     brief->openMouthBriefly();
     delete brief;
     spin(1000);
+}
+
+// Nobody sees a covered or hidden monster: it neither animates nor draws.
+TEST(MonsterViewProbe, StillWhileCoveredOrHidden)
+{
+    auto occlusion = std::make_shared<FakeWindowOcclusion>();
+    auto* view = new MonsterView(nullptr, QSize(204, 204), occlusion);
+    std::unique_ptr<MonsterView> owner(view);
+    view->setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
+    view->setAttribute(Qt::WA_TranslucentBackground);
+    view->show();
+    ASSERT_TRUE(until([&] { return view->framesDrawn() > 0; }));
+    EXPECT_TRUE(occlusion->watched.contains(view->windowHandle()));
+    EXPECT_TRUE(view->animating());
+
+    occlusion->setCovered(view->windowHandle(), true);
+    EXPECT_FALSE(view->animating());
+    const int frames = view->framesDrawn();
+    const double phase = view->monster().state().phase;
+    view->react(MonsterView::Reaction::Happy);
+    spin(300);
+    EXPECT_EQ(view->framesDrawn(), frames);
+    EXPECT_EQ(view->monster().state().phase, phase);
+
+    occlusion->setCovered(view->windowHandle(), false);
+    EXPECT_TRUE(view->animating());
+    EXPECT_TRUE(until([&] { return view->framesDrawn() > frames; }));
+
+    view->hide();
+    EXPECT_FALSE(view->animating());
 }
 
 } // namespace
