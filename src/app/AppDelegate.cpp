@@ -15,6 +15,7 @@
 #include "main/views/TrayIcon.h"
 #include "main/views/UpdateShell.h"
 
+#include "ai/Brain.h"
 #include "automation/views/DeskShell.h"
 #include "belly/BellyTime.h"
 #include "belly/Store.h"
@@ -69,8 +70,12 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
     // The screenshot watcher and its burst detector come with DeskShell below.
     m_bubble = std::make_unique<Bubble>();
     m_hub = std::make_unique<Hub>();
-    // Seam: the two AI engines (chat and background) and the chat model are
-    // built here when they arrive.
+    // The chat engine, then the background engine.
+    Brain::Setup engines;
+    engines.timers = m_parts.timers.get();
+    m_brain = std::make_unique<Brain>(engines);
+    m_helper = std::make_unique<Brain>(engines);
+    // Seam: the chat model is built here when it arrives.
     m_system = std::make_unique<SystemWatch>();
     // Seam: speech input, the video watch, the question card, present mode,
     // the clipboard history and the speech synthesizer are built here when

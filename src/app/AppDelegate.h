@@ -21,6 +21,7 @@
 #include <optional>
 
 class BellyShell;
+class Brain;
 class Bubble;
 class ClickRipple;
 class DailyShell;
@@ -142,6 +143,9 @@ public:
     HubPopover* popover() const;
     MonsterView* monster() const;
     Bubble& bubble() { return *m_bubble; }
+    // The chat engine and the background engine.
+    Brain& brain() { return *m_brain; }
+    Brain& helper() { return *m_helper; }
     Sounds& sounds() { return *m_sounds; }
     SystemWatch& system() { return *m_system; }
     DailyShell& daily() { return *m_daily; }
@@ -188,6 +192,8 @@ private:
     std::shared_ptr<Store> m_store;
     std::unique_ptr<Bubble> m_bubble;
     std::unique_ptr<Hub> m_hub;
+    std::unique_ptr<Brain> m_brain;
+    std::unique_ptr<Brain> m_helper;
     std::unique_ptr<SystemWatch> m_system;
     std::unique_ptr<ClickRipple> m_ripple;
     std::unique_ptr<Hand> m_hand;

@@ -89,6 +89,8 @@ QString FakeProvider::base() const
 void FakeProvider::read(QTcpSocket* socket)
 {
     QByteArray& buffer = m_buffers[socket];
+    if (buffer.isEmpty())
+        m_started[socket] = monotonicNs();
     buffer += socket->readAll();
     const qsizetype end = buffer.indexOf("\r\n\r\n");
     if (end < 0)
@@ -112,6 +114,7 @@ void FakeProvider::read(QTcpSocket* socket)
     exchange.body = buffer.mid(end + 4, length);
     buffer.clear();
     exchange.receivedNs = monotonicNs();
+    exchange.startedNs = m_started.take(socket);
 
     const int index = int(exchanges.size());
     exchange.reply = m_next < m_queue.size() ? m_queue.at(m_next++) : fallback(exchange);

@@ -41,7 +41,8 @@ public:
         QByteArray body;
         Reply reply;
         bool answered = false;
-        qint64 receivedNs = 0; // monotonic, when the whole request was in
+        qint64 startedNs = 0;  // monotonic, when its first bytes came in
+        qint64 receivedNs = 0; // when the whole request was in
         qint64 repliedNs = 0;  // when the answer was written
 
         QJsonObject json() const;
@@ -94,6 +95,7 @@ private:
 
     QTcpServer m_server;
     QHash<QTcpSocket*, QByteArray> m_buffers;
+    QHash<QTcpSocket*, qint64> m_started;
     QList<Reply> m_queue;
     QList<QPair<QPointer<QTcpSocket>, int>> m_held;
     int m_next = 0;
