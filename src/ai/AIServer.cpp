@@ -97,9 +97,9 @@ AIServer::Headers AIServer::headers()
     return {{QByteArrayLiteral("x-zumbak-lang"), Lang::serverCode().toUtf8()}};
 }
 
-void AIServer::post(const QUrl& url, const QJsonObject& body, PostDone done)
+void AIServer::post(const QUrl& url, const QJsonObject& body, PostDone done, int timeoutMs)
 {
-    QNetworkRequest request = serviceRequest(url, kPostTimeoutMs);
+    QNetworkRequest request = serviceRequest(url, timeoutMs);
     for (const auto& [name, value] : headers())
         request.setRawHeader(name, value);
     request.setRawHeader("content-type", "application/json");

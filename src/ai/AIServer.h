@@ -43,8 +43,9 @@ public:
     static Headers headers();
 
     // Posts `body` as JSON; `done` gets the HTTP status (0 without an HTTP
-    // answer) and the reply when it is a JSON object. Never fails outward.
-    static void post(const QUrl& url, const QJsonObject& body, PostDone done);
+    // answer, also when the service stays silent for `timeoutMs`) and the
+    // reply when it is a JSON object. Never fails outward.
+    static void post(const QUrl& url, const QJsonObject& body, PostDone done, int timeoutMs = kPostTimeoutMs);
 
     // The text under "message" in the reply's "error" object.
     static std::optional<QString> message(const std::optional<QJsonObject>& reply);

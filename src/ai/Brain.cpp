@@ -247,8 +247,13 @@ Brain::Brain(Setup setup, QObject* parent)
     m_manager = Net::makeManager(this);
 }
 
-// A pending completion is dropped without being called.
-Brain::~Brain() = default;
+// A pending completion is dropped without being called; replies still under
+// way end here, while the engine is whole, and are dropped as stale.
+Brain::~Brain()
+{
+    ++m_runID;
+    delete m_manager;
+}
 
 qint64 Brain::now() const
 {

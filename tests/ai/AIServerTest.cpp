@@ -1,5 +1,6 @@
 #include "EngineFixture.h"
 
+#include <QTcpServer>
 #include <QUrlQuery>
 
 namespace {
@@ -77,14 +78,17 @@ struct Posted {
     std::optional<QJsonObject> reply;
 };
 
-std::shared_ptr<Posted> post(const QUrl& url, const QJsonObject& body)
+std::shared_ptr<Posted> post(const QUrl& url, const QJsonObject& body, int timeoutMs = AIServer::kPostTimeoutMs)
 {
     auto posted = std::make_shared<Posted>();
-    AIServer::post(url, body, [posted](int status, const std::optional<QJsonObject>& reply) {
-        ++posted->calls;
-        posted->status = status;
-        posted->reply = reply;
-    });
+    AIServer::post(
+        url, body,
+        [posted](int status, const std::optional<QJsonObject>& reply) {
+            ++posted->calls;
+            posted->status = status;
+            posted->reply = reply;
+        },
+        timeoutMs);
     return posted;
 }
 
@@ -123,6 +127,15 @@ TEST_F(ServiceTest, PostSendsJsonWithTheCommonHeader)
     EXPECT_EQ(lost->status, 0);
     EXPECT_FALSE(lost->reply);
     EXPECT_EQ(lost->calls, 1);
+
+    // A service that stays silent past the time limit.
+    FakeProvider::Reply silent = FakeProvider::json({{"ok", true}});
+    silent.hold = true;
+    fake.queue(silent);
+    auto waited = post(*AIServer::feedbackURL(), body, 300);
+    ASSERT_TRUE(waitFor([&] { return waited->calls > 0; }));
+    EXPECT_EQ(waited->status, 0);
+    EXPECT_FALSE(waited->reply);
 }
 
 class Quotes : public ServiceTest {

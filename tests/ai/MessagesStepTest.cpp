@@ -495,7 +495,7 @@ TEST_F(MessagesStep, NotReadyFailsAtOnceWithoutALogLine)
     EXPECT_TRUE(fake.exchanges.isEmpty());
 }
 
-TEST_F(MessagesStep, ALostConnectionIsTriedAgainARefusedOneIsNot)
+TEST_F(MessagesStep, ALostConnectionIsTriedAgainARefusedOrSilentOneIsNot)
 {
     useClaude();
     FakeProvider::Reply lost;
@@ -517,6 +517,23 @@ TEST_F(MessagesStep, ALostConnectionIsTriedAgainARefusedOneIsNot)
     const Brain::Answer refused = ask("Orada mısın?");
     EXPECT_EQ(refused.failure->kind, Brain::Failure::Kind::network);
     EXPECT_TRUE(refused.error().startsWith("Couldn't connect: ")) << refused.error().toStdString();
+    EXPECT_TRUE(timers.pending().isEmpty());
+
+    // Silence past the time limit is no lost connection: no retry.
+    Brain::Setup setup;
+    setup.ai = true;
+    setup.timers = &timers;
+    setup.messagesEndpoint = fake.url("/v1/messages");
+    setup.timeoutMs = 300;
+    brain = std::make_unique<Brain>(setup);
+    FakeProvider::Reply silent = FakeProvider::message({FakeProvider::text("Çok geç.")}, "end_turn");
+    silent.hold = true;
+    fake.queue(silent);
+    const qsizetype before = fake.exchanges.size();
+    const Brain::Answer timedOut = ask("Orada mısın?");
+    EXPECT_EQ(timedOut.failure->kind, Brain::Failure::Kind::network);
+    EXPECT_TRUE(timedOut.error().startsWith("Couldn't connect: ")) << timedOut.error().toStdString();
+    EXPECT_EQ(fake.exchanges.size(), before + 1);
     EXPECT_TRUE(timers.pending().isEmpty());
 }
 
