@@ -7,33 +7,22 @@
 #include "main/Timers.h"
 #include "platform/Defaults.h"
 #include "support/FakeProvider.h"
+#include "support/PrivateDisplay.h"
 #include "support/TestHome.h"
 
-#include <QBuffer>
-#include <QElapsedTimer>
-#include <QEventLoop>
+#include "../privacy/PrivacyFixtures.h"
+
 #include <QImage>
 #include <QJsonDocument>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
+// Runs the event loop for `ms`.
 inline void spin(int ms)
 {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-inline bool waitFor(const std::function<bool()>& done, int ms = 10000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        spin(2);
-    return done();
+    waitFor([] { return false; }, ms);
 }
 
 // A small real picture, as a tool or the user would hand it over.
@@ -41,11 +30,7 @@ inline Brain::Image picture(Qt::GlobalColor color = Qt::white)
 {
     QImage image(8, 8, QImage::Format_RGB32);
     image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return {QStringLiteral("image/png"), QString::fromLatin1(bytes.toBase64())};
+    return {QStringLiteral("image/png"), QString::fromLatin1(PrivacyFixtures::png(image).toBase64())};
 }
 
 // How often a question's completion ran, and with what.

@@ -154,18 +154,15 @@ TEST_F(MessagesStep, BusyRepliesAreTriedAgainAfterTwoAndAHalfAndFiveSeconds)
     fake.queue(FakeProvider::message({FakeProvider::text("Sonunda.")}, "end_turn"));
 
     auto asked = start("Merhaba");
-    ASSERT_TRUE(fake.waitForRequests(1));
-    ASSERT_TRUE(waitFor([&] { return timers.pending() == QStringList{"ai.retry"}; }));
-    timers.advance(2499);
-    spin(50);
-    EXPECT_EQ(fake.exchanges.size(), 1);
-    timers.advance(1);
-    ASSERT_TRUE(fake.waitForRequests(2));
-    ASSERT_TRUE(waitFor([&] { return timers.pending() == QStringList{"ai.retry"}; }));
-    timers.advance(4999);
-    spin(50);
-    EXPECT_EQ(fake.exchanges.size(), 2);
-    timers.advance(1);
+    for (const int sent : {1, 2}) {
+        ASSERT_TRUE(fake.waitForRequests(sent));
+        ASSERT_TRUE(waitFor([&] { return timers.pending() == QStringList{"ai.retry"}; }));
+        const int wait = sent * 2500;
+        timers.advance(wait - 1);
+        spin(50);
+        EXPECT_EQ(fake.exchanges.size(), sent) << "sent again before " << wait << " ms";
+        timers.advance(1);
+    }
     ASSERT_TRUE(waitFor([&] { return asked->calls == 1; }));
     EXPECT_EQ(asked->answer.text, "Sonunda.");
     EXPECT_EQ(fake.exchanges.size(), 3);

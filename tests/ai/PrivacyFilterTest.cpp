@@ -1,7 +1,5 @@
 #include "EngineFixture.h"
 
-#include "../privacy/PrivacyFixtures.h"
-
 #include <QFile>
 
 namespace {

@@ -1,14 +1,14 @@
 #include "support/FakeProvider.h"
 
+#include "support/PrivateDisplay.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTcpSocket>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -155,14 +155,7 @@ void FakeProvider::release()
 
 bool FakeProvider::waitForRequests(int count, int ms)
 {
-    QElapsedTimer t;
-    t.start();
-    while (exchanges.size() < count && t.elapsed() < ms) {
-        QEventLoop loop;
-        QTimer::singleShot(2, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return exchanges.size() >= count;
+    return waitFor([&] { return exchanges.size() >= count; }, ms);
 }
 
 // ---- replies -------------------------------------------------------------------
