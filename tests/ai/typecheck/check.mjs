@@ -20,7 +20,7 @@ import { createRequire } from 'node:module';
 import readline from 'node:readline';
 import { fileURLToPath } from 'node:url';
 
-const [testsProgram, fakeProgram, packages] = process.argv.slice(2);
+const [testsProgram, fakeProgram, packages] = process.argv.slice(2).map((arg) => path.resolve(arg));
 if (!testsProgram || !fakeProgram || !packages) {
     console.error('usage: node check.mjs <ai_tests> <fake_provider> <folder with node_modules>');
     process.exit(2);
