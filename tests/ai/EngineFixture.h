@@ -109,10 +109,10 @@ protected:
     }
 
     // Asks and runs the loop until the answer is in.
-    Brain::Answer ask(const QString& text, const QList<Brain::Image>& images = {})
+    Brain::Answer ask(const QString& text, const QList<Brain::Image>& images = {}, int waitMs = 10000)
     {
         auto asked = start(text, images);
-        EXPECT_TRUE(waitFor([&] { return asked->calls > 0; })) << "no answer to " << text.toStdString();
+        EXPECT_TRUE(waitFor([&] { return asked->calls > 0; }, waitMs)) << "no answer to " << text.toStdString();
         return asked->answer;
     }
 
