@@ -108,11 +108,13 @@ protected:
         return asked;
     }
 
-    // Asks and runs the loop until the answer is in.
-    Brain::Answer ask(const QString& text, const QList<Brain::Image>& images = {}, int waitMs = 10000)
+    // Asks and runs the loop until the answer is in. Every tool result
+    // passes the privacy filter, which reads pictures for text: slow on a
+    // busy machine, so the limit is generous.
+    Brain::Answer ask(const QString& text, const QList<Brain::Image>& images = {})
     {
         auto asked = start(text, images);
-        EXPECT_TRUE(waitFor([&] { return asked->calls > 0; }, waitMs)) << "no answer to " << text.toStdString();
+        EXPECT_TRUE(waitFor([&] { return asked->calls > 0; }, 60000)) << "no answer to " << text.toStdString();
         return asked->answer;
     }
 

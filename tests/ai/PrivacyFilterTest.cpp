@@ -39,8 +39,7 @@ TEST_F(PrivacyOnTheWire, ASeededSecretNeverLeavesInAnyRequest)
                                                                    FakeProvider::toolCall("c2", "ekrana_bak", "{}")}));
             fake.queue(FakeProvider::completion("Okudum."));
         }
-        // Reading the card off the picture takes a while on a busy machine.
-        EXPECT_EQ(ask("Notlarımı oku", {}, 60000).text, "Okudum.");
+        EXPECT_EQ(ask("Notlarımı oku").text, "Okudum.");
         ASSERT_EQ(fake.exchanges.size(), at + 2);
 
         const QString sent = QString::fromUtf8(fake.exchanges[at + 1].body);

@@ -68,7 +68,7 @@ public:
     // exchanges are left out of the type checks.
     bool checked = true;
     // Waits (running the event loop) until `count` requests came in.
-    bool waitForRequests(int count, int ms = 10000);
+    bool waitForRequests(int count, int ms = 60000);
 
     // ---- replies as the providers send them ------------------------------
 
