@@ -70,12 +70,9 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
     // The screenshot watcher and its burst detector come with DeskShell below.
     m_bubble = std::make_unique<Bubble>();
     m_hub = std::make_unique<Hub>();
-    // The chat engine, then the background engine.
-    Brain::Setup engines;
-    engines.timers = m_parts.timers.get();
-    m_brain = std::make_unique<Brain>(engines);
-    m_helper = std::make_unique<Brain>(engines);
-    // Seam: the chat model is built here when it arrives.
+    // The chat engine, then the background engine. Seam: the chat model is built next.
+    m_brain = std::make_unique<Brain>(Brain::Setup{.timers = m_parts.timers.get()});
+    m_helper = std::make_unique<Brain>(Brain::Setup{.timers = m_parts.timers.get()});
     m_system = std::make_unique<SystemWatch>();
     // Seam: speech input, the video watch, the question card, present mode,
     // the clipboard history and the speech synthesizer are built here when
