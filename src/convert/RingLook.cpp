@@ -72,7 +72,7 @@ QString RingLook::glyph(const QString& symbol)
         {"photo.on.rectangle", "\u25A7"},
         {"waveform", "\u223F"},
         {"scissors", "\u2702"},
-        {"text.viewfinder", "\u2317"},
+        {"text.viewfinder", "\u00B6"},
         {"arrow.down.right.and.arrow.up.left", "\u2921"},
         {"doc", "\u25AF"},
         {"fork.knife", "\u2615"},

@@ -4,7 +4,6 @@
 #include "main/Timers.h"
 #include "platform/MainThread.h"
 #include "platform/PointerQuery.h"
-#include "platform/views/Overlay.h"
 
 #include <QWidget>
 
@@ -38,8 +37,8 @@ void ConvertRing::show(QWidget* around, const QList<QUrl>& urls, const QList<Con
     if (around)
         panel->setGeometry(RingModel::panelRect(around->frameGeometry()));
     panel->show();
-    if (around)
-        Overlay::raiseAbove(panel, around);
+    // Above the monster and above its speech bubble, which would take the drag.
+    panel->raise();
     panel->startEntrance(1.2);
     fade(panel, true);
     m_panel = panel;

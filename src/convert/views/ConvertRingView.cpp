@@ -51,11 +51,15 @@ void circleShadow(QPainter& p, QPointF centre, double radius, double opacity, do
     }
 }
 
-// Only files of this machine, offered as a copy.
-bool takesDrop(const QMimeData* mime, Qt::DropActions actions)
+// Files, offered as a copy. Only the drag's entry reads the list (files of
+// this machine only): the pick works on the files the ring opened with, and
+// a source asked for its data again at the drop may no longer answer.
+bool takesDrop(const QMimeData* mime, Qt::DropActions actions, bool read)
 {
     if (!mime || !mime->hasUrls() || !(actions & Qt::CopyAction))
         return false;
+    if (!read)
+        return true;
     const QList<QUrl> urls = mime->urls();
     return !urls.isEmpty() && std::all_of(urls.begin(), urls.end(), [](const QUrl& u) { return u.isLocalFile(); });
 }
@@ -117,7 +121,7 @@ double ConvertRingView::targetedAmount(int bubble) const
 
 void ConvertRingView::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!takesDrop(event->mimeData(), event->possibleActions())) {
+    if (!takesDrop(event->mimeData(), event->possibleActions(), true)) {
         event->ignore();
         return;
     }
@@ -130,7 +134,7 @@ void ConvertRingView::dragMoveEvent(QDragMoveEvent* event)
 {
     const std::optional<int> bubble = bubbleAt(event->position());
     setTargeted(bubble);
-    if (!bubble || !takesDrop(event->mimeData(), event->possibleActions())) {
+    if (!bubble || !takesDrop(event->mimeData(), event->possibleActions(), false)) {
         event->ignore();
         return;
     }
@@ -147,7 +151,7 @@ void ConvertRingView::dragLeaveEvent(QDragLeaveEvent* event)
 void ConvertRingView::dropEvent(QDropEvent* event)
 {
     const std::optional<int> bubble = bubbleAt(event->position());
-    if (!bubble || !takesDrop(event->mimeData(), event->possibleActions())) {
+    if (!bubble || !takesDrop(event->mimeData(), event->possibleActions(), false)) {
         event->ignore();
         return;
     }

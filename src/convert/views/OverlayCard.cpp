@@ -3,7 +3,6 @@
 #include "convert/CardPlacement.h"
 #include "convert/views/CardView.h"
 #include "main/Timers.h"
-#include "platform/views/Overlay.h"
 
 #include <QScreen>
 #include <QWidget>
@@ -36,8 +35,7 @@ void OverlayCard::open(QWidget* anchor, CardView* view, int timeoutMs, std::func
         view->setGeometry(CardPlacement::place(anchor->frameGeometry(), view->size(), visible));
     }
     view->show();
-    if (anchor)
-        Overlay::raiseAbove(view, anchor);
+    view->raise();
     view->startEntrance(1.0);
     fade(view, true);
     m_panel = view;
