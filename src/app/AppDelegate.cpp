@@ -23,6 +23,7 @@
 #include "convert/views/ClickRipple.h"
 #include "convert/views/ConvertShell.h"
 #include "convert/views/Hand.h"
+#include "daily/Companion.h"
 #include "daily/views/DailyShell.h"
 #include "mascot/views/Bubble.h"
 #include "mascot/views/MonsterView.h"
@@ -92,13 +93,15 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
     m_hubShell->trayPlace = [this] { return m_tray ? m_shell->desktop().tray->iconRect() : QRect(); };
     m_update = std::make_unique<UpdateShell>(*m_shell);
     m_belly = std::make_unique<BellyShell>(*m_shell, m_store, *m_hand);
-    // The ring, the place card and the question card; outputs wait in the belly.
     m_convert = std::make_unique<ConvertShell>(*m_shell, std::make_shared<BellyShelf>(m_store),
                                                [this](const QList<QUrl>& urls, bool automatic) { feed(urls, automatic); });
+    m_convert->madeOutput = [] { Companion::shared().madeOutput(); };
     m_systemShell = std::make_unique<SystemShell>(*m_shell, *m_system);
     m_desk = std::make_unique<DeskShell>(*m_shell, *m_belly);
     m_daily = std::make_unique<DailyShell>(*m_shell, *m_belly);
     m_daily->hooks.toggleHub = [this](const QString& tab) { toggleHub(tab); };
+    m_convert->serveCards(m_daily->hooks.cardShown, m_daily->hooks.showCard, m_daily->hooks.hideCard,
+                          m_daily->hooks.otherCardShown);
     m_privacy = std::make_unique<PrivacyShell>(*m_shell, [belly = m_belly.get()] { return belly->bellyFileURLs(); });
     m_onboarding = std::make_unique<OnboardingShell>(*m_shell);
     jobTick = [daily = m_daily.get()] { daily->jobTick(); };
@@ -309,10 +312,7 @@ void AppDelegate::placeMonster()
 void AppDelegate::installMonsterCallbacks()
 {
     m_monster->onDragEnter = guarded(this, [this](const QList<QUrl>& urls) { m_convert->dragEntered(urls); });
-    m_monster->onEat = guarded(this, [this](const QList<QUrl>& urls) {
-        m_convert->droppedOnMonster();
-        feed(urls, false);
-    });
+    m_monster->onEat = guarded(this, [this](const QList<QUrl>& urls) { m_convert->droppedOnMonster(); feed(urls, false); });
     m_monster->onClick = guarded(this, [this] { toggleBelly(); });
     m_monster->onTickle = guarded(this, [this] {
         // Seam: quiet while the guided tour runs, once the tour exists.

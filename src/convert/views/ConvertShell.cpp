@@ -13,21 +13,14 @@
 #include "mascot/views/MonsterView.h"
 #include "platform/MainThread.h"
 #include "platform/Opener.h"
+#include "platform/LocalPaths.h"
+#include "platform/Paths.h"
 #include "platform/Prompter.h"
 
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace {
 
-QStringList paths(const QList<QUrl>& urls)
-{
-    QStringList out;
-    for (const QUrl& url : urls)
-        if (url.isLocalFile())
-            out.append(url.toLocalFile());
-    return out;
-}
 
 QStringList locations(const QList<OutputShelf::Item>& items)
 {
@@ -85,13 +78,26 @@ void ConvertShell::speak(const QString& line, double seconds, std::function<void
     m_parts.quip({line}, 1.0, seconds, std::move(onClick));
 }
 
+void ConvertShell::serveCards(
+    std::function<bool()>& shown,
+    std::function<void(const QString&, const QStringList&, std::function<void(std::optional<int>)>)>& show,
+    std::function<void(bool)>& hide, std::function<bool()>& otherShown)
+{
+    shown = [this] { return m_ask->isShown(); };
+    show = [this](const QString& question, const QStringList& choices, std::function<void(std::optional<int>)> answered) {
+        m_ask->show(m_parts.monster(), question, choices, std::move(answered));
+    };
+    hide = [this](bool animated) { m_ask->hide(animated); };
+    otherShown = [this] { return m_ring->isShown() || m_place->isShown(); };
+}
+
 // ---------------------------------------------------------------- the ring
 
 void ConvertShell::dragEntered(const QList<QUrl>& urls)
 {
     if ((tourRunning && tourRunning()) || m_ring->isShown())
         return;
-    const RingModel model = RingModel::forFiles(paths(urls));
+    const RingModel model = RingModel::forFiles(localPaths(urls));
     if (!model.offersRing())
         return;
     askMotion();
@@ -128,7 +134,7 @@ void ConvertShell::convert(const QList<QUrl>& urls, const Converter::Target& tar
         return;
     }
 
-    const QStringList sources = paths(urls);
+    const QStringList sources = localPaths(urls);
     const qint64 sourceBytes = totalSize(sources);
     auto done = std::make_shared<bool>(false);
     m_parts.later("workingLine", kWorkingLineMs, [this, done, label = target.label] {
@@ -169,14 +175,14 @@ void ConvertShell::eaten(const QList<OutputShelf::Item>& items, const QList<QUrl
     std::optional<QString> title;
     if (target.ext == QLatin1String("small"))
         title = ConvertTalk::sizeTitle(names(items), sourceBytes, totalSize(locations(items)));
-    const QStringList sources = paths(urls);
+    const QStringList sources = localPaths(urls);
     askWhereToPut(items, sources.isEmpty() ? std::nullopt : std::optional(sources.first()), title);
 }
 
 void ConvertShell::askWhereToPut(const QList<OutputShelf::Item>& eaten, const std::optional<QString>& original,
                                  const std::optional<QString>& title)
 {
-    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    const QString desktop = Paths::desktop();
     const QString beside = original ? Workspace::folder(*original) : desktop;
     m_place->show(m_parts.monster(), locations(eaten), title.value_or(ConvertTalk::title(names(eaten))),
                   guarded(this, [this, eaten, beside, desktop](PlaceBubble::Choice choice) {
@@ -230,7 +236,7 @@ void ConvertShell::copyText(const QList<QUrl>& urls)
         if (!*done)
             speak(L("Okuyorum…", "Reading…"), 30);
     });
-    Converter::recognizeText(paths(urls), guarded(this, [this, done](const QString& text) {
+    Converter::recognizeText(localPaths(urls), guarded(this, [this, done](const QString& text) {
                                  *done = true;
                                  if (text.isEmpty()) {
                                      m_parts.react(ShellParts::Reaction::Burp);

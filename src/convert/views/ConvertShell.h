@@ -46,8 +46,14 @@ public:
                        const std::optional<QString>& title);
     void put(const QList<OutputShelf::Item>& items, const QString& folder);
 
-    // Seams of subsystems still to come; unset: nothing. Daily life counts
-    // a made output; the guided tour keeps the ring shut while it runs.
+    // The question card and whether another card is up, handed to a
+    // subsystem that asks through them.
+    void serveCards(std::function<bool()>& shown,
+                    std::function<void(const QString&, const QStringList&, std::function<void(std::optional<int>)>)>& show,
+                    std::function<void(bool animated)>& hide, std::function<bool()>& otherShown);
+
+    // Unset: nothing. Daily life counts a made output; the guided tour (to
+    // come) keeps the ring shut while it runs.
     std::function<void()> madeOutput;
     std::function<bool()> tourRunning;
 
