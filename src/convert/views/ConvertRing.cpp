@@ -51,7 +51,11 @@ void ConvertRing::show(QWidget* around, const QList<QUrl>& urls, const QList<Con
 
 void ConvertRing::watchStep()
 {
-    if (!m_panel || !m_pointer || !m_pointer->available())
+    if (!m_panel)
+        return;
+    // A speech bubble shown meanwhile would cover bubbles and take the drag.
+    m_panel->raise();
+    if (!m_pointer || !m_pointer->available())
         return;
     const PointerQuery::State pointer = m_pointer->state();
     if (!pointer.valid)

@@ -262,7 +262,9 @@ void ConvertRingView::paintCaption(QPainter& p, double appear)
     const QSizeF size(metrics.horizontalAdvance(text) + 24, metrics.height() + 12);
     const QPointF centre = QPointF(width() / 2.0, height() / 2.0) + QPointF(0, RingModel::kRadius + 54);
     QRectF box(centre - QPointF(size.width() / 2, size.height() / 2), size);
-    // The panel's edge cuts nothing: long captions stay inside it.
+    // The panel's edges cut nothing: the caption stays inside them.
+    if (box.bottom() > height() - 4)
+        box.moveBottom(height() - 4);
     if (box.left() < 2)
         box.moveLeft(2);
     if (box.right() > width() - 2)
