@@ -59,6 +59,12 @@ ConvertShell::ConvertShell(ShellParts& parts, std::shared_ptr<OutputShelf> shelf
     , m_ask(std::make_unique<AskBubble>(parts.timers()))
 {
     m_place->thumbnail = [shelf = m_shelf](const QString& path, int pixels) { return shelf->thumbnail(path, pixels); };
+    // Every question of the program goes through the one card.
+    parts.setAskCard(
+        [this](const QString& question, const QStringList& choices, ShellParts::Answer answer) {
+            m_ask->show(m_parts.monster(), question, choices, std::move(answer));
+        },
+        [this] { return m_ask->isShown(); });
     askMotion();
 }
 
