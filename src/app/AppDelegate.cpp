@@ -17,11 +17,14 @@
 
 #include "ai/Brain.h"
 #include "automation/views/DeskShell.h"
+#include "belly/BellyShelf.h"
 #include "belly/BellyTime.h"
 #include "belly/Store.h"
 #include "belly/views/BellyShell.h"
 #include "convert/views/ClickRipple.h"
+#include "convert/views/ConvertShell.h"
 #include "convert/views/Hand.h"
+#include "daily/Companion.h"
 #include "daily/views/DailyShell.h"
 #include "mascot/views/Bubble.h"
 #include "mascot/views/MonsterView.h"
@@ -79,7 +82,6 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
     // they arrive.
     m_ripple = std::make_unique<ClickRipple>();
     m_hand = std::make_unique<Hand>();
-    // Seam: the format ring and the place card are built here when they arrive.
     m_sounds = std::make_unique<Sounds>(settings());
 
     m_shell = std::make_unique<ShellParts>(
@@ -93,10 +95,15 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
     m_hubShell->trayPlace = [this] { return m_tray ? m_shell->desktop().tray->iconRect() : QRect(); };
     m_update = std::make_unique<UpdateShell>(*m_shell);
     m_belly = std::make_unique<BellyShell>(*m_shell, m_store, *m_hand);
+    m_convert = std::make_unique<ConvertShell>(*m_shell, std::make_shared<BellyShelf>(m_store),
+                                               [this](const QList<QUrl>& urls, bool automatic) { feed(urls, automatic); });
+    m_convert->madeOutput = [] { Companion::shared().madeOutput(); };
     m_systemShell = std::make_unique<SystemShell>(*m_shell, *m_system);
     m_desk = std::make_unique<DeskShell>(*m_shell, *m_belly);
     m_daily = std::make_unique<DailyShell>(*m_shell, *m_belly);
     m_daily->hooks.toggleHub = [this](const QString& tab) { toggleHub(tab); };
+    m_convert->serveCards(m_daily->hooks.cardShown, m_daily->hooks.showCard, m_daily->hooks.hideCard,
+                          m_daily->hooks.otherCardShown);
     m_privacy = std::make_unique<PrivacyShell>(*m_shell, [belly = m_belly.get()] { return belly->bellyFileURLs(); });
     m_onboarding = std::make_unique<OnboardingShell>(*m_shell);
     jobTick = [daily = m_daily.get()] { daily->jobTick(); };
@@ -306,9 +313,8 @@ void AppDelegate::placeMonster()
 
 void AppDelegate::installMonsterCallbacks()
 {
-    // Seam: the format ring hides before eating and shows the conversions
-    // common to the dragged files (onDragEnter) once it exists.
-    m_monster->onEat = guarded(this, [this](const QList<QUrl>& urls) { feed(urls, false); });
+    m_monster->onDragEnter = guarded(this, [this](const QList<QUrl>& urls) { m_convert->dragEntered(urls); });
+    m_monster->onEat = guarded(this, [this](const QList<QUrl>& urls) { m_convert->droppedOnMonster(); feed(urls, false); });
     m_monster->onClick = guarded(this, [this] { toggleBelly(); });
     m_monster->onTickle = guarded(this, [this] {
         // Seam: quiet while the guided tour runs, once the tour exists.
@@ -602,6 +608,7 @@ void AppDelegate::careTick() { m_daily->careTick(); }
 void AppDelegate::becomeVisible(bool afterVideo) { m_shell->becomeVisible(afterVideo); }
 void AppDelegate::quip(const QStringList& lines, double chance, double seconds) { m_shell->quip(lines, chance, seconds); }
 void AppDelegate::feed(const QList<QUrl>& urls, bool automatic) { m_belly->feed(urls, automatic); }
+void AppDelegate::convert(const QList<QUrl>& urls, const Converter::Target& target) { m_convert->convert(urls, target); }
 void AppDelegate::handSpit(const QList<EatenFile>& files) { m_belly->handSpit(files); }
 void AppDelegate::eatDesktop() { m_belly->eatDesktop(); }
 void AppDelegate::spitAll() { m_belly->spitAll(); }

@@ -2,6 +2,7 @@
 
 #include "belly/EatenFile.h"
 #include "belly/Quitting.h"
+#include "convert/Converter.h"
 #include "main/views/HubPopover.h"
 #include "mascot/MonsterState.h"
 #include "platform/Desktop.h"
@@ -24,6 +25,7 @@ class BellyShell;
 class Brain;
 class Bubble;
 class ClickRipple;
+class ConvertShell;
 class DailyShell;
 class DeskShell;
 class Hand;
@@ -124,6 +126,8 @@ public:
     // Belly actions.
     void quip(const QStringList& lines, double chance = 1.0, double seconds = 3.0);
     void feed(const QList<QUrl>& urls, bool automatic);
+    // Converts dropped files; the outputs wait in the belly for the place card.
+    void convert(const QList<QUrl>& urls, const Converter::Target& target);
     void handSpit(const QList<EatenFile>& files);
     void eatDesktop();
     void spitAll();
@@ -151,6 +155,7 @@ public:
     DailyShell& daily() { return *m_daily; }
     ShellParts& shell() { return *m_shell; }
     DeskShell& desk() { return *m_desk; }
+    ConvertShell& converter() { return *m_convert; }
     bool invisible() const;
     void setInvisible(bool hidden);
     // Every reaction the delegate asked of the monster, oldest first.
@@ -202,6 +207,7 @@ private:
     std::unique_ptr<HubShell> m_hubShell;
     std::unique_ptr<UpdateShell> m_update;
     std::unique_ptr<BellyShell> m_belly;
+    std::unique_ptr<ConvertShell> m_convert;
     std::unique_ptr<SystemShell> m_systemShell;
     std::unique_ptr<DeskShell> m_desk;
     std::unique_ptr<DailyShell> m_daily;

@@ -3,6 +3,7 @@
 #include "platform/Clipboard.h"
 #include "platform/IdleTime.h"
 #include "platform/MotionPreference.h"
+#include "platform/PointerQuery.h"
 #include "platform/ScreenInhibitors.h"
 #include "platform/ScreenshotFolder.h"
 #include "platform/SystemWake.h"
@@ -24,6 +25,7 @@ struct Desktop {
     std::shared_ptr<Wallpaper> wallpaper;
     std::shared_ptr<TrayPlace> tray;
     std::shared_ptr<SystemWake> wake;
+    std::shared_ptr<PointerQuery> pointer;
 
     // The Linux layers of this session. On the main thread, once the
     // application object exists: the clipboard counts changes from then on.

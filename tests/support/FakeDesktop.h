@@ -5,6 +5,7 @@
 #include "support/FakeClipboard.h"
 #include "support/FakeIdleTime.h"
 #include "support/FakeMotionPreference.h"
+#include "support/FakePointerQuery.h"
 #include "support/FakeScreenInhibitors.h"
 #include "support/FakeScreenshotFolder.h"
 #include "support/FakeSystemWake.h"
@@ -24,6 +25,10 @@ struct FakeDesktop {
     std::shared_ptr<FakeWallpaper> wallpaper = std::make_shared<FakeWallpaper>();
     std::shared_ptr<FakeTrayPlace> tray = std::make_shared<FakeTrayPlace>();
     std::shared_ptr<FakeSystemWake> wake = std::make_shared<FakeSystemWake>();
+    std::shared_ptr<FakePointerQuery> pointer = std::make_shared<FakePointerQuery>();
 
-    Desktop desktop() const { return Desktop{motion, windows, clipboard, screenshots, idle, inhibitors, wallpaper, tray, wake}; }
+    Desktop desktop() const
+    {
+        return Desktop{motion, windows, clipboard, screenshots, idle, inhibitors, wallpaper, tray, wake, pointer};
+    }
 };

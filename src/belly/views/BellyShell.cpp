@@ -12,6 +12,7 @@
 #include "platform/Defaults.h"
 #include "platform/MainThread.h"
 #include "platform/Opener.h"
+#include "platform/LocalPaths.h"
 #include "platform/Prompter.h"
 #include "privacy/Privacy.h"
 
@@ -21,19 +22,6 @@
 #include <QMutex>
 #include <QThreadPool>
 #include <QTimer>
-
-namespace {
-
-QStringList paths(const QList<QUrl>& urls)
-{
-    QStringList out;
-    for (const QUrl& url : urls)
-        if (url.isLocalFile())
-            out.append(url.toLocalFile());
-    return out;
-}
-
-} // namespace
 
 BellyShell::BellyShell(ShellParts& parts, std::shared_ptr<Store> store, Hand& hand, QObject* parent)
     : QObject(parent)
@@ -141,7 +129,7 @@ void BellyShell::feed(const QList<QUrl>& urls, bool automatic)
     m_parts.play("Pop");
     m_parts.settings().set(BellyActions::fedKey, BellyTime::fromDate(QDateTime::currentDateTimeUtc()));
 
-    const QStringList files = paths(urls);
+    const QStringList files = localPaths(urls);
     const BellyActions::MealJudgement meal = BellyActions::judge(files);
     const QStringList lines = BellyActions::lines(meal.meal, automatic);
     switch (meal.meal) {

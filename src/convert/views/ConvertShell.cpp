@@ -1,0 +1,265 @@
+#include "convert/views/ConvertShell.h"
+
+#include "base/Lang.h"
+#include "base/UsageStats.h"
+#include "convert/ConvertTalk.h"
+#include "convert/RingModel.h"
+#include "convert/Workspace.h"
+#include "convert/views/AskBubble.h"
+#include "convert/views/ConvertRing.h"
+#include "convert/views/PlaceBubble.h"
+#include "main/views/ShellParts.h"
+#include "mascot/views/Bubble.h"
+#include "mascot/views/MonsterView.h"
+#include "platform/MainThread.h"
+#include "platform/Opener.h"
+#include "platform/LocalPaths.h"
+#include "platform/Paths.h"
+#include "platform/Prompter.h"
+
+#include <QFileInfo>
+
+namespace {
+
+
+QStringList locations(const QList<OutputShelf::Item>& items)
+{
+    QStringList out;
+    for (const OutputShelf::Item& item : items)
+        out.append(item.location);
+    return out;
+}
+
+QStringList names(const QList<OutputShelf::Item>& items)
+{
+    QStringList out;
+    for (const OutputShelf::Item& item : items)
+        out.append(item.name);
+    return out;
+}
+
+// What cannot be read counts 0.
+qint64 totalSize(const QStringList& files)
+{
+    qint64 total = 0;
+    for (const QString& file : files)
+        total += QFileInfo(file).size();
+    return total;
+}
+
+} // namespace
+
+ConvertShell::ConvertShell(ShellParts& parts, std::shared_ptr<OutputShelf> shelf, Feed feed, QObject* parent)
+    : QObject(parent)
+    , m_parts(parts)
+    , m_shelf(std::move(shelf))
+    , m_feed(std::move(feed))
+    , m_ring(std::make_unique<ConvertRing>(parts.desktop().pointer, parts.timers()))
+    , m_place(std::make_unique<PlaceBubble>(parts.timers()))
+    , m_ask(std::make_unique<AskBubble>(parts.timers()))
+{
+    m_place->thumbnail = [shelf = m_shelf](const QString& path, int pixels) { return shelf->thumbnail(path, pixels); };
+    // Every question of the program goes through the one card.
+    parts.setAskCard(
+        [this](const QString& question, const QStringList& choices, ShellParts::Answer answer) {
+            m_ask->show(m_parts.monster(), question, choices, std::move(answer));
+        },
+        [this] { return m_ask->isShown(); });
+    askMotion();
+}
+
+ConvertShell::~ConvertShell() = default;
+
+void ConvertShell::askMotion()
+{
+    if (const auto& motion = m_parts.desktop().motion)
+        motion->reduced(this, [this](bool still) {
+            m_still = still;
+            m_place->stillPictures = m_ask->stillPictures = still;
+        });
+}
+
+void ConvertShell::speak(const QString& line, double seconds, std::function<void()> onClick)
+{
+    m_parts.quip({line}, 1.0, seconds, std::move(onClick));
+}
+
+void ConvertShell::serveCards(
+    std::function<bool()>& shown,
+    std::function<void(const QString&, const QStringList&, std::function<void(std::optional<int>)>)>& show,
+    std::function<void(bool)>& hide, std::function<bool()>& otherShown)
+{
+    shown = [this] { return m_ask->isShown(); };
+    show = [this](const QString& question, const QStringList& choices, std::function<void(std::optional<int>)> answered) {
+        m_ask->show(m_parts.monster(), question, choices, std::move(answered));
+    };
+    hide = [this](bool animated) { m_ask->hide(animated); };
+    otherShown = [this] { return m_ring->isShown() || m_place->isShown(); };
+}
+
+// ---------------------------------------------------------------- the ring
+
+void ConvertShell::dragEntered(const QList<QUrl>& urls)
+{
+    if ((tourRunning && tourRunning()) || m_ring->isShown())
+        return;
+    const RingModel model = RingModel::forFiles(localPaths(urls));
+    if (!model.offersRing())
+        return;
+    askMotion();
+    // The pick works on the files as they were when the ring opened.
+    m_ring->show(m_parts.monster(), urls, model.targets,
+                 guarded(this, [this, urls](const std::optional<Converter::Target>& target) {
+                     if (target)
+                         convert(urls, *target);
+                     else if (m_feed)
+                         m_feed(urls, false);
+                 }),
+                 m_still);
+}
+
+void ConvertShell::droppedOnMonster()
+{
+    m_ring->hide();
+}
+
+// ---------------------------------------------------------------- converting
+
+void ConvertShell::convert(const QList<QUrl>& urls, const Converter::Target& target)
+{
+    if (MonsterView* monster = m_parts.monster()) {
+        monster->wake();
+        monster->gulp();
+    }
+    m_parts.play("Pop");
+    // A card still waiting closes without an answer; its files stay in the belly.
+    m_place->hide(false);
+    UsageStats::shared().count("donustur." + target.ext, 1);
+    if (target.ext == QLatin1String("text")) {
+        copyText(urls);
+        return;
+    }
+
+    const QStringList sources = localPaths(urls);
+    const qint64 sourceBytes = totalSize(sources);
+    auto done = std::make_shared<bool>(false);
+    m_parts.later("workingLine", kWorkingLineMs, [this, done, label = target.label] {
+        if (!*done)
+            speak(L("Çiğniyorum… \\(label) geliyor.", "Chewing… \\(label) coming up.", {label}), 60);
+    });
+    Converter::convert(sources, target,
+                       guarded(this, [this, done, urls, target, sourceBytes](const QStringList& outputs,
+                                                                           const QStringList& errors) {
+                           *done = true;
+                           if (!outputs.isEmpty()) {
+                               if (madeOutput)
+                                   madeOutput();
+                               m_shelf->keep(outputs, guarded(this, [this, urls, target, sourceBytes](
+                                                                        const QList<OutputShelf::Item>& items) {
+                                                 eaten(items, urls, target, sourceBytes);
+                                             }));
+                           } else {
+                               m_parts.bubble().hide();
+                           }
+                           if (!errors.isEmpty()) {
+                               m_parts.react(ShellParts::Reaction::Burp);
+                               speak(L("Bunu çeviremedim: \\(error)", "I couldn't convert that: \\(error)",
+                                       {errors.first()}),
+                                     7);
+                           }
+                       }));
+}
+
+void ConvertShell::eaten(const QList<OutputShelf::Item>& items, const QList<QUrl>& urls,
+                         const Converter::Target& target, qint64 sourceBytes)
+{
+    if (items.isEmpty())
+        return;
+    m_parts.bubble().hide();
+    m_parts.react(ShellParts::Reaction::Happy);
+    m_parts.play("Bubble");
+    std::optional<QString> title;
+    if (target.ext == QLatin1String("small"))
+        title = ConvertTalk::sizeTitle(names(items), sourceBytes, totalSize(locations(items)));
+    const QStringList sources = localPaths(urls);
+    askWhereToPut(items, sources.isEmpty() ? std::nullopt : std::optional(sources.first()), title);
+}
+
+void ConvertShell::askWhereToPut(const QList<OutputShelf::Item>& eaten, const std::optional<QString>& original,
+                                 const std::optional<QString>& title)
+{
+    const QString desktop = Paths::desktop();
+    const QString beside = original ? Workspace::folder(*original) : desktop;
+    m_place->show(m_parts.monster(), locations(eaten), title.value_or(ConvertTalk::title(names(eaten))),
+                  guarded(this, [this, eaten, beside, desktop](PlaceBubble::Choice choice) {
+                      switch (choice) {
+                      case PlaceBubble::Choice::beside:
+                          put(eaten, beside);
+                          break;
+                      case PlaceBubble::Choice::desktop:
+                          put(eaten, desktop);
+                          break;
+                      case PlaceBubble::Choice::choose:
+                          if (const std::optional<QString> folder = m_parts.prompter().chooseFolder(
+                                  L("Nomlet dosyayı hangi klasöre koysun?", "Which folder should Nomlet put it in?"),
+                                  beside, L("Buraya koy", "Put it here"));
+                              folder && !folder->isEmpty())
+                              put(eaten, *folder);
+                          else
+                              speak(L("Peki, karnımda kalsın.", "Fine, it stays in my belly."), 4);
+                          break;
+                      case PlaceBubble::Choice::keep:
+                          speak(L("Tamam, karnımda saklıyorum. Beni tıklayıp istediğin an alabilirsin.",
+                                  "Okay, I'll keep it in my belly. Click me to get it anytime."),
+                                5);
+                          break;
+                      }
+                  }));
+}
+
+void ConvertShell::put(const QList<OutputShelf::Item>& items, const QString& folder)
+{
+    m_shelf->put(items, folder, guarded(this, [this](const QStringList& placed) {
+                     if (placed.isEmpty()) {
+                         speak(L("Oraya koyamadım, karnımda duruyor.", "Couldn't put it there; it's still in my belly."), 5);
+                         return;
+                     }
+                     if (MonsterView* monster = m_parts.monster())
+                         monster->openMouthBriefly();
+                     m_parts.play("Bottle");
+                     // Every output lands in the one folder: showing the first shows them all.
+                     speak(L("Al bakalım! Görmek için tıkla.", "Here you go! Click to see it."), 6,
+                           [opener = m_parts.sharedOpener(), first = placed.first()] { opener->reveal(first); });
+                 }));
+}
+
+// ---------------------------------------------------------------- text of pictures
+
+void ConvertShell::copyText(const QList<QUrl>& urls)
+{
+    auto done = std::make_shared<bool>(false);
+    m_parts.later("readingLine", kWorkingLineMs, [this, done] {
+        if (!*done)
+            speak(L("Okuyorum…", "Reading…"), 30);
+    });
+    Converter::recognizeText(localPaths(urls), guarded(this, [this, done](const QString& text) {
+                                 *done = true;
+                                 if (text.isEmpty()) {
+                                     m_parts.react(ShellParts::Reaction::Burp);
+                                     speak(L("Bu görselde okuyabileceğim bir yazı bulamadım.",
+                                             "I couldn't find any text in that image."),
+                                           5);
+                                     return;
+                                 }
+                                 if (const auto& clipboard = m_parts.desktop().clipboard)
+                                     clipboard->setText(text);
+                                 if (madeOutput)
+                                     madeOutput();
+                                 m_parts.react(ShellParts::Reaction::Happy);
+                                 m_parts.play("Bubble");
+                                 speak(L("Yazıyı kopyaladım (\\(n) kelime). Ctrl+V ile istediğin yere yapıştır.",
+                                         "Copied the text (\\(n) words). Paste it anywhere with Ctrl+V.",
+                                         {QString::number(ConvertTalk::wordCount(text))}),
+                                       6);
+                             }));
+}

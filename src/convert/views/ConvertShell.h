@@ -1,0 +1,77 @@
+#pragma once
+
+#include "convert/Converter.h"
+#include "convert/OutputShelf.h"
+
+#include <QList>
+#include <QObject>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AskBubble;
+class ConvertRing;
+class PlaceBubble;
+class ShellParts;
+
+// Converting in the running program: the ring of format bubbles while files
+// are dragged over the monster, the conversion while the monster chews and
+// talks, its outputs waiting on the shelf (the belly) while the place card
+// asks where they go, and the text of pictures copied to the clipboard.
+// Also owns the question card that other subsystems ask through.
+class ConvertShell : public QObject {
+    Q_OBJECT
+public:
+    using Feed = std::function<void(const QList<QUrl>&, bool automatic)>;
+
+    // `feed` eats files as an ordinary drop does (the ring's eat bubble).
+    ConvertShell(ShellParts& parts, std::shared_ptr<OutputShelf> shelf, Feed feed, QObject* parent = nullptr);
+    ~ConvertShell() override;
+
+    ConvertRing& ring() const { return *m_ring; }
+    PlaceBubble& placeBubble() const { return *m_place; }
+    AskBubble& askBubble() const { return *m_ask; }
+
+    // The monster's drag and drop: files dragged over it open the ring with
+    // what they can all become; a drop on the monster itself closes it.
+    void dragEntered(const QList<QUrl>& urls);
+    void droppedOnMonster();
+
+    void convert(const QList<QUrl>& urls, const Converter::Target& target);
+    void copyText(const QList<QUrl>& urls);
+    // `original`: the first source, whose folder is "next to original".
+    void askWhereToPut(const QList<OutputShelf::Item>& eaten, const std::optional<QString>& original,
+                       const std::optional<QString>& title);
+    void put(const QList<OutputShelf::Item>& items, const QString& folder);
+
+    // The question card and whether another card is up, handed to a
+    // subsystem that asks through them.
+    void serveCards(std::function<bool()>& shown,
+                    std::function<void(const QString&, const QStringList&, std::function<void(std::optional<int>)>)>& show,
+                    std::function<void(bool animated)>& hide, std::function<bool()>& otherShown);
+
+    // Unset: nothing. Daily life counts a made output; the guided tour (to
+    // come) keeps the ring shut while it runs.
+    std::function<void()> madeOutput;
+    std::function<bool()> tourRunning;
+
+    // Longest wait before the working line shows, in ms.
+    static constexpr int kWorkingLineMs = 600;
+
+private:
+    void speak(const QString& line, double seconds, std::function<void()> onClick = {});
+    // One conversion's outputs are in: the card opens.
+    void eaten(const QList<OutputShelf::Item>& items, const QList<QUrl>& urls, const Converter::Target& target,
+               qint64 sourceBytes);
+    void askMotion();
+
+    ShellParts& m_parts;
+    std::shared_ptr<OutputShelf> m_shelf;
+    Feed m_feed;
+    std::unique_ptr<ConvertRing> m_ring;
+    std::unique_ptr<PlaceBubble> m_place;
+    std::unique_ptr<AskBubble> m_ask;
+    bool m_still = false;
+};

@@ -1,0 +1,63 @@
+#include "convert/views/OverlayCard.h"
+
+#include "convert/CardPlacement.h"
+#include "convert/views/CardView.h"
+#include "main/Timers.h"
+
+#include <QScreen>
+#include <QWidget>
+
+OverlayCard::OverlayCard(Timers& timers, QObject* parent)
+    : QObject(parent)
+    , m_timers(timers)
+{
+}
+
+OverlayCard::~OverlayCard()
+{
+    hide(false);
+}
+
+int OverlayCard::begin()
+{
+    hide(false);
+    m_answered = false;
+    return ++m_showing;
+}
+
+void OverlayCard::open(QWidget* anchor, CardView* view, int timeoutMs, std::function<void()> timeout)
+{
+    view->stillPictures = stillPictures;
+    if (anchor) {
+        std::optional<QRect> visible;
+        if (QScreen* screen = anchor->screen())
+            visible = screen->availableGeometry();
+        view->setGeometry(CardPlacement::place(anchor->frameGeometry(), view->size(), visible));
+    }
+    view->show();
+    view->raise();
+    view->startEntrance(1.0);
+    fade(view, true);
+    m_panel = view;
+
+    auto* token = new QObject(this);
+    m_timeout = token;
+    m_timers.schedule(QStringLiteral("cardTimeout"), timeoutMs, 0, token, std::move(timeout));
+}
+
+bool OverlayCard::claim(int showing)
+{
+    if (showing != m_showing || m_answered)
+        return false;
+    m_answered = true;
+    hide(true);
+    return true;
+}
+
+void OverlayCard::hide(bool animated)
+{
+    delete m_timeout;
+    if (!m_panel)
+        return;
+    std::exchange(m_panel, nullptr)->dismiss(animated);
+}

@@ -1,0 +1,163 @@
+// A file dragged from another program onto the monster of the composed
+// program, on the virtual display with the real pointer: the ring opens,
+// the drop on a bubble converts, and the card puts the result beside the
+// original.
+#include "support/WidgetTestMain.h"
+
+#include "app/AppDelegate.h"
+#include "belly/Store.h"
+#include "convert/views/CardView.h"
+#include "convert/views/ConvertRing.h"
+#include "convert/views/ConvertShell.h"
+#include "convert/views/PlaceBubble.h"
+#include "mascot/views/Bubble.h"
+#include "mascot/views/MonsterView.h"
+#include "platform/Defaults.h"
+
+#include "support/FakePrompter.h"
+#include "support/TestHome.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QScreen>
+
+using widgettest::spin;
+using widgettest::until;
+
+namespace {
+
+int xdotool(const QStringList& args)
+{
+    return QProcess::execute("xdotool", args);
+}
+
+// Moves the real pointer in steps, letting the program see each one.
+void glide(QPoint from, QPoint to, int steps = 8)
+{
+    for (int i = 1; i <= steps; ++i) {
+        const QPoint p = from + (to - from) * i / steps;
+        xdotool({"mousemove", QString::number(p.x()), QString::number(p.y())});
+        spin(40);
+    }
+}
+
+// A 12-megapixel photo-like picture: gradients with grain.
+QString photo(const QString& path)
+{
+    QImage image(4000, 3000, QImage::Format_RGB32);
+    QPainter p(&image);
+    QLinearGradient sky(0, 0, 4000, 3000);
+    sky.setColorAt(0, QColor(70, 130, 200));
+    sky.setColorAt(1, QColor(230, 170, 90));
+    p.fillRect(image.rect(), sky);
+    QRandomGenerator random(7);
+    for (int i = 0; i < 4000; ++i) {
+        p.setPen(QColor::fromRgb(random.bounded(256), random.bounded(256), random.bounded(256)));
+        p.drawLine(random.bounded(4000), random.bounded(3000), random.bounded(4000), random.bounded(3000));
+    }
+    p.end();
+    EXPECT_TRUE(image.save(path, "JPEG", 90));
+    return path;
+}
+
+// Small moves around `at` until `done` holds: a drag only learns where the
+// pointer is when it moves, and a loaded machine may start it late.
+bool wiggleUntil(QPoint at, const std::function<bool()>& done, int ms = 15000)
+{
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; !done(); ++i) {
+        if (t.elapsed() > ms)
+            return false;
+        const QPoint p = at + QPoint(i % 2 ? 3 : -3, 0);
+        xdotool({"mousemove", QString::number(p.x()), QString::number(p.y())});
+        spin(150);
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(RingDrag, ADropOnThePdfBubbleConvertsAndTheCardPutsItBesideTheOriginal)
+{
+    TestHome home;
+    Defaults::standard().set("dil", "en");
+    Defaults::standard().set("kurulumTamam", true); // no first-run hello over the ring
+    const QString work = home.pictures();
+    const QString source = photo(work + "/holiday.jpg");
+
+    AppDelegate::Parts parts;
+    parts.store = std::make_shared<Store>(home.root() + "/notes", home.root() + "/cloud", home.desktop());
+    parts.prompter = std::make_shared<FakePrompter>();
+    parts.random = [] { return 0.0; };
+    parts.hotKeys = false;
+    parts.tray = false;
+    AppDelegate delegate(parts);
+    delegate.applicationDidFinishLaunching();
+    MonsterView* monster = delegate.monster();
+    ASSERT_TRUE(until([&] { return monster->isVisible(); }));
+    spin(500);
+
+    QProcess from;
+    from.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    from.start(QStringLiteral(NOMLET_HELPER_DIR "/drag_source"), {"40", "40", source});
+    ASSERT_TRUE(from.waitForStarted());
+    ASSERT_TRUE(until([&] { return from.canReadLine() || from.state() != QProcess::Running; }, 20000));
+    ASSERT_EQ(from.readLine().trimmed(), "ready");
+
+    const QPoint grip(100, 100);
+    const QPoint centre = monster->frameGeometry().center();
+    xdotool({"mousemove", "100", "100"});
+    spin(200);
+    xdotool({"mousedown", "1"});
+    // The button is never left held for the programs after this one.
+    const std::shared_ptr<void> release(nullptr, [](void*) { xdotool({"mouseup", "1"}); });
+    glide(grip, grip + QPoint(30, 30), 3);
+    glide(grip + QPoint(30, 30), centre, 12);
+    ConvertRing& ring = delegate.converter().ring();
+    ASSERT_TRUE(wiggleUntil(centre, [&] { return ring.isShown(); })) << "no ring over the monster";
+    const QList<Converter::Target> targets = ring.panel()->model().targets;
+    const auto pdf = std::find_if(targets.begin(), targets.end(), [](const auto& t) { return t.ext == "pdf"; });
+    ASSERT_NE(pdf, targets.end());
+    const QPoint bubble =
+        ring.panel()->mapToGlobal(ring.panel()->bubbleCentre(int(pdf - targets.begin())).toPoint());
+    glide(centre, bubble, 8);
+    ASSERT_TRUE(wiggleUntil(bubble, [&] { return ring.panel() && ring.panel()->hovering() == QString("pdf"); }));
+    EXPECT_EQ(ring.panel()->caption(), "Drop: I'll make it PDF");
+    if (const QString shots = qEnvironmentVariable("NOMLET_SHOTS"); !shots.isEmpty())
+        QGuiApplication::primaryScreen()->grabWindow(0).save(shots + "/ring.png");
+
+    QElapsedTimer dropToCard;
+    xdotool({"mouseup", "1"});
+    dropToCard.start();
+    PlaceBubble& card = delegate.converter().placeBubble();
+    ASSERT_TRUE(until([&] { return card.isShown(); }, 120000)) << delegate.bubble().text().toStdString();
+    std::printf("drop to card for a 12 MP photo to PDF: %lld ms\n", dropToCard.elapsed());
+    EXPECT_FALSE(ring.isShown());
+    ASSERT_TRUE(until([&] { return from.canReadLine() || from.state() != QProcess::Running; }, 10000));
+    EXPECT_EQ(from.readLine().trimmed(), "dropped 1"); // taken as a copy
+    EXPECT_TRUE(QFile::exists(source));
+    spin(600);
+    if (const QString shots = qEnvironmentVariable("NOMLET_SHOTS"); !shots.isEmpty())
+        QGuiApplication::primaryScreen()->grabWindow(0).save(shots + "/card.png");
+
+    // "Next to original", clicked with the real pointer.
+    CardView* view = card.panel();
+    const QPoint next = view->mapToGlobal(view->buttons().at(int(PlaceBubble::Choice::beside)).rect.center().toPoint());
+    xdotool({"mousemove", QString::number(next.x()), QString::number(next.y())});
+    spin(100);
+    xdotool({"click", "1"});
+    const QString placed = work + "/holiday.pdf";
+    ASSERT_TRUE(until([&] { return QFile::exists(placed) && delegate.store().files().isEmpty(); }, 20000));
+    EXPECT_EQ(QProcess::execute("pdfinfo", {placed}), 0);
+    EXPECT_EQ(QProcess::execute("qpdf", {"--check", placed}), 0);
+    from.waitForFinished(5000);
+    delegate.store().settle();
+}
+
+NOMLET_WIDGET_TEST_MAIN

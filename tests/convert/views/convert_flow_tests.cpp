@@ -1,0 +1,241 @@
+// Converting as the running program does, through the real converter and a
+// real belly: the monster chews and talks, the outputs wait in the belly
+// and the place card's answer puts them somewhere, or leaves them there.
+// The clock of the delayed lines and the time-outs is the test's.
+#include "support/WidgetTestMain.h"
+
+#include "base/Lang.h"
+#include "belly/BellyShelf.h"
+#include "belly/Store.h"
+#include "convert/views/CardView.h"
+#include "convert/views/ConvertShell.h"
+#include "convert/views/PlaceBubble.h"
+#include "main/Sounds.h"
+#include "main/Timers.h"
+#include "main/views/ShellParts.h"
+#include "mascot/views/Bubble.h"
+#include "mascot/views/MonsterView.h"
+#include "platform/Defaults.h"
+#include "platform/views/Overlay.h"
+
+#include "support/FakeDesktop.h"
+#include "support/FakeOpener.h"
+#include "support/FakePrompter.h"
+#include "support/TestHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <poppler-qt6.h>
+
+using widgettest::until;
+
+namespace {
+
+using Choice = PlaceBubble::Choice;
+
+class Flow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Defaults::standard().set(Lang::key, "en");
+        Defaults::standard().set("ses", false);
+        work = home.root() + "/work";
+        QDir().mkpath(work);
+        store = std::make_shared<Store>(home.root() + "/notes", home.root() + "/cloud", home.desktop());
+        sounds = std::make_unique<Sounds>(Defaults::standard());
+        parts = std::make_unique<ShellParts>(
+            ShellParts::Given{prompter, opener, timers, fakes.desktop(), [] { return 0.0; }}, *sounds, bubble);
+        monster = new MonsterView(nullptr, QSize(204, 204));
+        Overlay::prepare(monster);
+        monster->setGeometry(400, 300, 204, 204);
+        monster->show();
+        parts->setMonster(monster);
+        shell = std::make_unique<ConvertShell>(*parts, std::make_shared<BellyShelf>(store),
+                                               [this](const QList<QUrl>& urls, bool) { fed.append(urls); });
+    }
+    void TearDown() override
+    {
+        shell.reset();
+        delete monster;
+        store->settle();
+    }
+
+    QString picture(const QString& name, const QString& text = {})
+    {
+        QImage image(900, 260, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        if (!text.isEmpty()) {
+            QPainter p(&image);
+            QFont font("DejaVu Sans");
+            font.setPixelSize(64);
+            p.setFont(font);
+            p.setPen(Qt::black);
+            p.drawText(image.rect(), Qt::AlignCenter, text);
+        }
+        const QString path = work + "/" + name;
+        EXPECT_TRUE(image.save(path));
+        return path;
+    }
+
+    static Converter::Target pdf() { return {"pdf", "PDF", {}}; }
+
+    // Converts and waits for the card.
+    CardView* convertToCard(const QString& source, const Converter::Target& target)
+    {
+        shell->convert({QUrl::fromLocalFile(source)}, target);
+        EXPECT_TRUE(until([&] { return shell->placeBubble().isShown(); }, 60000)) << bubble.text().toStdString();
+        return shell->placeBubble().panel();
+    }
+
+    static void click(CardView* card, Choice choice)
+    {
+        ASSERT_NE(card, nullptr);
+        const QPointF at = card->buttons().at(int(choice)).rect.center();
+        QMouseEvent press(QEvent::MouseButtonPress, at, card->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(card, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, card->mapToGlobal(at), Qt::LeftButton, {}, {});
+        QCoreApplication::sendEvent(card, &release);
+    }
+
+    static QByteArray bytes(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    TestHome home;
+    QString work;
+    std::shared_ptr<Store> store;
+    FakeDesktop fakes;
+    std::shared_ptr<FakePrompter> prompter = std::make_shared<FakePrompter>();
+    std::shared_ptr<FakeOpener> opener = std::make_shared<FakeOpener>();
+    std::shared_ptr<ManualTimers> timers = std::make_shared<ManualTimers>();
+    std::unique_ptr<Sounds> sounds;
+    Bubble bubble;
+    std::unique_ptr<ShellParts> parts;
+    MonsterView* monster = nullptr;
+    std::unique_ptr<ConvertShell> shell;
+    QList<QList<QUrl>> fed;
+};
+
+} // namespace
+
+TEST_F(Flow, NextToOriginalPutsTheOutputBesideTheSourceUnderAFreeName)
+{
+    const QString source = picture("photo.png");
+    const QByteArray before = bytes(source);
+    shell->convert({QUrl::fromLocalFile(source)}, pdf());
+    // Still converting 0.6 s later: the working line shows.
+    timers->advance(ConvertShell::kWorkingLineMs);
+    EXPECT_EQ(bubble.text(), "Chewing… PDF coming up.");
+    ASSERT_TRUE(until([&] { return shell->placeBubble().isShown(); }, 60000));
+    EXPECT_FALSE(bubble.shown()); // the card replaces the line
+
+    // Waiting in the belly, not beside the source.
+    ASSERT_EQ(store->files().size(), 1);
+    EXPECT_EQ(store->files().first().name(), "photo.pdf");
+    EXPECT_TRUE(Store::isInside(store->files().first().location(), store->bellyDir()));
+    EXPECT_FALSE(QFile::exists(work + "/photo.pdf"));
+    EXPECT_EQ(parts->reactions().last(), ShellParts::Reaction::Happy);
+
+    // The name is taken meanwhile: the next free one.
+    QFile(work + "/photo.pdf").open(QIODevice::WriteOnly);
+    click(shell->placeBubble().panel(), Choice::beside);
+    ASSERT_TRUE(until([&] { return store->files().isEmpty(); }, 20000));
+    ASSERT_TRUE(until([&] { return bubble.shown(); }, 5000));
+    EXPECT_EQ(bubble.text(), "Here you go! Click to see it.");
+    const QString placed = work + "/photo 2.pdf";
+    auto doc = Poppler::Document::load(placed);
+    ASSERT_TRUE(doc) << "no PDF at " << placed.toStdString();
+    EXPECT_EQ(doc->numPages(), 1);
+    EXPECT_EQ(bytes(source), before);
+    EXPECT_EQ(bytes(work + "/photo.pdf"), QByteArray());
+    EXPECT_FALSE(shell->placeBubble().isShown());
+}
+
+TEST_F(Flow, NoAnswerIn30SecondsKeepsTheOutputInTheBelly)
+{
+    convertToCard(picture("photo.png"), pdf());
+    timers->advance(PlaceBubble::kTimeoutMs - 1);
+    EXPECT_TRUE(shell->placeBubble().isShown());
+    timers->advance(1);
+    EXPECT_FALSE(shell->placeBubble().isShown());
+    EXPECT_EQ(bubble.text(), "Okay, I'll keep it in my belly. Click me to get it anytime.");
+    ASSERT_EQ(store->files().size(), 1);
+    EXPECT_TRUE(QFile::exists(store->files().first().location()));
+}
+
+TEST_F(Flow, ChooseFolderPutsItThereAndCancelKeepsIt)
+{
+    click(convertToCard(picture("photo.png"), pdf()), Choice::choose);
+    EXPECT_EQ(prompter->folderTitles, QStringList{"Which folder should Nomlet put it in?"});
+    EXPECT_EQ(prompter->folderPrompts, QStringList{"Put it here"});
+    EXPECT_EQ(bubble.text(), "Fine, it stays in my belly.");
+    EXPECT_EQ(store->files().size(), 1);
+
+    const QString chosen = home.root() + "/chosen";
+    QDir().mkpath(chosen);
+    prompter->folders = {chosen};
+    click(convertToCard(picture("scan.png"), pdf()), Choice::choose);
+    // The first one still waits in the belly.
+    ASSERT_TRUE(until([&] { return QFile::exists(chosen + "/scan.pdf") && store->files().size() == 1; }, 20000));
+    EXPECT_EQ(store->files().first().name(), "photo.pdf");
+}
+
+TEST_F(Flow, ANewConversionClosesTheWaitingCardAndItsOutputStaysInTheBelly)
+{
+    convertToCard(picture("first.png"), pdf());
+    bubble.hide();
+    shell->convert({QUrl::fromLocalFile(picture("second.png"))}, {"jpg", "JPG", {}});
+    EXPECT_FALSE(shell->placeBubble().isShown()); // closed without an answer
+    EXPECT_FALSE(bubble.shown());                 // and without a word
+    ASSERT_TRUE(until([&] { return shell->placeBubble().isShown(); }, 60000));
+    QStringList names;
+    for (const EatenFile& f : store->files())
+        names << f.name();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"first.pdf", "second.jpg"}));
+    click(shell->placeBubble().panel(), Choice::desktop);
+    ASSERT_TRUE(until([&] { return QFile::exists(home.desktop() + "/second.jpg"); }, 20000));
+    EXPECT_FALSE(QFile::exists(home.desktop() + "/first.pdf"));
+}
+
+TEST_F(Flow, TheTextBubbleCopiesTheTextAndCountsItsWords)
+{
+    shell->convert({QUrl::fromLocalFile(picture("note.png", "HELLO NOMLET WORLD"))}, {"text", "Text", {}});
+    ASSERT_TRUE(until([&] { return bubble.text().startsWith("Copied"); }, 60000)) << bubble.text().toStdString();
+    ASSERT_TRUE(fakes.clipboard->content.has_value());
+    const QString text = *fakes.clipboard->content;
+    EXPECT_TRUE(text.contains("HELLO")) << text.toStdString();
+    EXPECT_EQ(bubble.text(), QString("Copied the text (%1 words). Paste it anywhere with Ctrl+V.")
+                                 .arg(text.split(QRegularExpression("[ \n]"), Qt::SkipEmptyParts).size()));
+    EXPECT_TRUE(store->files().isEmpty()); // nothing written, nothing eaten
+    EXPECT_FALSE(shell->placeBubble().isShown());
+
+    shell->convert({QUrl::fromLocalFile(picture("blank.png"))}, {"text", "Text", {}});
+    ASSERT_TRUE(until([&] { return bubble.text().startsWith("I couldn't"); }, 60000));
+    EXPECT_EQ(bubble.text(), "I couldn't find any text in that image.");
+    EXPECT_EQ(parts->reactions().last(), ShellParts::Reaction::Burp);
+    EXPECT_EQ(fakes.clipboard->content, text); // untouched
+}
+
+TEST_F(Flow, AFailedConversionSaysItsFirstErrorAndOpensNoCard)
+{
+    const QString broken = work + "/broken.png";
+    QFile f(broken);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a picture");
+    f.close();
+    shell->convert({QUrl::fromLocalFile(broken)}, pdf());
+    ASSERT_TRUE(until([&] { return bubble.text().startsWith("I couldn't convert that: broken.png"); }, 60000))
+        << bubble.text().toStdString();
+    EXPECT_EQ(parts->reactions().last(), ShellParts::Reaction::Burp);
+    EXPECT_FALSE(shell->placeBubble().isShown());
+    EXPECT_TRUE(store->files().isEmpty());
+}
+
+NOMLET_WIDGET_TEST_MAIN
