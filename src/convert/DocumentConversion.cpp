@@ -12,6 +12,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -53,11 +54,28 @@ QString decodeText(const QByteArray& bytes)
     return utf8.hasError() ? QString::fromLatin1(bytes) : text;
 }
 
+// Qt marks the HTML it writes as its own rich text, and its reader then
+// drops every line break of the source, where other writers wrap long lines
+// between words ("wrap its" + "HTML"). LibreOffice keeps the mark as a
+// document property and writes it out again, so it never goes into a
+// document and is ignored when it comes back in one.
+QString withoutQtMark(QString html)
+{
+    static const QRegularExpression mark(QStringLiteral(R"(<meta\b[^>]*\bqrichtext\b[^>]*>)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return html.remove(mark);
+}
+
 QString decodeHtml(const QByteArray& bytes)
 {
     const auto encoding = QStringConverter::encodingForHtml(bytes);
     QStringDecoder decoder(encoding.value_or(QStringConverter::Utf8));
-    return decoder.decode(bytes);
+    return withoutQtMark(decoder.decode(bytes));
+}
+
+QByteArray htmlOf(const QTextDocument& doc)
+{
+    return withoutQtMark(doc.toHtml()).toUtf8();
 }
 
 Result<void> read(const QString& path, QTextDocument& doc, Workspace& work)
@@ -142,7 +160,7 @@ Result<QString> write(QTextDocument& doc, const QString& source, const QString& 
     if (key == "txt") {
         ok = writeBytes(file, doc.toPlainText().toUtf8());
     } else if (key == "html") {
-        ok = writeBytes(file, doc.toHtml().toUtf8());
+        ok = writeBytes(file, htmlOf(doc));
     } else if (key == "pdf") {
         ok = printPdf(doc, file);
         if (!ok)
@@ -151,7 +169,7 @@ Result<QString> write(QTextDocument& doc, const QString& source, const QString& 
         // Qt writes neither: LibreOffice turns our HTML (font and size
         // included) into the office format.
         const QString html = work.path("text.html");
-        if (writeBytes(html, doc.toHtml().toUtf8())) {
+        if (writeBytes(html, htmlOf(doc))) {
             const QString format = key == "docx" ? "docx:MS Word 2007 XML" : "rtf:Rich Text Format";
             const Result<QString> written = Office::convert(html, format, work.path("write"), "HTML (StarWriter)");
             if (written)

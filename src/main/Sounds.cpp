@@ -26,6 +26,7 @@ const QHash<QString, QString>& Sounds::ownSounds()
 {
     static const QHash<QString, QString> table = {
         {"Pop", "gulp"}, {"Frog", "burp"}, {"Bottle", "spit"}, {"Purr", "giggle"}, {"Bubble", "pop"},
+        {"Tink", "tink"}, // the freedesktop sound theme has none
     };
     return table;
 }

@@ -12,8 +12,8 @@ class QSoundEffect;
 class QMediaPlayer;
 class QAudioOutput;
 
-// The shell's sound effects. "Pop", "Frog", "Bottle", "Purr" and "Bubble"
-// are the program's own files; any other name is looked up in the
+// The shell's sound effects. "Pop", "Frog", "Bottle", "Purr", "Bubble" and
+// "Tink" are the program's own files; any other name is looked up in the
 // freedesktop sound theme. Nothing plays while the setting "ses" is off.
 class Sounds : public QObject {
     Q_OBJECT

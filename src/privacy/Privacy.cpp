@@ -29,12 +29,6 @@ const QStringList& imageExtensions()
     return list;
 }
 
-// What the content check could not look at is treated as private.
-QString uncheckable()
-{
-    return L("denetlenemeyen bir içerik", "content that could not be checked");
-}
-
 QString lastComponent(const QString& path)
 {
     return QFileInfo(path).fileName();
@@ -65,13 +59,13 @@ bool codePointLess(const QString& a, const QString& b)
     return a.toUcs4() < b.toUcs4();
 }
 
-std::optional<QString> textReason(const QByteArray& bytes)
+std::optional<Privacy::Finding> textFinding(const QByteArray& bytes)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
     if (utf8.hasError())
         text = QString::fromLatin1(bytes);
-    return Privacy::sensitiveText(text);
+    return Privacy::sensitiveFinding(text);
 }
 
 } // namespace
@@ -247,44 +241,48 @@ std::optional<QString> Privacy::contentReason(const QString& path)
         return std::nullopt;
     const qint64 stamp = modificationStamp(st);
 
+    std::optional<Finding> finding;
+    bool cached = false;
     {
         QMutexLocker locker(&m_lock);
         const auto it = m_contentCache.constFind(path);
-        if (it != m_contentCache.constEnd() && it->modified == stamp)
-            return it->reason;
+        cached = it != m_contentCache.constEnd() && it->modified == stamp;
+        if (cached)
+            finding = it->finding;
     }
-
-    const std::optional<QString> reason = judgeContent(path);
-
-    QMutexLocker locker(&m_lock);
-    m_contentCache.insert(path, Verdict{stamp, reason});
-    return reason;
+    if (!cached) {
+        finding = judgeContent(path);
+        QMutexLocker locker(&m_lock);
+        m_contentCache.insert(path, Verdict{stamp, finding});
+    }
+    return finding ? std::optional<QString>(wording(*finding)) : std::nullopt;
 }
 
-std::optional<QString> Privacy::judgeContent(const QString& path) const
+std::optional<Privacy::Finding> Privacy::judgeContent(const QString& path) const
 {
-    // Only regular files are read: a FIFO or device named like a document
-    // would block the reader or never end.
+    // What cannot be looked at is treated as private. Only regular files
+    // are read: a FIFO or device named like a document would block the
+    // reader or never end.
     struct stat st;
     if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return uncheckable();
+        return Finding::uncheckable;
 
     const QString extension = QFileInfo(path).suffix().toLower();
     if (imageExtensions().contains(extension)) {
         const QImage image = ImageLoader::fromFile(path);
         if (image.isNull())
-            return uncheckable();
+            return Finding::uncheckable;
         const std::optional<QString> text = TextRecognizer::tryRecognize(image);
         if (!text)
-            return uncheckable();
-        return sensitiveText(*text);
+            return Finding::uncheckable;
+        return sensitiveFinding(*text);
     }
 
     if (extension == QLatin1String("pdf")) {
         const std::unique_ptr<PdfText> pdf = PdfText::open(path);
         // Every PDF has a page; one whose page tree gives none is broken.
         if (!pdf || pdf->pageCount() == 0)
-            return uncheckable();
+            return Finding::uncheckable;
         const int pages = std::min(pdf->pageCount(), kMaxPdfTextPages);
         QString text;
         bool missed = false;
@@ -293,10 +291,10 @@ std::optional<QString> Privacy::judgeContent(const QString& path) const
             missed = missed || !pageText;
             text += pageText.value_or(QString()) + '\n';
         }
-        if (const std::optional<QString> reason = sensitiveText(text))
-            return reason;
+        if (const std::optional<Finding> finding = sensitiveFinding(text))
+            return finding;
         if (text.trimmed().size() >= kScannedTextMinimum)
-            return missed ? std::optional<QString>(uncheckable()) : std::nullopt;
+            return missed ? std::optional<Finding>(Finding::uncheckable) : std::nullopt;
         // Too little text: a scan. Read the first pages' pictures.
         for (int i = 0; i < std::min(pdf->pageCount(), kMaxPdfScannedPages); ++i) {
             const QImage page = pdf->renderPage(i, QSizeF(1600, 2200));
@@ -305,18 +303,18 @@ std::optional<QString> Privacy::judgeContent(const QString& path) const
                 missed = true;
                 continue;
             }
-            if (const std::optional<QString> reason = sensitiveText(*seen))
-                return reason;
+            if (const std::optional<Finding> finding = sensitiveFinding(*seen))
+                return finding;
         }
-        return missed ? std::optional<QString>(uncheckable()) : std::nullopt;
+        return missed ? std::optional<Finding>(Finding::uncheckable) : std::nullopt;
     }
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return uncheckable();
+        return Finding::uncheckable;
     const QByteArray bytes = file.read(kMaxTextBytes);
     file.close();
-    return textReason(bytes);
+    return textFinding(bytes);
 }
 
 // ---- tokens and names -----------------------------------------------------
@@ -399,32 +397,40 @@ BrainOutput Privacy::filter(const BrainOutput& output)
         return output;
     BrainOutput result;
     result.text = redact(output.text);
-    int dropped = 0;
+    int shown = 0;
+    int unchecked = 0;
     for (const BrainOutput::Image& image : output.images) {
         // A picture that cannot be decoded or read is not sent: what the
         // shield cannot check it does not let through.
         const auto decoded = QByteArray::fromBase64Encoding(image.base64.toLatin1(),
                                                             QByteArray::AbortOnBase64DecodingErrors);
-        bool send = false;
+        std::optional<QString> text;
         if (decoded) {
             const QImage picture = ImageLoader::fromData(*decoded);
-            if (!picture.isNull()) {
-                const std::optional<QString> text = TextRecognizer::tryRecognize(picture);
-                send = text && !sensitiveText(*text);
-            }
+            if (!picture.isNull())
+                text = TextRecognizer::tryRecognize(picture);
         }
-        if (send)
-            result.images << image;
+        if (!text)
+            ++unchecked;
+        else if (sensitiveFinding(*text))
+            ++shown;
         else
-            ++dropped;
+            result.images << image;
     }
-    if (dropped > 0) {
+    if (shown > 0) {
         result.text += '\n'
                        + L("Gizlilik kalkanı: \\(n) görselde kart, IBAN, kimlik ya da pasaport bilgisi görüldüğü "
                            "için gönderilmedi. Kullanıcıya bunu söyle.",
                            "Privacy shield: \\(n) image(s) showed card, IBAN, ID or passport details and were not "
                            "sent. Tell the user.",
-                           {QString::number(dropped)});
+                           {QString::number(shown)});
+    }
+    if (unchecked > 0) {
+        result.text += '\n'
+                       + L("Gizlilik kalkanı: \\(n) görsel denetlenemediği için gönderilmedi. "
+                           "Kullanıcıya bunu söyle.",
+                           "Privacy shield: \\(n) image(s) could not be checked and were not sent. Tell the user.",
+                           {QString::number(unchecked)});
     }
     return result;
 }

@@ -47,8 +47,16 @@ public:
     static QStringList turkishIDs(const QString& text);
     static QStringList spanishIDs(const QString& text);
     static bool passportLines(const QString& text);
-    // The localised name of the first kind found, in priority order: card,
-    // IBAN, passport, identity number.
+
+    // What a content check found. Verdicts keep the kind and word it only
+    // when shown, so a cached one speaks the language of the moment.
+    enum class Finding { card, iban, passport, id, uncheckable };
+    // The first kind found, in priority order: card, IBAN, passport,
+    // identity number.
+    static std::optional<Finding> sensitiveFinding(const QString& text);
+    // The kind in the current language, phrased to fit the reason texts.
+    static QString wording(Finding finding);
+    // The wording of the first kind found.
     static std::optional<QString> sensitiveText(const QString& text);
     // Card numbers, IBANs and identity numbers replaced by "[gizli]".
     static QString redact(const QString& text);
@@ -121,12 +129,12 @@ public:
 private:
     struct Verdict {
         qint64 modified; // nanoseconds since 1970
-        std::optional<QString> reason;
+        std::optional<Finding> finding;
     };
 
     Defaults& settings() const;
     QStringList paths(const QString& path) const;
-    std::optional<QString> judgeContent(const QString& path) const;
+    std::optional<Finding> judgeContent(const QString& path) const;
 
     Defaults* m_defaults;
     mutable QMutex m_lock;

@@ -426,17 +426,41 @@ bool Privacy::passportLines(const QString& text)
     return false;
 }
 
-std::optional<QString> Privacy::sensitiveText(const QString& text)
+std::optional<Privacy::Finding> Privacy::sensitiveFinding(const QString& text)
 {
     if (!cardNumbers(text).isEmpty())
-        return L("kart numarası", "a card number");
+        return Finding::card;
     if (!ibans(text).isEmpty())
-        return QStringLiteral("IBAN");
+        return Finding::iban;
     if (passportLines(text))
-        return L("pasaport bilgisi", "passport details");
+        return Finding::passport;
     if (!turkishIDs(text).isEmpty() || !spanishIDs(text).isEmpty())
-        return L("kimlik numarası", "an ID number");
+        return Finding::id;
     return std::nullopt;
+}
+
+QString Privacy::wording(Finding finding)
+{
+    switch (finding) {
+    case Finding::card:
+        return L("kart numarası", "a card number");
+    case Finding::iban:
+        return QStringLiteral("IBAN");
+    case Finding::passport:
+        return L("pasaport bilgisi", "passport details");
+    case Finding::id:
+        return L("kimlik numarası", "an ID number");
+    case Finding::uncheckable:
+        // What the content check could not look at is treated as private.
+        return L("denetlenemeyen bir içerik", "content that could not be checked");
+    }
+    return {};
+}
+
+std::optional<QString> Privacy::sensitiveText(const QString& text)
+{
+    const std::optional<Finding> finding = sensitiveFinding(text);
+    return finding ? std::optional<QString>(wording(*finding)) : std::nullopt;
 }
 
 QString Privacy::redact(const QString& text)

@@ -144,7 +144,9 @@ DiskReport DiskScan::run(const Layout& layout, const std::function<bool()>& isCa
     const double reference = now ? *now : double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
     static const std::set<QByteArray> videoExtensions = {"mov", "mp4", "m4v", "mkv", "avi",
                                                          "webm", "mts", "wmv", "flv"};
-    static const std::set<QByteArray> installerExtensions = {"dmg", "pkg", "iso", "xip", "zip"};
+    // The Linux packages and app images as well as the Mac's.
+    static const std::set<QByteArray> installerExtensions = {"dmg",  "pkg", "iso",      "xip",        "zip",
+                                                             "deb",  "rpm", "appimage", "flatpakref", "snap"};
     const double totalSteps = double(layout.steps());
 
     qint64 bytes = 0;
@@ -229,8 +231,11 @@ DiskReport DiskScan::run(const Layout& layout, const std::function<bool()>& isCa
         f.urls = firstPaths(oldInstallers, 5);
         f.title = L("Eski kurulum dosyaları", "Old installers");
         const QString n = QString::number(oldInstallers.size());
-        f.detail = L("\\(n) dosya (.dmg, .pkg, .zip), 30 günden eski. Uygulama kurulduysa genelde gerekmez.",
-                     "\\(n) files (.dmg, .pkg, .zip), older than 30 days. Usually not needed once installed.", {n});
+        f.detail = L("\\(n) dosya (.deb, .rpm, .AppImage, .zip), 30 günden eski. "
+                     "Uygulama kurulduysa genelde gerekmez.",
+                     "\\(n) files (.deb, .rpm, .AppImage, .zip), older than 30 days. "
+                     "Usually not needed once installed.",
+                     {n});
         sized << f;
     }
     if (!bigVideos.empty()) {

@@ -90,6 +90,50 @@ TEST_F(HomeTest, RtfToTextBesideAnExistingTextFile)
     EXPECT_TRUE(bytes(output(back)).startsWith("{\\rtf"));
 }
 
+namespace {
+
+// LibreOffice wraps long lines of the HTML it makes between words; reading
+// that back must keep every space.
+const QString kLongLine = QString("Every word of this long line has to come back with the space after it, ")
+                              .repeated(4)
+                              .trimmed();
+
+} // namespace
+
+TEST_F(HomeTest, WrittenDocumentsReadBackWithTheirSpaces)
+{
+    setLanguage("en");
+    const QString text = kLongLine + "\nA short second line.";
+    const QString notes = home.write("Desktop/notes.md", text.toUtf8());
+    for (const QString key : {"docx", "rtf"}) {
+        const auto made = DocumentConversion::convert(notes, key);
+        ASSERT_TRUE(made.ok()) << key.toStdString() << ": " << made.error().toStdString();
+        // No trace of the toolkit's own rich-text mark in what we hand out.
+        const QString traces = python("import sys, zipfile\np = sys.argv[1]\n"
+                                      "parts = [zipfile.ZipFile(p).read(n) for n in zipfile.ZipFile(p).namelist()] "
+                                      "if zipfile.is_zipfile(p) else [open(p, 'rb').read()]\n"
+                                      "print(sum(b'qrichtext' in part for part in parts))",
+                                      {output(made)});
+        EXPECT_EQ(traces, "0") << key.toStdString();
+        const auto back = DocumentConversion::convert(output(made), "txt");
+        ASSERT_TRUE(back.ok()) << key.toStdString() << ": " << back.error().toStdString();
+        EXPECT_EQ(QString::fromUtf8(bytes(output(back))).trimmed(), text) << key.toStdString();
+    }
+}
+
+TEST_F(HomeTest, DocumentsMarkedByEarlierVersionsReadBackWithTheirSpaces)
+{
+    setLanguage("en");
+    // What an earlier version wrote: the mark kept as a document property.
+    const QString rtf = home.write("Desktop/old.rtf", "{\\rtf1\\ansi{\\fonttbl\\f0\\fswiss Helvetica;}"
+                                                      "{\\*\\userprops{\\propname qrichtext}\\proptype30"
+                                                      "{\\staticval 1}}\\f0\\fs24\\pard "
+                                                      + kLongLine.toUtf8() + "\\par}");
+    const auto made = DocumentConversion::convert(rtf, "txt");
+    ASSERT_TRUE(made.ok()) << made.error().toStdString();
+    EXPECT_EQ(QString::fromUtf8(bytes(output(made))).trimmed(), kLongLine);
+}
+
 TEST_F(HomeTest, TextIsReadAsUtf8ThenLatin1AndUnreadableIsAnError)
 {
     setLanguage("en");

@@ -109,7 +109,8 @@ TEST_F(SoundsTest, OwnFilesThemeFallbackAndTheSwitch)
     Defaults defaults(home.root() + "/ayarlar.json");
     const QString folder = home.root() + "/sesler";
     QDir().mkpath(folder);
-    QFile::copy(QStringLiteral(NOMLET_SOURCE_DIR "/resources/sesler/gulp.wav"), folder + "/gulp.wav");
+    for (const char* file : {"gulp.wav", "tink.wav"})
+        QFile::copy(QStringLiteral(NOMLET_SOURCE_DIR "/resources/sesler/") + file, folder + '/' + file);
     Sounds sounds(defaults, folder);
     QStringList started;
     sounds.onPlay = [&](const QString& file) { started << QFileInfo(file).fileName(); };
@@ -117,6 +118,7 @@ TEST_F(SoundsTest, OwnFilesThemeFallbackAndTheSwitch)
     EXPECT_EQ(QFileInfo(sounds.play("Pop")).fileName(), "gulp.wav");
     sounds.play("Pop"); // restarts the same effect
     EXPECT_EQ(started, QStringList({"gulp.wav", "gulp.wav"}));
+    EXPECT_EQ(sounds.play("Tink"), folder + "/tink.wav"); // not in the sound theme: our own
     EXPECT_EQ(sounds.play("Bubble"), QString()); // own file missing: silence, no theme sound
     EXPECT_EQ(sounds.play("NoSuchSound"), QString());
     // Without an output device (as here) nothing is opened for a sound.

@@ -126,5 +126,5 @@ TEST_F(BadInput, FilterDropsWhatItCannotDecode)
     const BrainOutput filtered = shield.filter(output);
     ASSERT_EQ(filtered.images.size(), 1);
     EXPECT_EQ(filtered.images.first(), output.images.at(2));
-    EXPECT_TRUE(filtered.text.contains("Privacy shield: 2 image(s)"));
+    EXPECT_EQ(filtered.text, "resimler\nPrivacy shield: 2 image(s) could not be checked and were not sent. Tell the user.");
 }

@@ -14,6 +14,8 @@
 
 #include <cstring>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <libheif/heif.h>
@@ -291,6 +293,47 @@ TEST_F(Shield, VerdictsAreCachedByPathAndModificationTime)
     EXPECT_EQ(shield.contentReason(notes), "IBAN");
 }
 
+// The verdict is cached as what was found and worded when shown: after a
+// change of language the same cached verdict speaks the new language.
+TEST_F(Shield, CachedVerdictIsWordedInTheLanguageOfTheMoment)
+{
+    const QString card = file("Documents/notlar.txt", "kart 4111 1111 1111 1111");
+    const QString pipe = home.home() + "/Documents/akis.txt";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QDateTime stamp = QDateTime::currentDateTime().addDays(-1);
+    {
+        QFile f(card);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(stamp, QFileDevice::FileModificationTime));
+    }
+    struct Case {
+        QString path;
+        const char* english;
+        const char* turkish;
+    };
+    const Case cases[] = {
+        {card, "it contains a card number", "içinde kart numarası var"},
+        {pipe, "it contains content that could not be checked", "içinde denetlenemeyen bir içerik var"},
+    };
+    setLanguage("en");
+    for (const Case& c : cases)
+        EXPECT_EQ(shield.blockReason(c.path), QString::fromUtf8(c.english));
+
+    // Harmless now but with the same time: the answer can only come from
+    // the cache.
+    {
+        QFile f(card);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("alisveris listesi");
+        f.flush();
+        f.setFileTime(stamp, QFileDevice::FileModificationTime);
+    }
+    setLanguage("tr");
+    for (const Case& c : cases)
+        EXPECT_EQ(shield.blockReason(c.path), QString::fromUtf8(c.turkish));
+    EXPECT_EQ(shield.contentReason(card), QString::fromUtf8("kart numarası"));
+}
+
 TEST_F(Shield, FilterDropsAndCountsPicturesItMustNotSend)
 {
     const auto image = [](const QImage& picture) {
@@ -299,25 +342,27 @@ TEST_F(Shield, FilterDropsAndCountsPicturesItMustNotSend)
     BrainOutput output;
     output.text = "Hesap " + kIban + " ekte";
     output.images = {image(textPicture("Merhaba dunya")), image(textPicture(kIban, 2000, 400)),
-                     image(textPicture("Toplanti saat 14:00"))};
+                     image(textPicture("Toplanti saat 14:00")), {"image/png", "bu base64 değil!"}};
 
+    // Each reason of a dropped picture has its own note.
     setLanguage("en");
     const BrainOutput filtered = shield.filter(output);
     ASSERT_EQ(filtered.images.size(), 2);
     EXPECT_EQ(filtered.images.at(0), output.images.at(0));
     EXPECT_EQ(filtered.images.at(1), output.images.at(2));
     EXPECT_EQ(filtered.text, "Hesap [gizli] ekte\nPrivacy shield: 1 image(s) showed card, IBAN, ID or passport "
-                             "details and were not sent. Tell the user.");
+                             "details and were not sent. Tell the user.\nPrivacy shield: 1 image(s) could not be "
+                             "checked and were not sent. Tell the user.");
 
-    // What cannot be checked is not sent either.
+    // What cannot be checked is not sent either, and the note says so.
     BrainOutput broken;
     broken.text = "iki resim";
     broken.images = {{"image/png", "bu base64 değil!"}, {"image/png", QString::fromLatin1(QByteArray("GIF89a").toBase64())}};
     setLanguage("tr");
     const BrainOutput none = shield.filter(broken);
     EXPECT_TRUE(none.images.isEmpty());
-    EXPECT_EQ(none.text, QString::fromUtf8("iki resim\nGizlilik kalkanı: 2 görselde kart, IBAN, kimlik ya da pasaport "
-                                           "bilgisi görüldüğü için gönderilmedi. Kullanıcıya bunu söyle."));
+    EXPECT_EQ(none.text, QString::fromUtf8("iki resim\nGizlilik kalkanı: 2 görsel denetlenemediği için gönderilmedi. "
+                                           "Kullanıcıya bunu söyle."));
 
     shield.setEnabled(false);
     EXPECT_EQ(shield.filter(output), output);

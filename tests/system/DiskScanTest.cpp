@@ -131,15 +131,19 @@ TEST_F(HomeTest, OldInstallersOnlyInDownloads)
 {
     setLanguage("en");
     const QString h = home.root() + "/fake";
-    write(h + "/Downloads/app.DMG", "x");
-    write(h + "/Downloads/sub/tool.pkg", "y");
-    write(h + "/Downloads/movie.mov", "z");
-    write(h + "/Desktop/image.dmg", "w");
+    // Mac and Linux installers of any case, one of them in a subfolder.
+    const QStringList installerFiles = {"/Downloads/app.DMG",      "/Downloads/sub/tool.pkg", "/Downloads/base.deb",
+                                        "/Downloads/tool.rpm",     "/Downloads/Editor.AppImage",
+                                        "/Downloads/a.flatpakref", "/Downloads/core.snap"};
+    const QStringList otherFiles = {"/Downloads/movie.mov", "/Downloads/notes.debx", "/Downloads/snap",
+                                    "/Desktop/image.dmg", "/Desktop/editor.AppImage"};
+    for (const QString& p : installerFiles + otherFiles)
+        write(h + p, "x");
     struct stat st;
-    ASSERT_EQ(::stat(QFile::encodeName(h + "/Downloads/app.DMG").constData(), &st), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(h + installerFiles.first()).constData(), &st), 0);
     const double changed = double(st.st_ctim.tv_sec) + double(st.st_ctim.tv_nsec) / 1e9;
     double newest = changed;
-    for (const char* p : {"/Downloads/sub/tool.pkg", "/Desktop/image.dmg"}) {
+    for (const QString& p : installerFiles + otherFiles) {
         ::stat(QFile::encodeName(h + p).constData(), &st);
         newest = std::max(newest, double(st.st_ctim.tv_sec) + double(st.st_ctim.tv_nsec) / 1e9);
     }
@@ -151,16 +155,22 @@ TEST_F(HomeTest, OldInstallersOnlyInDownloads)
     const DiskReport r = scanAt(newest + 2592001);
     const DiskFinding* installers = findingOf(r, DiskFinding::Kind::installers);
     ASSERT_NE(installers, nullptr);
-    EXPECT_EQ(installers->urls.size(), 2);
-    EXPECT_FALSE(installers->urls.contains(h + "/Desktop/image.dmg"));
-    EXPECT_EQ(installers->detail, "2 files (.dmg, .pkg, .zip), older than 30 days. Usually not needed once installed.");
-    EXPECT_EQ(installers->bytes, blocksOf(h + "/Downloads/app.DMG") + blocksOf(h + "/Downloads/sub/tool.pkg"));
+    EXPECT_EQ(installers->urls.size(), 5);
+    for (const QString& url : installers->urls)
+        EXPECT_TRUE(installerFiles.contains(url.mid(h.size()))) << url.toStdString();
+    EXPECT_EQ(installers->detail,
+              "7 files (.deb, .rpm, .AppImage, .zip), older than 30 days. Usually not needed once installed.");
+    qint64 bytes = 0;
+    for (const QString& p : installerFiles)
+        bytes += blocksOf(h + p);
+    EXPECT_EQ(installers->bytes, bytes);
 
     setLanguage("tr");
     const DiskFinding* tr = findingOf(scanAt(newest + 2592001), DiskFinding::Kind::installers);
     ASSERT_NE(tr, nullptr);
     EXPECT_EQ(tr->title, "Eski kurulum dosyaları");
-    EXPECT_EQ(tr->detail, "2 dosya (.dmg, .pkg, .zip), 30 günden eski. Uygulama kurulduysa genelde gerekmez.");
+    EXPECT_EQ(tr->detail,
+              "7 dosya (.deb, .rpm, .AppImage, .zip), 30 günden eski. Uygulama kurulduysa genelde gerekmez.");
 }
 
 TEST_F(HomeTest, DuplicatesAmongBigFilesWithSmallThresholds)
