@@ -57,6 +57,9 @@ protected:
         parts.hotKeys = false;
         parts.tray = false;
         delegate = std::make_unique<AppDelegate>(parts);
+        // The desk's questions are answered here through the scripted
+        // prompter: the question card itself has its own tests.
+        delegate->shell().setAskCard({}, {});
     }
     void TearDown() override
     {

@@ -83,9 +83,16 @@ TEST_F(Life, ReopenShowsTheRunningOneAndQuitEndsCleanly)
     first.start(program(), {});
     ASSERT_TRUE(first.waitForStarted());
     ASSERT_TRUE(until([&] { return QFile::exists(socket()); }, 30000)) << first.readAll().toStdString();
-    // Launching takes its first turns of the event loop: wait, patiently,
-    // until the running one answers at all.
-    ASSERT_TRUE(until([&] { return ReopenChannel::askRunning(root.path() + "/data/Munchery", 5000); }, 30000));
+    // Launching takes its first turns of the event loop and draws its first
+    // frames: wait, patiently, until the running one answers at once, three
+    // times in a row.
+    int answered = 0;
+    ASSERT_TRUE(until(
+        [&] {
+            answered = ReopenChannel::askRunning(root.path() + "/data/Munchery", 1000) ? answered + 1 : 0;
+            return answered >= 3;
+        },
+        60000));
 
     QProcess second;
     second.setProcessEnvironment(env);
@@ -148,7 +155,9 @@ TEST_F(Life, ASilentHolderOfTheLockGetsTheAlertAfterASecond)
     second.setProcessEnvironment(env);
     second.start(program(), {});
     // The alert is modal: the program is still there, waiting for OK.
-    EXPECT_FALSE(second.waitForFinished(4000));
+    ASSERT_TRUE(until([] { return !shownWindows().isEmpty(); }, 30000)) << "no alert";
+    spin(300);
+    EXPECT_EQ(second.state(), QProcess::Running);
     key("Return");
     EXPECT_TRUE(second.waitForFinished(10000));
     EXPECT_EQ(second.exitCode(), 0);
