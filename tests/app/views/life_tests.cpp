@@ -158,8 +158,14 @@ TEST_F(Life, ASilentHolderOfTheLockGetsTheAlertAfterASecond)
     ASSERT_TRUE(until([] { return !shownWindows().isEmpty(); }, 30000)) << "no alert";
     spin(300);
     EXPECT_EQ(second.state(), QProcess::Running);
-    key("Return");
-    EXPECT_TRUE(second.waitForFinished(10000));
+    // OK, pressed on the alert itself: with no window manager the focus is
+    // wherever the pointer is, so give it the alert first.
+    for (int attempt = 0; attempt < 10 && second.state() != QProcess::NotRunning; ++attempt) {
+        QProcess::execute("xdotool", {"search", "--onlyvisible", "--class", "nomlet", "windowfocus", "--sync", "%1"});
+        key("Return");
+        second.waitForFinished(1000);
+    }
+    EXPECT_EQ(second.state(), QProcess::NotRunning);
     EXPECT_EQ(second.exitCode(), 0);
     holder.kill();
     holder.waitForFinished();
