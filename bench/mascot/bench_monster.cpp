@@ -8,6 +8,8 @@
 //      the monster hops.
 //   bench_monster [--seconds N]
 // Run under a display (xvfb-run on a build machine).
+#include "../CpuSeconds.h"
+
 #include "mascot/MonsterScene.h"
 #include "mascot/views/MonsterView.h"
 #include "platform/OverlayWindow.h"
@@ -22,7 +24,6 @@
 #include <QOpenGLWidget>
 #include <QTimer>
 
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -32,13 +33,6 @@
 #include <vector>
 
 namespace {
-
-double cpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 void spin(double seconds)
 {

@@ -4,6 +4,8 @@
 //
 //   privacy_bench [--names N] [--files N]
 
+#include "../CpuSeconds.h"
+
 #include "platform/ProcessRunner.h"
 #include "privacy/ImageLoader.h"
 #include "privacy/Privacy.h"
@@ -25,7 +27,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include <sys/resource.h>
 
 namespace {
 
@@ -59,13 +60,6 @@ QByteArray randomText(QRandomGenerator& rng, int bytes, bool withCard)
     if (withCard)
         text.replace(bytes / 2, 19, "4111 1111 1111 1111");
     return text;
-}
-
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 // An A4 page at 200 dpi, as a scanner gives it: a few paragraphs of text.

@@ -4,6 +4,8 @@
 //   system_bench walk <root>                 files and allocated bytes below root
 //   system_bench tick <count>                monitor samples of this machine
 // Each prints one line of figures; the result itself goes to stdout or a file.
+#include "../CpuSeconds.h"
+
 #include "system/DuplicateFinder.h"
 #include "system/FolderWalk.h"
 #include "system/SystemMonitor.h"
@@ -15,17 +17,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
-
-double cpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 int dupes(const char* root, const char* out)
 {

@@ -5,6 +5,8 @@
 //   macpage_bench [seconds per phase, default 30] [still: no animations |
 //                 glide: the CPU ring glides after every sample, as on a
 //                 machine whose load keeps changing]
+#include "../CpuSeconds.h"
+
 #include "platform/WindowList.h"
 #include "system/SystemMonitor.h"
 #include "system/views/MacRing.h"
@@ -20,16 +22,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include <sys/resource.h>
 
 namespace {
-
-double cpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 void run(int ms)
 {
