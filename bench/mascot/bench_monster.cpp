@@ -150,6 +150,7 @@ void printFrames(const char* name, const FrameTimes& f)
 struct Gaps {
     double longest = 0, p99 = 0; // between frames, ms
     double frameMs = 0;          // the longest a frame took to draw, where known
+    double stall = 0;            // the longest the event loop was held, ms
 };
 
 // While `step` runs every 16 ms for `seconds`: the gaps between frames
@@ -162,6 +163,7 @@ Gaps gapsWhile(const std::function<int()>& frames, const std::function<double()>
     QElapsedTimer clock;
     clock.start();
     double lastFrame = -1;
+    double lastWatch = -1;
     int lastCount = frames();
     QTimer driver;
     driver.setTimerType(Qt::PreciseTimer);
@@ -171,10 +173,14 @@ Gaps gapsWhile(const std::function<int()>& frames, const std::function<double()>
     watcher.setTimerType(Qt::PreciseTimer);
     watcher.setInterval(1);
     QObject::connect(&watcher, &QTimer::timeout, [&] {
+        const double now = double(clock.nsecsElapsed()) / 1e6;
+        // A still picture needs no new frame; a held event loop is what a user sees as a stutter.
+        if (lastWatch >= 0)
+            out.stall = std::max(out.stall, now - lastWatch);
+        lastWatch = now;
         const int count = frames();
         if (count == lastCount)
             return;
-        const double now = double(clock.nsecsElapsed()) / 1e6;
         if (lastFrame >= 0)
             gaps.push_back(now - lastFrame);
         lastFrame = now;
@@ -228,8 +234,8 @@ Live measureLive(QWidget& window, MonsterState& state, const std::function<int()
     }, 3);
 
     const double quiet = std::min(seconds, 10.0);
-    QWidget cover; // an ordinary window over the whole of it
-    cover.setWindowFlags(Qt::FramelessWindowHint);
+    QWidget cover; // a window over the whole of it, in the monster's own always-on-top layer
+    cover.setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     cover.setGeometry(window.geometry().adjusted(-20, -20, 20, 20));
     cover.show();
     cover.raise();
@@ -303,12 +309,12 @@ int main(int argc, char** argv)
     std::printf("  %-30s before %6.1f %%   now %6.1f %% (animation stopped: %s)\n", "covered by another window:",
                 100 * before.covered, 100 * now.covered, now.stillWhenCovered ? "yes" : "no");
     std::printf("  %-30s before %6.1f %%   now %6.1f %%\n", "hidden:", 100 * before.hidden, 100 * now.hidden);
-    std::printf("while dragged and hopping (goal: no frame above 33 ms):\n");
+    std::printf("while dragged and hopping (goal: no frame above 33 ms; a still picture is not drawn again):\n");
     for (const auto& [name, b, n] : {std::tuple{"dragging the window:", before.drag, now.drag},
                                       std::tuple{"hopping:", before.hop, now.hop}}) {
         std::printf("  %-30s gaps between frames: before %5.1f ms at most (99th %5.1f), now %5.1f ms at most (99th "
-                    "%5.1f); longest frame now %5.1f ms\n",
-                    name, b.longest, b.p99, n.longest, n.p99, n.frameMs);
+                    "%5.1f); longest frame now %5.1f ms; event loop held at most: before %5.1f ms, now %5.1f ms\n",
+                    name, b.longest, b.p99, n.longest, n.p99, n.frameMs, b.stall, n.stall);
     }
     return 0;
 }

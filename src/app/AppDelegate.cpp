@@ -304,7 +304,7 @@ void AppDelegate::placeMonster()
         screens.append(screen->availableGeometry());
     const QRect frame = LaunchDefaults::placeWindow(settings(), mainVisible, screens);
 
-    m_monster = new MonsterView(nullptr, frame.size());
+    m_monster = new MonsterView(nullptr, frame.size(), m_shell->desktop().occlusion);
     Overlay::prepare(m_monster);
     m_monster->setGeometry(frame);
     m_monster->setCount(int(m_store->files().size()));

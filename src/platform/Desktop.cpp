@@ -8,6 +8,6 @@ Desktop Desktop::session()
         std::make_shared<SessionIdleTime>(),       std::make_shared<GnomeScreenInhibitors>(),
         std::make_shared<GSettingsWallpaper>(),    std::make_shared<SessionTrayPlace>(),
         std::make_shared<LogindSystemWake>(),
-        std::make_shared<X11PointerQuery>(),
+        std::make_shared<X11PointerQuery>(),       WindowOcclusion::system(),
     };
 }

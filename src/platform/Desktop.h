@@ -10,6 +10,7 @@
 #include "platform/TrayPlace.h"
 #include "platform/Wallpaper.h"
 #include "platform/WindowList.h"
+#include "platform/WindowOcclusion.h"
 
 #include <memory>
 
@@ -26,6 +27,7 @@ struct Desktop {
     std::shared_ptr<TrayPlace> tray;
     std::shared_ptr<SystemWake> wake;
     std::shared_ptr<PointerQuery> pointer;
+    std::shared_ptr<WindowOcclusion> occlusion;
 
     // The Linux layers of this session. On the main thread, once the
     // application object exists: the clipboard counts changes from then on.

@@ -12,6 +12,7 @@
 #include "support/FakeTrayPlace.h"
 #include "support/FakeWallpaper.h"
 #include "support/FakeWindowList.h"
+#include "support/FakeWindowOcclusion.h"
 
 // Every desktop layer as its fake, kept typed so that a test can set what
 // each one answers; desktop() hands them out as the program's Desktop.
@@ -26,9 +27,10 @@ struct FakeDesktop {
     std::shared_ptr<FakeTrayPlace> tray = std::make_shared<FakeTrayPlace>();
     std::shared_ptr<FakeSystemWake> wake = std::make_shared<FakeSystemWake>();
     std::shared_ptr<FakePointerQuery> pointer = std::make_shared<FakePointerQuery>();
+    std::shared_ptr<FakeWindowOcclusion> occlusion = std::make_shared<FakeWindowOcclusion>();
 
     Desktop desktop() const
     {
-        return Desktop{motion, windows, clipboard, screenshots, idle, inhibitors, wallpaper, tray, wake, pointer};
+        return Desktop{motion, windows, clipboard, screenshots, idle, inhibitors, wallpaper, tray, wake, pointer, occlusion};
     }
 };
