@@ -204,7 +204,7 @@ void AppDelegate::applicationDidFinishLaunching()
     // Seam: the engines' tools are set up here.
 
     m_systemShell->storeIfAbsent();
-    m_belly->storeIfAbsent(BellyTime::fromDate(QDateTime::currentDateTimeUtc()));
+    m_belly->storeIfAbsent(BellyTime::fromDate(m_shell->now().toUTC()));
     step("storeIfAbsent");
 
     m_systemShell->start();
@@ -401,7 +401,7 @@ void AppDelegate::greetByName()
     const QString name = settings().string(K::userNameKey, QString()).trimmed();
     if (name.isEmpty())
         return;
-    const QString today = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).left(10);
+    const QString today = m_shell->now().date().toString(Qt::ISODate);
     if (settings().string(K::greetDayKey, QString()) == today)
         return;
     settings().set(K::greetDayKey, today);

@@ -127,7 +127,7 @@ void BellyShell::feed(const QList<QUrl>& urls, bool automatic)
     if (MonsterView* monster = m_parts.monster())
         monster->gulp();
     m_parts.play("Pop");
-    m_parts.settings().set(BellyActions::fedKey, BellyTime::fromDate(QDateTime::currentDateTimeUtc()));
+    m_parts.settings().set(BellyActions::fedKey, BellyTime::fromDate(m_parts.now().toUTC()));
 
     const QStringList files = localPaths(urls);
     const BellyActions::MealJudgement meal = BellyActions::judge(files);

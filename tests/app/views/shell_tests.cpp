@@ -6,6 +6,7 @@
 
 #include "app/AppDelegate.h"
 #include "base/Features.h"
+#include "belly/BellyTime.h"
 #include "main/LaunchDefaults.h"
 #include "main/Timers.h"
 #include "main/views/HubHeader.h"
@@ -163,6 +164,7 @@ protected:
 
 TEST_F(Shell, LaunchRunsItsStepsInOrderAndPlacesTheMonster)
 {
+    clock = QDateTime(QDate(2024, 3, 4), QTime(9, 0));
     delegate->applicationDidFinishLaunching();
     EXPECT_EQ(delegate->launchSteps(),
               QStringList({"registerDefaults", "settingsBridge", "originalFor", "monsterWindow", "monsterCallbacks", "frameObserver",
@@ -172,7 +174,7 @@ TEST_F(Shell, LaunchRunsItsStepsInOrderAndPlacesTheMonster)
                            "firstRun", "stash"}));
     Defaults& d = Defaults::standard();
     EXPECT_EQ(d.boolean("sistemIzle"), true);
-    EXPECT_TRUE(d.number("sonYemek").has_value());
+    EXPECT_EQ(d.number("sonYemek"), BellyTime::fromDate(clock.toUTC())); // the program's clock, not the wall's
     EXPECT_EQ(d.boolean("kurulumTamam"), true);
     EXPECT_EQ(d.boolean("cerceve2"), true);
     EXPECT_TRUE(delegate->system().isStarted());
