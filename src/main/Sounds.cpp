@@ -47,20 +47,23 @@ QString Sounds::play(const QString& name)
 {
     if (!m_defaults.boolean(LaunchDefaults::soundKey, true))
         return {};
+    const QString file = start(name);
+    if (!file.isEmpty() && onPlay)
+        onPlay(file);
+    return file;
+}
+
+QString Sounds::start(const QString& name)
+{
     const auto own = ownSounds().constFind(name);
     if (own != ownSounds().constEnd()) {
         const QString file = m_folder + '/' + *own + ".wav";
-        if (silent() && QFileInfo(file).isFile()) {
-            if (onPlay)
-                onPlay(file);
+        if (silent() && QFileInfo(file).isFile())
             return file;
-        }
         if (QSoundEffect* cached = m_soundCache.value(file)) {
             // The same effect again cuts the running one off and starts over.
             cached->stop();
             cached->play();
-            if (onPlay)
-                onPlay(file);
             return file;
         }
         if (QFileInfo(file).isFile()) {
@@ -69,21 +72,14 @@ QString Sounds::play(const QString& name)
             effect->setVolume(0.6f);
             m_soundCache.insert(file, effect);
             effect->play();
-            if (onPlay)
-                onPlay(file);
             return file;
         }
     }
     if (name == QLatin1String("Bubble"))
         return {};
     const QString file = themeFile(name);
-    if (file.isEmpty())
-        return {};
-    if (silent()) {
-        if (onPlay)
-            onPlay(file);
+    if (file.isEmpty() || silent())
         return file;
-    }
     if (!m_player) {
         m_player = new QMediaPlayer(this);
         m_output = new QAudioOutput(this);
@@ -93,8 +89,6 @@ QString Sounds::play(const QString& name)
     m_player->stop();
     m_player->setSource(QUrl::fromLocalFile(file));
     m_player->play();
-    if (onPlay)
-        onPlay(file);
     return file;
 }
 

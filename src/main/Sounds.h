@@ -33,6 +33,9 @@ public:
     std::function<void(const QString& file)> onPlay;
 
 private:
+    // Starts the sound; the file it played, or empty.
+    QString start(const QString& name);
+
     Defaults& m_defaults;
     QString m_folder;
     QHash<QString, QSoundEffect*> m_soundCache;
