@@ -271,8 +271,13 @@ Timers& Brain::timers()
 
 void Brain::emitLog(const QString& line) const
 {
-    if (log)
-        log(line);
+    if (!log)
+        return;
+    // A service may quote the key back in its error; the log never holds it.
+    QString masked = line;
+    if (const std::optional<QString> stored = key(keyAccount(m_questionProvider)))
+        masked.replace(*stored, QStringLiteral("***"));
+    log(masked);
 }
 
 void Brain::ask(const QString& text, const QString& system, const QList<Image>& images, Completion completion)
@@ -466,11 +471,8 @@ void Brain::send(const QUrl& url, const Headers& headers, const QByteArray& body
                 if (m_runID != id)
                     return;
                 const int status = httpStatus(*reply);
-                const QNetworkReply::NetworkError error = reply->error();
-                // Codes below 200 are the connection's own; an error with no
-                // HTTP answer at all is one too.
-                const bool transport = error != QNetworkReply::NoError && (error < 200 || status == 0);
-                const bool lost = error == QNetworkReply::RemoteHostClosedError;
+                const bool transport = transportFailed(*reply);
+                const bool lost = reply->error() == QNetworkReply::RemoteHostClosedError;
                 if ((status == 429 || (status >= 500 && status <= 599) || lost) && attempt < kMaxAttempt) {
                     emitLog(QStringLiteral("GECICI HATA %1, tekrar deneniyor").arg(lost ? 0 : status));
                     timers().schedule(QStringLiteral("ai.retry"), (attempt + 1) * kRetryStepMs, 0, this,

@@ -2,6 +2,7 @@
 // services speak.
 
 #include "ai/Brain.h"
+#include "ai/ServiceRequest.h"
 #include "base/Lang.h"
 
 #include <QJsonArray>
@@ -43,8 +44,11 @@ void Brain::stepCompatible(const QString& system, int round, const Completion& c
 
     Headers headers{{"content-type", "application/json"}};
     // A local server needs no key.
-    if (const std::optional<QString> stored = key(keyAccount(m_questionProvider)))
+    if (const std::optional<QString> stored = key(keyAccount(m_questionProvider))) {
+        if (!keyMayTravel(url))
+            return fail(Failure::api(plainKeyRefusal()), completion);
         headers.append({"Authorization", "Bearer " + stored->toUtf8()});
+    }
 
     QJsonArray toolList;
     for (const Tool& tool : tools)

@@ -1,5 +1,8 @@
 #include "ai/ServiceRequest.h"
 
+#include "base/Lang.h"
+
+#include <QHostAddress>
 #include <QNetworkReply>
 
 QNetworkRequest serviceRequest(const QUrl& url, int timeoutMs)
@@ -16,4 +19,31 @@ int httpStatus(const QNetworkReply& reply)
 {
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
     return status.isValid() ? status.toInt() : 0;
+}
+
+bool transportFailed(const QNetworkReply& reply)
+{
+    // Codes below 200 are the connection's own; an error with no HTTP answer
+    // at all is one too.
+    const QNetworkReply::NetworkError error = reply.error();
+    return error != QNetworkReply::NoError && (error < 200 || httpStatus(reply) == 0);
+}
+
+bool keyMayTravel(const QUrl& url)
+{
+    if (url.scheme() == QLatin1String("https"))
+        return true;
+    if (url.scheme() != QLatin1String("http"))
+        return false;
+    const QString host = url.host().toLower();
+    if (host == QLatin1String("localhost") || host.endsWith(QLatin1String(".localhost")))
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+QString plainKeyRefusal()
+{
+    return L("Anahtar şifresiz gönderilmez: https ile başlayan bir adres ya da bu bilgisayardaki bir sunucu kullan.",
+             "A key is never sent unencrypted: use an https address or a server on this computer.");
 }

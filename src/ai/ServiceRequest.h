@@ -12,3 +12,12 @@ QNetworkRequest serviceRequest(const QUrl& url, int timeoutMs);
 
 // The reply's HTTP status, 0 when there was no HTTP answer.
 int httpStatus(const QNetworkReply& reply);
+
+// True when the reply ended without an HTTP answer of its own (no
+// connection, a time-out, a broken transfer).
+bool transportFailed(const QNetworkReply& reply);
+
+// A key may travel to `url`: over https, or to this computer.
+bool keyMayTravel(const QUrl& url);
+// Why a key is not sent to a plain http address of another computer.
+QString plainKeyRefusal();

@@ -16,6 +16,7 @@
 #include "main/views/UpdateShell.h"
 
 #include "ai/Brain.h"
+#include "ai/views/AIShell.h"
 #include "automation/views/DeskShell.h"
 #include "belly/BellyShelf.h"
 #include "belly/BellyTime.h"
@@ -106,6 +107,7 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
                           m_daily->hooks.otherCardShown);
     m_privacy = std::make_unique<PrivacyShell>(*m_shell, [belly = m_belly.get()] { return belly->bellyFileURLs(); });
     m_onboarding = std::make_unique<OnboardingShell>(*m_shell);
+    m_ai = std::make_unique<AIShell>(*m_shell, *m_brain);
     jobTick = [daily = m_daily.get()] { daily->jobTick(); };
     rulesTick = [daily = m_daily.get()] { daily->rulesTick(); };
     lifeTick = [daily = m_daily.get()] { daily->lifeTick(); };
@@ -556,6 +558,7 @@ void AppDelegate::setUpHub()
     m_belly->addPage(view);
     m_systemShell->addPage(view);
     m_onboarding->addPage(view);
+    m_ai->addPage(view);
     // Seam: the chat, AI and look pages join the hub here
     // (HubView::setPage) as their subsystems arrive.
 }

@@ -34,6 +34,7 @@ class Hub;
 class HubShell;
 class MonsterView;
 class OnboardingShell;
+class AIShell;
 class Opener;
 class PrivacyShell;
 class Prompter;
@@ -213,6 +214,7 @@ private:
     std::unique_ptr<DailyShell> m_daily;
     std::unique_ptr<PrivacyShell> m_privacy;
     std::unique_ptr<OnboardingShell> m_onboarding;
+    std::unique_ptr<AIShell> m_ai;
     QPointer<MonsterView> m_monster;
     QPointer<QMenu> m_menu;
     TrayIcon* m_tray = nullptr;

@@ -8,3 +8,6 @@ target_link_libraries(nomlet_platform PUBLIC PkgConfig::NOMLET_PLATFORM_XSS)
 # The desktop's own settings (wallpaper) through GSettings, in process.
 pkg_check_modules(NOMLET_PLATFORM_GIO REQUIRED IMPORTED_TARGET gio-2.0)
 target_link_libraries(nomlet_platform PUBLIC PkgConfig::NOMLET_PLATFORM_GIO)
+# The Secret Service (gnome-keyring, KWallet) for the AI keys.
+pkg_check_modules(NOMLET_PLATFORM_SECRET REQUIRED IMPORTED_TARGET libsecret-1)
+target_link_libraries(nomlet_platform PUBLIC PkgConfig::NOMLET_PLATFORM_SECRET)

@@ -190,3 +190,19 @@ TEST_F(CompletionsStep, PicturesOfTheQuestionAndABadAddress)
 }
 
 } // namespace
+
+TEST_F(CompletionsStep, AKeyTravelsOnlyOverHttpsOrToThisComputerAndNeverReachesTheLog)
+{
+    useCompatible(fake.base() + "/v1", QStringLiteral("m"), QStringLiteral("sk-quoted-99"));
+    fake.checked = false;
+    fake.queue(FakeProvider::completionError(401, "Incorrect API key provided: sk-quoted-99"));
+    EXPECT_EQ(ask("Soru").error(), "Incorrect API key provided: sk-quoted-99");
+    EXPECT_EQ(fake.exchanges.last().header("authorization"), "Bearer sk-quoted-99");
+    EXPECT_EQ(logLines.last(), "HATA: Incorrect API key provided: ***");
+
+    // A plain http address of another computer never gets the key.
+    const int sent = fake.exchanges.size();
+    useCompatible("http://192.0.2.7/v1", QStringLiteral("m"), QStringLiteral("sk-quoted-99"));
+    EXPECT_TRUE(ask("Soru").error().startsWith("A key is never sent unencrypted"));
+    EXPECT_EQ(fake.exchanges.size(), sent);
+}

@@ -15,6 +15,7 @@ constexpr int kIconSize = 11;
 constexpr int kTitleSize = 12;
 constexpr int kSpacing = 6;
 constexpr int kCountSize = 10;
+constexpr int kDotSize = 6;
 
 QColor accent(HubTab tab)
 {
@@ -84,6 +85,15 @@ void HubTabButton::setCount(int count)
     update();
 }
 
+void HubTabButton::setDot(const std::optional<QColor>& colour)
+{
+    if (colour == m_dot)
+        return;
+    m_dot = colour;
+    updateGeometry();
+    update();
+}
+
 QSize HubTabButton::sizeHint() const
 {
     const bool belly = m_tab == HubTab::belly;
@@ -94,6 +104,8 @@ QSize HubTabButton::sizeHint() const
     int h = std::max(icon.height(), title.height());
     if (belly || m_selected)
         w += kSpacing + title.horizontalAdvance(text());
+    if (m_dot)
+        w += kSpacing + kDotSize;
     if (belly) {
         w += kSpacing + count.horizontalAdvance(countText()) + 12;
         h = std::max(h, count.height() + 2);
@@ -135,6 +147,13 @@ void HubTabButton::paintEvent(QPaintEvent*)
         x += kSpacing;
         p.drawText(QRectF(x, 0, tw, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
         x += tw;
+    }
+    if (m_dot) {
+        x += kSpacing;
+        p.setPen(Qt::NoPen);
+        p.setBrush(*m_dot);
+        p.drawEllipse(QRectF(x, (height() - kDotSize) / 2.0, kDotSize, kDotSize));
+        x += kDotSize;
     }
     if (belly) {
         const QFont countFont = Draw::font(kCountSize, QFont::Bold);
@@ -195,6 +214,9 @@ void HubHeader::setTabs(const QList<HubTab>& tabs)
         m_buttons.insert(tab, b);
     }
     m_buttons[HubTab::belly]->setCount(count);
+    for (auto it = m_dots.begin(); it != m_dots.end(); ++it)
+        if (HubTabButton* b = m_buttons.value(it.key()))
+            b->setDot(it.value());
     m_row->activate();
     m_capsule = targetCapsule();
     update();
@@ -222,6 +244,20 @@ void HubHeader::setCount(int count)
 {
     if (HubTabButton* b = m_buttons.value(HubTab::belly))
         b->setCount(count);
+    m_row->activate();
+    if (m_glide->state() != QAbstractAnimation::Running)
+        m_capsule = targetCapsule();
+    update();
+}
+
+void HubHeader::setDot(HubTab tab, const std::optional<QColor>& colour)
+{
+    if (colour)
+        m_dots.insert(tab, *colour);
+    else
+        m_dots.remove(tab);
+    if (HubTabButton* b = m_buttons.value(tab))
+        b->setDot(colour);
     m_row->activate();
     if (m_glide->state() != QAbstractAnimation::Running)
         m_capsule = targetCapsule();

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QHBoxLayout;
 class QVariantAnimation;
@@ -26,6 +27,9 @@ public:
     void setSelected(bool on);
     void setCount(int count);
     int count() const { return m_count; }
+    // A small status dot after the title (the AI tab's).
+    void setDot(const std::optional<QColor>& colour);
+    std::optional<QColor> dot() const { return m_dot; }
     // The glyph standing in for the tab's symbol.
     static QString glyph(HubTab tab);
     void retitle();
@@ -42,6 +46,7 @@ private:
     HubTab m_tab;
     bool m_selected = false;
     int m_count = 0;
+    std::optional<QColor> m_dot;
 };
 
 // The tab row; the selected tab's capsule glides from tab to tab.
@@ -56,6 +61,8 @@ public:
     HubTabButton* button(HubTab tab) const { return m_buttons.value(tab); }
     QList<HubTab> tabs() const { return m_order; }
     void setCount(int count);
+    // Kept across rebuilds of the row.
+    void setDot(HubTab tab, const std::optional<QColor>& colour);
     void retitle();
     QRectF capsule() const { return m_capsule; }
 
@@ -70,6 +77,7 @@ private:
 
     QHBoxLayout* m_row;
     QHash<HubTab, HubTabButton*> m_buttons;
+    QHash<HubTab, QColor> m_dots;
     QList<HubTab> m_order;
     HubTab m_selected = HubTab::belly;
     QRectF m_capsule;

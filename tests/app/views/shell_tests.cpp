@@ -562,8 +562,13 @@ TEST_F(Shell, HubKeepsTheAskedPageAndShowsWhatItHas)
     HubPopover* popover = delegate->popover();
     ASSERT_NE(popover, nullptr);
     HubView* view = popover->view();
-    // The machine, settings and belly pages exist in this build, the belly's tab at the right end.
-    EXPECT_EQ(view->tabs(), QList<HubTab>({HubTab::mac, HubTab::settings, HubTab::belly}));
+    // The machine, settings and belly pages exist in this build, the belly's tab at the right end;
+    // the AI page with its status dot only in AI builds.
+    const QList<HubTab> ai = Features::ai ? QList<HubTab>{HubTab::ai} : QList<HubTab>{};
+    EXPECT_EQ(view->tabs(), ai + QList<HubTab>({HubTab::mac, HubTab::settings, HubTab::belly}));
+    EXPECT_EQ(view->offers(HubTab::ai), Features::ai);
+    if (Features::ai)
+        EXPECT_TRUE(view->header()->button(HubTab::ai)->dot());
     EXPECT_EQ(view->header()->button(HubTab::belly)->count(), 0);
 
     delegate->showHub("look");
@@ -588,7 +593,7 @@ TEST_F(Shell, HubKeepsTheAskedPageAndShowsWhatItHas)
     // A page another subsystem brings gets its tab, left of the belly's.
     auto* look = new QWidget;
     view->setPage(HubTab::look, look);
-    EXPECT_EQ(view->tabs(), QList<HubTab>({HubTab::mac, HubTab::look, HubTab::settings, HubTab::belly}));
+    EXPECT_EQ(view->tabs(), ai + QList<HubTab>({HubTab::mac, HubTab::look, HubTab::settings, HubTab::belly}));
     view->go(HubTab::look);
     EXPECT_EQ(view->currentPage(), look);
     EXPECT_TRUE(view->header()->button(HubTab::look)->selected());

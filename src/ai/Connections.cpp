@@ -1,0 +1,329 @@
+#include "ai/Connections.h"
+
+#include "ai/AIKeys.h"
+#include "ai/AIServer.h"
+#include "ai/AIText.h"
+#include "ai/Brain.h"
+#include "ai/Keychain.h"
+#include "base/Lang.h"
+#include "belly/BellyTime.h"
+#include "platform/Defaults.h"
+#include "platform/MainThread.h"
+#include "platform/SerialQueue.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+
+#include <algorithm>
+
+namespace {
+
+const QString kZumbak = QStringLiteral("zumbak");
+const QString kClaude = QStringLiteral("claude");
+const QString kCompatible = QStringLiteral("uyumlu");
+const QString kUnknown = QStringLiteral("bilinmiyor");
+const QString kOldHaiku = QStringLiteral("claude-haiku-4-5");
+const QString kHaiku = QStringLiteral("claude-haiku-5-5");
+
+Defaults& settings()
+{
+    return Defaults::standard();
+}
+
+QString setting(const char* key)
+{
+    return settings().string(QLatin1String(key)).value_or(QString());
+}
+
+// A one-time upgrade: true the first time, with its flag set before the
+// work, so that an interrupted upgrade is not repeated.
+bool firstTime(const char* flag)
+{
+    if (settings().boolean(QLatin1String(flag), false))
+        return false;
+    settings().set(QLatin1String(flag), true);
+    return true;
+}
+
+AIConnection builtIn()
+{
+    AIConnection c;
+    c.name = QStringLiteral("Nomlet AI");
+    c.kind = kZumbak;
+    c.model = kHaiku;
+    return c;
+}
+
+// The older model's connections move to the newer one and must be tried again.
+bool upgradeModels(QList<AIConnection>& list, bool claudeOnly)
+{
+    bool changed = false;
+    for (AIConnection& c : list) {
+        if ((claudeOnly && c.kind != kClaude) || !c.model.startsWith(kOldHaiku))
+            continue;
+        c.model = kHaiku;
+        c.status = kUnknown;
+        c.detail.clear();
+        changed = true;
+    }
+    return changed;
+}
+
+} // namespace
+
+Connections& Connections::shared()
+{
+    // Lives until the process ends, like the program's other shared stores.
+    static Connections* store = new Connections();
+    return *store;
+}
+
+SerialQueue& Connections::keyQueue()
+{
+    static SerialQueue* queue = new SerialQueue(QStringLiteral("nomlet.anahtarlar"));
+    return *queue;
+}
+
+Connections::Connections(QObject* parent)
+    : Connections(Setup{}, parent)
+{
+}
+
+Connections::Connections(Setup setup, QObject* parent)
+    : QObject(parent)
+    , m_setup(std::move(setup))
+{
+    if (m_setup.messagesEndpoint.isEmpty())
+        m_setup.messagesEndpoint = Brain::defaultMessagesEndpoint();
+    load();
+    m_activeID = setting(activeKey);
+
+    if (std::any_of(m_list.begin(), m_list.end(), [](const AIConnection& c) { return c.name == "Zumbak AI"; })) {
+        for (AIConnection& c : m_list)
+            if (c.name == QLatin1String("Zumbak AI"))
+                c.name = QStringLiteral("Nomlet AI");
+        save();
+    }
+    if (firstTime("haiku55Tasindi") && upgradeModels(m_list, true))
+        save();
+    if (firstTime("haiku55Tasindi2")) {
+        if (setting(AIKeys::claudeModelKey).startsWith(kOldHaiku))
+            settings().set(QLatin1String(AIKeys::claudeModelKey), kHaiku);
+        if (upgradeModels(m_list, false))
+            save();
+    }
+    if (firstTime("aiBaglantilarTasindi"))
+        migrate();
+    if (AIServer::available() && !settings().boolean(QStringLiteral("zumbakAIEklendi"), false)) {
+        settings().set(QStringLiteral("zumbakAIEklendi"), true);
+        const AIConnection c = builtIn();
+        m_list.prepend(c);
+        save();
+        const std::optional<AIConnection> current = active();
+        if (!current || current->status == QLatin1String("hata"))
+            activate(c);
+    }
+    if (AIServer::locked())
+        enforceLock();
+}
+
+Connections::~Connections() = default;
+
+void Connections::load()
+{
+    const QJsonValue stored = settings().value(QLatin1String(listKey));
+    if (stored.isUndefined() || stored.isNull())
+        return;
+    if (!stored.isArray()) {
+        m_unreadable = stored;
+        return;
+    }
+    // One connection that cannot be read costs only itself; the stored list
+    // is kept aside before anything overwrites it.
+    for (const QJsonValue& element : stored.toArray()) {
+        if (std::optional<AIConnection> c = AIConnection::fromJson(element))
+            m_list.append(*c);
+        else
+            m_unreadable = stored;
+    }
+}
+
+std::optional<AIConnection> Connections::active() const
+{
+    return find(m_activeID);
+}
+
+std::optional<AIConnection> Connections::find(const QString& id) const
+{
+    for (const AIConnection& c : m_list)
+        if (c.id == id)
+            return c;
+    return std::nullopt;
+}
+
+double Connections::now() const
+{
+    const qint64 ms = m_setup.nowMs ? m_setup.nowMs() : QDateTime::currentMSecsSinceEpoch();
+    return double(ms - BellyTime::kEpochOffsetMs) / 1000.0;
+}
+
+void Connections::migrate()
+{
+    if (const std::optional<QString> key = Keychain::load(Keychain::claude)) {
+        AIConnection c;
+        c.name = QStringLiteral("Claude");
+        c.kind = kClaude;
+        const QString model = setting(AIKeys::claudeModelKey);
+        c.model = model.isEmpty() ? kHaiku : model;
+        c.workspace = setting(AIKeys::workspaceKey);
+        c.keyAccount = Keychain::claude;
+        m_list.append(c);
+    }
+    const QString address = AIText::trimBlanks(setting(AIKeys::addressKey));
+    if (!address.isEmpty()) {
+        const QString low = address.toLower();
+        AIConnection c;
+        c.name = low.contains(QLatin1String("generativelanguage")) ? QStringLiteral("Gemini")
+                 : low.contains(QLatin1String("openai.com"))       ? QStringLiteral("OpenAI")
+                 : low.contains(QLatin1String("openrouter"))       ? QStringLiteral("OpenRouter")
+                 : low.contains(QLatin1String("groq"))             ? QStringLiteral("Groq")
+                 : low.contains(QLatin1String("localhost"))        ? QStringLiteral("Ollama")
+                                                                   : L("Yapay zekâ", "AI");
+        c.kind = kCompatible;
+        c.address = address;
+        c.model = setting(AIKeys::modelKey);
+        c.keyAccount = Keychain::other;
+        m_list.append(c);
+    }
+    const QString provider = settings().string(QLatin1String(AIKeys::providerKey)).value_or(kClaude);
+    const AIConnection* chosen = nullptr;
+    for (const AIConnection& c : m_list) {
+        if (c.kind == provider) {
+            chosen = &c;
+            break;
+        }
+    }
+    if (!chosen && !m_list.isEmpty())
+        chosen = &m_list.first();
+    if (chosen) {
+        m_activeID = chosen->id;
+        settings().set(QLatin1String(AIKeys::keyAccountKey), chosen->account());
+    }
+    save();
+}
+
+void Connections::enforceLock()
+{
+    m_list.erase(std::remove_if(m_list.begin(), m_list.end(), [](const AIConnection& c) { return c.kind != kZumbak; }),
+                 m_list.end());
+    if (m_list.isEmpty())
+        m_list.append(builtIn());
+    const std::optional<AIConnection> current = active();
+    if (current && current->kind == kZumbak && setting(AIKeys::providerKey) == kZumbak) {
+        save();
+        return;
+    }
+    activate(m_list.first());
+    save();
+}
+
+void Connections::activate(const AIConnection& c)
+{
+    Defaults& s = settings();
+    s.set(QLatin1String(AIKeys::providerKey), c.kind);
+    s.set(QLatin1String(AIKeys::keyAccountKey), c.account());
+    if (c.kind == kCompatible) {
+        s.set(QLatin1String(AIKeys::addressKey), c.address);
+        s.set(QLatin1String(AIKeys::modelKey), c.model);
+    } else {
+        s.set(QLatin1String(AIKeys::claudeModelKey), c.model);
+        s.set(QLatin1String(AIKeys::workspaceKey), c.kind == kClaude ? c.workspace : QString());
+    }
+    m_activeID = c.id;
+    // A provider that refused the web search may take it again.
+    Brain::searchDisabled = false;
+    save();
+}
+
+void Connections::upsert(const AIConnection& c, const QString& key, std::function<void(Saved)> done)
+{
+    if (AIServer::locked() && c.kind != kZumbak) {
+        if (done)
+            done(Saved::refused);
+        return;
+    }
+    if (key.isEmpty() || c.kind == kZumbak) {
+        store(c);
+        if (done)
+            done(Saved::stored);
+        return;
+    }
+    // The Secret Service may wait for the user to unlock it: never on the
+    // main thread.
+    const QString account = c.account();
+    auto landed = guarded(this, [this, c, done](bool ok) {
+        if (ok)
+            store(c);
+        if (done)
+            done(ok ? Saved::stored : Saved::keyNotSaved);
+    });
+    keyQueue().async([key, account, landed] {
+        const bool ok = Keychain::save(key, account);
+        onMain([landed, ok] { landed(ok); });
+    });
+}
+
+void Connections::store(const AIConnection& c)
+{
+    auto it = std::find_if(m_list.begin(), m_list.end(), [&](const AIConnection& listed) { return listed.id == c.id; });
+    if (it != m_list.end())
+        *it = c;
+    else
+        m_list.append(c);
+    save();
+}
+
+void Connections::remove(const AIConnection& c)
+{
+    if (AIServer::locked() && c.kind == kZumbak)
+        return;
+    m_list.erase(std::remove_if(m_list.begin(), m_list.end(), [&](const AIConnection& listed) { return listed.id == c.id; }),
+                 m_list.end());
+    const QString account = c.account();
+    const bool shared =
+        std::any_of(m_list.begin(), m_list.end(), [&](const AIConnection& listed) { return listed.account() == account; });
+    if (c.kind != kZumbak && !shared)
+        keyQueue().async([account] { Keychain::remove(account); });
+    if (m_activeID != c.id) {
+        save();
+        return;
+    }
+    const auto working =
+        std::find_if(m_list.begin(), m_list.end(), [](const AIConnection& listed) { return listed.status == "calisiyor"; });
+    if (m_list.isEmpty()) {
+        Defaults& s = settings();
+        s.set(QLatin1String(AIKeys::providerKey), kCompatible);
+        s.set(QLatin1String(AIKeys::keyAccountKey), QStringLiteral("yok"));
+        s.set(QLatin1String(AIKeys::addressKey), QString());
+        s.set(QLatin1String(AIKeys::modelKey), QString());
+        m_activeID.clear();
+        save();
+        return;
+    }
+    activate(working != m_list.end() ? *working : m_list.first());
+    save();
+}
+
+void Connections::save()
+{
+    if (m_unreadable) {
+        settings().set(QLatin1String(backupKey), *m_unreadable);
+        m_unreadable.reset();
+    }
+    QJsonArray stored;
+    for (const AIConnection& c : m_list)
+        stored.append(c.toJson());
+    settings().set(QLatin1String(listKey), stored);
+    settings().set(QLatin1String(activeKey), m_activeID);
+    emit changed();
+}

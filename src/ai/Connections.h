@@ -1,0 +1,107 @@
+#pragma once
+
+#include "ai/AIConnection.h"
+#include "base/Features.h"
+
+#include <QJsonValue>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+class QNetworkRequest;
+class SerialQueue;
+
+// The user's saved AI connections and which one is in use, kept in the
+// settings; their keys live in the key store. Activating a connection
+// copies it into the flat settings the chat engine reads (AIKeys). The store
+// also probes connections and keeps each one's last outcome. Main thread
+// only; key writes run on the key store's own queue.
+class Connections : public QObject {
+    Q_OBJECT
+public:
+    static constexpr const char* listKey = "aiBaglantilar";
+    static constexpr const char* activeKey = "aktifBaglanti";
+    // The stored list as it was when one of its connections could not be
+    // read, kept before the next save replaces it.
+    static constexpr const char* backupKey = "aiBaglantilarYedek";
+
+    // What the store's probes and waits depend on. Left empty, each is the
+    // running program's; tests give a loopback endpoint and a clock.
+    struct Setup {
+        bool ai = Features::ai;
+        QUrl messagesEndpoint; // the Messages API; empty: the build's
+        std::function<qint64()> nowMs;
+        int timeoutMs = 30'000;       // a provider's probe
+        int serverTimeoutMs = 20'000; // the built-in service's probe
+    };
+
+    // The one store of the program, made on first use.
+    static Connections& shared();
+    explicit Connections(QObject* parent = nullptr);
+    explicit Connections(Setup setup, QObject* parent = nullptr);
+    ~Connections() override;
+
+    const QList<AIConnection>& list() const { return m_list; }
+    QString activeID() const { return m_activeID; }
+    const QSet<QString>& testing() const { return m_testing; }
+    std::optional<AIConnection> active() const;
+    std::optional<AIConnection> find(const QString& id) const;
+
+    // Makes `c` the connection in use; it need not be listed.
+    void activate(const AIConnection& c);
+
+    enum class Saved { stored, refused, keyNotSaved };
+    // Adds or replaces `c` (in place) once its typed key, when there is one,
+    // reached the key store; an empty key keeps the stored one. `done` runs
+    // on the main thread; with keyNotSaved nothing changed.
+    void upsert(const AIConnection& c, const QString& key, std::function<void(Saved)> done);
+    // Removes `c`, its key unless another connection shares it, and picks
+    // another connection when it was in use.
+    void remove(const AIConnection& c);
+    void save();
+
+    // ---- probes ----------------------------------------------------------
+
+    void testAll();
+    // Sends one tiny request for `c` and stores the outcome; `done` gets the
+    // connection as it then stands in the list (not when it left the list).
+    void test(const AIConnection& c, std::function<void(const AIConnection&)> done = {});
+    // The provider's error message in a decoded reply, possibly empty.
+    static QString errorText(const QJsonValue& value);
+
+    // Seconds since 2001-01-01 UTC by this store's clock.
+    double now() const;
+
+    // The probe's log line; the system log unless replaced (tests).
+    std::function<void(const QString&)> log;
+
+    // The key store's queue: keys are written there, off the main thread.
+    static SerialQueue& keyQueue();
+
+signals:
+    // The list, the connection in use or the probes in flight changed.
+    void changed();
+
+private:
+    void load();
+    void migrate();
+    void enforceLock();
+    void store(const AIConnection& c);
+    void testServer(const AIConnection& c, std::function<void(const AIConnection&)> done);
+    void send(const QString& id, const QNetworkRequest& request, const QByteArray* body, const QString& key,
+              bool server, std::function<void(const AIConnection&)> done);
+    void finish(const QString& id, const QString& status, const QString& detail,
+                const std::function<void(const AIConnection&)>& done);
+
+    Setup m_setup;
+    QList<AIConnection> m_list;
+    QString m_activeID;
+    QSet<QString> m_testing;
+    // The unreadable stored list, until the next save has kept it aside.
+    std::optional<QJsonValue> m_unreadable;
+};

@@ -1,0 +1,68 @@
+#include "ai/views/AIShell.h"
+
+#include "ai/Brain.h"
+#include "ai/Connections.h"
+#include "ai/Keychain.h"
+#include "ai/views/AISettingsView.h"
+#include "ai/views/StatusMark.h"
+#include "base/Features.h"
+#include "main/views/HubHeader.h"
+#include "main/views/HubView.h"
+#include "main/views/ShellParts.h"
+#include "platform/SerialQueue.h"
+#include "ui/Belly.h"
+#include "ui/SystemColor.h"
+
+AIShell::AIShell(ShellParts& parts, Brain& brain, QObject* parent)
+    : AIShell(parts, brain, Connections::shared(), parent)
+{
+}
+
+AIShell::AIShell(ShellParts& parts, Brain& brain, Connections& links, QObject* parent)
+    : QObject(parent)
+    , m_parts(parts)
+    , m_brain(brain)
+    , m_links(links)
+{
+    Brain::setKeyReader([](const QString& account) { return Keychain::load(account); });
+    // The first read may wait for the keyring to be unlocked: not on the
+    // main thread.
+    Connections::keyQueue().async([] { Keychain::load(); });
+    m_ready = Brain::isReady();
+    connect(&m_links, &Connections::changed, this, [this] { updateDot(); });
+}
+
+QColor AIShell::statusColor(const std::optional<AIConnection>& active, bool ready)
+{
+    if (active && (active->status == QLatin1String("calisiyor") || active->status == QLatin1String("limit")
+                   || active->status == QLatin1String("hata")))
+        return StatusMark::colourFor(active->status);
+    return ready ? SystemColor::green() : Belly::muted();
+}
+
+void AIShell::addPage(HubView& hub)
+{
+    if (!Features::ai)
+        return;
+    m_hub = &hub;
+    ChatLink chat;
+    // Seam: the chat model's answer and speech are cleared here too once it exists.
+    chat.reset = [this] { m_brain.reset(); };
+    chat.setReady = [this](bool ready) {
+        m_ready = ready;
+        updateDot();
+    };
+    chat.onDone = [this] {
+        if (m_hub && m_hub->offers(HubTab::chat))
+            m_hub->go(HubTab::chat);
+    };
+    m_page = new AISettingsView(m_links, chat);
+    hub.setPage(HubTab::ai, m_page);
+    updateDot();
+}
+
+void AIShell::updateDot()
+{
+    if (m_hub)
+        m_hub->header()->setDot(HubTab::ai, statusColor(m_links.active(), m_ready));
+}

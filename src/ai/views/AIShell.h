@@ -1,0 +1,46 @@
+#pragma once
+
+#include "ai/AIConnection.h"
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+
+#include <optional>
+
+class AISettingsView;
+class Brain;
+class Connections;
+class HubView;
+class ShellParts;
+
+// AI connections in the running program: the keys read from the Secret
+// Service (first off the main thread), the engine's key reader, the AI
+// page of the hub and its tab's status dot.
+class AIShell : public QObject {
+    Q_OBJECT
+public:
+    AIShell(ShellParts& parts, Brain& brain, Connections& links, QObject* parent = nullptr);
+    // The program's connection store.
+    AIShell(ShellParts& parts, Brain& brain, QObject* parent = nullptr);
+
+    // Only AI builds show the page and its tab.
+    void addPage(HubView& hub);
+
+    // Whether the chat has a usable connection, as last set.
+    bool ready() const { return m_ready; }
+    // The AI tab's dot: the active connection's last outcome, else whether
+    // the chat is ready.
+    static QColor statusColor(const std::optional<AIConnection>& active, bool ready);
+    AISettingsView* page() const { return m_page; }
+
+private:
+    void updateDot();
+
+    ShellParts& m_parts;
+    Brain& m_brain;
+    Connections& m_links;
+    bool m_ready = false;
+    QPointer<HubView> m_hub;
+    QPointer<AISettingsView> m_page;
+};

@@ -1,0 +1,147 @@
+#include "ai/views/ConnectionRow.h"
+
+#include "ai/views/StatusMark.h"
+#include "base/Lang.h"
+#include "ui/Belly.h"
+#include "ui/Draw.h"
+#include "ui/Pill.h"
+#include "ui/PillLabel.h"
+
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel* text(const QString& s, int size, QFont::Weight weight, const QColor& colour)
+{
+    auto* label = new QLabel(s);
+    label->setFont(Draw::font(size, weight));
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    label->setPalette(pal);
+    return label;
+}
+
+// The "In use" tag: a lavender capsule.
+class Tag : public QLabel {
+public:
+    explicit Tag(const QString& s)
+        : QLabel(s)
+    {
+        setFont(Draw::font(11, QFont::DemiBold));
+        QPalette pal = palette();
+        pal.setColor(QPalette::WindowText, Belly::bottom());
+        setPalette(pal);
+        setContentsMargins(9, 5, 9, 5);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillPath(Draw::capsule(QRectF(rect())), Belly::lavender());
+        p.end();
+        QLabel::paintEvent(event);
+    }
+};
+
+} // namespace
+
+ConnectionRow::ConnectionRow(const AIConnection& c, bool inUse, bool testing, Actions actions, QWidget* parent)
+    : QFrame(parent)
+    , m_connection(c)
+    , m_inUse(inUse)
+    , m_actions(std::move(actions))
+    , m_mark(new StatusMark)
+{
+    auto* line = new QHBoxLayout(this);
+    line->setContentsMargins(10, 10, 10, 10);
+    line->setSpacing(10);
+    m_mark->setStatus(c.status, testing);
+    line->addWidget(m_mark, 0, Qt::AlignVCenter);
+
+    auto* words = new QVBoxLayout;
+    words->setSpacing(2);
+    words->addWidget(text(c.name, 13, QFont::DemiBold, Belly::ink()));
+    m_detail = text(secondLine(c), 11, QFont::Normal, Belly::muted());
+    m_detail->setWordWrap(true);
+    // At most two lines; the rest is cut.
+    m_detail->setMaximumHeight(2 * m_detail->fontMetrics().lineSpacing());
+    words->addWidget(m_detail);
+    line->addLayout(words, 1);
+    line->addSpacing(4);
+
+    m_edit = new QToolButton;
+    m_edit->setText(QStringLiteral("✎"));
+    m_edit->setAutoRaise(true);
+    m_edit->setCursor(Qt::PointingHandCursor);
+    m_edit->setToolTip(L("Düzenle", "Edit"));
+    m_edit->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; color: %1; }")
+                              .arg(Belly::muted().name()));
+    connect(m_edit, &QToolButton::clicked, this, [this] {
+        if (m_actions.edit)
+            m_actions.edit();
+    });
+    line->addWidget(m_edit, 0, Qt::AlignVCenter);
+
+    m_test = Pill{Belly::surface(), Belly::ink(), true}.makeBody(L("Dene", "Test"));
+    m_test->setEnabled(!testing);
+    connect(m_test, &QAbstractButton::clicked, this, [this] {
+        if (m_actions.test)
+            m_actions.test();
+    });
+    line->addWidget(m_test, 0, Qt::AlignVCenter);
+
+    if (inUse) {
+        m_tag = new Tag(L("Kullanılıyor", "In use"));
+        line->addWidget(m_tag, 0, Qt::AlignVCenter);
+    } else {
+        m_use = Pill{Belly::tongue(), Belly::bottom(), true}.makeBody(L("Kullan", "Use"));
+        connect(m_use, &QAbstractButton::clicked, this, [this] {
+            if (m_actions.use)
+                m_actions.use();
+        });
+        line->addWidget(m_use, 0, Qt::AlignVCenter);
+    }
+}
+
+QString ConnectionRow::secondLine(const AIConnection& c)
+{
+    const QString model = c.model.isEmpty() ? L("model yok", "no model") : c.model;
+    const QString detail = c.detail.isEmpty() ? L("Henüz denenmedi", "Not tested yet") : c.detail;
+    return model + QStringLiteral("  ·  ") + detail;
+}
+
+QList<QPair<QString, std::function<void()>>> ConnectionRow::menuEntries() const
+{
+    QList<QPair<QString, std::function<void()>>> entries{{L("Kullan", "Use"), m_actions.use},
+                                                         {L("Düzenle", "Edit"), m_actions.edit}};
+    if (m_actions.remove)
+        entries.append({L("Sil", "Remove"), m_actions.remove});
+    return entries;
+}
+
+void ConnectionRow::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu(this);
+    for (const auto& [title, run] : menuEntries())
+        menu.addAction(title, this, [run] {
+            if (run)
+                run();
+        });
+    menu.exec(event->globalPos());
+}
+
+void ConnectionRow::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor fill = m_inUse ? Draw::faded(Belly::lavender(), 0.18) : Belly::surface();
+    Draw::tile(p, QRectF(rect()), 12, fill);
+}

@@ -1,0 +1,38 @@
+#include "ai/views/PageText.h"
+
+#include "ui/Belly.h"
+#include "ui/Draw.h"
+
+#include <QLabel>
+
+namespace {
+
+QLabel* styled(const QString& text, int size, QFont::Weight weight)
+{
+    auto* label = new QLabel(text);
+    label->setFont(Draw::font(size, weight));
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, Belly::muted());
+    label->setPalette(pal);
+    return label;
+}
+
+} // namespace
+
+namespace PageText {
+
+QLabel* caption(const QString& text)
+{
+    QLabel* label = styled(text, 10, QFont::DemiBold);
+    Draw::keepAccents(label);
+    return label;
+}
+
+QLabel* note(const QString& text)
+{
+    QLabel* label = styled(text, 12, QFont::Normal);
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace PageText

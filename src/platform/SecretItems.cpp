@@ -1,0 +1,117 @@
+#include "platform/SecretItems.h"
+
+#pragma push_macro("signals")
+#undef signals
+#include <libsecret/secret.h>
+#pragma pop_macro("signals")
+
+namespace {
+
+// Items are matched by their two attributes alone, so that items written by
+// other tools (secret-tool) under the same attributes are found too.
+const SecretSchema* schema()
+{
+    static const SecretSchema s = {"org.nomlet.Munchery",
+                                   SECRET_SCHEMA_DONT_MATCH_NAME,
+                                   {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                    {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                    {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+                                   0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    return &s;
+}
+
+struct Attributes {
+    GHashTable* table;
+    Attributes(const QString& service, const QString* account)
+        : table(g_hash_table_new_full(g_str_hash, g_str_equal, g_free, g_free))
+    {
+        g_hash_table_insert(table, g_strdup("service"), g_strdup(service.toUtf8().constData()));
+        if (account)
+            g_hash_table_insert(table, g_strdup("account"), g_strdup(account->toUtf8().constData()));
+    }
+    ~Attributes() { g_hash_table_unref(table); }
+};
+
+} // namespace
+
+SecretItems::SecretItems(QString service)
+    : m_service(std::move(service))
+{
+}
+
+bool SecretItems::available() const
+{
+    GError* error = nullptr;
+    SecretService* service = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &error);
+    if (error)
+        g_error_free(error);
+    if (!service)
+        return false;
+    g_object_unref(service);
+    return true;
+}
+
+SecretItems::Read SecretItems::read(const QString& account) const
+{
+    Attributes attributes(m_service, &account);
+    GError* error = nullptr;
+    SecretValue* value = secret_password_lookupv_binary_sync(schema(), attributes.table, nullptr, &error);
+    if (error) {
+        g_error_free(error);
+        return {Status::failed, {}};
+    }
+    if (!value)
+        return {Status::notFound, {}};
+    gsize length = 0;
+    const gchar* bytes = secret_value_get(value, &length);
+    Read out{Status::ok, QByteArray(bytes, qsizetype(length))};
+    secret_value_unref(value);
+    return out;
+}
+
+std::optional<QStringList> SecretItems::accounts() const
+{
+    Attributes attributes(m_service, nullptr);
+    GError* error = nullptr;
+    GList* items = secret_service_search_sync(nullptr, schema(), attributes.table,
+                                              SecretSearchFlags(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK), nullptr,
+                                              &error);
+    if (error) {
+        g_error_free(error);
+        return std::nullopt;
+    }
+    QStringList out;
+    for (GList* at = items; at; at = at->next) {
+        GHashTable* found = secret_item_get_attributes(SECRET_ITEM(at->data));
+        if (const auto* name = static_cast<const char*>(g_hash_table_lookup(found, "account")))
+            out << QString::fromUtf8(name);
+        g_hash_table_unref(found);
+    }
+    g_list_free_full(items, g_object_unref);
+    return out;
+}
+
+bool SecretItems::write(const QString& account, const QByteArray& data) const
+{
+    Attributes attributes(m_service, &account);
+    SecretValue* value = secret_value_new(data.constData(), data.size(), "text/plain");
+    GError* error = nullptr;
+    const QByteArray label = (m_service + QStringLiteral(": ") + account).toUtf8();
+    const gboolean stored = secret_password_storev_binary_sync(schema(), attributes.table, SECRET_COLLECTION_DEFAULT,
+                                                               label.constData(), value, nullptr, &error);
+    secret_value_unref(value);
+    if (error) {
+        g_error_free(error);
+        return false;
+    }
+    return stored;
+}
+
+void SecretItems::remove(const QString& account) const
+{
+    Attributes attributes(m_service, &account);
+    GError* error = nullptr;
+    secret_password_clearv_sync(schema(), attributes.table, nullptr, &error);
+    if (error)
+        g_error_free(error);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "ai/Keychain.h"
+#include "support/HelperProgram.h"
+#include "support/PrivateKeyring.h"
+#include "support/TestHome.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+// A private home and the process's own Secret Service, emptied for each test.
+class KeyringTest : public HomeTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(keyring().valid()) << "no private keyring";
+        keyring().clear();
+    }
+    void TearDown() override { keyring().clear(); }
+
+    static PrivateKeyring& keyring() { return PrivateKeyring::shared(); }
+
+    // The key store in a new process on the same keyring.
+    static QString tool(const QStringList& arguments, const QString& bus = PrivateKeyring::shared().address())
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus);
+        const testsupport::HelperRun run = testsupport::runHelper(
+            QStringLiteral(NOMLET_HELPER_DIR "/key_store_tool"), arguments, QStringLiteral("offscreen"), env, 30000);
+        return run.output.trimmed();
+    }
+
+    // Every file under the private home that holds `needle`.
+    QStringList filesHolding(const QByteArray& needle) const
+    {
+        QStringList found;
+        QDirIterator it(home.root(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly) && file.readAll().contains(needle))
+                found << path;
+        }
+        return found;
+    }
+};
