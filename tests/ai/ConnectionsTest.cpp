@@ -40,20 +40,12 @@ AIConnection connection(const QString& name, const QString& kind, const QString&
 
 class ConnectionStore : public KeyringTest {
 protected:
-    void SetUp() override
+    std::unique_ptr<Connections> open()
     {
-        KeyringTest::SetUp();
-        m_service = AIServer::url();
-        AIServer::setUrl({});
-        settings().set(Lang::key, QStringLiteral("en"));
+        Connections::Setup setup;
+        setup.ai = true;
+        return std::make_unique<Connections>(setup);
     }
-    void TearDown() override
-    {
-        AIServer::setUrl(m_service);
-        KeyringTest::TearDown();
-    }
-
-    std::unique_ptr<Connections> open() { return std::make_unique<Connections>(Connections::Setup{.ai = true}); }
 
     Connections::Saved upsert(Connections& links, const AIConnection& c, const QString& key)
     {
@@ -65,8 +57,6 @@ protected:
 
     void storeList(const QJsonArray& list) { settings().set(QLatin1String(Connections::listKey), list); }
 
-private:
-    QString m_service;
 };
 
 TEST_F(ConnectionStore, StoresTheListInItsJsonShape)

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "ai/AIServer.h"
 #include "ai/Keychain.h"
+#include "base/Lang.h"
+#include "platform/Defaults.h"
 #include "support/HelperProgram.h"
 #include "support/PrivateKeyring.h"
 #include "support/TestHome.h"
@@ -11,15 +14,23 @@
 
 #include <gtest/gtest.h>
 
-// A private home and the process's own Secret Service, emptied for each test.
+// A private home in English and the process's own Secret Service, emptied
+// for each test; no built-in AI service unless the test sets one.
 class KeyringTest : public HomeTest {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(keyring().valid()) << "no private keyring";
         keyring().clear();
+        m_service = AIServer::url();
+        AIServer::setUrl({});
+        Defaults::standard().set(Lang::key, QStringLiteral("en"));
     }
-    void TearDown() override { keyring().clear(); }
+    void TearDown() override
+    {
+        AIServer::setUrl(m_service);
+        keyring().clear();
+    }
 
     static PrivateKeyring& keyring() { return PrivateKeyring::shared(); }
 
@@ -46,4 +57,7 @@ protected:
         }
         return found;
     }
+
+private:
+    QString m_service;
 };

@@ -18,16 +18,12 @@ protected:
     void SetUp() override
     {
         KeyringTest::SetUp();
-        m_service = AIServer::url();
-        AIServer::setUrl({});
-        Defaults::standard().set(Lang::key, QStringLiteral("en"));
         fake.checked = false;
         links = make();
     }
     void TearDown() override
     {
         links.reset();
-        AIServer::setUrl(m_service);
         KeyringTest::TearDown();
     }
 
@@ -69,8 +65,6 @@ protected:
     std::unique_ptr<Connections> links;
     QStringList logLines;
 
-private:
-    QString m_service;
 };
 
 TEST_F(Probes, ClassifyRepliesByTheFirstRuleThatMatches)

@@ -32,6 +32,11 @@ AIShell::AIShell(ShellParts& parts, Brain& brain, Connections& links, QObject* p
     connect(&m_links, &Connections::changed, this, [this] { updateDot(); });
 }
 
+AISettingsView* AIShell::page() const
+{
+    return m_page;
+}
+
 QColor AIShell::statusColor(const std::optional<AIConnection>& active, bool ready)
 {
     if (active && (active->status == QLatin1String("calisiyor") || active->status == QLatin1String("limit")

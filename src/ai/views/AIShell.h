@@ -32,7 +32,7 @@ public:
     // The AI tab's dot: the active connection's last outcome, else whether
     // the chat is ready.
     static QColor statusColor(const std::optional<AIConnection>& active, bool ready);
-    AISettingsView* page() const { return m_page; }
+    AISettingsView* page() const;
 
 private:
     void updateDot();

@@ -34,15 +34,10 @@ protected:
     void SetUp() override
     {
         KeyringTest::SetUp();
-        m_service = AIServer::url();
-        AIServer::setUrl({});
-        Defaults::standard().set(Lang::key, QStringLiteral("en"));
         Brain::setKeyReader([](const QString& account) { return Keychain::load(account); });
         fake.checked = false;
         fake.fallback = [](const FakeProvider::Exchange&) { return FakeProvider::json({{"id", "ok"}}); };
-        links = std::make_unique<Connections>(Connections::Setup{
-            .ai = true, .messagesEndpoint = fake.url("/v1/messages"), .nowMs = [this] { return nowMs; }});
-        links->log = [](const QString&) {};
+        links = store();
         chat.reset = [this] { ++resets; };
         chat.setReady = [this](bool ready) { readiness << ready; };
         chat.isReady = [] { return Brain::isReady(true); };
@@ -52,8 +47,19 @@ protected:
     {
         links.reset();
         Brain::setKeyReader({});
-        AIServer::setUrl(m_service);
         KeyringTest::TearDown();
+    }
+
+    // A store whose probes reach the fake and whose clock the test holds.
+    std::unique_ptr<Connections> store()
+    {
+        Connections::Setup setup;
+        setup.ai = true;
+        setup.messagesEndpoint = fake.url("/v1/messages");
+        setup.nowMs = [this] { return nowMs; };
+        auto made = std::make_unique<Connections>(setup);
+        made->log = [](const QString&) {};
+        return made;
     }
 
     AIConnection listed(const QString& name, const QString& kind, const QString& address = {})
@@ -95,8 +101,6 @@ protected:
     int done = 0;
     QList<bool> readiness;
 
-private:
-    QString m_service;
 };
 
 TEST_F(AIPage, WithNothingConnectedShowsTheNoteAndThePresets)
@@ -224,11 +228,10 @@ TEST_F(AIPage, TheFirstConnectionIsUsedUnlessItsProbeFailed)
     for (const Case& k : {Case{"limit", FakeProvider::json({{"message", "slow down"}}, 429), true, 0},
                           Case{"failure", FakeProvider::json({{"message", "bad key"}}, 401), false, 0},
                           Case{"working", FakeProvider::json({{"id", "ok"}}), true, 1}}) {
-        links = std::make_unique<Connections>(Connections::Setup{.ai = true});
+        links = store();
         const QList<AIConnection> old = links->list();
         for (const AIConnection& c : old)
             links->remove(c);
-        links->log = [](const QString&) {};
         resets = done = 0;
         fake.queue(k.reply);
         AIConnection c;
@@ -385,7 +388,7 @@ TEST_F(AIPage, ShowingThePageProbesOnlyWhatIsStale)
 TEST_F(AIPage, WhileTheBuiltInServiceIsConfiguredNothingCanBeAddedOrRemoved)
 {
     AIServer::setUrl(fake.base());
-    links = std::make_unique<Connections>(Connections::Setup{.ai = true});
+    links = store();
     AISettingsView page(*links, chat);
     page.show();
     EXPECT_TRUE(page.lockedNote()->isVisible());
@@ -418,7 +421,9 @@ TEST_F(AIPage, AnOllamaConnectionMadeHereCarriesTheEnginesQuestions)
     EXPECT_EQ(links->activeID(), stored.id);
     EXPECT_TRUE(Brain::isReady(true));
 
-    Brain brain(Brain::Setup{.ai = true});
+    Brain::Setup engine;
+    engine.ai = true;
+    Brain brain(engine);
     fake.queue(FakeProvider::completion("Merhaba!"));
     std::optional<Brain::Answer> answer;
     brain.ask("Selam", "system", {}, [&](const Brain::Answer& a) { answer = a; });
