@@ -162,8 +162,9 @@ TEST_F(AIPage, TheCardNamesTrimsAndStoresWhatWasTyped)
             EXPECT_EQ(stored->address, fake.base() + "/v1");
             EXPECT_EQ(stored->model, "qwen");
         }
-        if (QLatin1String(k.kind) == QLatin1String("claude"))
+        if (QLatin1String(k.kind) == QLatin1String("claude")) {
             EXPECT_EQ(stored->workspace, " wrkspc_1 ");
+        }
     }
 }
 

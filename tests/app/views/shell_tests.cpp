@@ -567,8 +567,9 @@ TEST_F(Shell, HubKeepsTheAskedPageAndShowsWhatItHas)
     const QList<HubTab> ai = Features::ai ? QList<HubTab>{HubTab::ai} : QList<HubTab>{};
     EXPECT_EQ(view->tabs(), ai + QList<HubTab>({HubTab::mac, HubTab::settings, HubTab::belly}));
     EXPECT_EQ(view->offers(HubTab::ai), Features::ai);
-    if (Features::ai)
+    if (Features::ai) {
         EXPECT_TRUE(view->header()->button(HubTab::ai)->dot());
+    }
     EXPECT_EQ(view->header()->button(HubTab::belly)->count(), 0);
 
     delegate->showHub("look");
