@@ -336,6 +336,10 @@ int main(int argc, char** argv)
         printFrames("plain look", frameTimes(renderer, budget.quality(), size, 200, &plain));
         printFrames("rapper", frameTimes(renderer, budget.quality(), size, 200, &rapper));
         printFrames("heaviest", frameTimes(renderer, budget.quality(), size, 200, &heavy));
+        for (int step = 0; step < scene::RenderQuality::kReducedSteps; ++step) {
+            const QByteArray name = "  heaviest, cheaper step " + QByteArray::number(step);
+            printFrames(name.constData(), frameTimes(renderer, scene::RenderQuality::reduced(step), size, 200, &heavy));
+        }
         printFrames("heaviest, every shell, 4x MSAA", frameTimes(renderer, scene::RenderQuality::full(), size, 100, &heavy));
     }
     if (args.contains(QStringLiteral("--looks")))

@@ -2,7 +2,11 @@
 
 #include "mascot/Geo.h"
 
+#include <QHash>
+
 #include <cmath>
+#include <map>
+#include <tuple>
 
 using scene::Geometry;
 using scene::Material;
@@ -185,4 +189,90 @@ void DressingKit::lock(const NodePtr& parent, float x, float from, float to, flo
     auto at = node(parent, mean);
     const MaterialList& fur = monster.violetFur();
     geo(Geo::tube(points, radii, 18), darkBody, at, glm::vec3(0), 0.45, 0.55, false, 0.22, &fur);
+}
+
+namespace {
+
+// Everything that decides how a plain material looks.
+using Finish = std::tuple<quint64, quint64, quint64, float, float, float, int, bool, int>;
+
+std::optional<Finish> finishOf(const scene::Node& n)
+{
+    if (!n.geometry || n.hidden || !n.fur.empty() || n.geometry->materials().size() != 1)
+        return std::nullopt;
+    const auto& m = *n.geometry->firstMaterial();
+    if (m.diffuseIsImage() || !m.multiplyImage.isNull() || m.needsBlending() || !m.writesToDepthBuffer)
+        return std::nullopt;
+    return Finish{quint64(m.diffuseColor().rgba64()), quint64(m.specular.rgba64()), quint64(m.emission.rgba64()), m.shininess, m.emissionIntensity,
+                  m.transparency, int(m.lightingModel), m.doubleSided, n.renderingOrder};
+}
+
+} // namespace
+
+void DressingKit::batch(Built& b, int minimum)
+{
+    struct Group {
+        scene::NodePtr container;
+        std::vector<scene::Node*> members;
+    };
+    std::map<std::pair<scene::Node*, Finish>, Group> groups;
+    for (const auto& root : b.roots) {
+        scene::Node* container = root->parent();
+        if (!container)
+            continue;
+        std::vector<scene::Node*> stack{root.get()};
+        while (!stack.empty()) {
+            scene::Node* n = stack.back();
+            stack.pop_back();
+            // A moving part keeps its own node, and so does all below it.
+            if (n->hasActions() || n->hidden)
+                continue;
+            if (const auto finish = finishOf(*n)) {
+                Group& g = groups[{container, *finish}];
+                g.container = container->shared_from_this();
+                g.members.push_back(n);
+            }
+            for (const auto& c : n->children())
+                stack.push_back(c.get());
+        }
+    }
+    for (auto& [key, g] : groups) {
+        if (int(g.members.size()) < minimum)
+            continue;
+        scene::Mesh merged;
+        for (scene::Node* n : g.members) {
+            glm::mat4 M(1.0f);
+            for (scene::Node* p = n; p && p != g.container.get(); p = p->parent())
+                M = p->localTransform() * M;
+            const glm::mat3 normals = glm::transpose(glm::inverse(glm::mat3(M)));
+            // Small parts: a coarser mesh of the same shape, as the renderer would pick.
+            const scene::MeshPtr mesh = n->geometry->meshAtDivisor(8);
+            const auto base = std::uint32_t(merged.positions.size());
+            for (std::size_t i = 0; i < mesh->positions.size(); ++i) {
+                merged.positions.push_back(glm::vec3(M * glm::vec4(mesh->positions[i], 1)));
+                merged.normals.push_back(glm::normalize(normals * mesh->normals[i]));
+                merged.uvs.push_back(i < mesh->uvs.size() ? mesh->uvs[i] : glm::vec2(0));
+            }
+            for (std::uint32_t index : mesh->indices)
+                merged.indices.push_back(base + index);
+            n->hidden = true;
+        }
+        const auto& first = *g.members.front()->geometry->firstMaterial();
+        auto m = Material::make();
+        m->setDiffuse(first.diffuseColor());
+        m->specular = first.specular;
+        m->shininess = first.shininess;
+        m->emission = first.emission;
+        m->emissionIntensity = first.emissionIntensity;
+        m->transparency = first.transparency;
+        m->lightingModel = first.lightingModel;
+        m->doubleSided = first.doubleSided;
+        auto g2 = Geometry::custom(std::move(merged));
+        g2->setMaterials({m});
+        auto n = Node::make(std::move(g2));
+        n->name = QLatin1String(kBatch);
+        n->renderingOrder = g.members.front()->renderingOrder;
+        g.container->addChild(n);
+        b.roots.push_back(n);
+    }
 }

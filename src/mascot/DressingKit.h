@@ -66,6 +66,13 @@ public:
     // One furred hair lock.
     void lock(const NodePtr& parent, float x, float from, float to, float radius, float curl);
 
+    // Many small still parts of one finish cost a draw each: parts of `built`
+    // that share a finish (at least `minimum` of them, no fur, opaque, not
+    // moving) are drawn as one merged mesh under their container; the parts
+    // themselves stay, hidden, named as built.
+    static constexpr const char* kBatch = "batch";
+    void batch(Built& built, int minimum = 4);
+
     // The point just below the top of the body that hats and costumes sit on.
     glm::vec3 top() const { return {C.x, C.y + 0.97f * R.y, C.z}; }
     static QColor rgb(double red, double green, double blue);

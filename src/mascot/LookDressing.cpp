@@ -86,6 +86,7 @@ void LookDressing::build(Category category, DressingKit& kit, const Look& look)
     case Necklace: necklace(kit, look); break;
     case CategoryCount: break;
     }
+    kit.batch(m_built[category]);
     kit.built = nullptr;
 }
 

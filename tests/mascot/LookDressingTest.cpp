@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -19,7 +20,7 @@ std::vector<scene::Node*> pieces(const MonsterScene& m, Cat c)
     std::vector<scene::Node*> out;
     for (const auto& root : m.dressing().parts(c))
         root->visit([&](scene::Node& n) {
-            if (n.geometry)
+            if (n.geometry && n.name != DressingKit::kBatch)
                 out.push_back(&n);
         });
     return out;
@@ -144,7 +145,9 @@ TEST(LookDressing, MouthsAndTheirRim)
             }
         EXPECT_EQ(rims, 1) << c.mouth.toStdString();
         EXPECT_EQ(shownRims, c.rim ? 1 : 0) << c.mouth.toStdString();
-        EXPECT_EQ(int(smile->children().size()) - 1, c.inner) << c.mouth.toStdString();
+        const auto inner = std::count_if(smile->children().begin(), smile->children().end(),
+                                         [](const auto& n) { return n->name != DressingKit::kBatch; });
+        EXPECT_EQ(int(inner) - 1, c.inner) << c.mouth.toStdString();
         EXPECT_EQ(smile->scale, glm::vec3(1.45f, 1.45f, 1));
     }
 }
@@ -218,7 +221,9 @@ TEST(LookDressing, ArmsAndLegsReproportionTheRig)
     m.applyLook(with([](Look& l) { l.feet = "pati"; }));
     EXPECT_EQ(count(m, Cat::Legs), 8);
     for (const auto& e : N.footExtras)
-        EXPECT_EQ(e->children().size(), 4u);
+        EXPECT_EQ(std::count_if(e->children().begin(), e->children().end(),
+                                [](const auto& n) { return n->name != DressingKit::kBatch && n->hidden; }),
+                  4); // four pads, drawn as one
 
     // Back at rest: the proportions the monster was built with.
     m.applyLook(Look());
