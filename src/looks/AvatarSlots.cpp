@@ -73,7 +73,7 @@ QString storeInFreeSlot(Slots& places, const SavedAvatar& avatar, Defaults& sett
         if (i >= places.size() || !places[i])
             return store(places, i, avatar, settings);
     return L("Bütün yuvalar dolu. Birine sağ tıklayıp üzerine kaydet.",
-             "All places are full. Right-click one to overwrite it.");
+             "All slots are full. Right-click one to overwrite it.");
 }
 
 void clear(Slots& places, int index, Defaults& settings)

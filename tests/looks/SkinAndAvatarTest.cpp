@@ -92,7 +92,7 @@ TEST(AvatarSlots, StoreFillsTheFirstFreeSlotUntilAllAreFull)
     AvatarSlots::storeInFreeSlot(places, avatar("kar", "yok"), d);
     const auto full = places;
     EXPECT_EQ(AvatarSlots::storeInFreeSlot(places, avatar("seker", "yok"), d),
-              "All places are full. Right-click one to overwrite it.");
+              "All slots are full. Right-click one to overwrite it.");
     EXPECT_EQ(places, full);
 
     // What a restart reads back, dates to the millisecond.

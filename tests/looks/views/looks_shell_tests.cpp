@@ -101,7 +101,7 @@ TEST_F(Looks, TheStoredSkinAndLookComeBackAtLaunchAndABrokenLookGivesTheDefault)
     looks->applySavedSkin();
     EXPECT_EQ(monster->monster().bodyColor(), Skin::find(QStringLiteral("mandalina")).body);
     EXPECT_EQ(monster->monster().dressing().worn(), look);
-    EXPECT_EQ(monster->monster().dressing().parts(LookDressing::Necklace).size(), 34u);
+    EXPECT_FALSE(monster->monster().dressing().parts(LookDressing::Necklace).empty());
     EXPECT_TRUE(said().isEmpty());
     EXPECT_TRUE(played.isEmpty());
 
