@@ -6,10 +6,11 @@
 //      window;
 //   3. the longest gap between frames while the window is dragged and while
 //      the monster hops.
-//   bench_monster [--seconds N]
+//   bench_monster [--seconds N] [--looks]   (--looks: stop after the looks)
 // Run under a display (xvfb-run on a build machine).
 #include "../CpuSeconds.h"
 
+#include "mascot/Look.h"
 #include "mascot/MonsterScene.h"
 #include "mascot/views/MonsterView.h"
 #include "platform/OverlayWindow.h"
@@ -115,9 +116,12 @@ struct FrameTimes {
     int draws = 0, triangles = 0;
 };
 
-FrameTimes frameTimes(scene::OffscreenRenderer& renderer, const scene::RenderQuality& quality, QSize size, int frames)
+FrameTimes frameTimes(scene::OffscreenRenderer& renderer, const scene::RenderQuality& quality, QSize size, int frames,
+                      const Look* look = nullptr)
 {
     MonsterScene monster;
+    if (look)
+        monster.applyLook(*look);
     for (int i = 0; i < 10; ++i) // warm up: upload meshes and textures
         renderer.renderAndFinish(monster.scene(), size, quality);
     std::vector<double> ms;
@@ -284,6 +288,62 @@ int main(int argc, char** argv)
         renderer.renderAndFinish(monster.scene(), QSize(1024, 1024), 4);
         std::printf("one frame 1024x1024 as before: %.1f ms\n", double(t.nsecsElapsed()) / 1e6);
     }
+
+    // 4. Dressed looks.
+    {
+        Look heavy; // the most parts and fur the catalogue allows at once
+        heavy.head = "ayi";
+        heavy.hair = "afro";
+        heavy.mouth = "altin";
+        heavy.glasses = "dede";
+        heavy.arms = "kasli";
+        heavy.feet = "bacakli";
+        heavy.tattoo = "kalp";
+        heavy.tattooSpot = "kol";
+        heavy.costume = "yarasa";
+        heavy.hat = "bandana";
+        heavy.necklace = "zincir";
+        Look rapper;
+        rapper.hair = "orgu";
+        rapper.mouth = "altin";
+        rapper.glasses = "kalkan";
+        rapper.tattoo = "gozyasi";
+        rapper.tattooSpot = "yanak";
+        rapper.hat = "kep";
+        rapper.necklace = "zincir";
+        MonsterScene monster;
+        std::vector<double> full, slider;
+        for (int i = 0; i < 20; ++i) {
+            QElapsedTimer t;
+            t.start();
+            monster.applyLook(i % 2 ? heavy : rapper, true);
+            full.push_back(double(t.nsecsElapsed()) / 1e6);
+            Look moved = heavy;
+            moved.hairSize = 30 + i;
+            monster.applyLook(heavy);
+            t.start();
+            monster.applyLook(moved);
+            slider.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+        std::sort(full.begin(), full.end());
+        std::sort(slider.begin(), slider.end());
+        std::printf("dressing (goal: a slider's re-dress within a frame):\n");
+        std::printf("  full re-dress, every category: median %6.2f ms  max %6.2f ms\n", full[full.size() / 2], full.back());
+        std::printf("  one slider (hair length, afro): median %6.2f ms  max %6.2f ms\n", slider[slider.size() / 2],
+                    slider.back());
+        std::printf("dressed frames 204x204 at the quality this machine gets:\n");
+        const Look plain;
+        printFrames("plain look", frameTimes(renderer, budget.quality(), size, 200, &plain));
+        printFrames("rapper", frameTimes(renderer, budget.quality(), size, 200, &rapper));
+        printFrames("heaviest", frameTimes(renderer, budget.quality(), size, 200, &heavy));
+        for (int step = 0; step < scene::RenderQuality::kReducedSteps; ++step) {
+            const QByteArray name = "  heaviest, cheaper step " + QByteArray::number(step);
+            printFrames(name.constData(), frameTimes(renderer, scene::RenderQuality::reduced(step), size, 200, &heavy));
+        }
+        printFrames("heaviest, every shell, 4x MSAA", frameTimes(renderer, scene::RenderQuality::full(), size, 100, &heavy));
+    }
+    if (args.contains(QStringLiteral("--looks")))
+        return 0;
 
     // 2. The live window: the old OpenGL widget, then the view.
     std::printf("live window, %.0f s each (goal: idle under 30 %% of one core; hidden or covered about 0):\n", seconds);

@@ -27,6 +27,7 @@
 #include "convert/views/Hand.h"
 #include "daily/Companion.h"
 #include "daily/views/DailyShell.h"
+#include "looks/views/LooksShell.h"
 #include "mascot/views/Bubble.h"
 #include "mascot/views/MonsterView.h"
 #include "onboarding/views/OnboardingShell.h"
@@ -102,6 +103,7 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
     m_systemShell = std::make_unique<SystemShell>(*m_shell, *m_system);
     m_desk = std::make_unique<DeskShell>(*m_shell, *m_belly);
     m_daily = std::make_unique<DailyShell>(*m_shell, *m_belly);
+    m_looks = std::make_unique<LooksShell>(*m_shell);
     m_daily->hooks.toggleHub = [this](const QString& tab) { toggleHub(tab); };
     m_convert->serveCards(m_daily->hooks.cardShown, m_daily->hooks.showCard, m_daily->hooks.hideCard,
                           m_daily->hooks.otherCardShown);
@@ -145,6 +147,8 @@ void AppDelegate::installShellActions()
     // Seam: "memory", "feedback" and "tour" open their windows here when
     // those exist.
 }
+
+void AppDelegate::applySavedSkin() { m_looks->applySavedSkin(); }
 
 MonsterView* AppDelegate::monster() const
 {
@@ -239,7 +243,8 @@ void AppDelegate::applicationDidFinishLaunching()
     m_desk->launchDownloadsWatch();
     step("downloadsWatch");
 
-    // Seam: the saved skin and look are applied here.
+    applySavedSkin();
+    step("savedSkin");
 
     m_shell->timers().schedule("jobs", 60000, 60000, this, [this] {
         if (Features::ai && jobTick)

@@ -27,6 +27,7 @@ class Bubble;
 class ClickRipple;
 class ConvertShell;
 class DailyShell;
+class LooksShell;
 class DeskShell;
 class Hand;
 class HotKeys;
@@ -154,6 +155,9 @@ public:
     Sounds& sounds() { return *m_sounds; }
     SystemWatch& system() { return *m_system; }
     DailyShell& daily() { return *m_daily; }
+    LooksShell& looks() { return *m_looks; }
+    // Colours and dresses the monster as the settings say.
+    void applySavedSkin();
     ShellParts& shell() { return *m_shell; }
     DeskShell& desk() { return *m_desk; }
     ConvertShell& converter() { return *m_convert; }
@@ -212,6 +216,7 @@ private:
     std::unique_ptr<SystemShell> m_systemShell;
     std::unique_ptr<DeskShell> m_desk;
     std::unique_ptr<DailyShell> m_daily;
+    std::unique_ptr<LooksShell> m_looks;
     std::unique_ptr<PrivacyShell> m_privacy;
     std::unique_ptr<OnboardingShell> m_onboarding;
     std::unique_ptr<AIShell> m_ai;

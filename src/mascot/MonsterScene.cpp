@@ -1,5 +1,7 @@
 #include "mascot/MonsterScene.h"
 
+#include "mascot/LookDressing.h"
+
 #include <QImage>
 #include <QRandomGenerator>
 
@@ -157,8 +159,33 @@ MonsterScene::MaterialList MonsterScene::thinFur() const
 }
 
 MonsterScene::MonsterScene()
+    : m_dressing(std::make_unique<LookDressing>(*this))
 {
     buildScene();
+}
+
+MonsterScene::~MonsterScene() = default;
+
+void MonsterScene::applyLook(const Look& look, bool full)
+{
+    m_dressing->apply(look, full);
+}
+
+void MonsterScene::adoptBodyMaterial(const scene::MaterialPtr& material)
+{
+    if (!material)
+        return;
+    m_bodyBase.push_back(material);
+    m_extraMats.push_back(material);
+}
+
+void MonsterScene::dropBodyMaterials(const MaterialList& materials)
+{
+    auto gone = [&](const scene::MaterialPtr& m) {
+        return std::find(materials.begin(), materials.end(), m) != materials.end();
+    };
+    m_bodyBase.erase(std::remove_if(m_bodyBase.begin(), m_bodyBase.end(), gone), m_bodyBase.end());
+    m_extraMats.erase(std::remove_if(m_extraMats.begin(), m_extraMats.end(), gone), m_extraMats.end());
 }
 
 void MonsterScene::buildScene()

@@ -6,7 +6,11 @@
 
 #include <QColor>
 
+#include <memory>
 #include <vector>
+
+class LookDressing;
+struct Look;
 
 // The furry monster as a scene graph, built once in code (primitives, fur
 // textures drawn here, no asset files), together with its animation state.
@@ -38,6 +42,7 @@ public:
     static const QColor pink;
 
     MonsterScene();
+    ~MonsterScene();
 
     scene::Scene& scene() { return m_scene; }
     const scene::Scene& scene() const { return m_scene; }
@@ -51,6 +56,10 @@ public:
     // Recolours fur and base surfaces in place (new fur noise every time)
     // and starts the happy hop. An invalid colour keeps the current one.
     void applySkin(const QColor& body, const QColor& belly);
+    // Dresses the monster in `look`, rebuilding only what changed since the
+    // last look (`full`: everything).
+    void applyLook(const Look& look, bool full = false);
+    const LookDressing& dressing() const { return *m_dressing; }
     // Writes the animation state into the nodes.
     void applyPose();
     // One animation step at `now` (seconds) with a pointer sample, then the pose.
@@ -68,6 +77,10 @@ public:
     const MaterialList& extraMats() const { return m_extraMats; }
     // The odd members of the body fur set: limbs, hands, toes and tufts wear it.
     MaterialList thinFur() const;
+
+    // A body-coloured material of a look part: it follows skin changes until dropped.
+    void adoptBodyMaterial(const scene::MaterialPtr& material);
+    void dropBodyMaterials(const MaterialList& materials);
 
     // Helpers the dressing uses too.
     static scene::MaterialPtr material(const QColor& colour, bool flat);
@@ -87,4 +100,5 @@ private:
     QColor m_bodyColor = violet;
     QColor m_bellyColor = lavender;
     MaterialList m_violetFur, m_lavenderFur, m_bodyBase, m_bellyBase, m_extraMats;
+    std::unique_ptr<LookDressing> m_dressing;
 };

@@ -228,6 +228,11 @@ void MonsterView::applySkin(const QColor& body, const QColor& belly)
     m_monster.applySkin(body, belly);
 }
 
+void MonsterView::applyLook(const Look& look)
+{
+    m_monster.applyLook(look);
+}
+
 void MonsterView::react(Reaction reaction)
 {
     MonsterMotion::react(m_monster.state(), reaction, mediaTime());

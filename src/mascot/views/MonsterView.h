@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mascot/Look.h"
 #include "mascot/MonsterScene.h"
 #include "scene/FrameGate.h"
 #include "scene/RenderBudget.h"
@@ -52,6 +53,8 @@ public:
     void setCount(int files) { m_monster.count = files; }
 
     void applySkin(const QColor& body, const QColor& belly);
+    // Dresses the monster in `look` (only what changed is rebuilt).
+    void applyLook(const Look& look);
     void react(Reaction reaction);
     // A timed mood (QWidget::show is taken).
     void showMood(Mood mood, double seconds);

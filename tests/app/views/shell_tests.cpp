@@ -169,7 +169,7 @@ TEST_F(Shell, LaunchRunsItsStepsInOrderAndPlacesTheMonster)
     EXPECT_EQ(delegate->launchSteps(),
               QStringList({"registerDefaults", "settingsBridge", "originalFor", "monsterWindow", "monsterCallbacks", "frameObserver",
                            "hubPopover", "storeIfAbsent", "systemWatch", "filesWatch", "statusMenu", "telemetry",
-                           "languageObserver", "nudgeTimer", "downloadsWatch", "jobTimer", "lifeTimer",
+                           "languageObserver", "nudgeTimer", "downloadsWatch", "savedSkin", "jobTimer", "lifeTimer",
                            "companionSetup", "talkHotKeys", "presentReset", "bellyHotKey", "screenshotWatcher",
                            "firstRun", "stash"}));
     Defaults& d = Defaults::standard();

@@ -1,0 +1,36 @@
+#include "looks/views/LooksShell.h"
+
+#include "main/views/ShellParts.h"
+#include "mascot/views/MonsterView.h"
+#include "platform/Defaults.h"
+
+LooksShell::LooksShell(ShellParts& parts, QObject* parent)
+    : QObject(parent)
+    , m_parts(parts)
+{
+}
+
+void LooksShell::applySavedSkin()
+{
+    MonsterView* monster = m_parts.monster();
+    if (!monster)
+        return;
+    const Skin skin = Skin::stored(m_parts.settings());
+    monster->applySkin(skin.body, skin.belly);
+    monster->applyLook(Look::load(m_parts.settings()));
+}
+
+void LooksShell::chooseSkin(const Skin& skin)
+{
+    m_parts.settings().set(QLatin1String(Skin::key), skin.id);
+    if (MonsterView* monster = m_parts.monster())
+        monster->applySkin(skin.body, skin.belly);
+    m_parts.quip(skin.remarks(), 1.0, 4.0);
+}
+
+void LooksShell::chooseLook(const Look& look)
+{
+    look.save(m_parts.settings());
+    if (MonsterView* monster = m_parts.monster())
+        monster->applyLook(look);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "looks/Skin.h"
+#include "mascot/Look.h"
+
+#include <QObject>
+
+class ShellParts;
+
+// The monster's looks in the running program: the saved skin and look put
+// on at launch, and the two handlers the appearance page reports through.
+class LooksShell : public QObject {
+    Q_OBJECT
+public:
+    explicit LooksShell(ShellParts& parts, QObject* parent = nullptr);
+
+    // Colours and dresses the monster from the settings; says nothing and
+    // stores nothing.
+    void applySavedSkin();
+    // Stores the skin's id, recolours the monster (also while it is hidden
+    // or quiet) and lets it remark on its new colour when it may speak.
+    void chooseSkin(const Skin& skin);
+    // Stores the look, then dresses the monster in it.
+    void chooseLook(const Look& look);
+
+private:
+    ShellParts& m_parts;
+};
