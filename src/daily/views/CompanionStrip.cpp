@@ -9,6 +9,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -111,6 +112,8 @@ void CompanionStrip::refresh()
                         "You have a streak freeze this week: miss a day and your streak survives."));
     m_button->setText(L("Haftalık karne", "Weekly report"));
     m_progress = companion.progress();
+    // Laid out for the new texts now, before anything paints them.
+    layout()->activate();
     m_bar->update();
 }
 

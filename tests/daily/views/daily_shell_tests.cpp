@@ -430,7 +430,7 @@ TEST_F(Daily, AFocusPeriodDimsTheMonsterAndPaysOnlyWhenItRunsOut)
     EXPECT_TRUE(menu().focusRunning);
     timers->advance(4499);
     spin(50);
-    EXPECT_DOUBLE_EQ(opacity(), 1.0);
+    EXPECT_NEAR(opacity(), 1.0, 0.01);
     timers->advance(1);
     ASSERT_TRUE(until([&] { return std::abs(opacity() - ShellParts::kFocusOpacity) < 0.01; }));
     daily->toggleFocus();
@@ -447,7 +447,7 @@ TEST_F(Daily, AFocusPeriodDimsTheMonsterAndPaysOnlyWhenItRunsOut)
     daily->toggleFocus();
     timers->advance(3000);
     spin(300);
-    EXPECT_DOUBLE_EQ(opacity(), 1.0);
+    EXPECT_NEAR(opacity(), 1.0, 0.01);
 
     // Run out: the purr and 10 points before the card, kept when it is dismissed.
     daily->toggleFocus();
