@@ -613,6 +613,12 @@ void AppDelegate::offerDownloadsSweep(bool automatic) { m_desk->offerDownloadsSw
 void AppDelegate::toggleCare(QAction* item) { m_daily->toggleCare(item); }
 void AppDelegate::greetIfNewDay() { m_daily->greetIfNewDay(); }
 void AppDelegate::careTick() { m_daily->careTick(); }
+void AppDelegate::toggleFocus() { m_daily->toggleFocus(); }
+void AppDelegate::endFocus(bool finished) { m_daily->endFocus(finished); }
+void AppDelegate::nap() { m_daily->nap(); }
+void AppDelegate::wakeFromNap() { m_daily->wakeFromNap(); }
+void AppDelegate::openWeeklyReport() { m_daily->openWeeklyReport(); }
+void AppDelegate::openWeeklyCard() { m_daily->openWeeklyCard(); }
 void AppDelegate::becomeVisible(bool afterVideo) { m_shell->becomeVisible(afterVideo); }
 void AppDelegate::quip(const QStringList& lines, double chance, double seconds) { m_shell->quip(lines, chance, seconds); }
 void AppDelegate::feed(const QList<QUrl>& urls, bool automatic) { m_belly->feed(urls, automatic); }

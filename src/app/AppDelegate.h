@@ -121,6 +121,12 @@ public:
     void toggleCare(QAction* item);
     void greetIfNewDay();
     void careTick();
+    void toggleFocus();
+    void endFocus(bool finished);
+    void nap();
+    void wakeFromNap();
+    void openWeeklyReport();
+    void openWeeklyCard();
     void becomeVisible(bool afterVideo);
     void startPushToTalk();
     void endPushToTalk();

@@ -3,6 +3,7 @@
 #include "base/Lang.h"
 #include "daily/Days.h"
 #include "daily/StreakFreeze.h"
+#include "daily/WeekReport.h"
 #include "platform/Defaults.h"
 #include "platform/Json.h"
 
@@ -283,4 +284,12 @@ void Companion::chatted()
 void Companion::ranJob()
 {
     tally(&Week::jobs, 5);
+}
+
+void Companion::showReport(bool current)
+{
+    const WeekReport report = WeekReport::of(*this, current);
+    setReportPending(false);
+    if (openReport)
+        openReport(report);
 }

@@ -10,6 +10,7 @@
 #include <optional>
 
 class Defaults;
+struct WeekReport;
 
 // The small game beside everything else: experience points and five
 // levels, a daily streak with one freeze a week, the days spent together
@@ -101,7 +102,13 @@ public:
     void chatted();
     void ranJob();
 
+    // Opens the weekly report card on last week, unless `current` or no
+    // finished week is stored, and clears the pending flag whichever it shows.
+    void showReport(bool current);
+
     std::function<void(int level, const QString& name)> onLevelUp;
+    // Shows a report card; installed by the card's owner.
+    std::function<void(const WeekReport& report)> openReport;
 
 private:
     QDateTime now() const;

@@ -1,5 +1,6 @@
 #include "belly/views/BellyShell.h"
 
+#include "base/Features.h"
 #include "base/Lang.h"
 #include "belly/BellyActions.h"
 #include "belly/BellyTime.h"
@@ -104,9 +105,8 @@ void BellyShell::unstash()
 
 void BellyShell::addPage(HubView& hub)
 {
-    // Seam: with the AI switch off the companion strip goes above the
-    // inventory once daily life exists; with it on, the inventory can send
-    // items to the chat once the chat page exists.
+    // Seam: with the AI switch on, the inventory can send items to the chat
+    // once the chat page exists.
     auto* view = new BellyView(
         *m_store,
         [this] {
@@ -115,6 +115,8 @@ void BellyShell::addPage(HubView& hub)
             m_parts.play("Bottle");
         },
         [this](const QList<EatenFile>& files) { handSpit(files); }, true, {}, m_parts.sharedOpener());
+    if (!Features::ai && companionStrip)
+        view->setTop(companionStrip());
     view->followMotion(*m_parts.desktop().motion);
     view->useClipboard(m_parts.desktop().clipboard);
     hub.setPage(HubTab::belly, view);

@@ -14,6 +14,7 @@
 class Hand;
 class HubView;
 class ShellParts;
+class QWidget;
 class Store;
 
 // The belly in the running program: feeding and spitting with the monster's
@@ -58,6 +59,9 @@ public:
     // Told of every meal handed to the belly by feeding: how many items and
     // their files' bytes (daily life counts them for the companion).
     std::function<void(int items, qint64 bytes)> countMeal;
+    // The companion strip, made by daily life; the page shows it above the
+    // inventory when the AI switch is off (the chat shows it otherwise).
+    std::function<QWidget*()> companionStrip;
 
 private:
     ShellParts& m_parts;

@@ -450,6 +450,15 @@ void BellyView::hideEvent(QHideEvent* event)
     QWidget::hideEvent(event);
 }
 
+void BellyView::setTop(QWidget* top)
+{
+    auto* holder = new QWidget;
+    auto* box = new QVBoxLayout(holder);
+    box->setContentsMargins(16, 10, 16, 0);
+    box->addWidget(top);
+    static_cast<QVBoxLayout*>(layout())->insertWidget(0, holder);
+}
+
 void BellyView::paintEvent(QPaintEvent*)
 {
     if (m_embedded)

@@ -98,6 +98,10 @@ public:
     // The context menu of one item; the caller owns it.
     QMenu* contextMenu(const EatenFile& file, QWidget* parent = nullptr);
 
+    // A widget above the inventory (the companion strip), 16 points in from
+    // the sides and 10 from the top; the page takes it over.
+    void setTop(QWidget* top);
+
     // Redraws from the store now rather than when the pending redraw is due.
     void refresh();
     bool redrawPending() const;

@@ -14,6 +14,9 @@
 #include "daily/Greeting.h"
 #include "daily/Jobs.h"
 #include "daily/Routine.h"
+#include "daily/WeekReport.h"
+#include "daily/views/CompanionStrip.h"
+#include "daily/views/WeekReportView.h"
 #include "main/LaunchDefaults.h"
 #include "main/LoginItem.h"
 #include "main/Timers.h"
@@ -28,6 +31,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QThreadPool>
 
 #include <utility>
@@ -61,11 +66,15 @@ DailyShell::DailyShell(ShellParts& parts, BellyShell& belly, QObject* parent)
 {
     m_parts.declareDefaults({{DailyKeys::careKey, true}});
     m_parts.addAction("toggleCare", [this](QAction* item) { toggleCare(item); });
+    m_parts.addAction("toggleFocus", [this](QAction*) { toggleFocus(); });
+    m_parts.addAction("nap", [this](QAction*) { nap(); });
+    m_parts.addAction("openWeeklyReport", [this](QAction*) { openWeeklyReport(); });
     m_parts.addMenuPart([this](StatusMenu::Model& model) {
         model.care = m_parts.settings().boolean(DailyKeys::careKey, true);
+        model.focusRunning = focusing();
+        model.napping = napping;
     });
-    // Seam: "nap", "toggleFocus" and "openWeeklyReport" join the menu's
-    // table with their parts of daily life.
+    m_parts.focusing = [this] { return focusing(); };
     m_parts.onOption(DailyKeys::careKey, [this](bool on) {
         if (!on && hooks.hideCard)
             hooks.hideCard(true);
@@ -73,6 +82,8 @@ DailyShell::DailyShell(ShellParts& parts, BellyShell& belly, QObject* parent)
 
     Companion::shared().setClock([this] { return m_parts.now(); });
     m_belly.countMeal = [](int files, qint64 bytes) { Companion::shared().ate(files, bytes); };
+    m_belly.companionStrip = [] { return new CompanionStrip; };
+    Companion::shared().openReport = guarded(this, [this](const WeekReport& report) { showReport(report); });
     installedProgram = [] {
         return LoginItem::installedProgram(QCoreApplication::applicationFilePath(), qEnvironmentVariable("APPIMAGE"));
     };
@@ -82,6 +93,10 @@ DailyShell::~DailyShell()
 {
     Companion::shared().setClock({});
     Companion::shared().onLevelUp = nullptr;
+    Companion::shared().openReport = nullptr;
+    m_parts.focusing = nullptr;
+    m_belly.companionStrip = nullptr;
+    delete m_reportWindow;
 }
 
 bool DailyShell::focusing() const
@@ -183,14 +198,10 @@ void DailyShell::greetIfNewDay()
             hooks.toggleHub(QStringLiteral("belly"));
     });
 
-    // Only where a card can be opened; the flag waits for a later day otherwise.
-    if (companion.reportPending() && companion.lastWeek() && hooks.showReport)
+    if (companion.reportPending() && companion.lastWeek())
         m_parts.later("reportReminder", 14000, [this] {
             speak(L("Geçen haftanın karnesi hazır! Bakmak ister misin? 📊", "Last week's report is ready! Want to see it? 📊"),
-                  10, [this] {
-                      if (hooks.showReport)
-                          hooks.showReport(false);
-                  });
+                  10, [] { Companion::shared().showReport(false); });
         });
 }
 
@@ -355,4 +366,37 @@ void DailyShell::runDailyRules()
         const int moved = BellyActions::applyFolderRules(AutoRules::plan(BellyActions::visibleItems(desktop)), *store);
         onMain([done, moved] { done(moved); });
     });
+}
+
+// ---------------------------------------------------------------- the weekly report card
+
+void DailyShell::openWeeklyReport()
+{
+    Companion::shared().showReport(!Companion::shared().lastWeek().has_value());
+}
+
+WeekReportView* DailyShell::reportWindow() const
+{
+    return m_reportWindow;
+}
+
+void DailyShell::openWeeklyCard()
+{
+    Companion::shared().showReport(true);
+}
+
+void DailyShell::showReport(const WeekReport& report)
+{
+    if (!m_reportWindow)
+        m_reportWindow = new WeekReportView(m_parts.sharedOpener(), m_parts.desktop().clipboard);
+    WeekReportView* window = m_reportWindow;
+    window->setReport(report);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = window->frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        window->move(frame.topLeft());
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
 }

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +12,8 @@
 class BellyShell;
 class QAction;
 class ShellParts;
+class WeekReportView;
+struct WeekReport;
 
 // Daily life in the running program: the companion's level-ups, the first
 // run's login item, the once-a-day greeting, the care questions, the
@@ -49,13 +52,16 @@ public:
         // Actions of the others.
         std::function<void(bool automatic)> offerDownloadsSweep;
         std::function<void(const QString& tab)> toggleHub;
-        std::function<void(bool current)> showReport; // the weekly report card
     };
     Hooks hooks;
 
-    // A focus period runs until then; a nap runs. Set by those timers.
+    // A focus period runs until then; a nap runs.
     std::optional<QDateTime> focusUntil;
     bool napping = false;
+    static constexpr int kFocusMs = 1500 * 1000;
+    static constexpr int kDimAfterMs = 4500;
+    static constexpr int kNapMs = 3600 * 1000;
+    static constexpr int kFocusPoints = 10;
 
     // The program's place when it is an installed build (under /usr or
     // /opt, or an AppImage); none otherwise. Tests hand in their own.
@@ -70,6 +76,20 @@ public:
     void rulesTick();
     void toggleCare(QAction* item);
 
+    // 25 minutes with the monster dimmed and quiet, or the end of them: an
+    // early end gives nothing, a finished one points and the break card.
+    void toggleFocus();
+    void endFocus(bool finished);
+    // An hour off the screen, or waking from it.
+    void nap();
+    void wakeFromNap();
+    // The weekly report card: last week's when one is stored, else the
+    // running week's; and the running week's.
+    void openWeeklyReport();
+    void openWeeklyCard();
+    // The report card's window, once opened; reused by every opening.
+    WeekReportView* reportWindow() const;
+
     bool loginJustEnabled() const { return m_loginJustEnabled; }
 
 private:
@@ -83,9 +103,15 @@ private:
     void runDailyRules();
     bool focusing() const;
     bool scripted() const;
+    void showReport(const WeekReport& report);
+    void focusCard();
 
     ShellParts& m_parts;
     BellyShell& m_belly;
     bool m_loginJustEnabled = false;
     std::optional<QDateTime> m_lastHunger;
+    // Each period and nap has its number: a timer of an ended one does nothing.
+    int m_focusRun = 0;
+    int m_napRun = 0;
+    QPointer<WeekReportView> m_reportWindow;
 };

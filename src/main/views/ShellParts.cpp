@@ -186,12 +186,7 @@ void ShellParts::becomeVisible(bool afterVideo)
     m_monster->show();
     m_monster->raise();
     m_monster->wake();
-    auto* fade = new QPropertyAnimation(m_monster, "windowOpacity", m_monster);
-    fade->setDuration(900);
-    fade->setEasingCurve(QEasingCurve::OutCubic);
-    fade->setStartValue(0.0);
-    // Seam: 0.45 while a focus period runs, once focus periods exist.
-    fade->setEndValue(1.0);
+    QPropertyAnimation* fade = fadeMonster(focusing && focusing() ? kFocusOpacity : 1.0);
     connect(fade, &QPropertyAnimation::finished, this, [this, afterVideo] {
         if (!afterVideo)
             return;
@@ -203,8 +198,23 @@ void ShellParts::becomeVisible(bool afterVideo)
                    QStringList{"Video over? I'm back.", "Nice video! I'm back.", "I'm back."})),
             3);
     });
-    fade->start(QAbstractAnimation::DeleteWhenStopped);
     buildMenu();
+}
+
+QPropertyAnimation* ShellParts::fadeMonster(double opacity, int ms)
+{
+    if (!m_monster)
+        return nullptr;
+    // The newest fade wins.
+    if (m_fade)
+        m_fade->stop();
+    auto* fade = new QPropertyAnimation(m_monster, "windowOpacity", m_monster);
+    m_fade = fade;
+    fade->setDuration(ms);
+    fade->setEasingCurve(QEasingCurve::OutCubic);
+    fade->setEndValue(opacity);
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+    return fade;
 }
 
 HubPopover* ShellParts::popover() const

@@ -24,6 +24,7 @@ class HubPopover;
 class MonsterView;
 class Opener;
 class Prompter;
+class QPropertyAnimation;
 class QAction;
 class QWidget;
 class Sounds;
@@ -104,6 +105,12 @@ public:
     bool askShown() const;
     // Brings a hidden monster back with a fade; after a video it may say so.
     void becomeVisible(bool afterVideo);
+    // A focus period runs (installed by daily life): the monster stays dimmed.
+    std::function<bool()> focusing;
+    static constexpr double kFocusOpacity = 0.45;
+    // Fades the monster window to `opacity` (seen where a compositor runs);
+    // null without a monster.
+    QPropertyAnimation* fadeMonster(double opacity, int ms = 900);
 
     // The hub's popover, once launching made it.
     HubPopover* popover() const;
@@ -144,6 +151,7 @@ private:
     Bubble& m_bubble;
     QPointer<MonsterView> m_monster;
     QPointer<HubPopover> m_popover;
+    QPointer<QPropertyAnimation> m_fade;
     bool m_invisible = false;
     struct Line {
         QString text;

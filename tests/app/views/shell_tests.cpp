@@ -22,6 +22,12 @@
 #include "automation/FolderRules.h"
 #include "belly/Store.h"
 #include "belly/views/BellyView.h"
+#include "daily/Companion.h"
+#include "daily/Days.h"
+#include "daily/views/CompanionStrip.h"
+#include "daily/views/DailyShell.h"
+#include "daily/views/SymbolButton.h"
+#include "daily/views/WeekReportView.h"
 #include "main/Sounds.h"
 #include "mascot/views/Bubble.h"
 #include "mascot/views/MonsterView.h"
@@ -515,6 +521,59 @@ TEST_F(Shell, TheDailyGreetingComesOncePerDayAcrossRestarts)
     launchNew();
     EXPECT_EQ(greeting(), "Hey! 👋 Day 2 together 🔥");
     EXPECT_EQ(Defaults::standard().string("yoldasSonGun"), QString("2024-03-05"));
+}
+
+TEST_F(Shell, FocusFromTheMenuDimsAndPaysOnlyAtItsEndAndTheStripOpensTheCardThatSavesToDownloads)
+{
+    Defaults& d = Defaults::standard();
+    d.set("dil", "en");
+    d.set("halHatirSor", false);
+    delegate->applicationDidFinishLaunching();
+    timers->advance(7000); // the day's greeting and its points come first
+    const int points = Companion::shared().xp();
+    const auto opacity = [&] { return delegate->monster()->windowOpacity(); };
+
+    find(delegate->menu(), "toggleFocus")->trigger();
+    EXPECT_EQ(find(delegate->menu(), "toggleFocus")->text(), "End focus");
+    timers->advance(4500);
+    ASSERT_TRUE(until([&] { return std::abs(opacity() - ShellParts::kFocusOpacity) < 0.01; }));
+    find(delegate->menu(), "toggleFocus")->trigger();
+    EXPECT_EQ(find(delegate->menu(), "toggleFocus")->text(), "Focus: 25 minutes");
+    ASSERT_TRUE(until([&] { return std::abs(opacity() - 1.0) < 0.01; }));
+    EXPECT_EQ(Companion::shared().xp(), points);
+    EXPECT_FALSE(delegate->shell().askShown());
+
+    find(delegate->menu(), "toggleFocus")->trigger();
+    timers->advance(1500 * 1000);
+    EXPECT_EQ(Companion::shared().xp(), points + 10);
+    EXPECT_TRUE(delegate->shell().askShown());
+    EXPECT_EQ(find(delegate->menu(), "toggleFocus")->text(), "Focus: 25 minutes");
+
+    // The nap item wakes the monster it put to sleep.
+    find(delegate->menu(), "nap")->trigger();
+    EXPECT_FALSE(delegate->monster()->isVisible());
+    EXPECT_EQ(find(delegate->menu(), "nap")->text(), "Wake up");
+    find(delegate->menu(), "nap")->trigger();
+    EXPECT_TRUE(delegate->monster()->isVisible());
+    EXPECT_EQ(find(delegate->menu(), "nap")->text(), "Nap for 1 hour");
+
+    if (Features::ai)
+        return; // the chat carries the strip there
+    delegate->toggleBelly();
+    auto* strip = delegate->popover()->view()->findChild<CompanionStrip*>();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_TRUE(strip->isVisible());
+    QDir().mkpath(NOMLET_BINARY_DIR "/artifacts");
+    delegate->popover()->grab().save(NOMLET_BINARY_DIR "/artifacts/belly-page-with-strip.png");
+    strip->reportButton()->click();
+    WeekReportView* card = delegate->daily().reportWindow();
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->isVisible());
+    EXPECT_TRUE(card->report().isCurrent);
+    card->saveButton()->click();
+    const QString monday = Days::string(Days::monday(Days::date(clock)));
+    EXPECT_EQ(card->saved(), home.downloads() + "/Nomlet-report-card-" + monday + ".png");
+    EXPECT_TRUE(QFile::exists(*card->saved()));
 }
 
 TEST_F(Shell, QuitAsksOnlyWithAFullBelly)

@@ -16,10 +16,13 @@
 #include "daily/Jobs.h"
 #include "daily/Routine.h"
 #include "daily/views/DailyShell.h"
+#include "daily/views/SymbolButton.h"
+#include "daily/views/WeekReportView.h"
 #include "main/LoginItem.h"
 #include "main/Sounds.h"
 #include "main/Timers.h"
 #include "main/views/ShellParts.h"
+#include "main/views/StatusMenu.h"
 #include "mascot/views/Bubble.h"
 #include "mascot/views/MonsterView.h"
 #include "platform/Defaults.h"
@@ -406,6 +409,152 @@ TEST_F(Daily, TheRulesTickTidiesOnScheduleAndMovesByTheDailyRules)
     daily->rulesTick();
     spin(200);
     EXPECT_TRUE(QFile::exists(home.desktop() + "/Screenshot 2.png"));
+}
+
+TEST_F(Daily, AFocusPeriodDimsTheMonsterAndPaysOnlyWhenItRunsOut)
+{
+    const auto opacity = [&] { return monster->windowOpacity(); };
+    const auto menu = [&] {
+        StatusMenu::Model model;
+        parts->fillMenu(model);
+        return model;
+    };
+    settings().set(Companion::xpKey, 0);
+
+    // Ended early: the card closes at once, the dimming comes 4.5 s in, and
+    // the second toggle gives neither points nor a card.
+    daily->toggleFocus();
+    EXPECT_EQ(daily->focusUntil, now.addSecs(1500));
+    EXPECT_EQ(hidden, QList<bool>{false});
+    EXPECT_EQ(said(), "25 minutes of focus! I'll nap and stay quiet. 😴");
+    EXPECT_TRUE(menu().focusRunning);
+    timers->advance(4499);
+    spin(50);
+    EXPECT_NEAR(opacity(), 1.0, 0.01);
+    timers->advance(1);
+    ASSERT_TRUE(until([&] { return std::abs(opacity() - ShellParts::kFocusOpacity) < 0.01; }));
+    daily->toggleFocus();
+    EXPECT_FALSE(daily->focusUntil);
+    EXPECT_FALSE(menu().focusRunning);
+    ASSERT_TRUE(until([&] { return std::abs(opacity() - 1.0) < 0.01; }));
+    timers->advance(1500 * 1000);
+    EXPECT_EQ(Companion::shared().xp(), 0);
+    EXPECT_TRUE(cards.isEmpty());
+
+    // Stopped within the first 4.5 s: never dimmed.
+    daily->toggleFocus();
+    timers->advance(2000);
+    daily->toggleFocus();
+    timers->advance(3000);
+    spin(300);
+    EXPECT_NEAR(opacity(), 1.0, 0.01);
+
+    // Run out: the purr and 10 points before the card, kept when it is dismissed.
+    daily->toggleFocus();
+    const int purred = purrs();
+    timers->advance(1500 * 1000);
+    EXPECT_FALSE(daily->focusUntil);
+    EXPECT_EQ(Companion::shared().xp(), DailyShell::kFocusPoints);
+    EXPECT_EQ(purrs(), purred + 1);
+    ASSERT_EQ(cards.size(), 1);
+    EXPECT_EQ(cards[0].text, "25 minutes done, great job! Take a 5 minute break? 🙆");
+    EXPECT_EQ(cards[0].choices, QStringList({"Break", "Another round"}));
+    cards[0].answer(std::nullopt);
+    EXPECT_EQ(Companion::shared().xp(), DailyShell::kFocusPoints);
+    ASSERT_TRUE(until([&] { return std::abs(opacity() - 1.0) < 0.01; }));
+
+    // "Another round" starts the next period; "Break" counts a break.
+    daily->toggleFocus();
+    timers->advance(1500 * 1000);
+    ASSERT_EQ(cards.size(), 2);
+    cards[1].answer(1);
+    EXPECT_EQ(daily->focusUntil, now.addSecs(1500));
+    timers->advance(1500 * 1000);
+    ASSERT_EQ(cards.size(), 3);
+    said();
+    Care::shared().setActiveMinutes(80);
+    cards[2].answer(0);
+    EXPECT_EQ(Care::shared().day(now).rests, 1);
+    EXPECT_EQ(Care::shared().activeMinutes(), 0);
+    EXPECT_EQ(said(), "Stand up, stretch, drink some water. 💧");
+    EXPECT_EQ(Companion::shared().xp(), 3 * DailyShell::kFocusPoints);
+
+    // A hidden monster comes back dimmed while a period runs.
+    daily->toggleFocus();
+    parts->setInvisible(true);
+    parts->becomeVisible(false);
+    ASSERT_TRUE(until([&] { return std::abs(opacity() - ShellParts::kFocusOpacity) < 0.01; }));
+    daily->toggleFocus();
+}
+
+TEST_F(Daily, ANapTakesTheMonsterOffTheScreenForAnHourOrUntilWoken)
+{
+    const auto napping = [&] {
+        StatusMenu::Model model;
+        parts->fillMenu(model);
+        return model.napping;
+    };
+    parts->say("Hello", 10);
+    daily->nap();
+    EXPECT_FALSE(monster->isVisible());
+    EXPECT_FALSE(parts->invisible()); // off the screen, not hidden as for a video
+    EXPECT_FALSE(bubble.shown());
+    EXPECT_TRUE(napping());
+    // The greeting waits for the monster to wake.
+    daily->greetIfNewDay();
+    EXPECT_EQ(Companion::shared().daysTogether(), 0);
+
+    timers->advance(3600 * 1000 - 1);
+    EXPECT_FALSE(monster->isVisible());
+    timers->advance(1);
+    EXPECT_TRUE(monster->isVisible());
+    EXPECT_FALSE(napping());
+    EXPECT_EQ(said(), "I'm up! What did I miss? 😃");
+    EXPECT_EQ(parts->reactions().last(), ShellParts::Reaction::Happy);
+
+    // Woken by hand: at once, and the hour's timer then does nothing.
+    daily->nap();
+    timers->advance(60 * 1000);
+    daily->nap();
+    EXPECT_TRUE(monster->isVisible());
+    EXPECT_FALSE(napping());
+    EXPECT_EQ(said(), "I'm up! What did I miss? 😃");
+    timers->advance(3600 * 1000);
+    EXPECT_FALSE(bubble.shown());
+    EXPECT_TRUE(monster->isVisible());
+}
+
+TEST_F(Daily, TheReportReminderOpensLastWeeksCardInOneReusedWindow)
+{
+    Companion::Week last = Companion::Week::empty("2024-02-26");
+    last.chats = 4;
+    Companion::shared().setLastWeek(last);
+    Companion::shared().setReportPending(true);
+    daily->greetIfNewDay();
+    said();
+    timers->advance(14000);
+    EXPECT_EQ(bubble.text(), "Last week's report is ready! Want to see it? 📊");
+    pressCentre(bubble.window());
+    WeekReportView* window = daily->reportWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->report().week, last);
+    EXPECT_FALSE(window->report().isCurrent);
+    EXPECT_FALSE(Companion::shared().reportPending());
+
+    // The menu's item shows last week's card too; the running week's card
+    // opens in the same window with nothing saved.
+    window->saveButton()->click();
+    ASSERT_TRUE(window->saved());
+    window->close();
+    parts->dispatch("openWeeklyReport", nullptr);
+    EXPECT_EQ(daily->reportWindow(), window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->report().week, last);
+    EXPECT_FALSE(window->saved());
+    daily->openWeeklyCard();
+    EXPECT_TRUE(window->report().isCurrent);
+    EXPECT_EQ(window->report().week.start, "2024-03-04");
 }
 
 TEST_F(Daily, AnInstalledBuildStartsAtLogInOnceAndSaysSoOnce)
