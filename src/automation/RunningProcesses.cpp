@@ -1,13 +1,12 @@
 #include "automation/RunningProcesses.h"
 
-#include <QByteArray>
-#include <QFile>
+#include "system/ProcFs.h"
 
-#include <dirent.h>
+#include <QByteArray>
+
 #include <unistd.h>
 
 #include <array>
-#include <cstdlib>
 
 namespace {
 
@@ -39,30 +38,18 @@ QString path(int pid)
 QStringList names()
 {
     QStringList out;
-    DIR* dir = ::opendir("/proc");
-    if (!dir)
-        return out;
-    int seen = 0;
-    while (dirent* entry = ::readdir(dir)) {
-        char* end = nullptr;
-        const long pid = std::strtol(entry->d_name, &end, 10);
-        if (pid < 1 || *end != '\0')
-            continue;
-        if (++seen > kMaxProcesses)
-            break;
-        const QString exe = path(int(pid));
+    const ProcFs proc;
+    const std::vector<int> pids = proc.pids();
+    for (size_t i = 0; i < pids.size() && i < size_t(kMaxProcesses); ++i) {
+        const QString exe = path(pids[i]);
         if (!exe.isEmpty()) {
             out << baseName(exe);
             continue;
         }
-        QFile comm("/proc/" + QString::number(pid) + "/comm");
-        if (comm.open(QIODevice::ReadOnly)) {
-            const QByteArray name = comm.readAll().trimmed();
-            if (!name.isEmpty())
-                out << QString::fromUtf8(name);
-        }
+        const QByteArray comm = ProcFs::readFile(proc.procRoot() + '/' + QString::number(pids[i]) + "/comm").trimmed();
+        if (!comm.isEmpty())
+            out << QString::fromUtf8(comm);
     }
-    ::closedir(dir);
     return out;
 }
 
