@@ -17,6 +17,7 @@
 
 #include "ai/Brain.h"
 #include "ai/views/AIShell.h"
+#include "automation/PresentMode.h"
 #include "automation/views/DeskShell.h"
 #include "belly/BellyShelf.h"
 #include "belly/BellyTime.h"
@@ -79,9 +80,8 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
     m_brain = std::make_unique<Brain>(Brain::Setup{.timers = m_parts.timers.get()});
     m_helper = std::make_unique<Brain>(Brain::Setup{.timers = m_parts.timers.get()});
     m_system = std::make_unique<SystemWatch>();
-    // Seam: speech input, the video watch, the question card, present mode,
-    // the clipboard history and the speech synthesizer are built here when
-    // they arrive.
+    // Seam: speech input, the question card and the speech synthesizer are
+    // built here; the video watch, present mode and clipboard history come with DeskShell.
     m_ripple = std::make_unique<ClickRipple>();
     m_hand = std::make_unique<Hand>();
     m_sounds = std::make_unique<Sounds>(settings());
@@ -117,6 +117,8 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
     m_daily->hooks.offerDownloadsSweep = [desk = m_desk.get()](bool automatic) { desk->offerDownloadsSweep(automatic); };
     m_daily->hooks.cardShown = [shell = m_shell.get()] { return shell->askShown(); };
     m_desk->focusing = [daily = m_daily.get()] { return daily->focusUntil.has_value(); };
+    m_desk->hideCards = [daily = m_daily.get()] { if (daily->hooks.hideCard) daily->hooks.hideCard(true); };
+    m_daily->hooks.presentMode = [desk = m_desk.get()] { return desk->presentMode().on(); };
 }
 
 AppDelegate::~AppDelegate()
@@ -266,13 +268,16 @@ void AppDelegate::applicationDidFinishLaunching()
     registerHotKeys(true);
     step("talkHotKeys");
 
-    // Seam: the speech synthesizer, the video watch and present mode are wired here.
+    // Seam: the speech synthesizer is wired here.
+    m_desk->launchVideoWatch();
+    step("videoWatch");
 
     m_desk->resetPresentAuto();
     step("presentReset");
-
-    // Seam: automatic present mode and the clipboard history start here
-    // when their settings are on.
+    m_desk->launchPresentAuto();
+    step("presentAuto");
+    m_desk->launchClipboard();
+    step("clipboard");
 
     registerHotKeys(false);
     reportTakenKeys();
@@ -607,6 +612,9 @@ QWidget* AppDelegate::privacyWindow() const { return m_privacy->privacyWindow();
 QStringList AppDelegate::bellyFileURLs() const { return m_belly->bellyFileURLs(); }
 void AppDelegate::showSafety() { m_belly->showSafety(); }
 void AppDelegate::togglePresentAuto(QAction* item) { m_desk->togglePresentAuto(item); }
+void AppDelegate::togglePresent() { m_desk->togglePresent(); }
+void AppDelegate::copyFromHistory(QAction* item) { m_desk->copyFromHistory(item); }
+void AppDelegate::toggleClipboard(QAction* item) { m_desk->toggleClipboard(item); }
 void AppDelegate::toggleSweepReminder(QAction* item) { m_desk->toggleSweepReminder(item); }
 void AppDelegate::toggleVideoHide(QAction* item) { m_desk->toggleVideoHide(item); }
 void AppDelegate::offerDownloadsSweep(bool automatic) { m_desk->offerDownloadsSweep(automatic); }

@@ -115,6 +115,9 @@ public:
     // The answer to an update check asked for by hand (an Updater::CheckResult).
     void updateAnswer(int result);
     void togglePresentAuto(QAction* item);
+    void togglePresent();
+    void copyFromHistory(QAction* item);
+    void toggleClipboard(QAction* item);
     void toggleSweepReminder(QAction* item);
     void toggleVideoHide(QAction* item);
     void offerDownloadsSweep(bool automatic);

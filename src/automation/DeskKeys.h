@@ -11,6 +11,8 @@ inline constexpr const char* sweepLastKey = "sonIndirilenTemizligi"; // when the
 inline constexpr const char* videoHideKey = "videodaSaklan";         // step aside during videos
 inline constexpr const char* presentAutoKey = "sunumOtomatik";       // present mode when sharing the screen
 inline constexpr const char* presentResetKey = "sunumOtomatikSifirlandi";
+// Programs that share the screen beside the known ones (a list of executable names).
+inline constexpr const char* shareProgramsKey = "sunumPaylasimProgramlari";
 inline constexpr const char* clipboardKey = "panoGecmisi"; // clipboard history
 
 } // namespace DeskKeys

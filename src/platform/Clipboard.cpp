@@ -66,6 +66,14 @@ bool SessionClipboard::secret() const
     return mime && mime->hasFormat(kSecretHint) && mime->data(kSecretHint).trimmed() == "secret";
 }
 
+QStringList SessionClipboard::formats() const
+{
+    if (!available())
+        return {};
+    const QMimeData* mime = shared()->mimeData();
+    return mime ? mime->formats() : QStringList();
+}
+
 void SessionClipboard::setText(const QString& text)
 {
     if (available())

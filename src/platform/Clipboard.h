@@ -20,6 +20,8 @@ public:
     virtual std::optional<QString> text() const = 0;
     // The app that put the content there marked it secret (a password).
     virtual bool secret() const = 0;
+    // The formats (MIME types) the content is offered in; empty when none.
+    virtual QStringList formats() const = 0;
     // Replaces the content with plain text, or with file locations.
     virtual void setText(const QString& text) = 0;
     virtual void setFiles(const QStringList& paths) = 0;
@@ -40,6 +42,7 @@ public:
     quint64 changeCount() const override;
     std::optional<QString> text() const override;
     bool secret() const override;
+    QStringList formats() const override;
     void setText(const QString& text) override;
     void setFiles(const QStringList& paths) override;
 

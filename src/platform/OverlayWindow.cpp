@@ -27,7 +27,7 @@ bool OverlayWindow::available()
     return X11Connection::application().valid();
 }
 
-bool OverlayWindow::applyDesktopHints(QWindow* window)
+bool OverlayWindow::applyDesktopHints(QWindow* window, bool below)
 {
     const X11Connection x = X11Connection::application();
     xcb_connection_t* c = x.get();
@@ -40,7 +40,7 @@ bool OverlayWindow::applyDesktopHints(QWindow* window)
         x.atom("_NET_WM_STATE_STICKY"),
         x.atom("_NET_WM_STATE_SKIP_TASKBAR"),
         x.atom("_NET_WM_STATE_SKIP_PAGER"),
-        x.atom("_NET_WM_STATE_ABOVE"),
+        x.atom(below ? "_NET_WM_STATE_BELOW" : "_NET_WM_STATE_ABOVE"),
     };
     // The property itself, for the window manager that reads it at map time
     // (and for none at all); the states Qt set stay.
@@ -80,6 +80,20 @@ bool OverlayWindow::placeAbove(QWindow* window, QWindow* sibling)
     x.sendToRoot(w, x.atom("_NET_RESTACK_WINDOW"), {sourceApplication, s, XCB_STACK_MODE_ABOVE, 0, 0});
     xcb_flush(c);
     return true;
+}
+
+bool OverlayWindow::compositing()
+{
+    const X11Connection x = X11Connection::application();
+    xcb_connection_t* c = x.get();
+    if (!c)
+        return false;
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(x.screenNumber());
+    xcb_get_selection_owner_reply_t* reply =
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, x.atom(name.constData())), nullptr);
+    const bool owned = reply && reply->owner != XCB_WINDOW_NONE;
+    std::free(reply);
+    return owned;
 }
 
 void OverlayWindow::setInputTransparent(QWindow* window, bool transparent)

@@ -17,11 +17,14 @@ public:
     // True under X11 (also XWayland): sticky hints, stacking and the pointer work.
     static bool available();
 
-    // Every workspace, no task bar or pager entry, above normal windows.
+    // Every workspace, no task bar or pager entry, above normal windows
+    // (`below`: below them, above the desktop's own window and its icons).
     // Safe before and after the window is mapped; false without X11.
-    static bool applyDesktopHints(QWindow* window);
+    static bool applyDesktopHints(QWindow* window, bool below = false);
     // Puts `window` directly above `sibling` (both top-level overlays).
     static bool placeAbove(QWindow* window, QWindow* sibling);
+    // A compositing manager runs, so a window's opacity shows.
+    static bool compositing();
     // Clicks fall through to whatever lies beneath.
     static void setInputTransparent(QWindow* window, bool transparent);
 

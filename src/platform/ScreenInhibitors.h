@@ -14,6 +14,7 @@ public:
     struct Inhibitor {
         QString app;    // the app's own name for itself, e.g. "firefox", "org.videolan.vlc"
         QString reason; // e.g. "video-playing"
+        int pid = 0;    // the process holding it; 0 when the service does not say
         bool operator==(const Inhibitor&) const = default;
     };
 
@@ -27,11 +28,13 @@ public:
 
 // GNOME's session manager (also MATE's and Cinnamon's, which speak the same
 // interface), where org.freedesktop.ScreenSaver inhibitions end up too: its
-// inhibitors that keep the session from going idle. Asked off the main
-// thread, each call with a short time limit.
+// inhibitors that keep the session from going idle; then logind's idle
+// inhibitors, which name the holding process. Asked off the main thread,
+// each call with a short time limit.
 class GnomeScreenInhibitors : public ScreenInhibitors {
 public:
-    explicit GnomeScreenInhibitors(QDBusConnection bus = QDBusConnection::sessionBus());
+    explicit GnomeScreenInhibitors(QDBusConnection bus = QDBusConnection::sessionBus(),
+                                   QDBusConnection loginBus = QDBusConnection::systemBus());
 
     bool available() const override;
     void inhibitors(QObject* guard, std::function<void(QList<Inhibitor>)> answer) override;
@@ -42,4 +45,5 @@ public:
 
 private:
     QDBusConnection m_bus;
+    QDBusConnection m_loginBus;
 };

@@ -15,8 +15,8 @@ struct Atoms {
     {
         static constexpr const char* kNames[] = {"_NET_CLIENT_LIST", "_NET_WM_PID", "_NET_WM_WINDOW_TYPE",
                                                  "_NET_WM_WINDOW_TYPE_DESKTOP", "_NET_WM_WINDOW_TYPE_DOCK",
-                                                 "_NET_WM_NAME"};
-        xcb_atom_t* const out[] = {&clientList, &pid, &type, &typeDesktop, &typeDock, &name};
+                                                 "_NET_WM_NAME", "_GTK_APPLICATION_ID", "_KDE_NET_WM_DESKTOP_FILE"};
+        xcb_atom_t* const out[] = {&clientList, &pid, &type, &typeDesktop, &typeDock, &name, &gtkAppId, &kdeDesktopFile};
         xcb_intern_atom_cookie_t cookies[std::size(kNames)];
         for (size_t i = 0; i < std::size(kNames); ++i)
             cookies[i] = xcb_intern_atom(x.get(), 0, uint16_t(std::strlen(kNames[i])), kNames[i]);
@@ -27,7 +27,8 @@ struct Atoms {
         }
     }
     xcb_atom_t clientList = XCB_ATOM_NONE, pid = XCB_ATOM_NONE, type = XCB_ATOM_NONE,
-               typeDesktop = XCB_ATOM_NONE, typeDock = XCB_ATOM_NONE, name = XCB_ATOM_NONE;
+               typeDesktop = XCB_ATOM_NONE, typeDock = XCB_ATOM_NONE, name = XCB_ATOM_NONE,
+               gtkAppId = XCB_ATOM_NONE, kdeDesktopFile = XCB_ATOM_NONE;
 };
 
 std::vector<uint32_t> clientList(const X11Connection& x, const Atoms& a)
@@ -42,7 +43,7 @@ QList<WindowList::Window> describe(const X11Connection& x, const Atoms& a, const
     xcb_connection_t* c = x.get();
     struct Asked {
         xcb_window_t id;
-        xcb_get_property_cookie_t type, pid, wmClass, name, wmName;
+        xcb_get_property_cookie_t type, pid, wmClass, name, wmName, gtkAppId, kdeDesktopFile;
     };
     std::vector<Asked> asked;
     for (uint32_t id : ids) {
@@ -50,7 +51,9 @@ QList<WindowList::Window> describe(const X11Connection& x, const Atoms& a, const
                          xcb_get_property(c, 0, id, a.pid, XCB_ATOM_CARDINAL, 0, 1),
                          xcb_get_property(c, 0, id, XCB_ATOM_WM_CLASS, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
                          xcb_get_property(c, 0, id, a.name, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
-                         xcb_get_property(c, 0, id, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024)});
+                         xcb_get_property(c, 0, id, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
+                         xcb_get_property(c, 0, id, a.gtkAppId, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
+                         xcb_get_property(c, 0, id, a.kdeDesktopFile, XCB_GET_PROPERTY_TYPE_ANY, 0, 256)});
     }
     const auto values32 = [c](xcb_get_property_cookie_t cookie) {
         std::vector<uint32_t> out;
@@ -81,6 +84,8 @@ QList<WindowList::Window> describe(const X11Connection& x, const Atoms& a, const
         const QList<QByteArray> wmClass = bytes(w.wmClass).split('\0'); // "instance\0class\0"
         const QByteArray utf8 = bytes(w.name);
         const QByteArray latin1 = bytes(w.wmName);
+        const QByteArray gtkAppId = bytes(w.gtkAppId);
+        const QByteArray kdeDesktopFile = bytes(w.kdeDesktopFile);
         // The desktop's own windows: its background and its panels.
         if (std::any_of(types.begin(), types.end(), [&](uint32_t t) { return t == a.typeDesktop || t == a.typeDock; }))
             continue;
@@ -91,6 +96,7 @@ QList<WindowList::Window> describe(const X11Connection& x, const Atoms& a, const
         if (wmClass.size() >= 2)
             window.className = QString::fromLocal8Bit(wmClass[1]);
         window.title = utf8.isEmpty() ? QString::fromLatin1(latin1) : QString::fromUtf8(utf8);
+        window.appId = QString::fromUtf8(gtkAppId.isEmpty() ? kdeDesktopFile : gtkAppId).section('\0', 0, 0);
         out << window;
     }
     return out;

@@ -15,6 +15,7 @@ public:
         int pid = 0;       // 0 when the window does not say
         QString className; // the app's class, e.g. "firefox"
         QString title;
+        QString appId; // the desktop file's id the app names, e.g. "org.gnome.Totem"; empty when none
         bool operator==(const Window&) const = default;
     };
 
@@ -33,7 +34,8 @@ public:
 };
 
 // EWMH on X11 (XWayland included): _NET_CLIENT_LIST, _NET_ACTIVE_WINDOW,
-// _NET_CLOSE_WINDOW, else WM_DELETE_WINDOW. Each call opens its own short
+// _NET_CLOSE_WINDOW, else WM_DELETE_WINDOW; the app id from GTK's and KDE's
+// window properties. Each call opens its own short
 // connection, so a restarted X server or another thread costs nothing.
 class X11WindowList : public WindowList {
 public:

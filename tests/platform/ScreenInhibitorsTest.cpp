@@ -28,7 +28,7 @@ TEST(GnomeScreenInhibitors, ListsWhatKeepsTheScreenAwake)
 {
     PrivateBus bus;
     ASSERT_TRUE(bus.valid());
-    GnomeScreenInhibitors inhibitors(bus.connection());
+    GnomeScreenInhibitors inhibitors(bus.connection(), bus.connection());
     EXPECT_FALSE(inhibitors.available());
     EXPECT_TRUE(askNow(inhibitors).isEmpty());
 
@@ -40,13 +40,28 @@ TEST(GnomeScreenInhibitors, ListsWhatKeepsTheScreenAwake)
                                                                        {"org.videolan.vlc", "Playing some media."}}));
 }
 
+// logind names the holder's process; only idle inhibitors count, also
+// among several kinds in one.
+TEST(GnomeScreenInhibitors, AddsLogindIdleInhibitorsWithTheirProcess)
+{
+    PrivateBus bus;
+    ASSERT_TRUE(bus.valid());
+    GnomeScreenInhibitors inhibitors(bus.connection(), bus.connection());
+    bus.start(NOMLET_HELPER_DIR "/session_services",
+              {"--inhibitor", "firefox:video-playing:8", "--logind-inhibitor", "sleep|NetworkManager|suspend|300",
+               "--logind-inhibitor", "shutdown:idle|mpv|playing|77"});
+    EXPECT_TRUE(inhibitors.available());
+    EXPECT_EQ(askNow(inhibitors), (QList<ScreenInhibitors::Inhibitor>{
+                                      {"firefox", "video-playing"}, {"mpv", "playing", 77}}));
+}
+
 // An answer for a receiver that is gone is dropped.
 TEST(GnomeScreenInhibitors, DropsAnswersForGoneReceivers)
 {
     PrivateBus bus;
     ASSERT_TRUE(bus.valid());
     bus.start(NOMLET_HELPER_DIR "/session_services", {"--inhibitor", "mpv:video:8"});
-    GnomeScreenInhibitors inhibitors(bus.connection());
+    GnomeScreenInhibitors inhibitors(bus.connection(), bus.connection());
     auto gone = std::make_unique<QObject>();
     bool called = false;
     inhibitors.inhibitors(gone.get(), [&](QList<ScreenInhibitors::Inhibitor>) { called = true; });

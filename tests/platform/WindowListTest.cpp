@@ -45,7 +45,7 @@ TEST_F(WindowManagerTest, ListsAppsAndClosesOnePolitely)
     EXPECT_TRUE(list.available());
     QProcess* first = display.start(kApp, {"Birinci pencere"});
     ASSERT_TRUE(waitFor([&] { return titles(list.windows()).contains("Birinci pencere"); }));
-    QProcess* second = display.start(kApp, {"İkinci pencere · ünicode"});
+    QProcess* second = display.start(kApp, {"İkinci pencere · ünicode", "org.example.Second"});
     ASSERT_TRUE(waitFor([&] { return list.windows().size() == 2; }));
 
     const QList<WindowList::Window> windows = list.windows();
@@ -53,6 +53,8 @@ TEST_F(WindowManagerTest, ListsAppsAndClosesOnePolitely)
     EXPECT_EQ(windows[0].pid, int(first->processId()));
     EXPECT_EQ(windows[1].pid, int(second->processId()));
     EXPECT_EQ(windows[0].className, "x11_app");
+    EXPECT_EQ(windows[0].appId, "");
+    EXPECT_EQ(windows[1].appId, "org.example.Second");
 
     // The window manager focuses the newest window (passing through none).
     EXPECT_TRUE(waitFor([&] { return list.active() == windows[1]; }));

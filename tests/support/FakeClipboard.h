@@ -10,12 +10,14 @@ public:
     std::optional<QString> content;
     QStringList files;
     bool markedSecret = false;
+    QStringList marks; // formats beside the text, e.g. a password manager's
 
-    void copyElsewhere(std::optional<QString> text, bool secret = false)
+    void copyElsewhere(std::optional<QString> text, bool secret = false, QStringList formats = {})
     {
         content = std::move(text);
         files.clear();
         markedSecret = secret;
+        marks = std::move(formats);
         ++changes;
     }
 
@@ -23,6 +25,17 @@ public:
     quint64 changeCount() const override { return isAvailable ? changes : 0; }
     std::optional<QString> text() const override { return isAvailable ? content : std::nullopt; }
     bool secret() const override { return isAvailable && markedSecret; }
+    QStringList formats() const override
+    {
+        if (!isAvailable)
+            return {};
+        QStringList out = marks;
+        if (content)
+            out << "text/plain";
+        if (markedSecret)
+            out << SessionClipboard::kSecretHint;
+        return out;
+    }
     void setText(const QString& text) override
     {
         if (isAvailable)

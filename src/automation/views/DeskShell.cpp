@@ -1,9 +1,12 @@
 #include "automation/views/DeskShell.h"
 
+#include "automation/ClipboardHistory.h"
 #include "automation/DeskKeys.h"
 #include "automation/DownloadsWatch.h"
 #include "automation/FolderRules.h"
+#include "automation/PresentMode.h"
 #include "automation/ScreenshotWatcher.h"
+#include "automation/VideoWatch.h"
 #include "base/Features.h"
 #include "base/Lang.h"
 #include "belly/BellyActions.h"
@@ -62,8 +65,6 @@ DeskShell::DeskShell(ShellParts& parts, BellyShell& belly, QObject* parent)
         FolderRules::clearAll();
         m_parts.buildMenu();
     });
-    // Seam: "togglePresent", "copyFromHistory" and "toggleClipboard" join
-    // the menu's table with their watchers.
 
     m_parts.addMenuPart([this](StatusMenu::Model& model) {
         const Defaults& settings = m_parts.settings();
@@ -74,13 +75,17 @@ DeskShell::DeskShell(ShellParts& parts, BellyShell& belly, QObject* parent)
         for (const FolderRules::Kind& kind : FolderRules::kinds())
             model.rules.append({FolderRules::menuTitle(kind), FolderRules::folder(kind.key).has_value()});
         model.anyRule = FolderRules::any();
-        // Seam: present mode and the clipboard entries fill the model when
-        // their watchers arrive.
     });
 
     m_parts.onOption(DeskKeys::videoHideKey, [this](bool on) {
-        if (!on && m_parts.invisible())
+        if (on) {
+            m_video->start();
+            return;
+        }
+        // Back first, so that the watch's own end is not taken for a video's.
+        if (m_parts.invisible())
             m_parts.becomeVisible(false);
+        m_video->stop();
     });
     m_parts.onOption(DeskKeys::screenshotsKey, [this](bool on) {
         if (on)
@@ -94,8 +99,7 @@ DeskShell::DeskShell(ShellParts& parts, BellyShell& belly, QObject* parent)
         else
             m_downloads->stop();
     });
-    // Seam: "panoGecmisi" starts and stops the clipboard history here when
-    // it exists.
+    installScreenParts();
 }
 
 DeskShell::~DeskShell() = default;
@@ -164,8 +168,12 @@ void DeskShell::nudgeClicked(const QStringList& items)
 // state now is the opposite of the check mark the user saw.
 void DeskShell::togglePresentAuto(QAction* item)
 {
-    m_parts.settings().set(DeskKeys::presentAutoKey, item->isChecked());
-    // Seam: present mode starts or stops its automatic watch here.
+    const bool on = item->isChecked();
+    m_parts.settings().set(DeskKeys::presentAutoKey, on);
+    if (on)
+        m_present->startAuto();
+    else
+        m_present->stopAuto();
     m_parts.buildMenu();
 }
 
@@ -180,11 +188,12 @@ void DeskShell::toggleVideoHide(QAction* item)
     const bool on = item->isChecked();
     m_parts.settings().set(DeskKeys::videoHideKey, on);
     if (!on) {
-        // Seam: the video watch stops here.
+        // Back first, so that the watch's own end is not taken for a video's.
         m_parts.becomeVisible(false);
+        m_video->stop();
         return;
     }
-    // Seam: the video watch starts here.
+    m_video->start();
     if (!m_parts.invisible() && m_parts.talkOn() && m_parts.monster()) {
         m_parts.play("Bubble");
         m_parts.say(L("Tamam, video izlerken kenara çekilirim. Video bitince dönerim.",

@@ -14,15 +14,20 @@
 #include <memory>
 
 class BellyShell;
+class ClipboardHistory;
 class DownloadsWatch;
+class PresentCover;
+class PresentMode;
+class VideoWatch;
 class QAction;
 class ScreenshotWatcher;
 class ShellParts;
 
 // Desk automation in the running program: the folder rules of the Tools
 // menu; fresh screenshots eaten and offered as one PDF; new downloads
-// announced and old ones offered for eating; a crowded desktop nudged; and
-// the switches of the watchers. When the scheduled tidy and the automatic
+// announced and old ones offered for eating; a crowded desktop nudged;
+// present mode's covers; the monster stepping aside during videos; the
+// clipboard history of the menu; and the switches of the watchers. When the scheduled tidy and the automatic
 // rules run is daily life's routine.
 class DeskShell : public QObject {
     Q_OBJECT
@@ -36,6 +41,11 @@ public:
     void launchDownloadsWatch();
     void resetPresentAuto();
     void launchScreenshots();
+    // The video watch, automatic present mode and the clipboard history
+    // start when their switches are on.
+    void launchVideoWatch();
+    void launchPresentAuto();
+    void launchClipboard();
 
     // The messy-desktop check, run by the shell's half-hour timer.
     void nudgeIfMessy();
@@ -48,6 +58,11 @@ public:
     void togglePresentAuto(QAction* item);
     void toggleSweepReminder(QAction* item);
     void toggleVideoHide(QAction* item);
+    void togglePresent();
+    void copyFromHistory(QAction* item);
+    void toggleClipboard(QAction* item);
+    // Fades the monster out while a video plays.
+    void goInvisible();
 
     // Installed by other subsystems as they arrive; unset, each does nothing
     // or answers no.
@@ -55,12 +70,22 @@ public:
     std::function<bool()> focusing; // a focus period runs (daily life)
     std::function<bool()> filming;  // a demo film is being recorded (developer tools)
     std::function<void(const QString&)> speakAloud; // the voice
+    std::function<bool()> listening; // speech input runs
+    std::function<bool()> chatBusy;  // a chat request runs
+    std::function<bool()> touring;   // the guided tour runs
+    std::function<void()> hideCards; // the cards above the monster
+    std::function<void()> stopSpeaking;
     // Converts and lets the place card ask where the result goes (the
     // converter's shell). Unset: the result stays in the belly.
     std::function<void(const QStringList& paths, const Converter::Target& target)> convert;
 
     ScreenshotWatcher& screenshots() const { return *m_screenshots; }
     DownloadsWatch& downloads() const { return *m_downloads; }
+    PresentMode& presentMode() const { return *m_present; }
+    VideoWatch& videoWatch() const { return *m_video; }
+    ClipboardHistory& clipboard() const { return *m_clipboard; }
+    // The cover windows while present mode is on, one per screen.
+    QList<PresentCover*> covers() const;
 
 private:
     bool aiReady() const;
@@ -78,6 +103,12 @@ private:
     void sweepListed(const QList<DownloadsSweep::Candidate>& candidates, bool automatic);
     void nudgeClicked(const QStringList& items);
 
+    void installScreenParts();
+    void showCovers();
+    void hideCovers();
+    void presentChanged(bool on);
+    void videoChanged(bool playing);
+
     ShellParts& m_parts;
     BellyShell& m_belly;
     std::unique_ptr<ScreenshotWatcher> m_screenshots;
@@ -86,4 +117,8 @@ private:
     MessyDesktop m_messy;
     QStringList m_pendingShots;
     QPointer<QObject> m_autoWork; // the waiting run of the automatic mode
+    std::unique_ptr<PresentMode> m_present;
+    std::unique_ptr<VideoWatch> m_video;
+    std::unique_ptr<ClipboardHistory> m_clipboard;
+    QList<QPointer<PresentCover>> m_covers;
 };

@@ -12,16 +12,34 @@ namespace {
 // window manager forgets them when a window is withdrawn.
 class HintKeeper : public QObject {
 public:
-    using QObject::QObject;
+    HintKeeper(QObject* parent, bool below)
+        : QObject(parent)
+        , m_below(below)
+    {
+    }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Show) {
             if (auto* w = qobject_cast<QWidget*>(watched); w && w->windowHandle())
-                OverlayWindow::applyDesktopHints(w->windowHandle());
+                OverlayWindow::applyDesktopHints(w->windowHandle(), m_below);
         }
         return false;
     }
+
+private:
+    bool m_below = false;
 };
+
+void keepHints(QWidget* widget, bool below)
+{
+    widget->setAttribute(Qt::WA_ShowWithoutActivating);
+    widget->setAttribute(Qt::WA_X11DoNotAcceptFocus);
+    if (!widget->findChild<HintKeeper*>(QString(), Qt::FindDirectChildrenOnly))
+        widget->installEventFilter(new HintKeeper(widget, below));
+    // The native window exists from here on, so the hints can go on before mapping.
+    widget->winId();
+    OverlayWindow::applyDesktopHints(widget->windowHandle(), below);
+}
 
 } // namespace
 
@@ -35,13 +53,17 @@ void Overlay::prepare(QWidget* widget, bool clickThrough)
         flags |= Qt::WindowTransparentForInput;
     widget->setWindowFlags(flags);
     widget->setAttribute(Qt::WA_TranslucentBackground);
-    widget->setAttribute(Qt::WA_ShowWithoutActivating);
-    widget->setAttribute(Qt::WA_X11DoNotAcceptFocus);
-    if (!widget->findChild<HintKeeper*>(QString(), Qt::FindDirectChildrenOnly))
-        widget->installEventFilter(new HintKeeper(widget));
-    // The native window exists from here on, so the hints can go on before mapping.
-    widget->winId();
-    OverlayWindow::applyDesktopHints(widget->windowHandle());
+    keepHints(widget, false);
+}
+
+void Overlay::prepareCover(QWidget* widget)
+{
+    if (!widget)
+        return;
+    widget->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint
+                           | Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput
+                           | Qt::NoDropShadowWindowHint);
+    keepHints(widget, true);
 }
 
 void Overlay::setClickThrough(QWidget* widget, bool clickThrough)

@@ -8,6 +8,9 @@ class QWidget;
 class Overlay {
 public:
     static void prepare(QWidget* widget, bool clickThrough = false);
+    // The same for a window that lies below every app window and above the
+    // desktop's icons, never takes a click and is opaque.
+    static void prepareCover(QWidget* widget);
     static void setClickThrough(QWidget* widget, bool clickThrough);
     // Stacks `widget` directly above `below` (both shown overlays).
     static void raiseAbove(QWidget* widget, QWidget* below);

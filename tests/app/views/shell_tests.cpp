@@ -176,7 +176,8 @@ TEST_F(Shell, LaunchRunsItsStepsInOrderAndPlacesTheMonster)
               QStringList({"registerDefaults", "settingsBridge", "originalFor", "monsterWindow", "monsterCallbacks", "frameObserver",
                            "hubPopover", "storeIfAbsent", "systemWatch", "filesWatch", "statusMenu", "telemetry",
                            "languageObserver", "nudgeTimer", "downloadsWatch", "savedSkin", "jobTimer", "lifeTimer",
-                           "companionSetup", "talkHotKeys", "presentReset", "bellyHotKey", "screenshotWatcher",
+                           "companionSetup", "talkHotKeys", "videoWatch", "presentReset", "presentAuto", "clipboard",
+                           "bellyHotKey", "screenshotWatcher",
                            "firstRun", "stash"}));
     Defaults& d = Defaults::standard();
     EXPECT_EQ(d.boolean("sistemIzle"), true);
@@ -324,6 +325,7 @@ TEST_F(Shell, TogglesStoreTheOppositeOfTheirCheckMark)
         {"toggleSweepReminder", "indirilenTemizligi"},
         {"toggleVideoHide", "videodaSaklan"},
         {"toggleCare", "halHatirSor"},
+        {"toggleClipboard", "panoGecmisi"},
     };
     for (const auto& [action, key] : toggles) {
         QAction* item = find(delegate->menu(), action);

@@ -2,11 +2,14 @@
 // given, answering as the real ones do:
 //   --idle MS                  GNOME's idle monitor, idle for MS milliseconds
 //   --inhibitor APP:REASON:FLAGS  one inhibitor of GNOME's session manager
+//   --logind-inhibitor 'WHAT|WHO|WHY|PID'  one inhibitor of logind (WHAT as colon-separated kinds)
 //   --tray-watcher             a StatusNotifierWatcher with a host registered
 // Prints "ready" once every name is taken.
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusArgument>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
@@ -20,10 +23,38 @@ struct Inhibitor {
     uint flags = 0;
 };
 
+struct LoginInhibitor {
+    QString what, who, why, mode;
+    uint uid = 0, pid = 0;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(LoginInhibitor)
+
+QDBusArgument& operator<<(QDBusArgument& arg, const LoginInhibitor& in)
+{
+    arg.beginStructure();
+    arg << in.what << in.who << in.why << in.mode << in.uid << in.pid;
+    arg.endStructure();
+    return arg;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& arg, LoginInhibitor& in)
+{
+    arg.beginStructure();
+    arg >> in.what >> in.who >> in.why >> in.mode >> in.uid >> in.pid;
+    arg.endStructure();
+    return arg;
+}
+
+namespace {
+
 class Services : public QDBusVirtualObject {
 public:
     qulonglong idleMs = 0;
     QList<Inhibitor> inhibitors;
+    QList<LoginInhibitor> logins;
 
     QString introspect(const QString&) const override { return {}; }
 
@@ -34,6 +65,8 @@ public:
         QVariantList out;
         if (member == "GetIdletime") {
             out << QVariant::fromValue(idleMs);
+        } else if (member == "ListInhibitors") {
+            out << QVariant::fromValue(logins);
         } else if (member == "GetInhibitors") {
             QList<QDBusObjectPath> paths;
             for (int i = 0; i < inhibitors.size(); ++i)
@@ -67,6 +100,8 @@ public:
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    qDBusRegisterMetaType<LoginInhibitor>();
+    qDBusRegisterMetaType<QList<LoginInhibitor>>();
     QDBusConnection bus = QDBusConnection::sessionBus();
     Services services;
     const QStringList args = app.arguments().mid(1);
@@ -79,6 +114,10 @@ int main(int argc, char** argv)
         } else if (args[i] == "--inhibitor") {
             const QStringList parts = args.value(++i).split(':');
             services.inhibitors << Inhibitor{parts.value(0), parts.value(1), parts.value(2).toUInt()};
+        } else if (args[i] == "--logind-inhibitor") {
+            const QStringList parts = args.value(++i).split('|');
+            services.logins << LoginInhibitor{parts.value(0), parts.value(1), parts.value(2), "block", 1000,
+                                              parts.value(3).toUInt()};
         } else if (args[i] == "--tray-watcher") {
             ok = ok && bus.registerVirtualObject("/StatusNotifierWatcher", &services)
                  && bus.registerService("org.kde.StatusNotifierWatcher");
@@ -87,6 +126,10 @@ int main(int argc, char** argv)
     if (!services.inhibitors.isEmpty()) {
         ok = ok && bus.registerVirtualObject("/org/gnome/SessionManager", &services, QDBusConnection::SubPath)
              && bus.registerService("org.gnome.SessionManager");
+    }
+    if (!services.logins.isEmpty()) {
+        ok = ok && bus.registerVirtualObject("/org/freedesktop/login1", &services)
+             && bus.registerService("org.freedesktop.login1");
     }
     if (!ok) {
         std::fprintf(stderr, "session_services: cannot take the bus names\n");

@@ -1,6 +1,9 @@
-// A small app with one window titled after its first argument: prints
-// "shown" once its window is mapped and "closed" when the window is closed
-// (the app then ends, as most apps do on their last window).
+// A small app with one window titled after its first argument (and, with a
+// second one, naming that app id as GTK apps do): prints "shown" once its
+// window is mapped and "closed" when the window is closed (the app then
+// ends, as most apps do on their last window).
+#include "platform/X11Connection.h"
+
 #include <QGuiApplication>
 #include <QRasterWindow>
 
@@ -12,6 +15,12 @@ int main(int argc, char** argv)
     QRasterWindow window;
     window.setTitle(argc > 1 ? QString::fromUtf8(argv[1]) : QStringLiteral("x11 app"));
     window.resize(200, 120);
+    if (argc > 2) {
+        const X11Connection x = X11Connection::application();
+        const QByteArray id(argv[2]);
+        xcb_change_property(x.get(), XCB_PROP_MODE_REPLACE, xcb_window_t(window.winId()), x.atom("_GTK_APPLICATION_ID"),
+                            x.atom("UTF8_STRING"), 8, uint32_t(id.size()), id.constData());
+    }
     QObject::connect(&app, &QGuiApplication::lastWindowClosed, [] {
         std::printf("closed\n");
         std::fflush(stdout);

@@ -1,0 +1,211 @@
+// Present mode's covers, the monster stepping aside while a video plays, and
+// the clipboard history of the menu.
+#include "automation/views/DeskShell.h"
+
+#include "automation/ClipboardHistory.h"
+#include "automation/DeskKeys.h"
+#include "automation/PresentMode.h"
+#include "automation/VideoWatch.h"
+#include "automation/views/PresentCover.h"
+#include "base/Lang.h"
+#include "main/views/ShellParts.h"
+#include "mascot/views/Bubble.h"
+#include "mascot/views/MonsterView.h"
+#include "platform/Defaults.h"
+#include "platform/OverlayWindow.h"
+#include "platform/Wallpaper.h"
+#include "platform/views/Overlay.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QPropertyAnimation>
+#include <QScreen>
+
+#include <utility>
+
+namespace {
+
+bool asked(const std::function<bool()>& state)
+{
+    return state && state();
+}
+
+} // namespace
+
+void DeskShell::installScreenParts()
+{
+    const Desktop& desktop = m_parts.desktop();
+    m_present = std::make_unique<PresentMode>(m_parts.timers());
+    m_present->showCovers = [this] { showCovers(); };
+    m_present->hideCovers = [this] { hideCovers(); };
+    m_present->onChange = [this](bool on) { presentChanged(on); };
+    m_video = std::make_unique<VideoWatch>(desktop.windows, desktop.inhibitors, m_parts.timers());
+    m_video->onChange = [this](bool playing) { videoChanged(playing); };
+    m_clipboard = std::make_unique<ClipboardHistory>(desktop.clipboard, m_parts.timers());
+
+    m_parts.addAction("togglePresent", [this](QAction*) { togglePresent(); });
+    m_parts.addAction("copyFromHistory", [this](QAction* item) { copyFromHistory(item); });
+    m_parts.addAction("toggleClipboard", [this](QAction* item) { toggleClipboard(item); });
+    m_parts.addMenuPart([this](StatusMenu::Model& model) {
+        model.presentOn = m_present->on();
+        for (const QString& entry : m_clipboard->items()) {
+            model.clipboard << ClipboardHistory::preview(entry);
+            model.clipboardFull << entry;
+        }
+    });
+    m_parts.onOption(DeskKeys::clipboardKey, [this](bool on) {
+        if (on)
+            m_clipboard->start();
+        else
+            m_clipboard->stop();
+    });
+}
+
+QList<PresentCover*> DeskShell::covers() const
+{
+    QList<PresentCover*> out;
+    for (const QPointer<PresentCover>& cover : m_covers)
+        if (cover)
+            out << cover.data();
+    return out;
+}
+
+void DeskShell::launchVideoWatch()
+{
+    if (m_parts.settings().boolean(DeskKeys::videoHideKey, true))
+        m_video->start();
+}
+
+void DeskShell::launchPresentAuto()
+{
+    m_present->extraSharers = m_parts.settings().stringList(DeskKeys::shareProgramsKey).value_or(QStringList());
+    if (m_parts.settings().boolean(DeskKeys::presentAutoKey, false))
+        m_present->startAuto();
+}
+
+void DeskShell::launchClipboard()
+{
+    if (m_parts.settings().boolean(DeskKeys::clipboardKey, true))
+        m_clipboard->start();
+}
+
+// ---------------------------------------------------------------- present mode
+
+void DeskShell::togglePresent()
+{
+    m_present->toggle();
+}
+
+void DeskShell::showCovers()
+{
+    // One picture for every screen: the desktops read here keep one.
+    const Wallpaper::Background background =
+        m_parts.desktop().wallpaper ? m_parts.desktop().wallpaper->current() : Wallpaper::Background{};
+    QImage picture;
+    if (!background.picture.isEmpty()) {
+        QImageReader reader(background.picture);
+        reader.setAutoTransform(true);
+        picture = reader.read();
+    }
+    const QColor colour = background.colour.value_or(PresentCover::fallbackColour());
+    for (QScreen* screen : QGuiApplication::screens()) {
+        auto* cover = new PresentCover(screen, picture, colour);
+        cover->show();
+        m_covers << cover;
+    }
+}
+
+void DeskShell::hideCovers()
+{
+    for (const QPointer<PresentCover>& cover : std::as_const(m_covers)) {
+        if (cover) {
+            cover->hide();
+            cover->deleteLater();
+        }
+    }
+    m_covers.clear();
+}
+
+void DeskShell::presentChanged(bool on)
+{
+    m_parts.buildMenu();
+    m_parts.quip({on ? L("Sunum modu: masaüstün gizlendi. 🤫", "Presentation mode: desktop hidden. 🤫")
+                     : L("Masaüstün geri geldi.", "Your desktop is back.")},
+                 1.0, 3.0);
+}
+
+// ---------------------------------------------------------------- video watch
+
+void DeskShell::videoChanged(bool playing)
+{
+    if (!playing) {
+        m_parts.becomeVisible(true);
+        return;
+    }
+    // Asked once, at the switch: the watch does not report again until the
+    // video has been seen to stop and start.
+    if (m_parts.invisible() || asked(listening) || asked(chatBusy) || asked(touring) || asked(filming))
+        return;
+    goInvisible();
+}
+
+void DeskShell::goInvisible()
+{
+    MonsterView* monster = m_parts.monster();
+    if (!monster)
+        return;
+    m_parts.setInvisible(true);
+    m_parts.dismissHub();
+    m_parts.bubble().hide();
+    if (hideCards)
+        hideCards();
+    if (stopSpeaking)
+        stopSpeaking();
+    Overlay::setClickThrough(monster, true);
+    m_parts.restOrigin = monster->pos();
+    // Without a compositor a window's opacity does not show: it goes at once.
+    if (!OverlayWindow::compositing()) {
+        monster->hide();
+    } else {
+        auto* fade = new QPropertyAnimation(monster, "windowOpacity", monster);
+        fade->setDuration(1400);
+        fade->setEasingCurve(QEasingCurve::InOutQuad);
+        fade->setEndValue(0.0);
+        connect(fade, &QPropertyAnimation::finished, monster, [this, monster] {
+            // A return during the fade keeps the window on screen.
+            if (m_parts.invisible())
+                monster->hide();
+        });
+        fade->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+    m_parts.buildMenu();
+}
+
+// ---------------------------------------------------------------- clipboard history
+
+void DeskShell::copyFromHistory(QAction* item)
+{
+    const int i = item ? item->data().toInt() : -1;
+    // The history may have changed since the menu was built.
+    if (i < 0 || i >= m_clipboard->items().size())
+        return;
+    m_clipboard->copy(m_clipboard->items().at(i));
+    if (!m_parts.invisible() && m_parts.talkOn() && m_parts.monster()) {
+        m_parts.play("Bubble");
+        m_parts.say(L("Panoya koydum, yapıştırabilirsin.", "Copied. Ready to paste."), 2);
+    }
+    m_parts.buildMenu();
+}
+
+// Qt flips a checkable item before it reports the choice.
+void DeskShell::toggleClipboard(QAction* item)
+{
+    const bool on = item->isChecked();
+    m_parts.settings().set(DeskKeys::clipboardKey, on);
+    if (on)
+        m_clipboard->start();
+    else
+        m_clipboard->stop();
+    m_parts.buildMenu();
+}

@@ -1,0 +1,329 @@
+// Present mode, the monster stepping aside during videos and the clipboard
+// history, through the real composition root: real cover windows and the
+// real clipboard on the display, a clock the test moves.
+
+#include "support/WidgetTestMain.h"
+
+#include "app/AppDelegate.h"
+#include "automation/ClipboardHistory.h"
+#include "automation/DeskKeys.h"
+#include "automation/PresentMode.h"
+#include "automation/VideoWatch.h"
+#include "automation/views/DeskShell.h"
+#include "automation/views/PresentCover.h"
+#include "belly/Store.h"
+#include "main/Timers.h"
+#include "mascot/views/Bubble.h"
+#include "mascot/views/MonsterView.h"
+#include "platform/Defaults.h"
+#include "platform/OverlayWindow.h"
+
+#include "support/FakeDesktop.h"
+#include "support/FakePrompter.h"
+#include "support/QtPrinting.h"
+#include "support/TestHome.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QJsonArray>
+#include <QMenu>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <QWindow>
+
+using namespace widgettest;
+
+namespace {
+
+QAction* find(QMenu* menu, const QString& name)
+{
+    for (QAction* a : menu->findChildren<QAction*>())
+        if (a->objectName() == name)
+            return a;
+    return nullptr;
+}
+
+class DeskScreen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Defaults::standard().set("dil", "en");
+        Defaults::standard().set("kurulumTamam", true);
+    }
+    void launch()
+    {
+        AppDelegate::Parts parts;
+        parts.store = std::make_shared<Store>(home.home() + "/.local/share/Munchery",
+                                              home.documents() + "/Zumbakın Karnı", home.desktop());
+        parts.prompter = prompter;
+        parts.timers = timers;
+        parts.random = [] { return 0.0; };
+        parts.hotKeys = false;
+        parts.tray = false;
+        Desktop desktop = fakes.desktop();
+        if (clipboard)
+            desktop.clipboard = clipboard;
+        parts.desktop = desktop;
+        delegate = std::make_unique<AppDelegate>(parts);
+        delegate->applicationDidFinishLaunching();
+    }
+    void TearDown() override
+    {
+        if (delegate)
+            delegate->store().settle();
+        delegate.reset();
+    }
+    QAction* item(const QString& name) { return find(delegate->menu(), name); }
+    DeskShell& desk() { return delegate->desk(); }
+    bool coveredEveryScreen()
+    {
+        return desk().covers().size() == QGuiApplication::screens().size();
+    }
+
+    TestHome home;
+    FakeDesktop fakes;
+    std::shared_ptr<Clipboard> clipboard; // unset: the fake
+    std::shared_ptr<FakePrompter> prompter = std::make_shared<FakePrompter>();
+    std::shared_ptr<ManualTimers> timers = std::make_shared<ManualTimers>();
+    std::unique_ptr<AppDelegate> delegate;
+};
+
+} // namespace
+
+// The covers lie over every screen, below every app window and above the
+// desktop's icons, on every workspace, out of the task bar, and let clicks
+// through to the desktop.
+TEST_F(DeskScreen, PresentModeFromTheMenuCoversEveryScreenAndUncoversIt)
+{
+    launch();
+    ASSERT_NE(item("togglePresent"), nullptr);
+    EXPECT_EQ(item("togglePresent")->text(), "Presentation mode: hide desktop");
+    item("togglePresent")->trigger();
+    EXPECT_TRUE(desk().presentMode().on());
+    EXPECT_EQ(item("togglePresent")->text(), "Show desktop again");
+    EXPECT_EQ(delegate->bubble().text(), "Presentation mode: desktop hidden. 🤫");
+
+    ASSERT_TRUE(coveredEveryScreen());
+    for (int i = 0; i < desk().covers().size(); ++i) {
+        PresentCover* cover = desk().covers()[i];
+        QScreen* screen = QGuiApplication::screens()[i];
+        ASSERT_TRUE(until([&] { return cover->windowHandle() && cover->windowHandle()->isExposed(); }));
+        EXPECT_EQ(cover->geometry(), screen->geometry());
+        const QStringList state = OverlayWindow::netWmState(cover->windowHandle());
+        for (const char* wanted : {"_NET_WM_STATE_BELOW", "_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR",
+                                   "_NET_WM_STATE_SKIP_PAGER"})
+            EXPECT_TRUE(state.contains(wanted)) << wanted;
+        EXPECT_FALSE(state.contains("_NET_WM_STATE_ABOVE"));
+        EXPECT_EQ(OverlayWindow::netWmDesktop(cover->windowHandle()), qint64(0xFFFFFFFF));
+        const Qt::WindowFlags flags = cover->windowHandle()->flags();
+        EXPECT_TRUE(flags & Qt::WindowTransparentForInput);
+        EXPECT_TRUE(flags & Qt::WindowDoesNotAcceptFocus);
+        EXPECT_TRUE(flags & Qt::WindowStaysOnBottomHint);
+        EXPECT_FALSE(cover->isActiveWindow());
+        // No picture known: the cover is the plain colour.
+        EXPECT_EQ(cover->shown().pixel(cover->width() / 2, cover->height() / 2), PresentCover::fallbackColour().rgb());
+    }
+
+    // Shown twice is shown once.
+    desk().presentMode().show(false);
+    EXPECT_TRUE(coveredEveryScreen());
+
+    const QPointer<PresentCover> first = desk().covers().value(0);
+    item("togglePresent")->trigger();
+    EXPECT_FALSE(desk().presentMode().on());
+    EXPECT_TRUE(desk().covers().isEmpty());
+    EXPECT_TRUE(until([&] { return first.isNull(); }));
+    EXPECT_EQ(item("togglePresent")->text(), "Presentation mode: hide desktop");
+    EXPECT_EQ(delegate->bubble().text(), "Your desktop is back.");
+}
+
+TEST_F(DeskScreen, TheDesktopsPictureFillsTheCover)
+{
+    // Three stripes; the screen's aspect leaves only the middle one in view.
+    const QString path = home.root() + "/wide.png";
+    QImage wide(800, 100, QImage::Format_RGB32);
+    wide.fill(Qt::red);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x) {
+            wide.setPixelColor(x, y, Qt::green);
+            wide.setPixelColor(799 - x, y, Qt::blue);
+        }
+    ASSERT_TRUE(wide.save(path));
+    fakes.wallpaper->shown = {path, QColor(Qt::yellow)};
+    launch();
+    desk().togglePresent();
+    ASSERT_TRUE(coveredEveryScreen());
+    const QImage& shown = desk().covers().first()->shown();
+    for (const QPoint at : {QPoint(0, 0), QPoint(shown.width() - 1, shown.height() - 1),
+                            QPoint(shown.width() / 2, shown.height() / 2), QPoint(0, shown.height() - 1)})
+        EXPECT_EQ(shown.pixel(at), QColor(Qt::red).rgb()) << at.x() << "," << at.y();
+}
+
+// A program that shares the screen covers the desktop within 3 s while the
+// automatic switch is on, and its end uncovers it; the switch starts off
+// once, whatever was stored before.
+TEST_F(DeskScreen, ASharingProgramStartsPresentModeAutomatically)
+{
+    Defaults& settings = Defaults::standard();
+    settings.set(DeskKeys::presentAutoKey, true);
+    launch();
+    EXPECT_EQ(settings.boolean(DeskKeys::presentAutoKey), false);
+    EXPECT_FALSE(desk().presentMode().watching());
+    delegate.reset();
+
+    QTemporaryDir dir;
+    const QString name = "share-" + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    ASSERT_TRUE(QFile::copy("/bin/sleep", dir.filePath(name)));
+    ASSERT_TRUE(QFile::setPermissions(dir.filePath(name), QFile::ReadOwner | QFile::ExeOwner));
+    settings.set(DeskKeys::shareProgramsKey, QJsonArray{name});
+    settings.set(DeskKeys::presentAutoKey, true);
+    launch();
+    EXPECT_TRUE(desk().presentMode().watching());
+    EXPECT_TRUE(item("togglePresentAuto")->isChecked());
+
+    QProcess share;
+    share.start(dir.filePath(name), {"60"});
+    ASSERT_TRUE(share.waitForStarted());
+    timers->advance(PresentMode::kWatchMs);
+    EXPECT_TRUE(desk().presentMode().autoOn());
+    EXPECT_TRUE(coveredEveryScreen());
+    share.kill();
+    share.waitForFinished();
+    timers->advance(PresentMode::kWatchMs);
+    EXPECT_FALSE(desk().presentMode().on());
+    EXPECT_TRUE(desk().covers().isEmpty());
+
+    // Switched off in the menu: the watch ends and takes its covers along.
+    share.start(dir.filePath(name), {"60"});
+    ASSERT_TRUE(share.waitForStarted());
+    timers->advance(PresentMode::kWatchMs);
+    EXPECT_TRUE(desk().presentMode().on());
+    item("togglePresentAuto")->trigger();
+    EXPECT_FALSE(desk().presentMode().watching());
+    EXPECT_FALSE(desk().presentMode().on());
+    EXPECT_EQ(settings.boolean(DeskKeys::presentAutoKey), false);
+    share.kill();
+    share.waitForFinished();
+}
+
+// The real clipboard of the display: other apps copy, the menu lists the
+// copies newest first, without the one a password manager marked.
+TEST_F(DeskScreen, CopiesOfOtherAppsFillTheClipboardMenu)
+{
+    clipboard = std::make_shared<SessionClipboard>();
+    launch();
+    const QString peer = QStringLiteral(NOMLET_BINARY_DIR "/tests/platform/views/helpers/clipboard_peer");
+    std::vector<std::unique_ptr<QProcess>> peers;
+    const auto copyElsewhere = [&](const QStringList& args) {
+        const quint64 before = clipboard->changeCount();
+        auto process = std::make_unique<QProcess>();
+        process->start(peer, QStringList{"own"} + args);
+        ASSERT_TRUE(process->waitForReadyRead(10000));
+        ASSERT_TRUE(until([&] { return clipboard->changeCount() > before; }));
+        peers.push_back(std::move(process));
+        timers->advance(ClipboardHistory::kPollMs);
+    };
+    QStringList expected;
+    for (int i = 1; i <= 10; ++i) {
+        copyElsewhere({QString("copy %1").arg(i)});
+        expected.prepend(QString("copy %1").arg(i));
+    }
+    copyElsewhere({"hunter2", "--secret"});
+    EXPECT_EQ(desk().clipboard().items(), expected);
+
+    delegate->buildMenu();
+    QMenu* submenu = item("clipboardHistory")->menu();
+    QStringList titles;
+    for (QAction* a : submenu->actions())
+        if (a->objectName() == "copyFromHistory")
+            titles << a->text();
+    EXPECT_EQ(titles, expected);
+
+    // Choosing one puts it back on the clipboard and on top, once.
+    QAction* third = submenu->actions().at(2);
+    EXPECT_EQ(third->data().toInt(), 2);
+    third->trigger();
+    EXPECT_TRUE(until([&] { return QGuiApplication::clipboard()->text() == "copy 8"; }));
+    timers->advance(ClipboardHistory::kPollMs);
+    EXPECT_EQ(desk().clipboard().items().mid(0, 3), QStringList({"copy 8", "copy 10", "copy 9"}));
+    EXPECT_EQ(desk().clipboard().items().size(), 10);
+    EXPECT_EQ(delegate->bubble().text(), "Copied. Ready to paste.");
+
+    // Off in the menu: forgotten, and the menu says so.
+    item("toggleClipboard")->trigger();
+    EXPECT_TRUE(desk().clipboard().items().isEmpty());
+    QStringList off;
+    for (QAction* a : item("clipboardHistory")->menu()->actions())
+        off << a->text();
+    EXPECT_EQ(off.first(), "Off");
+    for (auto& process : peers) {
+        process->terminate();
+        process->waitForFinished(5000);
+    }
+}
+
+// The monster steps aside while the front app plays a video, unless it is
+// busy with the user; it comes back when the video ends.
+TEST_F(DeskScreen, TheMonsterStepsAsideDuringAVideoUnlessBusy)
+{
+    fakes.windows->listed = {{7, 4242, "totem", "A film", "org.gnome.Totem"}};
+    fakes.windows->focused = 7;
+    launch();
+    EXPECT_TRUE(desk().videoWatch().running());
+    MonsterView* monster = delegate->monster();
+    ASSERT_TRUE(until([&] { return monster->isVisible(); }));
+    const auto ticks = [&](bool playing, int n) {
+        fakes.inhibitors->current.clear();
+        if (playing)
+            fakes.inhibitors->current << ScreenInhibitors::Inhibitor{"Totem", "video", 0};
+        for (int i = 0; i < n; ++i)
+            timers->advance(VideoWatch::kTickMs);
+    };
+
+    bool busy = false;
+    const std::vector<std::pair<const char*, std::function<bool()>*>> states = {
+        {"listening", &desk().listening}, {"chat", &desk().chatBusy}, {"tour", &desk().touring},
+        {"demo", &desk().filming}};
+    for (const auto& [what, hook] : states) {
+        *hook = [&] { return busy; };
+        busy = true;
+        ticks(true, 2);
+        EXPECT_TRUE(desk().videoWatch().watching()) << what;
+        EXPECT_FALSE(delegate->invisible()) << what;
+        // Tested at the switch only: free again, the same video changes nothing.
+        busy = false;
+        ticks(true, 2);
+        EXPECT_FALSE(delegate->invisible()) << what;
+        ticks(false, 2);
+        *hook = {};
+    }
+
+    ticks(true, 1);
+    EXPECT_FALSE(delegate->invisible());
+    ticks(true, 1);
+    EXPECT_TRUE(delegate->invisible());
+    EXPECT_TRUE(until([&] { return !monster->isVisible(); }));
+    ticks(false, 1);
+    EXPECT_TRUE(delegate->invisible());
+    ticks(false, 1);
+    EXPECT_FALSE(delegate->invisible());
+    EXPECT_TRUE(until([&] { return monster->isVisible(); }));
+
+    // Switched off in the menu while hidden: back at once without the happy
+    // reaction of a video's end, and no more watching.
+    spin(1200);
+    ticks(true, 2);
+    ASSERT_TRUE(delegate->invisible());
+    const qsizetype reactions = delegate->reactions().size();
+    item("toggleVideoHide")->trigger();
+    EXPECT_FALSE(delegate->invisible());
+    EXPECT_TRUE(monster->isVisible());
+    EXPECT_FALSE(desk().videoWatch().running());
+    EXPECT_FALSE(desk().videoWatch().watching());
+    spin(1200);
+    EXPECT_EQ(delegate->reactions().size(), reactions);
+}
+
+NOMLET_WIDGET_TEST_MAIN
