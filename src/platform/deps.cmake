@@ -8,3 +8,7 @@ target_link_libraries(nomlet_platform PUBLIC PkgConfig::NOMLET_PLATFORM_XSS)
 # The desktop's own settings (wallpaper) through GSettings, in process.
 pkg_check_modules(NOMLET_PLATFORM_GIO REQUIRED IMPORTED_TARGET gio-2.0)
 target_link_libraries(nomlet_platform PUBLIC PkgConfig::NOMLET_PLATFORM_GIO)
+# Shaped overlay windows without a compositing manager, and whether one runs:
+# the X Shape and XFixes extensions.
+pkg_check_modules(NOMLET_PLATFORM_XSHAPE REQUIRED IMPORTED_TARGET xcb-shape xcb-xfixes)
+target_link_libraries(nomlet_platform PUBLIC PkgConfig::NOMLET_PLATFORM_XSHAPE)
