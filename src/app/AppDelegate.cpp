@@ -306,6 +306,7 @@ void AppDelegate::placeMonster()
 
     m_monster = new MonsterView(nullptr, frame.size(), m_shell->desktop().occlusion);
     Overlay::prepare(m_monster);
+    m_monster->shapeWith(m_parts.desktop.shape);
     m_monster->setGeometry(frame);
     m_monster->setCount(int(m_store->files().size()));
     m_shell->setMonster(m_monster);
