@@ -82,6 +82,9 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
     // they arrive.
     m_ripple = std::make_unique<ClickRipple>();
     m_hand = std::make_unique<Hand>();
+    m_bubble->shapeWith(m_parts.desktop.shape);
+    m_ripple->shapeWith(m_parts.desktop.shape);
+    m_hand->shapeWith(m_parts.desktop.shape);
     m_sounds = std::make_unique<Sounds>(settings());
 
     m_shell = std::make_unique<ShellParts>(
