@@ -82,15 +82,15 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
     // they arrive.
     m_ripple = std::make_unique<ClickRipple>();
     m_hand = std::make_unique<Hand>();
-    m_bubble->shapeWith(m_parts.desktop.shape);
-    m_ripple->shapeWith(m_parts.desktop.shape);
-    m_hand->shapeWith(m_parts.desktop.shape);
     m_sounds = std::make_unique<Sounds>(settings());
 
     m_shell = std::make_unique<ShellParts>(
         ShellParts::Given{m_parts.prompter, m_parts.opener, m_parts.timers, m_parts.desktop, m_parts.random,
                           m_parts.clock},
         *m_sounds, *m_bubble);
+    m_bubble->shapeWith(m_shell->desktop().shape);
+    m_ripple->shapeWith(m_shell->desktop().shape);
+    m_hand->shapeWith(m_shell->desktop().shape);
     m_shell->declareDefaults({{K::soundKey, true}, {K::talkKey, true}});
     m_shell->setMenuBuilder([this] { buildMenu(); });
     installShellActions();
@@ -309,7 +309,7 @@ void AppDelegate::placeMonster()
 
     m_monster = new MonsterView(nullptr, frame.size(), m_shell->desktop().occlusion);
     Overlay::prepare(m_monster);
-    m_monster->shapeWith(m_parts.desktop.shape);
+    m_monster->shapeWith(m_shell->desktop().shape);
     m_monster->setGeometry(frame);
     m_monster->setCount(int(m_store->files().size()));
     m_shell->setMonster(m_monster);
