@@ -88,7 +88,6 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
         ShellParts::Given{m_parts.prompter, m_parts.opener, m_parts.timers, m_parts.desktop, m_parts.random,
                           m_parts.clock},
         *m_sounds, *m_bubble);
-    m_bubble->shapeWith(m_shell->desktop().shape);
     m_ripple->shapeWith(m_shell->desktop().shape);
     m_hand->shapeWith(m_shell->desktop().shape);
     m_shell->declareDefaults({{K::soundKey, true}, {K::talkKey, true}});
@@ -309,7 +308,6 @@ void AppDelegate::placeMonster()
 
     m_monster = new MonsterView(nullptr, frame.size(), m_shell->desktop().occlusion);
     Overlay::prepare(m_monster);
-    m_monster->shapeWith(m_shell->desktop().shape);
     m_monster->setGeometry(frame);
     m_monster->setCount(int(m_store->files().size()));
     m_shell->setMonster(m_monster);

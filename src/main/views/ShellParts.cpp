@@ -33,6 +33,7 @@ ShellParts::ShellParts(Given given, Sounds& sounds, Bubble& bubble, QObject* par
         m_given.timers = std::make_shared<QtTimers>();
     if (!m_given.desktop.motion)
         m_given.desktop = Desktop::session();
+    m_bubble.shapeWith(m_given.desktop.shape);
 }
 
 ShellParts::~ShellParts() = default;
@@ -72,6 +73,8 @@ MonsterView* ShellParts::monster() const
 void ShellParts::setMonster(MonsterView* monster)
 {
     m_monster = monster;
+    if (monster)
+        monster->shapeWith(m_given.desktop.shape);
 }
 
 bool ShellParts::talkOn() const
