@@ -51,7 +51,7 @@ protected:
 } // namespace
 
 PreviewWindow::PreviewWindow(QWidget* parent)
-    : QWidget(parent, Qt::Window)
+    : QWidget(parent, Qt::Dialog)
     , m_title(BellyWidgets::label({}, 13, QFont::DemiBold, Belly::ink()))
     , m_scroll(new QScrollArea)
     , m_text(new QPlainTextEdit)
@@ -151,7 +151,7 @@ void PreviewWindow::showFile(const QString& path)
     // Over the hub's popup a window of its own would close the hub; the
     // preview then opens as a popup beside it and closes like one.
     QWidget* popup = QApplication::activePopupWidget();
-    const Qt::WindowFlags wanted = popup ? (Qt::Popup | Qt::FramelessWindowHint) : Qt::WindowFlags(Qt::Window);
+    const Qt::WindowFlags wanted = popup ? (Qt::Popup | Qt::FramelessWindowHint) : Qt::WindowFlags(Qt::Dialog);
     if (popup != this && windowFlags() != wanted)
         setWindowFlags(wanted);
     m_beside = popup && popup != this ? popup : nullptr;

@@ -12,6 +12,7 @@
 #include "platform/Opener.h"
 #include "platform/Prompter.h"
 #include "platform/views/Overlay.h"
+#include "platform/views/OwnWindowsAbove.h"
 #include "platform/views/WidgetPrompter.h"
 
 #include <QApplication>
@@ -85,8 +86,12 @@ MonsterView* ShellParts::monster() const
 void ShellParts::setMonster(MonsterView* monster)
 {
     m_monster = monster;
-    if (monster)
-        monster->shapeWith(m_given.desktop.shape);
+    if (!monster)
+        return;
+    monster->shapeWith(m_given.desktop.shape);
+    // The program's own dialogs and small windows never hide under it.
+    if (!monster->findChild<OwnWindowsAbove*>(QString(), Qt::FindDirectChildrenOnly))
+        new OwnWindowsAbove(monster);
 }
 
 bool ShellParts::talkOn() const
