@@ -2,8 +2,10 @@
 // animations instead of waiting for them where they allow it.
 #include "support/WidgetTestMain.h"
 
+#include "convert/views/AskBubble.h"
 #include "convert/views/ClickRipple.h"
 #include "convert/views/Hand.h"
+#include "main/Timers.h"
 #include "platform/X11WindowShape.h"
 #include "support/ServerShape.h"
 
@@ -160,6 +162,27 @@ TEST(PawAndRipple, CutToWhatTheyPaintWithoutACompositor)
     CompositorSelection compositor;
     for (QWidget* w : {ripple.window(), hand.window()})
         EXPECT_TRUE(until([&] { return serverShape(w->winId()) == QRegion(w->rect()); }, 5000));
+}
+
+// The question card too: cut to its card and tail without a compositor.
+TEST(Cards, CutToWhatTheyPaintWithoutACompositor)
+{
+    ManualTimers timers;
+    AskBubble card(timers);
+    card.shape = std::make_shared<X11WindowShape>();
+    card.stillPictures = true;
+    QWidget anchor;
+    anchor.setGeometry(400, 400, 200, 200);
+    card.show(&anchor, "How was your day?", {"Good", "Okay", "Tough"}, {});
+    ASSERT_NE(card.panel(), nullptr);
+    QWidget* w = card.panel();
+    const auto cut = [&] {
+        const QRegion r = serverShape(w->winId());
+        return !r.isEmpty() && r != QRegion(w->rect());
+    };
+    ASSERT_TRUE(until(cut, 5000));
+    EXPECT_FALSE(serverShape(w->winId()).contains(QPoint(1, 1))) << "the clear corner";
+    EXPECT_TRUE(serverShape(w->winId()).contains(w->rect().center())) << "the card";
 }
 
 NOMLET_WIDGET_TEST_MAIN
