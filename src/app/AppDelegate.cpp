@@ -90,6 +90,8 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
         ShellParts::Given{m_parts.prompter, m_parts.opener, m_parts.timers, m_parts.desktop, m_parts.random,
                           m_parts.clock},
         *m_sounds, *m_bubble);
+    m_ripple->shapeWith(m_shell->desktop().shape);
+    m_hand->shapeWith(m_shell->desktop().shape);
     m_shell->declareDefaults({{K::soundKey, true}, {K::talkKey, true}});
     m_shell->setMenuBuilder([this] { buildMenu(); });
     installShellActions();

@@ -5,6 +5,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
 
 namespace {
 
@@ -15,12 +17,26 @@ namespace {
 // own kinds, only plain absolute paths inside the home, and never through a
 // symbolic link.
 const char* const kTemplate = R"SCRIPT(#!/bin/bash
-# Nomlet kurtarma: karındaki her dosyayı eski yerine koyar ve Nomlet'nun taşımalarını geri alır.
-# Hiçbir dosya silinmez; hiçbir dosyanın üstüne yazılmaz.
+# __T_TITLE__
+# __T_PROMISE__
 
 HERE="$(cd -- "$(dirname -- "$0")" && pwd)"
 # shellcheck disable=SC2016 # the path is plain text on purpose
 LOCAL=__LOCAL__
+
+# What it says, in the language the kit was written in.
+T_NO_HOME=__T_NO_HOME__
+T_ENTER=__T_ENTER__
+T_QUIT_FIRST=__T_QUIT_FIRST__
+T_HALF_GONE=__T_HALF_GONE__
+T_HALF_KEPT=__T_HALF_KEPT__
+T_BACK=__T_BACK__
+T_FAILED=__T_FAILED__
+T_VISIBLE=__T_VISIBLE__
+T_OLD_PLACE=__T_OLD_PLACE__
+T_LOG_KEPT=__T_LOG_KEPT__
+T_DONE=__T_DONE__
+T_NOTHING_DELETED=__T_NOTHING_DELETED__
 
 # Without a home folder every path would pass for one inside it.
 HOME="${HOME%/}"
@@ -29,9 +45,9 @@ case "$HOME" in
     *) HOME="" ;;
 esac
 if [ -z "$HOME" ] || [ ! -d "$HOME" ]; then
-    echo "HOME tanımlı değil; ev klasörü bilinmeden hiçbir şey taşınmaz."
+    echo "$T_NO_HOME"
     if [ -z "$NOMLET_TEST" ]; then
-        read -r -p "Kapatmak için Enter'a bas..." _
+        read -r -p "$T_ENTER" _
     fi
     exit 1
 fi
@@ -59,8 +75,8 @@ failed=0
 
 if [ -z "$NOMLET_TEST" ]; then
     if pgrep -u "$(id -u)" -x nomlet > /dev/null 2>&1; then
-        echo "Önce Nomlet'yu kapat (sistem tepsisindeki simge › Çık), sonra bu dosyayı yeniden aç."
-        read -r -p "Kapatmak için Enter'a bas..." _
+        echo "$T_QUIT_FIRST"
+        read -r -p "$T_ENTER" _
         exit 1
     fi
 fi
@@ -216,9 +232,9 @@ for BASE in "$HERE" "$LOCAL"; do
                     # never touched, so only the half copy goes.
                     if [ -n "$home" ] && there "$home"; then
                         rm -rf -- "$entry"
-                        echo "Yarım kopya kaldırıldı, aslı yerinde: $home"
+                        echo "$T_HALF_GONE$home"
                     else
-                        echo "YARIM KOPYA, dokunulmadı: $entry"
+                        echo "$T_HALF_KEPT$entry"
                         failed=$((failed + 1))
                     fi
                     continue
@@ -231,10 +247,10 @@ for BASE in "$HERE" "$LOCAL"; do
             free_path "$target"
             target="$FREE"
             if mv -n -- "$entry" "$target" 2> /dev/null && there "$target" && ! there "$entry"; then
-                echo "Geri kondu: $target"
+                echo "$T_BACK$target"
                 moved=$((moved + 1))
             else
-                echo "TAŞINAMADI: $entry"
+                echo "$T_FAILED$entry"
                 failed=$((failed + 1))
             fi
         done
@@ -270,7 +286,7 @@ if [ -s "$LOG" ] && [ -f "$LOG" ] && [ ! -L "$LOG" ]; then
         case "$kind" in
             gizle)
                 if home_path "$from" && no_links "${from%/*}" && unhide "$from"; then
-                    echo "Görünür yapıldı: $from"
+                    echo "$T_VISIBLE$from"
                 else
                     kept[i]=1
                 fi
@@ -281,7 +297,7 @@ if [ -s "$LOG" ] && [ -f "$LOG" ] && [ ! -L "$LOG" ]; then
                     continue
                 fi
                 if ! no_links "${from%/*}" || ! no_links "${to%/*}"; then
-                    echo "TAŞINAMADI: $to"
+                    echo "$T_FAILED$to"
                     kept[i]=1
                     continue
                 fi
@@ -289,9 +305,9 @@ if [ -s "$LOG" ] && [ -f "$LOG" ] && [ ! -L "$LOG" ]; then
                 free_path "$from"
                 target="$FREE"
                 if no_links "${target%/*}" && mv -n -- "$to" "$target" 2> /dev/null && there "$target" && ! there "$to"; then
-                    echo "Eski yerine kondu: $target"
+                    echo "$T_OLD_PLACE$target"
                 else
-                    echo "TAŞINAMADI: $to"
+                    echo "$T_FAILED$to"
                     kept[i]=1
                 fi
                 ;;
@@ -312,16 +328,17 @@ if [ -s "$LOG" ] && [ -f "$LOG" ] && [ ! -L "$LOG" ]; then
         # On a full disk the old copy stays as it was.
         if [ "$written" = 0 ] || ! replace_with "$tmp" "$LOG"; then
             rm -f -- "$tmp"
-            echo "Taşıma kaydı güncellenemedi; eski hâli olduğu gibi duruyor."
+            echo "$T_LOG_KEPT"
         fi
     fi
 fi
 
 echo
-echo "Bitti. Karından geri konan: $moved, taşınamayan: $failed."
-echo "Hiçbir dosya silinmedi."
+done_line="${T_DONE//__MOVED__/$moved}"
+echo "${done_line//__FAILED__/$failed}"
+echo "$T_NOTHING_DELETED"
 if [ -z "$NOMLET_TEST" ]; then
-    read -r -p "Kapatmak için Enter'a bas..." _
+    read -r -p "$T_ENTER" _
 fi
 exit 0)SCRIPT";
 
@@ -374,11 +391,59 @@ void writeWhole(const QString& path, const QByteArray& bytes)
     (void)AtomicFile::write(path, bytes); // the next start tries again
 }
 
+
+// The script's own lines in the language of the moment, each a quoted shell
+// word; the two comment lines are kept to one line each.
+QHash<QString, QString> scriptWords(const QString& localBelly)
+{
+    const auto line = [](QString text) { return text.replace('\n', ' ').replace('\r', ' '); };
+    return {
+        {"LOCAL", shellQuote(localBelly)},
+        {"T_TITLE", line(L("Nomlet kurtarma: karındaki her dosyayı eski yerine koyar ve Nomlet'nun taşımalarını geri alır.",
+                           "Nomlet rescue: puts every file in the belly back where it was and undoes Nomlet's moves."))},
+        {"T_PROMISE", line(L("Hiçbir dosya silinmez; hiçbir dosyanın üstüne yazılmaz.",
+                             "No file is deleted; no file is written over."))},
+        {"T_NO_HOME", shellQuote(L("HOME tanımlı değil; ev klasörü bilinmeden hiçbir şey taşınmaz.",
+                                   "HOME is not set; nothing is moved without knowing the home folder."))},
+        {"T_ENTER", shellQuote(L("Kapatmak için Enter'a bas...", "Press Enter to close..."))},
+        {"T_QUIT_FIRST", shellQuote(L("Önce Nomlet'yu kapat (sistem tepsisindeki simge › Çık), sonra bu dosyayı yeniden aç.",
+                                      "Quit Nomlet first (the icon in the system tray › Quit), then open this file again."))},
+        {"T_HALF_GONE", shellQuote(L("Yarım kopya kaldırıldı, aslı yerinde: ", "Half copy removed, the original is in place: "))},
+        {"T_HALF_KEPT", shellQuote(L("YARIM KOPYA, dokunulmadı: ", "HALF COPY, left untouched: "))},
+        {"T_BACK", shellQuote(L("Geri kondu: ", "Put back: "))},
+        {"T_FAILED", shellQuote(L("TAŞINAMADI: ", "COULD NOT MOVE: "))},
+        {"T_VISIBLE", shellQuote(L("Görünür yapıldı: ", "Made visible: "))},
+        {"T_OLD_PLACE", shellQuote(L("Eski yerine kondu: ", "Back in its old place: "))},
+        {"T_LOG_KEPT", shellQuote(L("Taşıma kaydı güncellenemedi; eski hâli olduğu gibi duruyor.",
+                                    "The move log could not be updated; it stays as it was."))},
+        {"T_DONE", shellQuote(L("Bitti. Karından geri konan: \\(moved), taşınamayan: \\(failed).",
+                                "Done. Put back from the belly: \\(moved), could not move: \\(failed).",
+                                {QStringLiteral("__MOVED__"), QStringLiteral("__FAILED__")}))},
+        {"T_NOTHING_DELETED", shellQuote(L("Hiçbir dosya silinmedi.", "No file was deleted."))},
+    };
+}
+
 } // namespace
 
 QString Store::rescueScript(const QString& localBelly)
 {
-    return QString::fromUtf8(kTemplate).replace(QStringLiteral("__LOCAL__"), shellQuote(localBelly));
+    // One pass, so that nothing filled in is read as a slot again.
+    const QHash<QString, QString> words = scriptWords(localBelly);
+    static const QRegularExpression slot(QStringLiteral("__([A-Z_]+)__"));
+    const QString text = QString::fromUtf8(kTemplate);
+    QString out;
+    qsizetype at = 0;
+    for (auto it = slot.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const auto word = words.constFind(m.captured(1));
+        if (word == words.constEnd())
+            continue;
+        out += QStringView(text).mid(at, m.capturedStart() - at);
+        out += *word;
+        at = m.capturedEnd();
+    }
+    out += QStringView(text).mid(at);
+    return out;
 }
 
 QString Store::rescueScriptPath() const

@@ -1,5 +1,7 @@
 #include "platform/Desktop.h"
 
+#include "platform/X11WindowShape.h"
+
 Desktop Desktop::session()
 {
     return Desktop{
@@ -9,5 +11,6 @@ Desktop Desktop::session()
         std::make_shared<GSettingsWallpaper>(),    std::make_shared<SessionTrayPlace>(),
         std::make_shared<LogindSystemWake>(),
         std::make_shared<X11PointerQuery>(),       WindowOcclusion::system(),
+        std::make_shared<X11WindowShape>(),
     };
 }

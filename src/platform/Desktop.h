@@ -11,6 +11,7 @@
 #include "platform/Wallpaper.h"
 #include "platform/WindowList.h"
 #include "platform/WindowOcclusion.h"
+#include "platform/WindowShape.h"
 
 #include <memory>
 
@@ -28,6 +29,7 @@ struct Desktop {
     std::shared_ptr<SystemWake> wake;
     std::shared_ptr<PointerQuery> pointer;
     std::shared_ptr<WindowOcclusion> occlusion;
+    std::shared_ptr<WindowShape> shape;
 
     // The Linux layers of this session. On the main thread, once the
     // application object exists: the clipboard counts changes from then on.

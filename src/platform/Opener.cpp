@@ -1,32 +1,100 @@
 #include "Opener.h"
 
+#include "platform/ProcessRunner.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QFileInfo>
-#include <QGuiApplication>
+#include <QMimeDatabase>
+#include <QProcess>
+#include <QStandardPaths>
 
 namespace {
 // A file manager that does not answer in time is treated as absent.
 constexpr int kShowItemsTimeoutMs = 3000;
+constexpr int kQueryTimeoutMs = 5000;
 }
+
+DesktopOpener::DesktopOpener() = default;
+DesktopOpener::~DesktopOpener() = default;
 
 bool DesktopOpener::available() const
 {
-    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+    return !QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty();
+}
+
+QString DesktopOpener::programFor(const QString& mimeType)
+{
+    const QMimeType type = QMimeDatabase().mimeTypeForName(mimeType);
+    QStringList names{mimeType};
+    if (type.isValid())
+        names << type.allAncestors();
+    for (const QString& name : names) {
+        ProcessRunner::Options o;
+        o.program = QStringLiteral("xdg-mime");
+        o.arguments = {QStringLiteral("query"), QStringLiteral("default"), name};
+        o.timeoutMs = kQueryTimeoutMs;
+        const ProcessRunner::Result r = ProcessRunner::run(o);
+        const QString program = QString::fromUtf8(r.stdoutBytes).trimmed();
+        if (r.ok() && !program.isEmpty())
+            return program;
+    }
+    return {};
 }
 
 bool DesktopOpener::open(const QUrl& url)
 {
     if (!available() || !url.isValid())
         return false;
-    return QDesktopServices::openUrl(url);
+    if (url.isLocalFile())
+        return openLocal(url.toLocalFile(), url, Action::open);
+    if (url.scheme().isEmpty())
+        return false;
+    return launch(url.toString(QUrl::FullyEncoded), url, Action::open);
+}
+
+bool DesktopOpener::openLocal(const QString& path, const QUrl& url, Action action)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return false; // gone: nothing to say about it
+    if (programFor(QMimeDatabase().mimeTypeForFile(info).name()).isEmpty()) {
+        failed(url, action);
+        return false;
+    }
+    return launch(info.absoluteFilePath(), url, action);
+}
+
+bool DesktopOpener::launch(const QString& target, const QUrl& url, Action action)
+{
+    // Not owned: a program that xdg-open runs in its own foreground goes on
+    // after this opener and after the application.
+    auto* process = new QProcess;
+    process->setProgram(QStringLiteral("xdg-open"));
+    process->setArguments({target});
+    process->setStandardInputFile(QProcess::nullDevice());
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    QObject::connect(process, &QProcess::finished, &m_context,
+                     [this, url, action, clock](int code, QProcess::ExitStatus status) {
+                         if ((code != 0 || status != QProcess::NormalExit) && clock->elapsed() < kLateMs)
+                             failed(url, action);
+                     });
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    process->start();
+    if (!process->waitForStarted()) {
+        delete process;
+        failed(url, action);
+        return false;
+    }
+    return true;
 }
 
 bool DesktopOpener::reveal(const QString& path)
 {
     const QFileInfo info(path);
-    if (!available() || (!info.exists() && !info.isSymLink()))
+    if (!info.exists() && !info.isSymLink())
         return false;
     const QString file = info.absoluteFilePath();
 
@@ -40,5 +108,9 @@ bool DesktopOpener::reveal(const QString& path)
         if (reply.type() == QDBusMessage::ReplyMessage)
             return true;
     }
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absolutePath()));
+    if (!available()) {
+        failed(QUrl::fromLocalFile(file), Action::reveal);
+        return false;
+    }
+    return openLocal(info.absolutePath(), QUrl::fromLocalFile(file), Action::reveal);
 }

@@ -11,3 +11,7 @@ target_link_libraries(nomlet_platform PUBLIC PkgConfig::NOMLET_PLATFORM_GIO)
 # The Secret Service (gnome-keyring, KWallet) for the AI keys.
 pkg_check_modules(NOMLET_PLATFORM_SECRET REQUIRED IMPORTED_TARGET libsecret-1)
 target_link_libraries(nomlet_platform PUBLIC PkgConfig::NOMLET_PLATFORM_SECRET)
+# Shaped overlay windows without a compositing manager, and whether one runs:
+# the X Shape and XFixes extensions.
+pkg_check_modules(NOMLET_PLATFORM_XSHAPE REQUIRED IMPORTED_TARGET xcb-shape xcb-xfixes)
+target_link_libraries(nomlet_platform PUBLIC PkgConfig::NOMLET_PLATFORM_XSHAPE)

@@ -44,7 +44,7 @@ TEST(BellyRescueScript, PassesBashAndShellcheckWithAHostileBellyPath)
     EXPECT_TRUE(Store::rescueScript("/x").contains("\nLOCAL='/x'\n"));
     EXPECT_TRUE(Store::rescueScript("/a'b").contains("\nLOCAL='/a'\\''b'\n"));
     EXPECT_TRUE(Store::rescueScript("/x").endsWith("exit 0"));
-    EXPECT_TRUE(Store::rescueScript("/x").startsWith("#!/bin/bash\n# Nomlet kurtarma: "));
+    EXPECT_TRUE(Store::rescueScript("/x").startsWith("#!/bin/bash\n# Nomlet "));
 
     const auto tool = [](const QString& program, const QStringList& args) {
         ProcessRunner::Options o;
@@ -66,6 +66,8 @@ protected:
     void SetUp() override
     {
         BellyTest::SetUp();
+        // The script's lines as the Turkish kit prints them.
+        Defaults::standard().set(Lang::key, QStringLiteral("tr"));
         h = home.root() + "/a$(touch x)`b\"c";
         for (const char* d : {"Desktop", "Documents/Okul", "Downloads", ".local/share/Munchery", "scratch"})
             QDir().mkpath(h + '/' + d);
@@ -231,6 +233,28 @@ TEST_F(RescueRun, RefusesWhileTheProgramRuns)
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(text(r.stdoutBytes).startsWith("Önce Nomlet'yu kapat (sistem tepsisindeki simge › Çık), sonra bu dosyayı yeniden aç."));
     EXPECT_FALSE(exists(h + "/Desktop/a.txt"));
+}
+
+// The script speaks the kit's language: an English kit prints English.
+TEST_F(RescueRun, AnEnglishKitSpeaksEnglish)
+{
+    Defaults::standard().set(Lang::key, QStringLiteral("en"));
+    const QString script = scriptAfterEatingOne();
+    const QString source = text(read(script));
+    EXPECT_TRUE(source.startsWith("#!/bin/bash\n# Nomlet rescue: ")) << source.left(200).toStdString();
+
+    const auto r = runScript(script, h, h + "/scratch");
+    ASSERT_TRUE(r.ok()) << r.stderrBytes.constData();
+    EXPECT_EQ(text(r.stdoutBytes), "Put back: " + h + "/Desktop/a.txt\n\n"
+                                   "Done. Put back from the belly: 1, could not move: 0.\nNo file was deleted.\n");
+
+    ProcessRunner::Options o;
+    o.program = QStringLiteral("/bin/bash");
+    o.arguments = {script};
+    o.environment = QStringList{"PATH=/usr/bin:/bin", "NOMLET_TEST=1"};
+    const auto homeless = ProcessRunner::run(o);
+    EXPECT_EQ(homeless.exitCode, 1);
+    EXPECT_EQ(text(homeless.stdoutBytes), "HOME is not set; nothing is moved without knowing the home folder.\n");
 }
 
 TEST_F(BellyTest, KitIsWrittenInTheLanguageAndOnlyWhenChanged)

@@ -13,6 +13,7 @@
 #include "support/FakeWallpaper.h"
 #include "support/FakeWindowList.h"
 #include "support/FakeWindowOcclusion.h"
+#include "support/FakeWindowShape.h"
 
 // Every desktop layer as its fake, kept typed so that a test can set what
 // each one answers; desktop() hands them out as the program's Desktop.
@@ -28,9 +29,11 @@ struct FakeDesktop {
     std::shared_ptr<FakeSystemWake> wake = std::make_shared<FakeSystemWake>();
     std::shared_ptr<FakePointerQuery> pointer = std::make_shared<FakePointerQuery>();
     std::shared_ptr<FakeWindowOcclusion> occlusion = std::make_shared<FakeWindowOcclusion>();
+    std::shared_ptr<FakeWindowShape> shape = std::make_shared<FakeWindowShape>();
 
     Desktop desktop() const
     {
-        return Desktop{motion, windows, clipboard, screenshots, idle, inhibitors, wallpaper, tray, wake, pointer, occlusion};
+        return Desktop{motion, windows, clipboard, screenshots, idle, inhibitors, wallpaper, tray, wake, pointer, occlusion,
+                       shape};
     }
 };

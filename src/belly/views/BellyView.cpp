@@ -342,7 +342,9 @@ void BellyView::refreshSelection()
     m_selectAll->setText(Inventory::allShownPicked(m_shown, m_picked) ? L("Seçimi kaldır", "Deselect")
                                                                        : L("Tümünü seç", "Select all"));
     m_actionBar->setVisible(!m_store.files().isEmpty());
-    m_actionBar->setSelection(int(m_picked.size()), bool(m_onSendToChat));
+    // The history page shows no files: the selection waits for the file
+    // page, and the bar offers nothing for files out of sight.
+    m_actionBar->setSelection(m_showHistory ? 0 : int(m_picked.size()), bool(m_onSendToChat));
 }
 
 QList<EatenFile> BellyView::pickedFiles() const

@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
 #include <QThreadPool>
 #include <QVBoxLayout>
 
@@ -30,6 +31,10 @@
 namespace {
 
 const QSize kBox(560, 640);
+// The narrowest window, so that the title and the frame's buttons fit.
+constexpr int kMinWidth = 240;
+// A little room, so that content of exactly the viewport's size shows no scroll bar.
+constexpr int kSlack = 4;
 
 class PanelBackground : public QWidget {
 public:
@@ -46,7 +51,7 @@ protected:
 } // namespace
 
 PreviewWindow::PreviewWindow(QWidget* parent)
-    : QWidget(parent, Qt::Window)
+    : QWidget(parent, Qt::Dialog)
     , m_title(BellyWidgets::label({}, 13, QFont::DemiBold, Belly::ink()))
     , m_scroll(new QScrollArea)
     , m_text(new QPlainTextEdit)
@@ -58,6 +63,7 @@ PreviewWindow::PreviewWindow(QWidget* parent)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(background);
     auto* layout = new QVBoxLayout(background);
+    m_body = layout;
     layout->setContentsMargins(16, 12, 16, 16);
     layout->setSpacing(10);
     layout->addWidget(m_title);
@@ -145,19 +151,11 @@ void PreviewWindow::showFile(const QString& path)
     // Over the hub's popup a window of its own would close the hub; the
     // preview then opens as a popup beside it and closes like one.
     QWidget* popup = QApplication::activePopupWidget();
-    const Qt::WindowFlags wanted = popup ? (Qt::Popup | Qt::FramelessWindowHint) : Qt::WindowFlags(Qt::Window);
+    const Qt::WindowFlags wanted = popup ? (Qt::Popup | Qt::FramelessWindowHint) : Qt::WindowFlags(Qt::Dialog);
     if (popup != this && windowFlags() != wanted)
         setWindowFlags(wanted);
-    if (popup && popup != this) {
-        const QRect hub = popup->frameGeometry();
-        const QScreen* screen = popup->screen();
-        const QRect area = screen ? screen->availableGeometry() : hub;
-        int x = hub.left() - 8 - width();
-        if (x < area.left())
-            x = hub.right() + 9 <= area.right() - width() ? hub.right() + 9 : area.left();
-        const int y = std::clamp(hub.top(), area.top(), std::max(area.top(), area.bottom() + 1 - height()));
-        move(x, y);
-    }
+    m_beside = popup && popup != this ? popup : nullptr;
+    fit(m_content);
     show();
     raise();
     if (!popup)
@@ -168,6 +166,7 @@ void PreviewWindow::showFile(const QString& path)
         m_loading = false;
         m_content = content;
         present(content);
+        fit(content);
         emit loaded();
     });
     QThreadPool::globalInstance()->start([show, path] {
@@ -214,6 +213,40 @@ void PreviewWindow::present(const Content& content)
     }
     m_scroll->setWidget(column);
     column->setAutoFillBackground(false); // the panel shows through
+}
+
+void PreviewWindow::fit(const Content& content)
+{
+    // Text reads best wide; anything else takes the size it shows at.
+    QSize inner = kBox;
+    if (content.type != Content::Type::text && m_scroll->widget()) {
+        inner = m_scroll->widget()->sizeHint() + QSize(kSlack, kSlack);
+        if (inner.height() > kBox.height())
+            inner.rwidth() += style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroll);
+        inner = inner.boundedTo(kBox);
+    }
+    const QMargins m = m_body->contentsMargins();
+    const int chrome = m.left() + m.right();
+    const int width = std::clamp(std::max(inner.width(), m_title->sizeHint().width()) + chrome, kMinWidth,
+                                 kBox.width() + chrome);
+    const int height = inner.height() + m_title->sizeHint().height() + m_body->spacing() + m.top() + m.bottom();
+    resize(width, height);
+    placeBeside();
+}
+
+void PreviewWindow::placeBeside()
+{
+    // Beside the hub's popup, on the side with room.
+    if (!m_beside)
+        return;
+    const QRect hub = m_beside->frameGeometry();
+    const QScreen* screen = m_beside->screen();
+    const QRect area = screen ? screen->availableGeometry() : hub;
+    int x = hub.left() - 8 - width();
+    if (x < area.left())
+        x = hub.right() + 9 <= area.right() - width() ? hub.right() + 9 : area.left();
+    const int y = std::clamp(hub.top(), area.top(), std::max(area.top(), area.bottom() + 1 - height()));
+    move(x, y);
 }
 
 void PreviewWindow::keyPressEvent(QKeyEvent* event)

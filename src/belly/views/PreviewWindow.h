@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -50,11 +51,16 @@ protected:
 
 private:
     void present(const Content& content);
+    // Sizes the window to what it shows, within the largest box.
+    void fit(const Content& content);
+    void placeBeside();
 
     QString m_path;
     Content m_content;
     bool m_loading = false;
     quint64 m_generation = 0;
+    QPointer<QWidget> m_beside; // the hub's popup it opened beside
+    QVBoxLayout* m_body = nullptr;
     QLabel* m_title;
     QScrollArea* m_scroll;
     QPlainTextEdit* m_text;

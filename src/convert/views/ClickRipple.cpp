@@ -1,6 +1,7 @@
 #include "convert/views/ClickRipple.h"
 
 #include "platform/views/Overlay.h"
+#include "platform/views/ShapedWindow.h"
 
 #include <QPainter>
 #include <QTimer>
@@ -85,4 +86,9 @@ void ClickRipple::show(QPointF at)
         if (generation == m_generation)
             m_view->hide();
     });
+}
+
+void ClickRipple::shapeWith(std::shared_ptr<WindowShape> shape)
+{
+    new ShapedWindow(m_view, std::move(shape));
 }

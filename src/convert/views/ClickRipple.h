@@ -3,8 +3,11 @@
 #include <QObject>
 #include <QPointF>
 
+#include <memory>
+
 class QVariantAnimation;
 class QWidget;
+class WindowShape;
 
 // A pink ring that expands and fades where the scripted pointer clicks.
 // Never takes a click.
@@ -22,6 +25,8 @@ public:
     static constexpr int kVisibleMs = 600;
 
     QWidget* window() const;
+    // Cuts the window to what it paints whenever no compositing manager runs.
+    void shapeWith(std::shared_ptr<WindowShape> shape);
     QVariantAnimation* animation() const { return m_animation; }
     // Counts the ripples; each takes its window away only if it is still the newest.
     int generation() const { return m_generation; }

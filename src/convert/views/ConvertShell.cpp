@@ -58,6 +58,7 @@ ConvertShell::ConvertShell(ShellParts& parts, std::shared_ptr<OutputShelf> shelf
     , m_place(std::make_unique<PlaceBubble>(parts.timers()))
     , m_ask(std::make_unique<AskBubble>(parts.timers()))
 {
+    m_place->shape = m_ask->shape = parts.desktop().shape;
     m_place->thumbnail = [shelf = m_shelf](const QString& path, int pixels) { return shelf->thumbnail(path, pixels); };
     // Every question of the program goes through the one card.
     parts.setAskCard(

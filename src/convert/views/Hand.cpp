@@ -1,6 +1,7 @@
 #include "convert/views/Hand.h"
 
 #include "platform/views/Overlay.h"
+#include "platform/views/ShapedWindow.h"
 
 #include <QEasingCurve>
 #include <QPainter>
@@ -186,4 +187,9 @@ void Hand::carry(const QImage& icon, const QColor& color, QPointF from, QPointF 
             finished();
     });
     group->start();
+}
+
+void Hand::shapeWith(std::shared_ptr<WindowShape> shape)
+{
+    new ShapedWindow(m_paw, std::move(shape));
 }

@@ -6,9 +6,11 @@
 #include <QPointF>
 
 #include <functional>
+#include <memory>
 
 class QSequentialAnimationGroup;
 class QWidget;
+class WindowShape;
 
 // A paw in the monster's colour that carries a file icon from the monster to
 // a point on the screen, lets go of it there and flies back. Never takes a
@@ -33,6 +35,8 @@ public:
     static double flightSeconds(QPointF from, QPointF to);
 
     QWidget* window() const;
+    // Cuts the window to what it paints whenever no compositing manager runs.
+    void shapeWith(std::shared_ptr<WindowShape> shape);
     bool holding() const;
     // The running carry (flight, pause at the target, return), for tests.
     QSequentialAnimationGroup* animation() const { return m_group; }

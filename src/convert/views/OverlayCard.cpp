@@ -3,6 +3,7 @@
 #include "convert/CardPlacement.h"
 #include "convert/views/CardView.h"
 #include "main/Timers.h"
+#include "platform/views/ShapedWindow.h"
 
 #include <QScreen>
 #include <QWidget>
@@ -34,6 +35,8 @@ void OverlayCard::open(QWidget* anchor, CardView* view, int timeoutMs, std::func
             visible = screen->availableGeometry();
         view->setGeometry(CardPlacement::place(anchor->frameGeometry(), view->size(), visible));
     }
+    if (shape)
+        new ShapedWindow(view, shape);
     view->show();
     view->raise();
     view->startEntrance(1.0);

@@ -7,8 +7,10 @@
 #include <QSize>
 
 #include <functional>
+#include <memory>
 
 class Timers;
+class WindowShape;
 class QWidget;
 
 // What the place card and the ask card share: one card at a time above the
@@ -27,6 +29,8 @@ public:
     CardView* panel() const { return m_panel; }
     // Springs become instant (the panel still fades).
     bool stillPictures = false;
+    // Cuts each card to what it paints while no compositing manager runs.
+    std::shared_ptr<WindowShape> shape;
 
 protected:
     // Closes any card still open and starts a new showing; its number.

@@ -8,12 +8,15 @@
 #include "mascot/views/Bubble.h"
 #include "mascot/views/MonsterView.h"
 #include "platform/Defaults.h"
+#include "platform/MainThread.h"
 #include "platform/Opener.h"
 #include "platform/Prompter.h"
 #include "platform/views/Overlay.h"
+#include "platform/views/OwnWindowsAbove.h"
 #include "platform/views/WidgetPrompter.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QShortcut>
 #include <QPropertyAnimation>
@@ -33,6 +36,17 @@ ShellParts::ShellParts(Given given, Sounds& sounds, Bubble& bubble, QObject* par
         m_given.timers = std::make_shared<QtTimers>();
     if (!m_given.desktop.motion)
         m_given.desktop = Desktop::session();
+    m_bubble.shapeWith(m_given.desktop.shape);
+    // Whatever asked for it, a file the desktop cannot open is said out loud.
+    m_given.opener->onFailed = guarded(this, [this](const QUrl& url, Opener::Action action) {
+        const QString name = url.isLocalFile() ? QFileInfo(url.toLocalFile()).fileName() : url.toDisplayString();
+        report(action == Opener::Action::open
+                   ? L("Bu masaüstünde şunu açacak bir program yok: \\(name)",
+                       "There's no program on this desktop that opens \\(name).", {name})
+                   : L("Bu masaüstünde şunu gösterecek bir dosya yöneticisi yok: \\(name)",
+                       "There's no file manager on this desktop that shows \\(name).", {name}),
+               kOpenFailedSeconds);
+    });
 }
 
 ShellParts::~ShellParts() = default;
@@ -72,6 +86,12 @@ MonsterView* ShellParts::monster() const
 void ShellParts::setMonster(MonsterView* monster)
 {
     m_monster = monster;
+    if (!monster)
+        return;
+    monster->shapeWith(m_given.desktop.shape);
+    // The program's own dialogs and small windows never hide under it.
+    if (!monster->findChild<OwnWindowsAbove*>(QString(), Qt::FindDirectChildrenOnly))
+        new OwnWindowsAbove(monster);
 }
 
 bool ShellParts::talkOn() const

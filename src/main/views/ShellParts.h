@@ -94,6 +94,8 @@ public:
     // A line that reports a problem (a key another program holds, no tray):
     // no later line wipes it; lines that come meanwhile are shown after it.
     void report(const QString& text, double seconds);
+    // How long the line that nothing on the desktop opens a file stays.
+    static constexpr double kOpenFailedSeconds = 5.0;
     // The question card above the monster: `answer` gets the index of the
     // chosen choice, or nothing when the card was closed or left unanswered.
     // The card is installed by its owner; until then an alert asks.

@@ -2,6 +2,7 @@
 
 #include "platform/MainThread.h"
 #include "platform/views/Overlay.h"
+#include "platform/views/ShapedWindow.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -335,4 +336,9 @@ void Bubble::follow()
     const QPoint now = m_box->pos();
     if (std::abs(target.x() - now.x()) > 0 || std::abs(target.y() - now.y()) > 0)
         m_box->move(target);
+}
+
+void Bubble::shapeWith(std::shared_ptr<WindowShape> shape)
+{
+    new ShapedWindow(m_box, std::move(shape));
 }

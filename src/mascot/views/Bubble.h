@@ -8,10 +8,12 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QFont;
 class QWidget;
+class WindowShape;
 
 // The monster's speech bubble: a painted, frameless window that floats just
 // above its anchor (the monster window), fits its text (up to four lines),
@@ -30,6 +32,8 @@ public:
     int generation() const { return m_generation; }
     QString text() const;
     QWidget* window() const;
+    // Cuts the window to what it paints whenever no compositing manager runs.
+    void shapeWith(std::shared_ptr<WindowShape> shape);
 
     // Text is fitted into this box; the window adds the margins around it.
     static constexpr int kTextWidth = 290;

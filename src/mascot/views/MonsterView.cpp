@@ -7,6 +7,7 @@
 #include "platform/FileOps.h"
 #include "platform/OverlayWindow.h"
 #include "platform/WindowOcclusion.h"
+#include "platform/views/ShapedWindow.h"
 
 #include <QBuffer>
 #include <QContextMenuEvent>
@@ -221,6 +222,15 @@ void MonsterView::drawFrame(bool force)
     m_frame = std::move(image);
     ++m_framesDrawn;
     update();
+    if (m_shaped && m_shaped->active())
+        m_shaped->follow(m_frame);
+}
+
+void MonsterView::shapeWith(std::shared_ptr<WindowShape> shape)
+{
+    delete m_shaped;
+    m_shaped = new ShapedWindow(window(), std::move(shape), ShapedWindow::Source::Frames, this);
+    m_shaped->onNeedFrame = [this] { drawFrame(true); };
 }
 
 void MonsterView::applySkin(const QColor& body, const QColor& belly)

@@ -21,6 +21,8 @@ class WindowOcclusion;
 namespace scene {
 class OffscreenRenderer;
 }
+class ShapedWindow;
+class WindowShape;
 
 // The furry monster in a widget: renders its scene off screen and shows the
 // picture, animating it once per display refresh while the window can be
@@ -101,6 +103,12 @@ public:
     static constexpr int kMaxSide = 430;
     bool holding() const { return m_holding; }
 
+    // Cuts the window to the monster's outline whenever no compositing
+    // manager runs (the window's clear pixels would show black).
+    // The outline follows each drawn frame (frames are drawn only when the
+    // picture changes) and goes to the server when it moved enough to see.
+    void shapeWith(std::shared_ptr<WindowShape> shape);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -152,4 +160,5 @@ private:
     double m_lastDragX = 0;
     double m_lastDragTime = 0;
     scene::NodePtr m_cloakNode;
+    ShapedWindow* m_shaped = nullptr;
 };

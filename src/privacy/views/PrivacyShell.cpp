@@ -30,7 +30,8 @@ void PrivacyShell::openPrivacy()
         m_window->activateWindow();
         return;
     }
-    auto* window = new QWidget(nullptr, Qt::Window);
+    // A dialog window: it stacks above the monster, as its owner.
+    auto* window = new QWidget(nullptr, Qt::Dialog);
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->setWindowTitle(L("Gizli dosyalar", "Private files"));
     auto* layout = new QVBoxLayout(window);

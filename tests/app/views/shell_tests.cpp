@@ -39,6 +39,7 @@
 #include "system/views/MacView.h"
 
 #include "support/FakeDesktop.h"
+#include "support/FakeOpener.h"
 #include "support/FakePrompter.h"
 #include "support/TestHome.h"
 
@@ -956,6 +957,31 @@ TEST_F(ShellTray, NoTrayHostIsToldOnce)
     delegate->bubble().hide();
     timers->advance(10 * TrayIcon::kWatchMs);
     EXPECT_FALSE(delegate->bubble().shown() && delegate->bubble().text() == line);
+}
+
+class ShellWithoutPrograms : public Shell {
+protected:
+    void configure(AppDelegate::Parts& parts) override
+    {
+        opener->works = false;
+        parts.opener = opener;
+    }
+    std::shared_ptr<FakeOpener> opener = std::make_shared<FakeOpener>();
+};
+
+// A desktop without a program for what is opened: the monster says so.
+TEST_F(ShellWithoutPrograms, NoProgramForAFileIsSaid)
+{
+    Defaults::standard().set("dil", "en");
+    Defaults::standard().set("kurulumTamam", true);
+    delegate->applicationDidFinishLaunching();
+    prompter->answers << 1; // "Open rescue folder"
+    delegate->showSafety();
+    ASSERT_EQ(opener->opened.size(), 1);
+    const QString line = "There's no program on this desktop that opens cloud.";
+    for (int i = 0; i < 30 && !(delegate->bubble().shown() && delegate->bubble().text() == line); ++i)
+        timers->advance(1000);
+    EXPECT_EQ(delegate->bubble().text(), line);
 }
 
 NOMLET_WIDGET_TEST_MAIN

@@ -432,6 +432,26 @@ TEST_F(BellyViewTest, HistoryShowsTheFortyNewest)
     EXPECT_TRUE(view->actionBar()->isVisible());
 }
 
+// The history page shows no files, so the bar offers nothing for the
+// selection there; the selection is back with the file page.
+TEST_F(BellyViewTest, TheSelectionWaitsOnTheHistoryPage)
+{
+    eat({"Desktop/a.png", "Desktop/b.pdf"});
+    makeView();
+    clickItem("a.png");
+    clickItem("b.pdf");
+    ActionBar* bar = view->actionBar();
+    ASSERT_FALSE(bar->hintShown());
+    view->setShowHistory(true);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_TRUE(bar->hintShown());
+    EXPECT_EQ(bar->button(ActionBar::Role::spit), nullptr);
+    view->setShowHistory(false);
+    ASSERT_NE(bar->button(ActionBar::Role::spit), nullptr);
+    EXPECT_TRUE(bar->button(ActionBar::Role::spit)->text().endsWith("Spit 2 files"));
+    EXPECT_EQ(view->picked().size(), 2);
+}
+
 TEST_F(BellyViewTest, UndoOfAnEatingSpitsWhatIsLeft)
 {
     eat({"Desktop/a.png", "Desktop/b.pdf", "Desktop/c.txt"});
@@ -581,6 +601,15 @@ TEST_F(BellyViewTest, QuickLookShowsTheFirstSelectedAndClosingClearsIt)
     EXPECT_TRUE(window->isVisible());
     ASSERT_TRUE(until([&] { return !window->loading(); }));
     EXPECT_EQ(window->content().type, PreviewWindow::Content::Type::image);
+    // A small picture gets a small window that still shows all of it.
+    EXPECT_LT(window->width(), 320);
+    EXPECT_LT(window->height(), 240);
+    const QLabel* shown = nullptr;
+    for (const QLabel* label : window->findChildren<QLabel*>())
+        if (!label->pixmap().isNull())
+            shown = label;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->visibleRegion().boundingRect().size(), QSize(64, 48));
     window->close();
     EXPECT_FALSE(view->preview().has_value());
 }

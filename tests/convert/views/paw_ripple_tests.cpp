@@ -2,8 +2,12 @@
 // animations instead of waiting for them where they allow it.
 #include "support/WidgetTestMain.h"
 
+#include "convert/views/AskBubble.h"
 #include "convert/views/ClickRipple.h"
 #include "convert/views/Hand.h"
+#include "main/Timers.h"
+#include "platform/X11WindowShape.h"
+#include "support/ServerShape.h"
 
 #include <QSequentialAnimationGroup>
 #include <QVariantAnimation>
@@ -11,6 +15,7 @@
 #include <QWindow>
 
 using widgettest::spin;
+using widgettest::until;
 
 TEST(Paw, FlightTimeGrowsWithDistance)
 {
@@ -122,6 +127,62 @@ TEST(Ripple, ASecondRippleIsNotCutShortByTheFirstCleanUp)
     spin(350); // the first ripple's clean-up time has passed
     EXPECT_TRUE(ripple.window()->isVisible());
     ASSERT_TRUE(widgettest::until([&] { return !ripple.window()->isVisible(); }));
+}
+
+// Without a compositing manager the paw and the ripple are cut to what they
+// paint, and whole again while one runs.
+TEST(PawAndRipple, CutToWhatTheyPaintWithoutACompositor)
+{
+    auto shape = std::make_shared<X11WindowShape>();
+    ClickRipple ripple;
+    ripple.shapeWith(shape);
+    ripple.show({300, 300});
+    ripple.animation()->pause();
+    ripple.animation()->setCurrentTime(74); // at its strongest
+    Hand hand;
+    hand.shapeWith(shape);
+    QImage icon(16, 16, QImage::Format_ARGB32);
+    icon.fill(Qt::blue);
+    hand.carry(icon, Qt::green, {100, 200}, {400, 200}, [] {}, [] {});
+    hand.animation()->pause();
+    hand.animation()->setCurrentTime(300); // faded in, on its way
+
+    for (QWidget* w : {ripple.window(), hand.window()}) {
+        const auto cut = [&] {
+            const QRegion r = serverShape(w->winId());
+            return !r.isEmpty() && r != QRegion(w->rect());
+        };
+        ASSERT_TRUE(until(cut, 5000)) << (w == hand.window() ? "the paw" : "the ripple") << " "
+                                      << serverShape(w->winId()).rectCount() << " rects";
+        EXPECT_FALSE(serverShape(w->winId()).contains(QPoint(1, 1)));
+    }
+    EXPECT_TRUE(serverShape(ripple.window()->winId()).contains(QPoint(35, 35)));
+    EXPECT_TRUE(serverShape(hand.window()->winId()).contains(Hand::kGrip.toPoint())) << "the held icon";
+
+    CompositorSelection compositor;
+    for (QWidget* w : {ripple.window(), hand.window()})
+        EXPECT_TRUE(until([&] { return serverShape(w->winId()) == QRegion(w->rect()); }, 5000));
+}
+
+// The question card too: cut to its card and tail without a compositor.
+TEST(Cards, CutToWhatTheyPaintWithoutACompositor)
+{
+    ManualTimers timers;
+    AskBubble card(timers);
+    card.shape = std::make_shared<X11WindowShape>();
+    card.stillPictures = true;
+    QWidget anchor;
+    anchor.setGeometry(400, 400, 200, 200);
+    card.show(&anchor, "How was your day?", {"Good", "Okay", "Tough"}, {});
+    ASSERT_NE(card.panel(), nullptr);
+    QWidget* w = card.panel();
+    const auto cut = [&] {
+        const QRegion r = serverShape(w->winId());
+        return !r.isEmpty() && r != QRegion(w->rect());
+    };
+    ASSERT_TRUE(until(cut, 5000));
+    EXPECT_FALSE(serverShape(w->winId()).contains(QPoint(1, 1))) << "the clear corner";
+    EXPECT_TRUE(serverShape(w->winId()).contains(w->rect().center())) << "the card";
 }
 
 NOMLET_WIDGET_TEST_MAIN

@@ -3,7 +3,9 @@
 #include "support/WidgetTestMain.h"
 
 #include "mascot/views/Bubble.h"
+#include "platform/X11WindowShape.h"
 #include "platform/views/Overlay.h"
+#include "support/ServerShape.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -154,6 +156,29 @@ TEST_F(BubbleTest, FollowsTheMonsterWindow)
     const QScreen* screen = QGuiApplication::screenAt(monster.frameGeometry().center());
     const QPoint target = Bubble::place(monster.frameGeometry(), bubble.window()->size(), screen->availableGeometry());
     ASSERT_TRUE(until([&] { return bubble.window()->pos() == target; }));
+}
+
+// Without a compositing manager the bubble is cut to its card and tail; its
+// faint shadow and clear corners are left out.
+TEST_F(BubbleTest, CutToItsCardWithoutACompositor)
+{
+    auto shape = std::make_shared<X11WindowShape>();
+    bubble.shapeWith(shape);
+    bubble.say("Hi", &monster, 5);
+    QWidget* box = bubble.window();
+    const auto cut = [&] {
+        const QRegion r = serverShape(box->winId());
+        return !r.isEmpty() && r != QRegion(box->rect()) && r.contains(QPoint(box->width() / 2, 13));
+    };
+    ASSERT_TRUE(until(cut, 5000));
+    const QRegion r = serverShape(box->winId());
+    const int P = box->width(), Q = box->height();
+    EXPECT_TRUE(r.contains(QPoint(P / 2, Q - 14))) << "the tail";
+    EXPECT_FALSE(r.contains(QPoint(1, 1)));
+    EXPECT_FALSE(r.contains(QPoint(P / 2 - 9, Q - 12))) << "beside the tail";
+
+    CompositorSelection compositor;
+    ASSERT_TRUE(until([&] { return serverShape(box->winId()) == QRegion(box->rect()); }, 5000));
 }
 
 NOMLET_WIDGET_TEST_MAIN

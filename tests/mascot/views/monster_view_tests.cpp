@@ -2,6 +2,9 @@
 #include "support/WidgetTestMain.h"
 #include "mascot/views/MonsterView.h"
 #include "support/FakeWindowOcclusion.h"
+#include "platform/X11WindowShape.h"
+#include "platform/views/Overlay.h"
+#include "support/ServerShape.h"
 
 #include <QElapsedTimer>
 
@@ -88,6 +91,34 @@ TEST(MonsterViewProbe, StillWhileCoveredOrHidden)
 
     view->hide();
     EXPECT_FALSE(view->animating());
+}
+
+// Without a compositing manager the window is cut to the monster's outline;
+// while one runs it is whole.
+TEST(MonsterViewProbe, CutToItsOutlineWithoutACompositor)
+{
+    auto shape = std::make_shared<X11WindowShape>();
+    ASSERT_FALSE(shape->compositing()) << "the test display runs no compositing manager";
+    MonsterView view;
+    Overlay::prepare(&view);
+    view.shapeWith(shape);
+    view.show();
+    const QRegion whole(0, 0, 204, 204);
+    const auto cut = [&] {
+        const QRegion r = serverShape(view.winId());
+        return !r.isEmpty() && r != whole;
+    };
+    ASSERT_TRUE(until(cut));
+    const QRegion outline = serverShape(view.winId());
+    EXPECT_TRUE(outline.contains(QPoint(102, 102))) << "the body";
+    EXPECT_FALSE(outline.contains(QPoint(2, 2))) << "the clear corner";
+    EXPECT_FALSE(outline.contains(QPoint(201, 2)));
+
+    {
+        CompositorSelection compositor;
+        ASSERT_TRUE(until([&] { return serverShape(view.winId()) == whole; }));
+    }
+    ASSERT_TRUE(until(cut));
 }
 
 } // namespace
