@@ -52,8 +52,9 @@ public:
     static QString programFor(const QString& mimeType);
 
     // An xdg-open that fails later than this after it started is a program
-    // that ran and ended: not reported.
-    static constexpr int kLateMs = 5000;
+    // that ran and ended: not reported. Generous: on a busy machine
+    // xdg-open's own look-ups take seconds.
+    static constexpr int kLateMs = 15000;
 
 private:
     bool openLocal(const QString& path, const QUrl& url, Action action);

@@ -210,7 +210,9 @@ TEST_F(CrashTest, KilledMidEatTheScriptPutsEverythingBack)
     o.timeoutMs = 120000;
     const ProcessRunner::Result r = ProcessRunner::run(o);
     ASSERT_TRUE(r.ok()) << r.stderrBytes.constData();
-    EXPECT_TRUE(QString::fromUtf8(r.stdoutBytes).contains(", taşınamayan: 0.")) << r.stdoutBytes.constData();
+    // The kit speaks the helper's language.
+    const QString out = QString::fromUtf8(r.stdoutBytes);
+    EXPECT_TRUE(out.contains(", taşınamayan: 0.") || out.contains(", could not move: 0.")) << r.stdoutBytes.constData();
     expectAllBack();
     // The script leaves no slot behind, not even an empty one.
     EXPECT_EQ(QDir(app() + "/Karin").entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());

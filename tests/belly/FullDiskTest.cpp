@@ -1,5 +1,6 @@
 #include "BellyFixture.h"
 
+#include "base/Lang.h"
 #include "platform/Defaults.h"
 #include "platform/ProcessRunner.h"
 #include "support/SmallDisk.h"
@@ -151,6 +152,7 @@ TEST_F(FullDisk, TheRescueScriptKeepsItsJournalCopyAndHiddenLists)
     const QString here = docs + "/Zumbakın Karnı";
     QString script;
     {
+        Defaults::standard().set(Lang::key, QStringLiteral("tr")); // the kit's lines as checked below
         Store store(app(), here, home.desktop());
         script = store.rescueScriptPath();
     }

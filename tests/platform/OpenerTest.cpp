@@ -133,7 +133,7 @@ TEST_F(Opening, AFailingProgramIsReportedAndWebAddressesReachTheBrowser)
     associate("text/plain=nomlet-broken.desktop\n");
     const QString text = home.write("Desktop/notes.txt", "hello\n");
     EXPECT_TRUE(opener.open(QUrl::fromLocalFile(text)));
-    ASSERT_TRUE(waitUntil([&] { return !failures.empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !failures.empty(); }, DesktopOpener::kLateMs));
     EXPECT_EQ(failures[0].first, QUrl::fromLocalFile(text));
 
     failures.clear();

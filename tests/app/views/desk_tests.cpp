@@ -199,7 +199,7 @@ TEST_F(Desk, ScreenshotsBecomeOnePdfDownloadsAreSweptAndTheRescueBringsAllBack)
     rescue.timeoutMs = 60000;
     const ProcessRunner::Result r = ProcessRunner::run(rescue);
     ASSERT_TRUE(r.ok()) << r.stderrBytes.constData();
-    EXPECT_TRUE(QString::fromUtf8(r.stdoutBytes).contains("Karından geri konan: 7, taşınamayan: 0."))
+    EXPECT_TRUE(QString::fromUtf8(r.stdoutBytes).contains("Put back from the belly: 7, could not move: 0."))
         << r.stdoutBytes.constData();
     for (const QString& path : taken)
         EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
