@@ -9,5 +9,6 @@ Desktop Desktop::session()
         std::make_shared<GSettingsWallpaper>(),    std::make_shared<SessionTrayPlace>(),
         std::make_shared<LogindSystemWake>(),
         std::make_shared<X11PointerQuery>(),       WindowOcclusion::system(),
+        std::make_shared<X11PointerControl>(),
     };
 }

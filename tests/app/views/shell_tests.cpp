@@ -89,6 +89,8 @@ protected:
     {
         desk = home.root() + "/desk";
         QDir().mkpath(desk);
+        // The terms were accepted before; the consent itself is tested apart.
+        Defaults::standard().set("sartlarKabul", "2026-10");
         launchNew();
     }
     // A new delegate on the same home, as the next start of the program.
@@ -167,7 +169,7 @@ TEST_F(Shell, LaunchRunsItsStepsInOrderAndPlacesTheMonster)
     clock = QDateTime(QDate(2024, 3, 4), QTime(9, 0));
     delegate->applicationDidFinishLaunching();
     EXPECT_EQ(delegate->launchSteps(),
-              QStringList({"registerDefaults", "settingsBridge", "originalFor", "monsterWindow", "monsterCallbacks", "frameObserver",
+              QStringList({"registerDefaults", "settingsBridge", "originalFor", "termsQuestion", "monsterWindow", "monsterCallbacks", "frameObserver",
                            "hubPopover", "storeIfAbsent", "systemWatch", "filesWatch", "statusMenu", "telemetry",
                            "languageObserver", "nudgeTimer", "downloadsWatch", "jobTimer", "lifeTimer",
                            "companionSetup", "talkHotKeys", "presentReset", "bellyHotKey", "screenshotWatcher",
