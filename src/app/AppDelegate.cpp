@@ -30,6 +30,7 @@
 #include "mascot/views/Bubble.h"
 #include "mascot/views/MonsterView.h"
 #include "onboarding/Terms.h"
+#include "onboarding/views/GuidedTour.h"
 #include "onboarding/views/OnboardingShell.h"
 #include "platform/Defaults.h"
 #include "platform/HotKeys.h"

@@ -8,6 +8,7 @@
 #include "belly/Store.h"
 #include "main/Timers.h"
 #include "main/views/HubPopover.h"
+#include "onboarding/views/CursorGlide.h"
 #include "onboarding/views/GuidedTour.h"
 #include "onboarding/views/OnboardingShell.h"
 #include "onboarding/views/OnboardingView.h"

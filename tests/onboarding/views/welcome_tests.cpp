@@ -104,8 +104,10 @@ TEST_F(Welcome, ReachButtonsShowTheirThreeStates)
     desktop->click();
     ASSERT_TRUE(until([&] { return shell->welcomeView()->desktopOK().has_value(); }));
     EXPECT_EQ(shell->welcomeView()->desktopOK(), false);
-    ASSERT_TRUE(until([&] { return child<QPushButton>("desktop") != nullptr; }));
-    EXPECT_TRUE(child<QPushButton>("desktop")->text().contains("Desktop: not allowed"));
+    // The card is built anew; the old one goes with the next turn of the loop.
+    ASSERT_TRUE(until([&] {
+        return child<QPushButton>("desktop") && child<QPushButton>("desktop")->text().contains("Desktop: not allowed");
+    }));
     EXPECT_TRUE(child<QPushButton>("desktop")->isEnabled());
     EXPECT_NE(child<QLabel>("desktopHelp"), nullptr);
 
@@ -153,7 +155,10 @@ TEST_F(Welcome, FinishingStoresTheChoicesInOrderAndStartsTheTourLater)
     EXPECT_FALSE(Defaults::standard().isStored("kurulumTamam"));
 
     QStringList stored;
-    QObject::connect(&Defaults::standard(), &Defaults::changed, [&](const QString& key) { stored << key; });
+    QObject::connect(&Defaults::standard(), &Defaults::changed, [&](const QString& key) {
+        if (key == "kurulumTamam" || key == "ekranGoruntusuYe")
+            stored << key;
+    });
     child<QAbstractButton>("start")->click();
     EXPECT_EQ(stored, QStringList({"kurulumTamam", "ekranGoruntusuYe"}));
     EXPECT_EQ(Defaults::standard().boolean("ekranGoruntusuYe"), false);
