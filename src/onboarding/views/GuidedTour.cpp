@@ -90,10 +90,13 @@ void GuidedTour::tutorial(int step, int token)
 void GuidedTour::say(int step, const std::function<void()>& advance)
 {
     const TourScript::Timing timing = TourScript::timing(step);
-    QWidget* above = m_parts.popover() && m_parts.popover()->isVisible() ? static_cast<QWidget*>(m_parts.popover())
-                                                                         : static_cast<QWidget*>(m_parts.monster());
+    // Over the hub where it leaves room above itself, else over the monster.
+    HubPopover* hub = m_parts.popover();
+    const bool overHub = hub && hub->isVisible() && hub->frameGeometry().top() >= kBubbleRoom;
+    QWidget* above = overHub ? static_cast<QWidget*>(hub) : static_cast<QWidget*>(m_parts.monster());
     m_parts.play("Bubble");
     m_parts.bubble().say(TourScript::bubble(step, Monster::name(), ai), above, timing.seconds, advance);
+    raiseBubble();
     m_parts.timers().schedule("tourAdvance", ms(timing.advance), 0, this, advance);
 }
 
@@ -314,6 +317,14 @@ void GuidedTour::showHub(const QString& tab)
 {
     if (hooks.showHub)
         hooks.showHub(tab);
+    raiseBubble();
+}
+
+void GuidedTour::raiseBubble()
+{
+    // The bubble speaks over whatever the tour just opened.
+    if (QWidget* window = m_parts.bubble().window(); window && window->isVisible())
+        window->raise();
 }
 
 void GuidedTour::closeMenu()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Features.h"
 #include "onboarding/TourRun.h"
 #include "onboarding/TourSample.h"
 
@@ -50,7 +51,8 @@ public:
     bool tutorialActive() const { return m_run.active; }
     CursorGlide& glide() const { return *m_glide; }
     const TourSample& sample() const { return m_sample; }
-    bool ai = false; // the chat and AI steps are shown
+    bool ai = Features::ai; // the chat and AI steps are shown
+    static constexpr int kBubbleRoom = 160; // px a bubble needs above the hub
 
     Hooks hooks;
 
@@ -64,6 +66,7 @@ private:
     void stopWatchingEscape();
     void say(int step, const std::function<void()>& advance);
     void showHub(const QString& tab);
+    void raiseBubble();
     void closeMenu();
     void openMenuAt(QPoint at);
     void spitSample();

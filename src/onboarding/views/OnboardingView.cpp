@@ -65,7 +65,7 @@ OnboardingView::OnboardingView(Probe checkDesktop, Probe checkIcons, std::functi
 {
     setFixedWidth(kWidth);
     m_layout = new QVBoxLayout(this);
-    m_layout->setContentsMargins(12, 12, 12, 12);
+    m_layout->setContentsMargins(0, 0, 0, 0); // the card keeps its own margin
     rebuild();
     // Return presses the start button.
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
@@ -104,7 +104,7 @@ void OnboardingView::rebuild()
         // The whole window follows the language at once.
         QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
     });
-    rows->addWidget(step(1, L("Dil", "Language"), language));
+    rows->addWidget(step(1, L("Dil", "Language"), language, true));
     rows->addWidget(step(2, L("İzinler", "Permissions"), permissions()));
 
     if (Features::ai) {
@@ -197,7 +197,7 @@ QWidget* OnboardingView::promise()
     return box;
 }
 
-QWidget* OnboardingView::step(int number, const QString& title, QWidget* content)
+QWidget* OnboardingView::step(int number, const QString& title, QWidget* content, bool narrow)
 {
     auto* box = new QWidget;
     auto* row = new QHBoxLayout(box);
@@ -213,7 +213,7 @@ QWidget* OnboardingView::step(int number, const QString& title, QWidget* content
     auto* body = new QWidget;
     QVBoxLayout* lines = column(body, 8);
     lines->addWidget(text(title, 14, QFont::DemiBold, Belly::ink()));
-    lines->addWidget(content, 0, Qt::AlignLeft);
+    lines->addWidget(content, 0, narrow ? Qt::AlignLeft : Qt::Alignment());
     row->addWidget(body, 1);
     return box;
 }
@@ -226,13 +226,15 @@ QWidget* OnboardingView::permissions()
                             "için. İkisini de buradan denetle.",
                             "So the monster can see your desktop files and put them back in their exact spots. "
                             "Check both here.")));
-    auto* buttons = new QHBoxLayout;
+    // One under the other: the second title is long in most languages.
+    auto* buttons = new QVBoxLayout;
     buttons->setSpacing(8);
     buttons->addWidget(permission("desktop", L("Masaüstü", "Desktop"), m_desktopOK, m_checkDesktop,
-                                  &OnboardingView::m_desktopOK));
+                                  &OnboardingView::m_desktopOK),
+                       0, Qt::AlignLeft);
     buttons->addWidget(permission("icons", L("Dosya yöneticisi (ikon yerleri)", "File manager (icon spots)"), m_iconsOK,
-                                  m_checkIcons, &OnboardingView::m_iconsOK));
-    buttons->addStretch();
+                                  m_checkIcons, &OnboardingView::m_iconsOK),
+                       0, Qt::AlignLeft);
     lines->addLayout(buttons);
     // No settings pane to send the user to here: say what they can do.
     if (m_desktopOK == false) {

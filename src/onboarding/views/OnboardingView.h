@@ -39,7 +39,8 @@ private:
     void rebuild();
     QWidget* greeting();
     QWidget* promise();
-    QWidget* step(int number, const QString& title, QWidget* content);
+    // `narrow` content keeps its own width; other content takes the row's.
+    QWidget* step(int number, const QString& title, QWidget* content, bool narrow = false);
     QWidget* permissions();
     QPushButton* permission(const QString& name, const QString& title, std::optional<bool> state,
                             const Probe& probe, std::optional<bool> OnboardingView::*into);

@@ -260,7 +260,8 @@ TEST_F(Shell, MenuOrderAndTitlesInBothLanguages)
               QStringList({"Presentation mode: hide desktop", "Auto-hide when I share my screen", "-",
                            "Clean up Downloads…", "Save desktop layout", "Restore saved layout", "-",
                            "Clipboard history", "Folder rules", "-", "Focus: 25 minutes", "Weekly report",
-                           "Weekly Downloads reminder", "-", "Hide while I watch videos", "Check in on me"}));
+                           "Weekly Downloads reminder", "-", "Hide while I watch videos", "Check in on me", "-",
+                           "Replay the tour"}));
     // No saved layout: dimmed.
     EXPECT_FALSE(find(delegate->menu(), "restoreLayoutNow")->isEnabled());
     EXPECT_TRUE(find(delegate->menu(), "toggleBelly")->isEnabled());
