@@ -31,6 +31,8 @@
 #include "looks/views/LooksShell.h"
 #include "mascot/views/Bubble.h"
 #include "mascot/views/MonsterView.h"
+#include "onboarding/Terms.h"
+#include "onboarding/views/GuidedTour.h"
 #include "onboarding/views/OnboardingShell.h"
 #include "platform/Defaults.h"
 #include "platform/HotKeys.h"
@@ -110,7 +112,16 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
     m_convert->serveCards(m_daily->hooks.cardShown, m_daily->hooks.showCard, m_daily->hooks.hideCard,
                           m_daily->hooks.otherCardShown);
     m_privacy = std::make_unique<PrivacyShell>(*m_shell, [belly = m_belly.get()] { return belly->bellyFileURLs(); });
-    m_onboarding = std::make_unique<OnboardingShell>(*m_shell);
+    m_onboarding = std::make_unique<OnboardingShell>(*m_shell, m_store, *m_ripple);
+    m_onboarding->quit = [this] {
+        const bool ends = applicationShouldTerminate() == Quitting::Reply::TerminateNow;
+        if (ends)
+            QCoreApplication::quit();
+        return ends;
+    };
+    m_onboarding->showHub = [this](const QString& tab) { showHub(tab); };
+    m_onboarding->tour().hooks.menu = [this] { return menu(); };
+    m_daily->hooks.tourRunning = m_convert->tourRunning = [this] { return tutorialActive(); };
     m_ai = std::make_unique<AIShell>(*m_shell, *m_brain);
     jobTick = [daily = m_daily.get()] { daily->jobTick(); };
     rulesTick = [daily = m_daily.get()] { daily->rulesTick(); };
@@ -196,8 +207,9 @@ void AppDelegate::applicationDidFinishLaunching()
     m_belly->shareOriginals();
     step("originalFor");
 
-    // Seam: the Private files window opens from here (its notification),
-    // and the terms question is asked 0.8 s after launch, once onboarding exists.
+    // Seam: the Private files window opens from here (its notification).
+    m_onboarding->scheduleTerms();
+    step("termsQuestion");
 
     placeMonster();
     step("monsterWindow");
@@ -291,6 +303,7 @@ void AppDelegate::applicationDidFinishLaunching()
     if (!settings().boolean(K::setUpKey, false)) {
         settings().set(K::setUpKey, true);
         m_shell->later("hello", 1500, [this] { firstRunHello(); });
+        m_onboarding->welcomeAfterTerms();
     }
     step("firstRun");
 
@@ -331,7 +344,8 @@ void AppDelegate::installMonsterCallbacks()
     m_monster->onEat = guarded(this, [this](const QList<QUrl>& urls) { m_convert->droppedOnMonster(); feed(urls, false); });
     m_monster->onClick = guarded(this, [this] { toggleBelly(); });
     m_monster->onTickle = guarded(this, [this] {
-        // Seam: quiet while the guided tour runs, once the tour exists.
+        if (tutorialActive())
+            return;
         play("Purr");
         quip(L(QStringList{"Hahaha yapma! Gıdıklanıyorum!", "Hihihi, orası olmaz!",
                            "Dur dur, gülmekten patlayacağım!", "Ahaha, tamam tamam, pes!"},
@@ -412,7 +426,7 @@ void AppDelegate::startTelemetry()
 
 void AppDelegate::greetByName()
 {
-    const QString name = settings().string(K::userNameKey, QString()).trimmed();
+    const QString name = Terms::userName(settings());
     if (name.isEmpty())
         return;
     const QString today = m_shell->now().date().toString(Qt::ISODate);
@@ -610,6 +624,10 @@ void AppDelegate::endPushToTalk()
 
 void AppDelegate::updateAnswer(int result) { m_update->updateAnswer(result); }
 void AppDelegate::openPrivacy() { m_privacy->openPrivacy(); }
+void AppDelegate::askTermsIfNeeded() { m_onboarding->askTermsIfNeeded(); }
+void AppDelegate::openWelcome() { m_onboarding->openWelcome(); }
+void AppDelegate::startTutorial() { m_onboarding->startTutorial(); }
+bool AppDelegate::tutorialActive() const { return m_onboarding->tutorialActive(); }
 QWidget* AppDelegate::privacyWindow() const { return m_privacy->privacyWindow(); }
 QStringList AppDelegate::bellyFileURLs() const { return m_belly->bellyFileURLs(); }
 void AppDelegate::showSafety() { m_belly->showSafety(); }

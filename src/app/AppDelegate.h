@@ -109,6 +109,12 @@ public:
     void toggleTalkPanel();
     void openSettings();
     void openPrivacy();
+    // First run: the terms, the welcome window and the guided tour.
+    void askTermsIfNeeded();
+    void openWelcome();
+    void startTutorial();
+    bool tutorialActive() const;
+    OnboardingShell& onboarding() { return *m_onboarding; }
     QWidget* privacyWindow() const;
     QStringList bellyFileURLs() const;
     void showSafety();

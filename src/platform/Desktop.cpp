@@ -12,5 +12,6 @@ Desktop Desktop::session()
         std::make_shared<LogindSystemWake>(),
         std::make_shared<X11PointerQuery>(),       WindowOcclusion::system(),
         std::make_shared<X11WindowShape>(),
+        std::make_shared<X11PointerControl>(),
     };
 }

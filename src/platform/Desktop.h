@@ -3,6 +3,7 @@
 #include "platform/Clipboard.h"
 #include "platform/IdleTime.h"
 #include "platform/MotionPreference.h"
+#include "platform/PointerControl.h"
 #include "platform/PointerQuery.h"
 #include "platform/ScreenInhibitors.h"
 #include "platform/ScreenshotFolder.h"
@@ -30,6 +31,7 @@ struct Desktop {
     std::shared_ptr<PointerQuery> pointer;
     std::shared_ptr<WindowOcclusion> occlusion;
     std::shared_ptr<WindowShape> shape;
+    std::shared_ptr<PointerControl> pointerControl;
 
     // The Linux layers of this session. On the main thread, once the
     // application object exists: the clipboard counts changes from then on.

@@ -5,6 +5,7 @@
 #include "support/FakeClipboard.h"
 #include "support/FakeIdleTime.h"
 #include "support/FakeMotionPreference.h"
+#include "support/FakePointerControl.h"
 #include "support/FakePointerQuery.h"
 #include "support/FakeScreenInhibitors.h"
 #include "support/FakeScreenshotFolder.h"
@@ -30,10 +31,11 @@ struct FakeDesktop {
     std::shared_ptr<FakePointerQuery> pointer = std::make_shared<FakePointerQuery>();
     std::shared_ptr<FakeWindowOcclusion> occlusion = std::make_shared<FakeWindowOcclusion>();
     std::shared_ptr<FakeWindowShape> shape = std::make_shared<FakeWindowShape>();
+    std::shared_ptr<FakePointerControl> pointerControl = std::make_shared<FakePointerControl>();
 
     Desktop desktop() const
     {
         return Desktop{motion, windows, clipboard, screenshots, idle, inhibitors, wallpaper, tray, wake, pointer, occlusion,
-                       shape};
+                       shape, pointerControl};
     }
 };

@@ -144,6 +144,8 @@ QMenu* toolsMenu(const Model& model, const Dispatch& dispatch, QMenu* parent)
     menu->addSeparator();
     toggle(menu, L("Video izlerken saklan", "Hide while I watch videos"), "toggleVideoHide", model.videoHide, dispatch);
     toggle(menu, L("Halimi hatırımı sor", "Check in on me"), "toggleCare", model.care, dispatch);
+    menu->addSeparator();
+    item(menu, L("Tanıtımı tekrar izle", "Replay the tour"), "replayTour", dispatch);
     return menu;
 }
 

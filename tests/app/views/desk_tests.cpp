@@ -43,6 +43,7 @@ protected:
         QDir().mkpath(shots);
         Defaults::standard().set("dil", "en");
         Defaults::standard().set("kurulumTamam", true);
+        Defaults::standard().set("sartlarKabul", "2026-10");
         build();
     }
     void build()

@@ -31,6 +31,11 @@ protected:
         env.insert("LANGUAGE", "en");
         for (const char* folder : {"Desktop", "Documents", "Downloads", "Pictures"})
             QDir().mkpath(root.path() + "/" + folder);
+        // A returning user: the terms accepted and the first setup done.
+        QDir().mkpath(root.path() + "/config/Munchery");
+        QFile settings(root.path() + "/config/Munchery/ayarlar.json");
+        if (settings.open(QIODevice::WriteOnly))
+            settings.write(R"({"sartlarKabul": "2026-10", "kurulumTamam": true})");
         first.setProcessEnvironment(env);
         first.setProcessChannelMode(QProcess::MergedChannels);
     }

@@ -88,6 +88,7 @@ TEST(RingDrag, ADropOnThePdfBubbleConvertsAndTheCardPutsItBesideTheOriginal)
     TestHome home;
     Defaults::standard().set("dil", "en");
     Defaults::standard().set("kurulumTamam", true); // no first-run hello over the ring
+    Defaults::standard().set("sartlarKabul", "2026-10");
     const QString work = home.pictures();
     const QString source = photo(work + "/holiday.jpg");
 

@@ -96,6 +96,8 @@ protected:
     {
         desk = home.root() + "/desk";
         QDir().mkpath(desk);
+        // The terms were accepted before; the consent itself is tested apart.
+        Defaults::standard().set("sartlarKabul", "2026-10");
         launchNew();
     }
     // A new delegate on the same home, as the next start of the program.
@@ -174,7 +176,7 @@ TEST_F(Shell, LaunchRunsItsStepsInOrderAndPlacesTheMonster)
     clock = QDateTime(QDate(2024, 3, 4), QTime(9, 0));
     delegate->applicationDidFinishLaunching();
     EXPECT_EQ(delegate->launchSteps(),
-              QStringList({"registerDefaults", "settingsBridge", "originalFor", "monsterWindow", "monsterCallbacks", "frameObserver",
+              QStringList({"registerDefaults", "settingsBridge", "originalFor", "termsQuestion", "monsterWindow", "monsterCallbacks", "frameObserver",
                            "hubPopover", "storeIfAbsent", "systemWatch", "filesWatch", "statusMenu", "telemetry",
                            "languageObserver", "nudgeTimer", "downloadsWatch", "savedSkin", "jobTimer", "lifeTimer",
                            "companionSetup", "talkHotKeys", "videoWatch", "presentReset", "presentAuto", "clipboard",
@@ -266,7 +268,8 @@ TEST_F(Shell, MenuOrderAndTitlesInBothLanguages)
               QStringList({"Presentation mode: hide desktop", "Auto-hide when I share my screen", "-",
                            "Clean up Downloads…", "Save desktop layout", "Restore saved layout", "-",
                            "Clipboard history", "Folder rules", "-", "Focus: 25 minutes", "Weekly report",
-                           "Weekly Downloads reminder", "-", "Hide while I watch videos", "Check in on me"}));
+                           "Weekly Downloads reminder", "-", "Hide while I watch videos", "Check in on me", "-",
+                           "Replay the tour"}));
     // No saved layout: dimmed.
     EXPECT_FALSE(find(delegate->menu(), "restoreLayoutNow")->isEnabled());
     EXPECT_TRUE(find(delegate->menu(), "toggleBelly")->isEnabled());

@@ -1,0 +1,272 @@
+// A new user's first start on the virtual display: the terms, the welcome
+// window and the guided tour with the real pointer and a real Escape key
+// (xdotool), against a private home and a belly of its own.
+#include "support/WidgetTestMain.h"
+
+#include "app/AppDelegate.h"
+#include "base/UsageStats.h"
+#include "belly/Store.h"
+#include "main/Timers.h"
+#include "main/views/HubPopover.h"
+#include "onboarding/views/CursorGlide.h"
+#include "onboarding/views/GuidedTour.h"
+#include "onboarding/views/OnboardingShell.h"
+#include "onboarding/views/OnboardingView.h"
+#include "platform/Defaults.h"
+#include "platform/PointerControl.h"
+#include "platform/X11Connection.h"
+
+#include "support/FakeDesktop.h"
+#include "support/FakeOpener.h"
+#include "support/FakePrompter.h"
+#include "support/TestHome.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QProcess>
+
+#include <cstdlib>
+
+using namespace widgettest;
+
+namespace {
+
+// Whether another client could take Escape on the root window now.
+bool escapeFreeForOthers()
+{
+    X11Connection other;
+    if (!other.valid())
+        return false;
+    xcb_connection_t* c = other.get();
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    xcb_get_keyboard_mapping_reply_t* map = xcb_get_keyboard_mapping_reply(
+        c, xcb_get_keyboard_mapping(c, setup->min_keycode, setup->max_keycode - setup->min_keycode + 1), nullptr);
+    if (!map)
+        return false;
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+    xcb_keycode_t escape = 0;
+    for (int i = 0; i <= setup->max_keycode - setup->min_keycode && !escape; ++i)
+        if (syms[i * map->keysyms_per_keycode] == 0xff1b)
+            escape = xcb_keycode_t(setup->min_keycode + i);
+    std::free(map);
+    xcb_generic_error_t* error = xcb_request_check(
+        c, xcb_grab_key_checked(c, 1, other.root(), 0, escape, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    const bool free = error == nullptr;
+    std::free(error);
+    xcb_ungrab_key(c, escape, other.root(), 0);
+    xcb_flush(c);
+    return free;
+}
+
+int counted(const QString& key)
+{
+    int total = 0;
+    for (const auto& day : UsageStats::shared().days())
+        total += day.value(key);
+    return total;
+}
+
+class FirstRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Defaults::standard().set("dil", "en");
+        Defaults::standard().set("ses", false);
+        launchNew();
+    }
+    void TearDown() override
+    {
+        if (delegate)
+            delegate->store().settle();
+        delegate.reset();
+    }
+    void launchNew()
+    {
+        if (delegate)
+            delegate->store().settle();
+        delegate.reset();
+        timers = std::make_shared<ManualTimers>();
+        AppDelegate::Parts parts;
+        parts.store = std::make_shared<Store>(home.root() + "/notes", home.root() + "/cloud", home.desktop());
+        parts.prompter = prompter;
+        parts.opener = opener;
+        parts.timers = timers;
+        parts.random = [] { return 0.0; };
+        parts.hotKeys = false;
+        parts.tray = false;
+        Desktop desktop = fakes.desktop();
+        desktop.pointerControl = std::make_shared<X11PointerControl>();
+        parts.desktop = desktop;
+        delegate = std::make_unique<AppDelegate>(parts);
+        delegate->applicationDidFinishLaunching();
+        GuidedTour& tour = delegate->onboarding().tour();
+        tour.glide().clock = [t = timers.get()] { return t->now(); };
+        tour.hooks.applySavedSkin = [this] { ++savedLooks; };
+        tour.hooks.setTyped = [this](const QString& text) { typed << text; };
+    }
+    // Lets `ms` of the program's time pass, serving the event loop between.
+    void play(int ms)
+    {
+        for (int done = 0; done < ms; done += 50) {
+            timers->advance(std::min(50, ms - done));
+            QCoreApplication::processEvents();
+        }
+    }
+    GuidedTour& tour() { return delegate->onboarding().tour(); }
+    // Plays on until the tour shows `step`.
+    void reach(int step)
+    {
+        for (int i = 0; i < 1200 && tour().run().step != step; ++i)
+            play(50);
+        ASSERT_EQ(tour().run().step, step);
+        delegate->store().settle();
+        QCoreApplication::processEvents();
+    }
+    QString sample() const { return home.desktop() + "/Monster sample file.txt"; }
+
+    TestHome home;
+    FakeDesktop fakes;
+    std::shared_ptr<FakePrompter> prompter = std::make_shared<FakePrompter>();
+    std::shared_ptr<FakeOpener> opener = std::make_shared<FakeOpener>();
+    std::shared_ptr<ManualTimers> timers;
+    std::unique_ptr<AppDelegate> delegate;
+    int savedLooks = 0;
+    QStringList typed;
+};
+
+TEST_F(FirstRun, ConsentThenWelcomeThenTheWholeTourAndASecondStartShowsNone)
+{
+    play(799);
+    EXPECT_TRUE(prompter->alerts.isEmpty());
+    EXPECT_EQ(delegate->onboarding().welcomeWindow(), nullptr);
+    play(1);
+    ASSERT_EQ(prompter->alerts.size(), 1);
+    EXPECT_EQ(prompter->alerts[0].buttons.first(), "I accept");
+    EXPECT_EQ(Defaults::standard().string("sartlarKabul"), QString("2026-10"));
+    ASSERT_NE(delegate->onboarding().welcomeWindow(), nullptr);
+    EXPECT_TRUE(delegate->onboarding().welcomeWindow()->isVisible());
+
+    delegate->onboarding().welcomeView()->findChild<QAbstractButton*>("start")->click();
+    play(600);
+    ASSERT_TRUE(delegate->tutorialActive());
+
+    // The sample is eaten at step 1 and spat back at step 3.
+    reach(2);
+    EXPECT_FALSE(QFile::exists(sample()));
+    EXPECT_EQ(delegate->store().files().size(), 1);
+    reach(6);
+    EXPECT_TRUE(QFile::exists(sample()));
+    EXPECT_TRUE(delegate->store().files().isEmpty());
+    reach(8);
+    const int finished = counted("tur.bitti");
+    EXPECT_GE(finished, 1);
+    play(5000);
+    EXPECT_FALSE(delegate->tutorialActive());
+    EXPECT_EQ(tour().run().step, 9);
+    EXPECT_GE(savedLooks, 2); // at the last bubble and at the end
+    // Unchanged, it goes to the Trash 1.5 s after the end.
+    play(1500);
+    EXPECT_FALSE(QFile::exists(sample()));
+    EXPECT_EQ(QDir(home.home() + "/.local/share/Trash/files").entryList(QDir::Files).size(), 1);
+
+    // Replayed from the Tools menu.
+    QAction* replay = nullptr;
+    for (QAction* a : delegate->menu()->findChildren<QAction*>())
+        if (a->objectName() == "replayTour")
+            replay = a;
+    ASSERT_NE(replay, nullptr);
+    EXPECT_EQ(replay->text(), "Replay the tour");
+    EXPECT_TRUE(replay->isEnabled());
+    replay->trigger();
+    EXPECT_TRUE(delegate->tutorialActive());
+    EXPECT_EQ(tour().run().step, 0);
+
+    const int asked = prompter->alerts.size();
+    launchNew();
+    play(3000);
+    EXPECT_EQ(prompter->alerts.size(), asked);
+    EXPECT_EQ(delegate->onboarding().welcomeWindow(), nullptr);
+    EXPECT_FALSE(delegate->tutorialActive());
+}
+
+TEST_F(FirstRun, EscapeEndsTheTourAtAnyStepAndPutsEverythingBack)
+{
+    play(1000); // terms accepted, welcome shown
+    delegate->onboarding().welcomeWindow()->close();
+    ASSERT_TRUE(escapeFreeForOthers());
+    for (const int step : {0, 1, 2, 3, 6, 7, 8}) {
+        SCOPED_TRACE(step);
+        delegate->startTutorial();
+        EXPECT_FALSE(escapeFreeForOthers());
+        reach(step);
+        if (step == 1)
+            play(500); // before the sample is eaten
+        const int skipped = counted("tur.gecildi");
+        const int looks = savedLooks;
+        typed.clear();
+        ASSERT_EQ(QProcess::execute("xdotool", {"key", "Escape"}), 0);
+        ASSERT_TRUE(until([&] { return !delegate->tutorialActive(); }, 5000));
+        const QPoint pointer = QCursor::pos();
+        play(2000);
+        EXPECT_EQ(QCursor::pos(), pointer); // the pointer stays where it was
+        EXPECT_EQ(tour().run().step, 99);
+        EXPECT_EQ(counted("tur.gecildi"), skipped + 1);
+        EXPECT_EQ(savedLooks, looks + 1);
+        EXPECT_EQ(typed, QStringList({QString()}));
+        EXPECT_FALSE(delegate->popover()->isVisible());
+        EXPECT_FALSE(delegate->menu()->isVisible());
+        EXPECT_TRUE(escapeFreeForOthers());
+        delegate->store().settle();
+        QCoreApplication::processEvents();
+        // A sample on the Desktop went to the Trash; one still in the belly stays there.
+        EXPECT_FALSE(QFile::exists(sample()));
+        // Put back what the belly kept, for the next round.
+        if (step == 2 || step == 3)
+            EXPECT_EQ(delegate->store().files().size(), 1);
+        if (!delegate->store().files().isEmpty()) {
+            delegate->store().spit(delegate->store().files());
+            delegate->store().settle();
+            QFile::remove(sample());
+        }
+    }
+    // With no tour running, Escape is nobody's business of the tour.
+    EXPECT_FALSE(tour().escape());
+}
+
+TEST_F(FirstRun, TheUsersOwnFileOfTheSamplesNameIsNeverTouched)
+{
+    QFile own(sample());
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.write("mine");
+    own.close();
+    play(1000);
+    delegate->onboarding().welcomeWindow()->close();
+    delegate->startTutorial();
+    reach(6);
+    play(60000);
+    EXPECT_FALSE(delegate->tutorialActive());
+    QFile check(sample());
+    ASSERT_TRUE(check.open(QIODevice::ReadOnly));
+    EXPECT_EQ(check.readAll(), "mine");
+    EXPECT_FALSE(QFile::exists(home.desktop() + "/Monster sample file 2.txt"));
+    EXPECT_TRUE(delegate->store().files().isEmpty());
+
+    // A sample edited during the tour is the user's now: it stays.
+    delegate->startTutorial();
+    reach(6);
+    QFile edited(home.desktop() + "/Monster sample file 2.txt");
+    ASSERT_TRUE(edited.open(QIODevice::Append));
+    edited.write(" and my words");
+    edited.close();
+    play(40000);
+    EXPECT_FALSE(delegate->tutorialActive());
+    EXPECT_TRUE(QFile::exists(home.desktop() + "/Monster sample file 2.txt"));
+}
+
+} // namespace
+
+NOMLET_WIDGET_TEST_MAIN

@@ -1,0 +1,178 @@
+// The first-run welcome window: its reach checks, the language, and the
+// finish that stores the choices and hands over to the guided tour.
+#include "support/WidgetTestMain.h"
+
+#include "belly/Store.h"
+#include "convert/views/ClickRipple.h"
+#include "main/Sounds.h"
+#include "main/Timers.h"
+#include "main/views/ShellParts.h"
+#include "mascot/views/Bubble.h"
+#include "mascot/views/MonsterView.h"
+#include "onboarding/views/GuidedTour.h"
+#include "onboarding/views/OnboardingShell.h"
+#include "onboarding/views/OnboardingView.h"
+#include "platform/Defaults.h"
+#include "platform/views/Overlay.h"
+
+#include "support/FakeDesktop.h"
+#include "support/FakeOpener.h"
+#include "support/FakePrompter.h"
+#include "support/TestHome.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+
+using widgettest::until;
+
+namespace {
+
+class Welcome : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Defaults::standard().set("dil", "en");
+        Defaults::standard().set("ses", false);
+        store = std::make_shared<Store>(home.root() + "/notes", home.root() + "/cloud", home.desktop());
+        sounds = std::make_unique<Sounds>(Defaults::standard());
+        parts = std::make_unique<ShellParts>(
+            ShellParts::Given{prompter, std::make_shared<FakeOpener>(), timers, fakes.desktop()}, *sounds, bubble);
+        parts->setMenuBuilder([this] { ++menus; });
+        parts->onOption("ekranGoruntusuYe", [this](bool on) { watcher = on; });
+        monster = new MonsterView(nullptr, QSize(204, 204));
+        Overlay::prepare(monster);
+        monster->setGeometry(400, 300, 204, 204);
+        parts->setMonster(monster);
+        shell = std::make_unique<OnboardingShell>(*parts, store, ripple);
+    }
+    void TearDown() override
+    {
+        shell.reset();
+        delete monster;
+        store->settle();
+    }
+    OnboardingView& open()
+    {
+        shell->openWelcome();
+        EXPECT_NE(shell->welcomeView(), nullptr);
+        return *shell->welcomeView();
+    }
+    template <typename T = QWidget>
+    T* child(const QString& name)
+    {
+        return shell->welcomeView() ? shell->welcomeView()->findChild<T*>(name) : nullptr;
+    }
+
+    TestHome home;
+    FakeDesktop fakes;
+    std::shared_ptr<FakePrompter> prompter = std::make_shared<FakePrompter>();
+    std::shared_ptr<ManualTimers> timers = std::make_shared<ManualTimers>();
+    std::shared_ptr<Store> store;
+    Bubble bubble;
+    std::unique_ptr<Sounds> sounds;
+    std::unique_ptr<ShellParts> parts;
+    ClickRipple ripple;
+    MonsterView* monster = nullptr;
+    std::unique_ptr<OnboardingShell> shell;
+    int menus = 0;
+    std::optional<bool> watcher;
+};
+
+TEST_F(Welcome, ReachButtonsShowTheirThreeStates)
+{
+    const struct {
+        std::optional<bool> state;
+        QString text;
+    } cases[] = {{std::nullopt, "Allow: Desktop"}, {true, "Desktop ✓"}, {false, "Desktop: not allowed"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(OnboardingView::permissionText("Desktop", c.state), c.text);
+
+    open();
+    auto* desktop = child<QPushButton>("desktop");
+    ASSERT_NE(desktop, nullptr);
+    EXPECT_TRUE(desktop->text().contains("Allow: Desktop"));
+    EXPECT_EQ(child<QLabel>("desktopHelp"), nullptr);
+
+    // A Desktop folder that cannot be listed is not reachable, and the
+    // window says what to do; once it is there again, the check passes and
+    // the button is done with.
+    ASSERT_TRUE(QDir(home.desktop()).removeRecursively());
+    desktop->click();
+    ASSERT_TRUE(until([&] { return shell->welcomeView()->desktopOK().has_value(); }));
+    EXPECT_EQ(shell->welcomeView()->desktopOK(), false);
+    // The card is built anew; the old one goes with the next turn of the loop.
+    ASSERT_TRUE(until([&] {
+        return child<QPushButton>("desktop") && child<QPushButton>("desktop")->text().contains("Desktop: not allowed");
+    }));
+    EXPECT_TRUE(child<QPushButton>("desktop")->isEnabled());
+    EXPECT_NE(child<QLabel>("desktopHelp"), nullptr);
+
+    QDir().mkpath(home.desktop());
+    child<QPushButton>("desktop")->click();
+    ASSERT_TRUE(until([&] { return shell->welcomeView()->desktopOK() == true && child<QLabel>("desktopHelp") == nullptr; }));
+    EXPECT_TRUE(child<QPushButton>("desktop")->text().contains("Desktop ✓"));
+    EXPECT_FALSE(child<QPushButton>("desktop")->isEnabled());
+
+    // The icon spots: this private home's desktop keeps none we can reach.
+    child<QPushButton>("icons")->click();
+    ASSERT_TRUE(until([&] { return shell->welcomeView()->iconsOK().has_value(); }));
+}
+
+TEST_F(Welcome, WithoutTheAISwitchThereAreTwoStepsAndLanguageRedrawsAtOnce)
+{
+    open();
+    EXPECT_EQ(child("openAISettings"), nullptr);
+    QStringList badges;
+    for (QLabel* label : shell->welcomeView()->findChildren<QLabel*>())
+        if (label->text() == "1" || label->text() == "2" || label->text() == "3")
+            badges << label->text();
+    EXPECT_EQ(badges, QStringList({"1", "2"}));
+
+    auto* language = child<QComboBox>("dil");
+    ASSERT_NE(language, nullptr);
+    EXPECT_EQ(language->itemText(0), "Same as Mac");
+    EXPECT_EQ(language->currentData().toString(), "en");
+    const int turkish = language->findData("tr");
+    ASSERT_GE(turkish, 0);
+    language->setCurrentIndex(turkish);
+    emit language->activated(turkish);
+    EXPECT_EQ(Defaults::standard().string("dil"), QString("tr"));
+    ASSERT_TRUE(until([&] { return child<QLabel>("title") && child<QLabel>("title")->text() == "Hoş geldin!"; }));
+}
+
+TEST_F(Welcome, FinishingStoresTheChoicesInOrderAndStartsTheTourLater)
+{
+    open();
+    // Closing by the window's button keeps the window and its state.
+    child<QCheckBox>("autoScreenshots")->setChecked(false);
+    shell->welcomeWindow()->close();
+    shell->openWelcome();
+    EXPECT_FALSE(child<QCheckBox>("autoScreenshots")->isChecked());
+    EXPECT_FALSE(Defaults::standard().isStored("kurulumTamam"));
+
+    QStringList stored;
+    QObject::connect(&Defaults::standard(), &Defaults::changed, [&](const QString& key) {
+        if (key == "kurulumTamam" || key == "ekranGoruntusuYe")
+            stored << key;
+    });
+    child<QAbstractButton>("start")->click();
+    EXPECT_EQ(stored, QStringList({"kurulumTamam", "ekranGoruntusuYe"}));
+    EXPECT_EQ(Defaults::standard().boolean("ekranGoruntusuYe"), false);
+    EXPECT_EQ(watcher, false);
+    EXPECT_EQ(menus, 1);
+    ASSERT_TRUE(until([&] { return shell->welcomeWindow() == nullptr; }));
+
+    timers->advance(599);
+    EXPECT_FALSE(shell->tutorialActive());
+    timers->advance(1);
+    EXPECT_TRUE(shell->tutorialActive());
+    EXPECT_EQ(shell->tour().run().step, 0);
+}
+
+} // namespace
+
+NOMLET_OFFSCREEN_WIDGET_TEST_MAIN
