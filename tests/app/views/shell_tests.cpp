@@ -168,7 +168,7 @@ TEST_F(Shell, LaunchRunsItsStepsInOrderAndPlacesTheMonster)
     delegate->applicationDidFinishLaunching();
     EXPECT_EQ(delegate->launchSteps(),
               QStringList({"registerDefaults", "settingsBridge", "originalFor", "monsterWindow", "monsterCallbacks", "frameObserver",
-                           "hubPopover", "storeIfAbsent", "systemWatch", "filesWatch", "statusMenu", "telemetry",
+                           "hubPopover", "storeIfAbsent", "systemWatch", "filesWatch", "statusMenu", "crashOffer", "telemetry",
                            "languageObserver", "nudgeTimer", "downloadsWatch", "jobTimer", "lifeTimer",
                            "companionSetup", "talkHotKeys", "presentReset", "bellyHotKey", "screenshotWatcher",
                            "firstRun", "stash"}));
