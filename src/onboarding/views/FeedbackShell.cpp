@@ -36,7 +36,8 @@ void FeedbackShell::openFeedback()
     }
     // Closing from the title bar only hides the window, form and all; the
     // form's own close button drops it, so the next opening starts afresh.
-    auto* window = new QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    auto* window =
+        new QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->setWindowTitle(L("Geri bildirim", "Feedback"));
     auto* layout = new QVBoxLayout(window);
@@ -54,7 +55,9 @@ void FeedbackShell::openFeedback()
             w->close();
             w->deleteLater();
         })));
-    window->setFixedSize(440, 420);
+    // 440 by 420, taller only when a long answer needs the room.
+    window->setFixedWidth(440);
+    window->resize(440, 420);
     if (QScreen* screen = QGuiApplication::primaryScreen())
         window->move(screen->availableGeometry().center() - window->rect().center());
     m_window = window;

@@ -11,6 +11,7 @@
 #include "ui/SystemColor.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -79,12 +80,21 @@ FeedbackView::FeedbackView(Send send, std::function<void()> close, QWidget* pare
                                          " border: none; border-radius: 16px; padding: 8px 12px; }"));
     stack->addWidget(m_name);
 
-    m_log = new QCheckBox(L("Uygulama kaydını ekle (hata bulmaya yardım eder; dosya adlarını içerebilir)",
-                            "Attach the app log (helps find bugs; may include file names)"));
+    // A check box does not wrap its title; this one is long in most
+    // languages, so it sits in a label of its own that toggles the box too.
+    auto* logRow = new QHBoxLayout;
+    logRow->setSpacing(6);
+    m_log = new QCheckBox;
     m_log->setObjectName(QStringLiteral("includeLog"));
-    m_log->setFont(Draw::font(13));
-    paintText(m_log, Belly::ink());
-    stack->addWidget(m_log);
+    logRow->addWidget(m_log, 0, Qt::AlignTop);
+    m_logTitle = label(L("Uygulama kaydını ekle (hata bulmaya yardım eder; dosya adlarını içerebilir)",
+                         "Attach the app log (helps find bugs; may include file names)"),
+                       13, Belly::ink());
+    m_logTitle->setObjectName(QStringLiteral("includeLogTitle"));
+    m_logTitle->setWordWrap(true);
+    m_logTitle->installEventFilter(this);
+    logRow->addWidget(m_logTitle, 1);
+    stack->addLayout(logRow);
 
     m_resultLine = label(QString(), 12, Belly::tongue(), QFont::DemiBold);
     m_resultLine->setObjectName(QStringLiteral("result"));
@@ -112,6 +122,13 @@ FeedbackView::FeedbackView(Send send, std::function<void()> close, QWidget* pare
     connect(m_sendButton, &QAbstractButton::clicked, this, &FeedbackView::pressSend);
     connect(m_text, &QPlainTextEdit::textChanged, this, &FeedbackView::refresh);
     refresh();
+}
+
+bool FeedbackView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_logTitle && event->type() == QEvent::MouseButtonRelease)
+        m_log->toggle();
+    return QWidget::eventFilter(watched, event);
 }
 
 void FeedbackView::paintEvent(QPaintEvent*)

@@ -27,6 +27,7 @@ public:
     QString result() const { return m_result; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -42,6 +43,7 @@ private:
     QPlainTextEdit* m_text;
     QLineEdit* m_name;
     QCheckBox* m_log;
+    QLabel* m_logTitle;
     QLabel* m_resultLine;
     PillLabel* m_closeButton;
     PillLabel* m_sendButton;

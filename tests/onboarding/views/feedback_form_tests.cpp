@@ -78,6 +78,11 @@ protected:
 TEST_F(Form, SendWaitsForText)
 {
     EXPECT_FALSE(child<QCheckBox>("includeLog")->isChecked());
+    // Its long title wraps in a label of its own, which toggles it too.
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(child<QLabel>("includeLogTitle"), &release);
+    EXPECT_TRUE(child<QCheckBox>("includeLog")->isChecked());
     EXPECT_EQ(buttons(), QStringList({"Cancel", "Send (off)"}));
     for (const char* blank : {" ", "\n\t \n"}) {
         child<QPlainTextEdit>("text")->setPlainText(blank);
@@ -169,7 +174,8 @@ TEST_F(Window, OneWindowThatTheTitleBarOnlyHides)
     QWidget* window = shell->feedbackWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), "Feedback");
-    EXPECT_EQ(window->size(), QSize(440, 420));
+    EXPECT_EQ(window->width(), 440);
+    EXPECT_GE(window->height(), 420);
     parts->runAction("feedback");
     EXPECT_EQ(shell->feedbackWindow(), window);
 
