@@ -7,6 +7,7 @@
 #include "main/Updater.h"
 #include "platform/CrashHandler.h"
 #include "platform/Defaults.h"
+#include "platform/Json.h"
 #include "platform/MachineInfo.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
@@ -59,38 +60,22 @@ std::optional<QJsonObject> objectOf(const QString& text)
     return doc.object();
 }
 
-std::optional<QStringList> stringList(const QJsonValue& value)
-{
-    if (!value.isArray())
-        return std::nullopt;
-    QStringList strings;
-    for (const QJsonValue& item : value.toArray()) {
-        if (!item.isString())
-            return std::nullopt;
-        strings << item.toString();
-    }
-    return strings;
-}
-
 QString frameLine(int position, const QJsonObject& frame, const QJsonArray& images)
 {
     QString image = QStringLiteral("?");
-    const QJsonValue index = frame.value(QLatin1String("imageIndex"));
-    if (index.isDouble()) {
-        const double i = index.toDouble();
-        if (i >= 0 && i < images.size() && i == double(int(i))) {
-            const QJsonValue name = images.at(int(i)).toObject().value(QLatin1String("name"));
-            if (name.isString())
-                image = name.toString();
-        }
+    const std::optional<qint64> index = jsonInteger(frame.value(QLatin1String("imageIndex")));
+    if (index && *index >= 0 && *index < images.size()) {
+        const QJsonValue name = images.at(*index).toObject().value(QLatin1String("name"));
+        if (name.isString())
+            image = name.toString();
     }
     QString symbol;
     const QJsonValue named = frame.value(QLatin1String("symbol"));
     if (named.isString()) {
         symbol = named.toString();
     } else {
-        const QJsonValue offset = frame.value(QLatin1String("imageOffset"));
-        symbol = QStringLiteral("0x") + QString::number(offset.isDouble() ? qint64(offset.toDouble()) : 0, 16);
+        symbol = QStringLiteral("0x") +
+                 QString::number(jsonInteger(frame.value(QLatin1String("imageOffset"))).value_or(0), 16);
     }
     QString line = QStringLiteral("  %1  %2  %3").arg(position).arg(image, symbol);
     const QJsonValue location = frame.value(QLatin1String("symbolLocation"));
@@ -119,12 +104,11 @@ QStringList digestLines(const QJsonObject& header, const QJsonObject& body)
         lines << QStringLiteral("Sonlanma: ") + plain(termination.toObject().value(QLatin1String("indicator")));
     const QJsonObject notes = body.value(QLatin1String("asi")).toObject();
     for (auto it = notes.begin(); it != notes.end(); ++it) {
-        if (const std::optional<QStringList> strings = stringList(it.value()))
+        if (const std::optional<QStringList> strings = jsonStringList(it.value()))
             lines << (QStringLiteral("Not: ") + strings->join(QStringLiteral(" | "))).left(CrashReporter::kMaxNote);
     }
     const QJsonValue threads = body.value(QLatin1String("threads"));
-    const QJsonValue faulting = body.value(QLatin1String("faultingThread"));
-    const qint64 index = faulting.isDouble() ? qint64(faulting.toDouble()) : 0;
+    const qint64 index = jsonInteger(body.value(QLatin1String("faultingThread"))).value_or(0);
     if (threads.isArray() && index >= 0 && index < threads.toArray().size()) {
         const QJsonValue frames = threads.toArray().at(index).toObject().value(QLatin1String("frames"));
         if (frames.isArray()) {

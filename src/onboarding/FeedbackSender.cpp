@@ -10,13 +10,6 @@
 #include <QFile>
 #include <QStringDecoder>
 
-#ifndef NOMLET_BUILD_NUMBER_TEXT
-#define NOMLET_BUILD_NUMBER_TEXT ""
-#endif
-#ifndef NOMLET_VERSION
-#define NOMLET_VERSION ""
-#endif
-
 QString FeedbackSender::version(const QString& shortVersion, const QString& build)
 {
     return (shortVersion.isEmpty() ? QStringLiteral("dev") : shortVersion) + QStringLiteral(" (") +

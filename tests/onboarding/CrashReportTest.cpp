@@ -9,6 +9,8 @@
 #include "platform/Defaults.h"
 #include "privacy/Privacy.h"
 
+#include "FeedbackRequest.h"
+
 #include "support/FakePrompter.h"
 #include "support/FakeProvider.h"
 #include "support/HelperProgram.h"
@@ -284,10 +286,7 @@ TEST_F(CrashOffer, TheDigestIsPostedToTheService)
     CrashReporter::post("  0  nomlet  main + 1");
     ASSERT_TRUE(service.waitForRequests(1));
     const FakeProvider::Exchange& asked = service.exchanges.first();
-    EXPECT_EQ(asked.method, "POST");
-    EXPECT_EQ(asked.path, "/v1/feedback");
-    EXPECT_EQ(asked.header("content-type"), "application/json");
-    EXPECT_EQ(asked.header("x-zumbak-lang"), "en");
+    expectFeedbackPost(asked);
     const QJsonObject record = asked.json();
     EXPECT_EQ(record.keys(), QStringList({"kind", "log", "mac", "text", "version"}));
     EXPECT_EQ(record.value("text"), "Otomatik çökme raporu");

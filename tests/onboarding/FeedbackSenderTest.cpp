@@ -7,6 +7,8 @@
 #include "platform/Defaults.h"
 
 #include "support/FakeClipboard.h"
+#include "FeedbackRequest.h"
+
 #include "support/FakePrompter.h"
 #include "support/FakeProvider.h"
 #include "support/PrivateDisplay.h"
@@ -83,10 +85,7 @@ TEST_F(Feedback, TheRequestCarriesFiveStringsAndTheServiceHeaders)
     EXPECT_EQ(answer.message, "Thanks! Your feedback arrived.");
     ASSERT_EQ(service.exchanges.size(), 1);
     const FakeProvider::Exchange& asked = service.exchanges.first();
-    EXPECT_EQ(asked.method, "POST");
-    EXPECT_EQ(asked.path, "/v1/feedback");
-    EXPECT_EQ(asked.header("content-type"), "application/json");
-    EXPECT_EQ(asked.header("x-zumbak-lang"), "en");
+    expectFeedbackPost(asked);
     const QJsonObject record = asked.json();
     EXPECT_EQ(record.keys(), QStringList({"log", "mac", "name", "text", "version"}));
     for (const QJsonValue& value : record)

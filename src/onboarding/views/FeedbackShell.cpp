@@ -1,15 +1,12 @@
 #include "onboarding/views/FeedbackShell.h"
 
 #include "base/Lang.h"
+#include "main/views/FormWindow.h"
 #include "main/views/ShellParts.h"
 #include "onboarding/CrashReporter.h"
 #include "onboarding/views/FeedbackView.h"
 #include "platform/MainThread.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-#include <QVBoxLayout>
-#include <QWidget>
 
 FeedbackShell::FeedbackShell(ShellParts& parts, std::function<QString()> logFile, QObject* parent)
     : QObject(parent)
@@ -28,42 +25,14 @@ FeedbackShell::~FeedbackShell()
 
 void FeedbackShell::openFeedback()
 {
-    if (m_window) {
-        m_window->show();
-        m_window->raise();
-        m_window->activateWindow();
-        return;
-    }
-    // Closing from the title bar only hides the window, form and all; the
-    // form's own close button drops it, so the next opening starts afresh.
-    auto* window =
-        new QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    window->setAttribute(Qt::WA_DeleteOnClose, false);
-    window->setWindowTitle(L("Geri bildirim", "Feedback"));
-    auto* layout = new QVBoxLayout(window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new FeedbackView(
-        guarded(this,
-                [this](const QString& text, const QString& name, bool includeLog, const FeedbackView::Done& done) {
-                    sendFeedback(text, name, includeLog, done);
-                }),
-        guarded(this, [this] {
-            if (!m_window)
-                return;
-            QWidget* w = m_window;
-            m_window = nullptr;
-            w->close();
-            w->deleteLater();
-        })));
-    // 440 by 420, taller only when a long answer needs the room.
-    window->setFixedWidth(440);
-    window->resize(440, 420);
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        window->move(screen->availableGeometry().center() - window->rect().center());
-    m_window = window;
-    window->show();
-    window->raise();
-    window->activateWindow();
+    FormWindow::open(m_window, L("Geri bildirim", "Feedback"), QSize(440, 420), [this](auto drop) {
+        return new FeedbackView(guarded(this,
+                                        [this](const QString& text, const QString& name, bool includeLog,
+                                               const FeedbackView::Done& done) {
+                                            sendFeedback(text, name, includeLog, done);
+                                        }),
+                                guarded(this, std::move(drop)));
+    });
 }
 
 void FeedbackShell::sendFeedback(const QString& text, const QString& name, bool includeLog, FeedbackSender::Done done)
