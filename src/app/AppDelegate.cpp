@@ -33,6 +33,7 @@
 #include "mascot/views/MonsterView.h"
 #include "onboarding/Terms.h"
 #include "onboarding/views/GuidedTour.h"
+#include "onboarding/views/FeedbackShell.h"
 #include "onboarding/views/OnboardingShell.h"
 #include "platform/Defaults.h"
 #include "platform/HotKeys.h"
@@ -123,6 +124,7 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
     m_onboarding->tour().hooks.menu = [this] { return menu(); };
     m_daily->hooks.tourRunning = m_convert->tourRunning = [this] { return tutorialActive(); };
     m_ai = std::make_unique<AIShell>(*m_shell, *m_brain);
+    m_feedback = std::make_unique<FeedbackShell>(*m_shell, [store = m_store] { return store->logURL(); });
     jobTick = [daily = m_daily.get()] { daily->jobTick(); };
     rulesTick = [daily = m_daily.get()] { daily->rulesTick(); };
     lifeTick = [daily = m_daily.get()] { daily->lifeTick(); };
@@ -159,8 +161,7 @@ void AppDelegate::installShellActions()
         if (!on)
             m_bubble->hide();
     });
-    // Seam: "memory", "feedback" and "tour" open their windows here when
-    // those exist.
+    // Seam: "memory" and "tour" open their windows here when those exist.
 }
 
 void AppDelegate::applySavedSkin() { m_looks->applySavedSkin(); }
@@ -417,7 +418,8 @@ void AppDelegate::reportTakenKeys()
 void AppDelegate::startTelemetry()
 {
     m_update->start();
-    // Seam: the crash-report offer starts here.
+    m_feedback->checkCrashes();
+    step("crashOffer");
     UsageStats::shared().count("acilis", 1);
     m_shell->timers().schedule("statsFlush", 40000, 0, this, [] { UsageStats::shared().flush(); });
     m_shell->timers().schedule("stats", 21600000, 21600000, this, [] { UsageStats::shared().flush(); });
@@ -661,3 +663,6 @@ void AppDelegate::restoreLayoutNow() { m_belly->restoreLayoutNow(); }
 bool AppDelegate::confirmQuit(const RunningApp& app, const QString& name) { return m_systemShell->confirmQuit(app, name); }
 void AppDelegate::confirmQuitMany(const QList<RunningApp>& apps) { m_systemShell->confirmQuitMany(apps); }
 void AppDelegate::offerRelief(double used, const std::optional<AppLoad>& heaviest) { m_systemShell->offerRelief(used, heaviest); }
+void AppDelegate::openFeedback() { m_feedback->openFeedback(); }
+void AppDelegate::sendFeedback(const QString& text, const QString& name, bool includeLog,
+                               std::function<void(bool ok, const QString& message)> done) { m_feedback->sendFeedback(text, name, includeLog, std::move(done)); }

@@ -29,6 +29,7 @@ class ConvertShell;
 class DailyShell;
 class LooksShell;
 class DeskShell;
+class FeedbackShell;
 class Hand;
 class HotKeys;
 class Hub;
@@ -139,6 +140,9 @@ public:
     void becomeVisible(bool afterVideo);
     void startPushToTalk();
     void endPushToTalk();
+    void openFeedback();
+    void sendFeedback(const QString& text, const QString& name, bool includeLog,
+                      std::function<void(bool ok, const QString& message)> done);
 
     // Belly actions.
     void quip(const QStringList& lines, double chance = 1.0, double seconds = 3.0);
@@ -176,6 +180,7 @@ public:
     ShellParts& shell() { return *m_shell; }
     DeskShell& desk() { return *m_desk; }
     ConvertShell& converter() { return *m_convert; }
+    FeedbackShell& feedback() { return *m_feedback; }
     bool invisible() const;
     void setInvisible(bool hidden);
     // Every reaction the delegate asked of the monster, oldest first.
@@ -235,6 +240,7 @@ private:
     std::unique_ptr<PrivacyShell> m_privacy;
     std::unique_ptr<OnboardingShell> m_onboarding;
     std::unique_ptr<AIShell> m_ai;
+    std::unique_ptr<FeedbackShell> m_feedback;
     QPointer<MonsterView> m_monster;
     QPointer<QMenu> m_menu;
     TrayIcon* m_tray = nullptr;

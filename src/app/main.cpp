@@ -2,6 +2,7 @@
 #include "main/InstanceLock.h"
 #include "main/ReopenChannel.h"
 #include "devtools/SelfTest.h"
+#include "onboarding/CrashReporter.h"
 #include "platform/Paths.h"
 #include "platform/views/WidgetPrompter.h"
 
@@ -23,6 +24,8 @@ int main(int argc, char** argv)
     QApplication::setDesktopFileName(QStringLiteral("nomlet"));
     // An accessory: no main window, living in the tray and the monster.
     QApplication::setQuitOnLastWindowClosed(false);
+    // A crash from here on leaves a report that the next start offers.
+    CrashReporter::installHandler();
 
     WidgetPrompter prompter;
     if (const std::optional<int> status = guardSingleInstance(prompter, Paths::dataDir()))

@@ -16,6 +16,9 @@ public:
         QStringList buttons; // in the order given; the first is the default
         Style style = Style::Informational;
         int escape = -1; // the button Esc presses; -1: none, unless there is only one
+        QString detail = {};   // read-only text in a small scrolling box below (a log to look over)
+        QString checkbox = {}; // a check box's title, none when empty
+        bool* checked = nullptr; // receives the check box's state when the alert ends
     };
 
     virtual ~Prompter() = default;

@@ -12,6 +12,8 @@ public:
     int alert(const Alert& a) override
     {
         alerts.append(a);
+        if (a.checked)
+            *a.checked = !a.checkbox.isEmpty() && !checks.isEmpty() && checks.takeFirst();
         return answers.isEmpty() ? 0 : answers.takeFirst();
     }
 
@@ -33,6 +35,7 @@ public:
 
     QList<Alert> alerts;
     QList<int> answers;        // button indexes to press, in order; 0 when empty
+    QList<bool> checks;        // states to leave alert check boxes in, in order; off when empty
     QStringList folders;       // folders to choose; cancel when empty
     QList<QStringList> folderLists; // answers of chooseFolders, in order; cancel when empty
     QStringList folderTitles;

@@ -3,14 +3,45 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QAbstractItemView>
+#include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 bool WidgetPrompter::available() const
 {
     return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+void WidgetPrompter::addDetail(QMessageBox& box, const QString& text)
+{
+    auto* view = new QPlainTextEdit(text);
+    view->setObjectName(QStringLiteral("detail"));
+    view->setReadOnly(true);
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPointSize(kDetailFontPt);
+    view->setFont(mono);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    view->setFixedSize(kDetailWidth, kDetailHeight);
+    // Below the texts, in the buttons' row, which moves one down.
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    auto* buttons = box.findChild<QDialogButtonBox*>();
+    const int at = grid && buttons ? grid->indexOf(buttons) : -1;
+    if (at < 0) {
+        if (grid)
+            grid->addWidget(view, grid->rowCount(), 0, 1, grid->columnCount());
+        return;
+    }
+    int row = 0, column = 0, rows = 0, columns = 0;
+    grid->getItemPosition(at, &row, &column, &rows, &columns);
+    grid->removeWidget(buttons);
+    grid->addWidget(view, row, 0, 1, grid->columnCount());
+    grid->addWidget(buttons, row + 1, column, rows, columns);
 }
 
 int WidgetPrompter::alert(const Alert& a)
@@ -35,10 +66,17 @@ int WidgetPrompter::alert(const Alert& a)
     box.setDefaultButton(qobject_cast<QPushButton*>(buttons.first()));
     if (a.escape >= 0 && a.escape < buttons.size())
         box.setEscapeButton(buttons.at(a.escape));
+    // The check box first: setting it lays the box out anew.
+    if (!a.checkbox.isEmpty())
+        box.setCheckBox(new QCheckBox(a.checkbox));
+    if (!a.detail.isEmpty())
+        addDetail(box, a.detail);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.raise();
     box.activateWindow();
     box.exec();
+    if (a.checked)
+        *a.checked = box.checkBox() && box.checkBox()->isChecked();
     return int(buttons.indexOf(box.clickedButton()));
 }
 

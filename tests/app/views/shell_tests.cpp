@@ -16,6 +16,7 @@
 #include "main/views/StatusMenu.h"
 #include "main/views/TrayIcon.h"
 #include "onboarding/AppActions.h"
+#include "onboarding/views/FeedbackShell.h"
 #include "onboarding/views/SettingsView.h"
 #include "ui/PillLabel.h"
 
@@ -177,7 +178,7 @@ TEST_F(Shell, LaunchRunsItsStepsInOrderAndPlacesTheMonster)
     delegate->applicationDidFinishLaunching();
     EXPECT_EQ(delegate->launchSteps(),
               QStringList({"registerDefaults", "settingsBridge", "originalFor", "termsQuestion", "monsterWindow", "monsterCallbacks", "frameObserver",
-                           "hubPopover", "storeIfAbsent", "systemWatch", "filesWatch", "statusMenu", "telemetry",
+                           "hubPopover", "storeIfAbsent", "systemWatch", "filesWatch", "statusMenu", "crashOffer", "telemetry",
                            "languageObserver", "nudgeTimer", "downloadsWatch", "savedSkin", "jobTimer", "lifeTimer",
                            "companionSetup", "talkHotKeys", "videoWatch", "presentReset", "presentAuto", "clipboard",
                            "bellyHotKey", "screenshotWatcher",
@@ -766,11 +767,14 @@ TEST_F(Shell, SettingsItemOpensTheHubOnTheSettingsPage)
     auto* page = qobject_cast<SettingsView*>(popover->view()->currentPage());
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->isVisible());
-    // Buttons whose window is not built yet wait, dimmed.
+    // Every button here has its window or action in place.
     EXPECT_TRUE(page->findChild<PillLabel*>("privacy")->isEnabled());
     EXPECT_TRUE(page->findChild<PillLabel*>("safety")->isEnabled());
     EXPECT_TRUE(page->findChild<PillLabel*>("update")->isEnabled());
-    EXPECT_FALSE(page->findChild<PillLabel*>("feedback")->isEnabled());
+    EXPECT_TRUE(page->findChild<PillLabel*>("feedback")->isEnabled());
+    page->findChild<PillLabel*>("feedback")->click();
+    ASSERT_NE(delegate->feedback().feedbackWindow(), nullptr);
+    EXPECT_TRUE(delegate->feedback().feedbackWindow()->isVisible());
 }
 
 TEST_F(Shell, TheBridgeReachesTheShellFromLaunchUntilTheDelegateIsGone)

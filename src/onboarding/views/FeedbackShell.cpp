@@ -1,0 +1,50 @@
+#include "onboarding/views/FeedbackShell.h"
+
+#include "base/Lang.h"
+#include "main/views/FormWindow.h"
+#include "main/views/ShellParts.h"
+#include "onboarding/CrashReporter.h"
+#include "onboarding/views/FeedbackView.h"
+#include "platform/MainThread.h"
+
+
+FeedbackShell::FeedbackShell(ShellParts& parts, std::function<QString()> logFile, QObject* parent)
+    : QObject(parent)
+    , reportsFolder(CrashReporter::reportsFolder())
+    , m_parts(parts)
+    , m_logFile(std::move(logFile))
+{
+    m_parts.onRun("feedback", [this] { openFeedback(); });
+    m_parts.addAction("openFeedback", [this](QAction*) { openFeedback(); });
+}
+
+FeedbackShell::~FeedbackShell()
+{
+    delete m_window;
+}
+
+void FeedbackShell::openFeedback()
+{
+    FormWindow::open(m_window, L("Geri bildirim", "Feedback"), QSize(440, 420), [this](auto drop) {
+        return new FeedbackView(guarded(this,
+                                        [this](const QString& text, const QString& name, bool includeLog,
+                                               const FeedbackView::Done& done) {
+                                            sendFeedback(text, name, includeLog, done);
+                                        }),
+                                guarded(this, std::move(drop)));
+    });
+}
+
+void FeedbackShell::sendFeedback(const QString& text, const QString& name, bool includeLog, FeedbackSender::Done done)
+{
+    const FeedbackSender::Setup setup{m_parts.prompter(), m_parts.desktop().clipboard.get(),
+                                      m_logFile ? m_logFile() : QString()};
+    FeedbackSender::send(setup, text, name, includeLog, std::move(done));
+}
+
+void FeedbackShell::checkCrashes()
+{
+    const CrashReporter::Setup setup{m_parts.settings(), m_parts.prompter(), m_parts.timers(), this, reportsFolder,
+                                     m_parts.now()};
+    CrashReporter::checkOnLaunch(setup, [](const QString& digest) { CrashReporter::post(digest); });
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "onboarding/FeedbackSender.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+class ShellParts;
+
+// Feedback in the running program: the feedback window (the named action
+// "feedback" and the menu action "openFeedback" open it), its sending, and
+// at launch the offer to send a report of the last crash.
+class FeedbackShell : public QObject {
+    Q_OBJECT
+public:
+    // `logFile` gives the belly's event log.
+    FeedbackShell(ShellParts& parts, std::function<QString()> logFile, QObject* parent = nullptr);
+    ~FeedbackShell() override;
+
+    // Opens the window, or brings the one that exists forward.
+    void openFeedback();
+    void sendFeedback(const QString& text, const QString& name, bool includeLog, FeedbackSender::Done done);
+    // Launch step: offers a report of a crash since the last start.
+    void checkCrashes();
+
+    // Set while the window exists (also while only hidden).
+    QWidget* feedbackWindow() const { return m_window; }
+    // Where crash reports are looked for (tests point it elsewhere).
+    QString reportsFolder;
+
+private:
+    ShellParts& m_parts;
+    std::function<QString()> m_logFile;
+    QPointer<QWidget> m_window;
+};
