@@ -36,6 +36,16 @@ void keepAccents(QLabel* label)
         label->setContentsMargins(0, over, 0, 0);
 }
 
+QLabel* label(const QString& text, int pixels, const QColor& colour, QFont::Weight weight)
+{
+    auto* l = new QLabel(text);
+    l->setFont(font(pixels, weight));
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, colour);
+    l->setPalette(p);
+    return l;
+}
+
 void tile(QPainter& p, const QRectF& rect, double radius, const QColor& fill, const QColor& outline)
 {
     const QRectF box = outline.isValid() ? rect.adjusted(0.5, 0.5, -0.5, -0.5) : rect;

@@ -20,6 +20,8 @@ QColor faded(QColor colour, double alpha);
 // Capitals with accents (İ, Ü, É) reach above a small font's ascent, where
 // the label would cut them off: the label gets that much room on top.
 void keepAccents(QLabel* label);
+// A label in the interface font, written in `colour`.
+QLabel* label(const QString& text, int pixels, const QColor& colour, QFont::Weight weight = QFont::Normal);
 // A rounded rectangle filled with `fill`; with a valid `outline`, a 1-point
 // outline of the same shape, both kept inside `rect`.
 void tile(QPainter& p, const QRectF& rect, double radius, const QColor& fill, const QColor& outline = QColor());

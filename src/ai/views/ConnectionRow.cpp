@@ -19,12 +19,7 @@ namespace {
 
 QLabel* text(const QString& s, int size, QFont::Weight weight, const QColor& colour)
 {
-    auto* label = new QLabel(s);
-    label->setFont(Draw::font(size, weight));
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    label->setPalette(pal);
-    return label;
+    return Draw::label(s, size, colour, weight);
 }
 
 // The "In use" tag: a lavender capsule.

@@ -9,12 +9,7 @@ namespace {
 
 QLabel* styled(const QString& text, int size, QFont::Weight weight)
 {
-    auto* label = new QLabel(text);
-    label->setFont(Draw::font(size, weight));
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, Belly::muted());
-    label->setPalette(pal);
-    return label;
+    return Draw::label(text, size, Belly::muted(), weight);
 }
 
 } // namespace

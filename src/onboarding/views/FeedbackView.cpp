@@ -26,12 +26,7 @@ constexpr int kTextHeight = 150;
 
 QLabel* label(const QString& text, int pixels, const QColor& colour, QFont::Weight weight = QFont::Normal)
 {
-    auto* l = new QLabel(text);
-    l->setFont(Draw::font(pixels, weight));
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, colour);
-    l->setPalette(p);
-    return l;
+    return Draw::label(text, pixels, colour, weight);
 }
 
 void paintText(QWidget* widget, const QColor& colour)

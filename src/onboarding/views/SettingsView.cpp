@@ -52,12 +52,7 @@ constexpr int kTimeWidth = 80;
 
 QLabel* text(const QString& content, int pixels, const QColor& colour, QFont::Weight weight = QFont::Normal)
 {
-    auto* label = new QLabel(content);
-    label->setFont(Draw::font(pixels, weight));
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    label->setPalette(pal);
-    return label;
+    return Draw::label(content, pixels, colour, weight);
 }
 
 QWidget* column(int spacing)
