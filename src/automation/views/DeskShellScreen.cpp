@@ -168,16 +168,14 @@ void DeskShell::goInvisible()
     if (!OverlayWindow::compositing()) {
         monster->hide();
     } else {
-        auto* fade = new QPropertyAnimation(monster, "windowOpacity", monster);
-        fade->setDuration(1400);
+        // Through the shell's one fade, so a return meanwhile stops this one.
+        QPropertyAnimation* fade = m_parts.fadeMonster(0.0, 1400);
         fade->setEasingCurve(QEasingCurve::InOutQuad);
-        fade->setEndValue(0.0);
         connect(fade, &QPropertyAnimation::finished, monster, [this, monster] {
             // A return during the fade keeps the window on screen.
             if (m_parts.invisible())
                 monster->hide();
         });
-        fade->start(QAbstractAnimation::DeleteWhenStopped);
     }
     m_parts.buildMenu();
 }
