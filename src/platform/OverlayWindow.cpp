@@ -82,20 +82,6 @@ bool OverlayWindow::placeAbove(QWindow* window, QWindow* sibling)
     return true;
 }
 
-bool OverlayWindow::compositing()
-{
-    const X11Connection x = X11Connection::application();
-    xcb_connection_t* c = x.get();
-    if (!c)
-        return false;
-    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(x.screenNumber());
-    xcb_get_selection_owner_reply_t* reply =
-        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, x.atom(name.constData())), nullptr);
-    const bool owned = reply && reply->owner != XCB_WINDOW_NONE;
-    std::free(reply);
-    return owned;
-}
-
 void OverlayWindow::setInputTransparent(QWindow* window, bool transparent)
 {
     if (window)

@@ -23,8 +23,6 @@ public:
     static bool applyDesktopHints(QWindow* window, bool below = false);
     // Puts `window` directly above `sibling` (both top-level overlays).
     static bool placeAbove(QWindow* window, QWindow* sibling);
-    // A compositing manager runs, so a window's opacity shows.
-    static bool compositing();
     // Clicks fall through to whatever lies beneath.
     static void setInputTransparent(QWindow* window, bool transparent);
 

@@ -12,7 +12,6 @@
 #include "mascot/views/Bubble.h"
 #include "mascot/views/MonsterView.h"
 #include "platform/Defaults.h"
-#include "platform/OverlayWindow.h"
 #include "platform/Wallpaper.h"
 #include "platform/views/Overlay.h"
 
@@ -165,7 +164,8 @@ void DeskShell::goInvisible()
     Overlay::setClickThrough(monster, true);
     m_parts.restOrigin = monster->pos();
     // Without a compositor a window's opacity does not show: it goes at once.
-    if (!OverlayWindow::compositing()) {
+    const auto& shape = m_parts.desktop().shape;
+    if (!shape || !shape->compositing()) {
         monster->hide();
     } else {
         // Through the shell's one fade, so a return meanwhile stops this one.
