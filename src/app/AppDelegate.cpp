@@ -122,6 +122,8 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
     };
     m_onboarding->showHub = [this](const QString& tab) { showHub(tab); };
     m_onboarding->tour().hooks.menu = [this] { return menu(); };
+    m_onboarding->tour().hooks.applySavedSkin = [looks = m_looks.get()] { looks->applySavedSkin(); };
+    m_onboarding->tour().hooks.tryColour = [looks = m_looks.get()](const QString& skin) { looks->tryColour(skin); };
     m_daily->hooks.tourRunning = m_convert->tourRunning = [this] { return tutorialActive(); };
     m_ai = std::make_unique<AIShell>(*m_shell, *m_brain);
     m_feedback = std::make_unique<FeedbackShell>(*m_shell, [store = m_store] { return store->logURL(); });
@@ -587,8 +589,8 @@ void AppDelegate::setUpHub()
     m_systemShell->addPage(view);
     m_onboarding->addPage(view);
     m_ai->addPage(view);
-    // Seam: the chat, AI and look pages join the hub here
-    // (HubView::setPage) as their subsystems arrive.
+    m_looks->addPage(view);
+    // Seam: the chat page joins the hub here (HubView::setPage) when it arrives.
 }
 
 void AppDelegate::toggleBelly()

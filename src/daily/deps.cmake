@@ -1,7 +1,5 @@
 # The report card's and the companion strip's symbols: SVG files drawn for
 # this program, built into the views library.
-find_package(Qt6 REQUIRED COMPONENTS Svg)
-target_link_libraries(nomlet_views PUBLIC Qt6::Svg)
 qt_add_resources(nomlet_views daily_symbols
     PREFIX "/daily"
     BASE ${CMAKE_CURRENT_SOURCE_DIR}/daily/views

@@ -3,9 +3,10 @@
 #include "base/Lang.h"
 #include "daily/Companion.h"
 #include "daily/WeekReport.h"
-#include "daily/views/SymbolButton.h"
+#include "daily/views/CardSymbols.h"
 #include "ui/Belly.h"
 #include "ui/Draw.h"
+#include "ui/SymbolButton.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -83,7 +84,7 @@ CompanionStrip::CompanionStrip(QWidget* parent)
     row->addLayout(column, 1);
     row->addSpacing(8);
 
-    m_button = new SymbolButton("bars", L("Haftalık karne", "Weekly report"),
+    m_button = new SymbolButton(CardSymbols::path("bars"), L("Haftalık karne", "Weekly report"),
                                 {Draw::font(11, QFont::DemiBold), Belly::lavender()});
     row->addWidget(m_button);
     connect(m_button, &QAbstractButton::clicked, this, [] {

@@ -2,13 +2,13 @@
 
 #include "base/Lang.h"
 #include "daily/views/CardSymbols.h"
-#include "daily/views/SymbolButton.h"
 #include "platform/AtomicFile.h"
 #include "platform/Clipboard.h"
 #include "platform/Opener.h"
 #include "platform/Paths.h"
 #include "ui/Belly.h"
 #include "ui/Draw.h"
+#include "ui/SymbolButton.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -133,8 +133,8 @@ WeekReportView::WeekReportView(std::shared_ptr<Opener> opener, std::shared_ptr<C
     row->setSpacing(12);
     m_reveal = new SymbolButton({}, L("Dosya yöneticisinde göster", "Show in file manager"),
                                 {Draw::font(12, QFont::DemiBold), pink()});
-    m_share = new SymbolButton("share", L("Paylaş", "Share"), {Draw::font(12, QFont::Bold), Qt::white});
-    m_save = new SymbolButton("save", L("Resim olarak kaydet", "Save as image"),
+    m_share = new SymbolButton(CardSymbols::path("share"), L("Paylaş", "Share"), {Draw::font(12, QFont::Bold), Qt::white});
+    m_save = new SymbolButton(CardSymbols::path("save"), L("Resim olarak kaydet", "Save as image"),
                               {Draw::font(12, QFont::Bold), deepViolet(), pink(), 14, 8});
     row->addWidget(m_reveal);
     row->addWidget(m_share);

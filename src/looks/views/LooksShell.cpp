@@ -1,5 +1,7 @@
 #include "looks/views/LooksShell.h"
 
+#include "looks/views/AppearanceView.h"
+#include "main/views/HubView.h"
 #include "main/views/ShellParts.h"
 #include "mascot/views/MonsterView.h"
 #include "platform/Defaults.h"
@@ -33,4 +35,22 @@ void LooksShell::chooseLook(const Look& look)
     look.save(m_parts.settings());
     if (MonsterView* monster = m_parts.monster())
         monster->applyLook(look);
+}
+
+void LooksShell::tryColour(const QString& skin)
+{
+    const Skin colours = Skin::find(skin);
+    if (MonsterView* monster = m_parts.monster())
+        monster->applySkin(colours.body, colours.belly);
+}
+
+void LooksShell::addPage(HubView& hub)
+{
+    AppearanceView::Given given;
+    given.onSkin = [this](const Skin& skin) { chooseSkin(skin); };
+    given.onLook = [this](const Look& look) { chooseLook(look); };
+    given.random = [this] { return m_parts.random(); };
+    given.clock = [this] { return m_parts.now(); };
+    given.occlusion = m_parts.desktop().occlusion;
+    hub.setPage(HubTab::look, new AppearanceView(std::move(given)));
 }

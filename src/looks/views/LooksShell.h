@@ -5,10 +5,11 @@
 
 #include <QObject>
 
+class HubView;
 class ShellParts;
 
 // The monster's looks in the running program: the saved skin and look put
-// on at launch, and the two handlers the appearance page reports through.
+// on at launch, the appearance page and the two handlers it reports to.
 class LooksShell : public QObject {
     Q_OBJECT
 public:
@@ -22,6 +23,10 @@ public:
     void chooseSkin(const Skin& skin);
     // Stores the look, then dresses the monster in it.
     void chooseLook(const Look& look);
+    // Puts on a skin's colours for a moment without storing them.
+    void tryColour(const QString& skin);
+    // The appearance page, reporting to the two handlers above.
+    void addPage(HubView& hub);
 
 private:
     ShellParts& m_parts;

@@ -121,9 +121,13 @@ void MonsterView::resizeEvent(QResizeEvent* event)
 void MonsterView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    if (m_frame.isNull() || m_frame.deviceIndependentSize() != QSizeF(size()))
-        p.fillRect(rect(), Qt::transparent);
+    // As its own window it replaces every pixel, the clear ones too; inside
+    // a page it lies over what the page painted.
+    if (isWindow()) {
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        if (m_frame.isNull() || m_frame.deviceIndependentSize() != QSizeF(size()))
+            p.fillRect(rect(), Qt::transparent);
+    }
     if (!m_frame.isNull())
         p.drawImage(QPointF(0, 0), m_frame);
 }

@@ -27,8 +27,8 @@
 #include "daily/Days.h"
 #include "daily/views/CompanionStrip.h"
 #include "daily/views/DailyShell.h"
-#include "daily/views/SymbolButton.h"
 #include "daily/views/WeekReportView.h"
+#include "looks/views/AppearanceView.h"
 #include "main/Sounds.h"
 #include "mascot/views/Bubble.h"
 #include "mascot/views/MonsterView.h"
@@ -38,6 +38,7 @@
 #include "system/SystemMonitor.h"
 #include "system/SystemWatch.h"
 #include "system/views/MacView.h"
+#include "ui/SymbolButton.h"
 
 #include "support/FakeDesktop.h"
 #include "support/FakeOpener.h"
@@ -628,19 +629,19 @@ TEST_F(Shell, HubKeepsTheAskedPageAndShowsWhatItHas)
     HubPopover* popover = delegate->popover();
     ASSERT_NE(popover, nullptr);
     HubView* view = popover->view();
-    // The machine, settings and belly pages exist in this build, the belly's tab at the right end;
-    // the AI page with its status dot only in AI builds.
+    // The machine, look, settings and belly pages exist in this build, the belly's tab at the right
+    // end; the AI page with its status dot only in AI builds.
     const QList<HubTab> ai = Features::ai ? QList<HubTab>{HubTab::ai} : QList<HubTab>{};
-    EXPECT_EQ(view->tabs(), ai + QList<HubTab>({HubTab::mac, HubTab::settings, HubTab::belly}));
+    EXPECT_EQ(view->tabs(), ai + QList<HubTab>({HubTab::mac, HubTab::look, HubTab::settings, HubTab::belly}));
     EXPECT_EQ(view->offers(HubTab::ai), Features::ai);
     if (Features::ai) {
         EXPECT_TRUE(view->header()->button(HubTab::ai)->dot());
     }
     EXPECT_EQ(view->header()->button(HubTab::belly)->count(), 0);
 
-    delegate->showHub("look");
+    delegate->showHub("chat"); // no chat page yet
     EXPECT_TRUE(popover->isShown());
-    EXPECT_EQ(delegate->hub().tab(), HubTab::look); // stored as asked
+    EXPECT_EQ(delegate->hub().tab(), HubTab::chat); // stored as asked
     EXPECT_EQ(view->shown(), HubTab::belly);
     EXPECT_TRUE(view->header()->button(HubTab::belly)->selected());
     EXPECT_NE(qobject_cast<BellyView*>(view->currentPage()), nullptr);
@@ -657,12 +658,9 @@ TEST_F(Shell, HubKeepsTheAskedPageAndShowsWhatItHas)
     delegate->store().settle();
     EXPECT_TRUE(until([&] { return view->header()->button(HubTab::belly)->count() == 2; }));
 
-    // A page another subsystem brings gets its tab, left of the belly's.
-    auto* look = new QWidget;
-    view->setPage(HubTab::look, look);
-    EXPECT_EQ(view->tabs(), ai + QList<HubTab>({HubTab::mac, HubTab::look, HubTab::settings, HubTab::belly}));
+    // The look page comes from the looks' shell.
     view->go(HubTab::look);
-    EXPECT_EQ(view->currentPage(), look);
+    EXPECT_NE(qobject_cast<AppearanceView*>(view->currentPage()), nullptr);
     EXPECT_TRUE(view->header()->button(HubTab::look)->selected());
     EXPECT_FALSE(view->header()->button(HubTab::belly)->selected());
     // Without the AI switch, asking for the chat stores and shows the belly.

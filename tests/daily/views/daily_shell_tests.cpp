@@ -16,7 +16,6 @@
 #include "daily/Jobs.h"
 #include "daily/Routine.h"
 #include "daily/views/DailyShell.h"
-#include "daily/views/SymbolButton.h"
 #include "daily/views/WeekReportView.h"
 #include "main/LoginItem.h"
 #include "main/Sounds.h"
@@ -26,6 +25,7 @@
 #include "mascot/views/Bubble.h"
 #include "mascot/views/MonsterView.h"
 #include "platform/Defaults.h"
+#include "ui/SymbolButton.h"
 
 #include "support/FakeDesktop.h"
 #include "support/FakePrompter.h"

@@ -7,10 +7,10 @@
 #include "daily/StreakFreeze.h"
 #include "daily/WeekReport.h"
 #include "daily/views/CompanionStrip.h"
-#include "daily/views/SymbolButton.h"
 #include "daily/views/WeekReportView.h"
 #include "platform/Defaults.h"
 #include "ui/BellyPanel.h"
+#include "ui/SymbolButton.h"
 
 #include "support/FakeClipboard.h"
 #include "support/FakeOpener.h"

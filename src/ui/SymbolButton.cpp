@@ -1,7 +1,7 @@
-#include "daily/views/SymbolButton.h"
+#include "ui/SymbolButton.h"
 
-#include "daily/views/CardSymbols.h"
 #include "ui/Draw.h"
+#include "ui/Symbol.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -48,7 +48,7 @@ void SymbolButton::paintEvent(QPaintEvent*)
     const double symbol = symbolSize();
     double x = m_style.padX;
     if (symbol > 0) {
-        CardSymbols::paint(p, m_symbol, QRectF(x, box.center().y() - symbol / 2, symbol, symbol), ink);
+        Symbol::paint(p, m_symbol, QRectF(x, box.center().y() - symbol / 2, symbol, symbol), ink);
         x += symbol + m_style.spacing;
     }
     p.setFont(font());

@@ -5,8 +5,8 @@
 #include <QFont>
 #include <QString>
 
-// A flat button of the report card and the companion strip: an optional
-// symbol before its text, on an optional capsule. Lighter under the pointer.
+// A flat panel button: an optional symbol before its text, on an optional
+// capsule. Lighter under the pointer.
 class SymbolButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -19,7 +19,7 @@ public:
         int spacing = 5; // between the symbol and the text
     };
 
-    // `symbol`: a name of CardSymbols, or empty for text alone.
+    // `symbol`: the resource path of a Symbol, or empty for text alone.
     SymbolButton(const QString& symbol, const QString& text, const Style& style, QWidget* parent = nullptr);
 
     QString symbol() const { return m_symbol; }

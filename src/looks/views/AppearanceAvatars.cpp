@@ -1,0 +1,122 @@
+// The saved-avatar section of the appearance page: five slots and a save
+// button; a slot is worn with a click and overwritten or emptied from its menu.
+#include "looks/views/AppearanceView.h"
+
+#include "base/Lang.h"
+#include "looks/views/AppearanceFaces.h"
+#include "platform/Defaults.h"
+#include "ui/Belly.h"
+#include "ui/Draw.h"
+#include "ui/PaintedButton.h"
+#include "ui/SymbolButton.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QVBoxLayout>
+
+namespace {
+
+Defaults& settings() { return Defaults::standard(); }
+
+} // namespace
+
+QWidget* AppearanceView::avatars()
+{
+    auto* box = new QWidget;
+    box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+
+    auto* line = new QHBoxLayout;
+    line->setSpacing(8);
+    for (int i = 0; i < AvatarSlots::count; ++i) {
+        auto* tile = AppearanceFaces::slotTile(
+            i + 1,
+            [this, i]() -> std::optional<Skin> {
+                if (i < m_slots.size() && m_slots[i])
+                    return Skin::find(m_slots[i]->skin);
+                return std::nullopt;
+            },
+            [this, i] { return current(i); });
+        tile->setObjectName(QStringLiteral("slot%1").arg(i + 1));
+        tile->setAccessibleName(QString::number(i + 1));
+        connect(tile, &QAbstractButton::clicked, this, [this, i] {
+            if (i < m_slots.size() && m_slots[i])
+                wear(*m_slots[i]);
+            else
+                store(i);
+        });
+        tile->onRightClick = [this, i, tile](QPoint at) {
+            QMenu* menu = slotMenu(i, tile);
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(at);
+        };
+        m_painted.append(tile);
+        m_slotTiles.append(tile);
+        line->addWidget(tile);
+    }
+    line->addStretch(1);
+    line->addSpacing(4);
+    auto* save = new SymbolButton(AppearanceFaces::symbol(QStringLiteral("square.and.arrow.down.fill")),
+                                  L("Kaydet", "Save"),
+                                  {Draw::font(11, QFont::Bold), Belly::bottom(), Belly::tongue(), 11, 7, 5});
+    save->setObjectName(QStringLiteral("saveAvatar"));
+    save->setToolTip(L("Şu anki görünümü boş bir yuvaya kaydet", "Save the current look to an empty slot"));
+    connect(save, &QAbstractButton::clicked, this, &AppearanceView::saveToFreeSlot);
+    line->addWidget(save);
+    layout->addLayout(line);
+
+    QLabel* hint = Draw::label(L("Boş yuvaya bas: kaydeder. Dolu yuvaya bas: giyer. Sağ tık: üzerine kaydet ya da sil.",
+                                 "Tap an empty slot to save, a full one to wear it. Right-click to overwrite or delete."),
+                               10, Belly::muted());
+    hint->setWordWrap(true);
+    layout->addWidget(hint);
+    return box;
+}
+
+QMenu* AppearanceView::slotMenu(int index, QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    menu->addAction(L("Şu anki görünümü buraya kaydet", "Save current look here"), this, [this, index] { store(index); });
+    if (index < m_slots.size() && m_slots[index]) {
+        const SavedAvatar avatar = *m_slots[index];
+        menu->addAction(L("Giy", "Wear"), this, [this, avatar] { wear(avatar); });
+        menu->addAction(L("Sil", "Delete"), this, [this, index] { clear(index); });
+    }
+    return menu;
+}
+
+bool AppearanceView::current(int index) const
+{
+    return index >= 0 && index < m_slots.size() && m_slots[index] && m_slots[index]->skin == m_skinID
+           && m_slots[index]->look == m_look;
+}
+
+void AppearanceView::store(int index)
+{
+    const QDateTime now = m_given.clock ? m_given.clock() : QDateTime::currentDateTimeUtc();
+    setNotice(AvatarSlots::store(m_slots, index, SavedAvatar{m_skinID, m_look, now}, settings()));
+    refresh();
+}
+
+void AppearanceView::saveToFreeSlot()
+{
+    const QDateTime now = m_given.clock ? m_given.clock() : QDateTime::currentDateTimeUtc();
+    setNotice(AvatarSlots::storeInFreeSlot(m_slots, SavedAvatar{m_skinID, m_look, now}, settings()));
+    refresh();
+}
+
+void AppearanceView::wear(const SavedAvatar& avatar)
+{
+    setNotice(QString());
+    skinChanged(Skin::find(avatar.skin));
+    lookChanged(avatar.look);
+}
+
+void AppearanceView::clear(int index)
+{
+    AvatarSlots::clear(m_slots, index, settings());
+    refresh();
+}
