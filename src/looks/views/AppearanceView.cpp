@@ -46,25 +46,32 @@ QHBoxLayout* row(QWidget* owner, int spacing)
     return layout;
 }
 
-// The chip row scrolls sideways; a plain wheel turn scrolls it too.
+// The chip row scrolls sideways; a plain wheel turn scrolls it too, unless
+// the turn goes on scrolling the page that brought the row under the pointer.
 class SidewaysWheel : public QObject {
 public:
-    using QObject::QObject;
+    SidewaysWheel(QScrollArea* area, std::function<bool()> pageScrolling)
+        : QObject(area)
+        , m_area(area)
+        , m_pageScrolling(std::move(pageScrolling))
+    {
+    }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+    bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() != QEvent::Wheel)
+        if (event->type() != QEvent::Wheel || m_area->horizontalScrollBar()->maximum() == 0 || m_pageScrolling())
             return false;
-        auto* area = qobject_cast<QScrollArea*>(watched->parent());
         auto* wheel = static_cast<QWheelEvent*>(event);
-        if (!area || area->horizontalScrollBar()->maximum() == 0)
-            return false;
         const QPoint delta = wheel->pixelDelta().isNull() ? wheel->angleDelta() / 2 : wheel->pixelDelta();
         const int step = std::abs(delta.x()) > std::abs(delta.y()) ? delta.x() : delta.y();
-        area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->value() - step);
+        m_area->horizontalScrollBar()->setValue(m_area->horizontalScrollBar()->value() - step);
         return true;
     }
+
+private:
+    QScrollArea* m_area;
+    std::function<bool()> m_pageScrolling;
 };
 
 } // namespace
@@ -201,6 +208,13 @@ void AppearanceView::setNotice(const QString& text)
 
 // ---- drawing ---------------------------------------------------------------
 
+// Wheel turns that reach the page itself scroll the hub.
+void AppearanceView::wheelEvent(QWheelEvent* event)
+{
+    m_pageWheel.start();
+    event->ignore();
+}
+
 void AppearanceView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
@@ -317,7 +331,9 @@ QWidget* AppearanceView::parts()
     m_chipRow->viewport()->setAutoFillBackground(false);
     chips->setAutoFillBackground(false);
     m_chipRow->setFixedHeight(chips->sizeHint().height());
-    m_chipRow->viewport()->installEventFilter(new SidewaysWheel(m_chipRow));
+    m_chipRow->viewport()->installEventFilter(new SidewaysWheel(m_chipRow, [this] {
+        return m_pageWheel.isValid() && m_pageWheel.elapsed() < kWheelLatchMs;
+    }));
     m_partsLayout->addWidget(m_chipRow);
     buildPartsBody();
     return box;

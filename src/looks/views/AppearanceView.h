@@ -5,6 +5,7 @@
 #include "mascot/Look.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 
@@ -68,6 +69,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     LookCategory selected() const;
@@ -92,7 +94,10 @@ private:
     QString m_notice;
     AvatarSlots::Slots m_slots;
 
+    static constexpr int kWheelLatchMs = 400;
+
     QTimer m_lookDue; // coalesces slider moves to one dressing per frame
+    QElapsedTimer m_pageWheel; // since the page last scrolled by the wheel
     QWidget* m_content = nullptr;
     QWidget* m_previewArea = nullptr;
     MonsterPreview* m_preview = nullptr;

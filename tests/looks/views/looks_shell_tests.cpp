@@ -25,6 +25,9 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 using namespace widgettest;
 
@@ -283,6 +286,30 @@ TEST_F(Looks, ASliderIsStoredAsAWholeNumberAndDressesOncePerFrame)
     EXPECT_EQ(hubView->findChild<SizeSlider*>(QStringLiteral("size")), nullptr);
 }
 
+TEST_F(Looks, TheWheelScrollsTheCategoriesUnlessItIsScrollingThePage)
+{
+    AppearanceView* page = openPage();
+    auto* row = control<QScrollArea>(QStringLiteral("categories"));
+    spin();
+    ASSERT_GT(row->horizontalScrollBar()->maximum(), 0); // eleven chips are wider than the page
+    const auto turn = [](QWidget* over) {
+        const QPointF at(over->width() / 2.0, over->height() / 2.0);
+        QWheelEvent wheel(at, over->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(over, &wheel);
+    };
+    turn(row->viewport());
+    EXPECT_GT(row->horizontalScrollBar()->value(), 0);
+
+    // The page was scrolling when the row came under the pointer: it goes on.
+    // (A turn over a tile reaches the page the same way; a sent event is
+    // not passed on to parents.)
+    row->horizontalScrollBar()->setValue(0);
+    turn(page);
+    turn(row->viewport());
+    EXPECT_EQ(row->horizontalScrollBar()->value(), 0);
+}
+
 TEST_F(Looks, TheTattooSpotsShowOnlyWhileATattooIsWorn)
 {
     AppearanceView* page = openPage();
@@ -377,7 +404,11 @@ TEST_F(Looks, ThePreviewPutsOnOnlyWhatChanged)
     Look hat;
     hat.hat = "fotr";
     const Skin mint = Skin::find(QStringLiteral("nane"));
-    MonsterPreview preview(mint, hat);
+    // Built at launch with the page, it makes its monster only when needed,
+    // in what it was fed last.
+    MonsterPreview preview(Skin::find(QStringLiteral("gece")), Look());
+    preview.feed(mint, hat);
+    EXPECT_FALSE(preview.built());
     MonsterScene& scene = preview.monster().monster();
     EXPECT_EQ(scene.bodyColor(), mint.body);
     EXPECT_EQ(scene.dressing().worn(), hat);

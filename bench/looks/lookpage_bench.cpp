@@ -1,0 +1,135 @@
+// The look page as the hub shows it (480 × 600, scrolled to the top):
+// the time to build it and to see its monster, its CPU while it idles on
+// screen and while hidden, and what dragging a size slider costs.
+//   lookpage_bench [seconds per phase, default 20]
+#include "../CpuSeconds.h"
+
+#include "looks/views/AppearanceView.h"
+#include "looks/views/MonsterPreview.h"
+#include "looks/views/SizeSlider.h"
+#include "mascot/views/MonsterView.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QScrollArea>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+void run(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool until(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms)
+        run(1);
+    return done();
+}
+
+double measure(int seconds)
+{
+    const double before = cpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    run(seconds * 1000);
+    return (cpuSeconds() - before) / (double(wall.nsecsElapsed()) / 1e9);
+}
+
+struct Opened {
+    double buildMs = 0;
+    double firstFrameMs = 0;
+};
+
+// Builds a page into `area`, shows it and waits for the preview's first frame.
+Opened open(QScrollArea& area, AppearanceView*& page, int& looks)
+{
+    Opened out;
+    QElapsedTimer t;
+    t.start();
+    AppearanceView::Given given;
+    given.onLook = [&looks](const Look&) { ++looks; };
+    page = new AppearanceView(std::move(given));
+    area.setWidget(page);
+    out.buildMs = double(t.nsecsElapsed()) / 1e6;
+    area.show();
+    until([&] { return page->preview().monster().framesDrawn() > 0; }, 20000);
+    out.firstFrameMs = double(t.nsecsElapsed()) / 1e6;
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+    int looks = 0;
+
+    QScrollArea area;
+    area.setFixedSize(480, 600);
+    area.setWidgetResizable(true);
+    AppearanceView* page = nullptr;
+    const Opened cold = open(area, page, looks);
+    run(500);
+    area.hide();
+    delete area.takeWidget();
+    run(200);
+    const Opened warm = open(area, page, looks);
+    std::printf("open cold build_ms=%.1f first_frame_ms=%.1f\n", cold.buildMs, cold.firstFrameMs);
+    std::printf("open warm build_ms=%.1f first_frame_ms=%.1f\n", warm.buildMs, warm.firstFrameMs);
+
+    run(2000); // settle
+    MonsterView& monster = page->preview().monster();
+    const int framesBefore = monster.framesDrawn();
+    const double shown = measure(seconds);
+    const double fps = double(monster.framesDrawn() - framesBefore) / seconds;
+    std::printf("idle shown cpu_per_second=%.4f (%.2f %% of one core) frames_per_second=%.1f last_frame_ms=%.2f\n",
+                shown, shown * 100, fps, monster.lastFrameMs());
+
+    // The head's size dragged back and forth, 120 moves a second, with a
+    // worn head part so that each size is rebuilt.
+    page->chooseOption(QStringLiteral("ayi"));
+    auto* slider = page->findChild<SizeSlider*>(QStringLiteral("size"));
+    int moves = 0;
+    looks = 0;
+    QTimer mover;
+    mover.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&mover, &QTimer::timeout, [&] { slider->drag(30 + (moves++ % 40)); });
+    const double cpu0 = cpuSeconds();
+    QElapsedTimer drag;
+    drag.start();
+    mover.start(1000 / 120);
+    run(3000);
+    mover.stop();
+    const double dragCpu = (cpuSeconds() - cpu0) / (double(drag.nsecsElapsed()) / 1e9);
+    std::printf("slider moves=%d dressings=%d cpu_per_second=%.4f (%.2f %% of one core)\n", moves, looks, dragCpu,
+                dragCpu * 100);
+
+    // One re-dressing of the preview for a new head size, on its own.
+    Look look = page->look();
+    QElapsedTimer dress;
+    const int dressings = 40;
+    dress.start();
+    for (int i = 0; i < dressings; ++i) {
+        look.headSize = 30 + i % 40;
+        monster.applyLook(look);
+    }
+    std::printf("dress head size ms=%.2f\n", double(dress.nsecsElapsed()) / 1e6 / dressings);
+
+    area.hide();
+    run(1000);
+    const double hidden = measure(std::max(2, seconds / 2));
+    std::printf("hidden cpu_per_second=%.4f (%.2f %% of one core)\n", hidden, hidden * 100);
+    return 0;
+}
