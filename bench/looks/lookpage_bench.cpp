@@ -2,7 +2,7 @@
 // the time to build it and to see its monster, its CPU while it idles on
 // screen and while hidden, and what dragging a size slider costs.
 //   lookpage_bench [seconds per phase, default 20]
-#include "../CpuSeconds.h"
+#include "../LiveCpu.h"
 
 #include "looks/views/AppearanceView.h"
 #include "looks/views/MonsterPreview.h"
@@ -21,29 +21,13 @@
 
 namespace {
 
-void run(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 bool until(const std::function<bool()>& done, int ms)
 {
     QElapsedTimer t;
     t.start();
     while (!done() && t.elapsed() < ms)
-        run(1);
+        runFor(1);
     return done();
-}
-
-double measure(int seconds)
-{
-    const double before = cpuSeconds();
-    QElapsedTimer wall;
-    wall.start();
-    run(seconds * 1000);
-    return (cpuSeconds() - before) / (double(wall.nsecsElapsed()) / 1e9);
 }
 
 struct Opened {
@@ -81,18 +65,18 @@ int main(int argc, char** argv)
     area.setWidgetResizable(true);
     AppearanceView* page = nullptr;
     const Opened cold = open(area, page, looks);
-    run(500);
+    runFor(500);
     area.hide();
     delete area.takeWidget();
-    run(200);
+    runFor(200);
     const Opened warm = open(area, page, looks);
     std::printf("open cold build_ms=%.1f first_frame_ms=%.1f\n", cold.buildMs, cold.firstFrameMs);
     std::printf("open warm build_ms=%.1f first_frame_ms=%.1f\n", warm.buildMs, warm.firstFrameMs);
 
-    run(2000); // settle
+    runFor(2000); // settle
     MonsterView& monster = page->preview().monster();
     const int framesBefore = monster.framesDrawn();
-    const double shown = measure(seconds);
+    const double shown = cpuPerSecond(seconds);
     const double fps = double(monster.framesDrawn() - framesBefore) / seconds;
     std::printf("idle shown cpu_per_second=%.4f (%.2f %% of one core) frames_per_second=%.1f last_frame_ms=%.2f\n",
                 shown, shown * 100, fps, monster.lastFrameMs());
@@ -110,7 +94,7 @@ int main(int argc, char** argv)
     QElapsedTimer drag;
     drag.start();
     mover.start(1000 / 120);
-    run(3000);
+    runFor(3000);
     mover.stop();
     const double dragCpu = (cpuSeconds() - cpu0) / (double(drag.nsecsElapsed()) / 1e9);
     std::printf("slider moves=%d dressings=%d cpu_per_second=%.4f (%.2f %% of one core)\n", moves, looks, dragCpu,
@@ -128,8 +112,8 @@ int main(int argc, char** argv)
     std::printf("dress head size ms=%.2f\n", double(dress.nsecsElapsed()) / 1e6 / dressings);
 
     area.hide();
-    run(1000);
-    const double hidden = measure(std::max(2, seconds / 2));
+    runFor(1000);
+    const double hidden = cpuPerSecond(std::max(2, seconds / 2));
     std::printf("hidden cpu_per_second=%.4f (%.2f %% of one core)\n", hidden, hidden * 100);
     return 0;
 }

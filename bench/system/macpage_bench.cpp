@@ -5,7 +5,7 @@
 //   macpage_bench [seconds per phase, default 30] [still: no animations |
 //                 glide: the CPU ring glides after every sample, as on a
 //                 machine whose load keeps changing]
-#include "../CpuSeconds.h"
+#include "../LiveCpu.h"
 
 #include "platform/WindowList.h"
 #include "system/SystemMonitor.h"
@@ -21,28 +21,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-
-
-namespace {
-
-void run(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-// CPU seconds per wall second over `seconds`.
-double measure(int seconds)
-{
-    const double before = cpuSeconds();
-    QElapsedTimer wall;
-    wall.start();
-    run(seconds * 1000);
-    return (cpuSeconds() - before) / (double(wall.nsecsElapsed()) / 1e9);
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -69,8 +47,8 @@ int main(int argc, char** argv)
     }
 
     area.show();
-    run(3000); // settle: fonts, first samples
-    const double shown = measure(seconds);
+    runFor(3000); // settle: fonts, first samples
+    const double shown = cpuPerSecond(seconds);
     const int apps = int(page->monitor().apps().size());
 
     // One sample on its own, as the timer's would be (measured on this thread).
@@ -85,8 +63,8 @@ int main(int argc, char** argv)
     const double cpuPerSample = (cpuSeconds() - cpu0) * 1000 / samples;
 
     area.hide();
-    run(1000);
-    const double hidden = measure(seconds);
+    runFor(1000);
+    const double hidden = cpuPerSecond(seconds);
 
     std::printf("window_list=%s apps=%d\n", windows->available() ? "yes" : "no", apps);
     std::printf("shown cpu_per_second=%.4f (%.2f %% of one core)\n", shown, shown * 100);

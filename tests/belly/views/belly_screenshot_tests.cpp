@@ -7,11 +7,11 @@
 #include "belly/views/ActionBar.h"
 #include "belly/views/BellyView.h"
 #include "belly/views/FileGrid.h"
+#include "support/PanelHost.h"
 #include "support/WidgetTestMain.h"
 #include "platform/Defaults.h"
 #include "platform/Opener.h"
 #include "ui/PillLabel.h"
-#include "ui/BellyPanel.h"
 #include "ui/PanelFill.h"
 
 #include <QBuffer>
@@ -32,15 +32,6 @@ public:
     bool available() const override { return true; }
     bool open(const QUrl&) override { return true; }
     bool reveal(const QString&) override { return true; }
-};
-
-class Host : public QWidget {
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        BellyPanel::paint(p, rect());
-    }
 };
 
 QByteArray picture(int seed)
@@ -114,7 +105,7 @@ TEST_F(BellyScreenshot, RendersThePage)
     store->settle(0);
     ASSERT_EQ(store->files().size(), 30);
 
-    Host host;
+    PanelHost host;
     host.setFixedSize(480, 600);
     PanelFill::setPanelHeight(&host, 600);
     auto* view = new BellyView(*store, {}, {}, true, {}, std::make_shared<NoOpener>(), &host);

@@ -9,27 +9,17 @@
 #include "looks/views/MonsterPreview.h"
 #include "mascot/views/MonsterView.h"
 #include "platform/Defaults.h"
+#include "support/PanelHost.h"
 #include "support/TestHome.h"
 #include "support/WidgetTestMain.h"
-#include "ui/BellyPanel.h"
 
 #include <QAbstractButton>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
-
-class Host : public QWidget {
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        BellyPanel::paint(p, rect());
-    }
-};
 
 class LookScreenshot : public HomeTest, public ::testing::WithParamInterface<const char*> {};
 
@@ -48,7 +38,7 @@ TEST_P(LookScreenshot, RendersThePageWithItsMonster)
     saved[1] = SavedAvatar{QStringLiteral("okyanus"), look, QDateTime::currentDateTimeUtc()};
     AvatarSlots::save(saved, d);
 
-    Host host;
+    PanelHost host;
     auto* layout = new QVBoxLayout(&host);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* page = new AppearanceView({});

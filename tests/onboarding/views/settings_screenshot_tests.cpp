@@ -5,9 +5,9 @@
 #include "base/Lang.h"
 #include "onboarding/views/SettingsView.h"
 #include "platform/Defaults.h"
+#include "support/PanelHost.h"
 #include "support/TestHome.h"
 #include "support/WidgetTestMain.h"
-#include "ui/BellyPanel.h"
 #include "ui/ToggleSwitch.h"
 
 #include <QAbstractButton>
@@ -18,19 +18,9 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
-
-class Host : public QWidget {
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        BellyPanel::paint(p, rect());
-    }
-};
 
 class SettingsScreenshot : public HomeTest, public ::testing::WithParamInterface<const char*> {};
 
@@ -45,7 +35,7 @@ TEST_P(SettingsScreenshot, RendersThePageWhole)
     d.set("zamanliDakika", 450);
     d.set("indirilenIzle", true);
 
-    Host host;
+    PanelHost host;
     auto* layout = new QVBoxLayout(&host);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* page = new SettingsView({}, QStringLiteral(NOMLET_BINARY_DIR "/nomlet"));

@@ -19,6 +19,7 @@
 #include "ui/BellyPanel.h"
 #include "ui/PanelFill.h"
 
+#include "support/PanelHost.h"
 #include "support/TestHome.h"
 #include "support/TestPrograms.h"
 #include "system/SystemTestFiles.h"
@@ -34,15 +35,6 @@ namespace {
 
 const QString g_output = QStringLiteral(NOMLET_BINARY_DIR "/artifacts/mac-page.png");
 const QString kLoad = QStringLiteral(NOMLET_HELPER_DIR "/load_probe");
-
-class Host : public QWidget {
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        BellyPanel::paint(p, rect());
-    }
-};
 
 TEST(MacScreenshot, RendersThePage)
 {
@@ -77,7 +69,7 @@ TEST(MacScreenshot, RendersThePage)
     MacView::Given given;
     given.monitor = std::make_unique<SystemMonitor>(ProcFs(), [apps] { return apps; }, home.root());
     given.disk = &scanner;
-    Host host;
+    PanelHost host;
     host.setFixedSize(480, 600);
     PanelFill::setPanelHeight(&host, 600);
     auto* area = new QScrollArea(&host);
