@@ -8,6 +8,7 @@
 #include "looks/views/MonsterPreview.h"
 #include "looks/views/SizeSlider.h"
 #include "mascot/views/MonsterView.h"
+#include "scene/OffscreenRenderer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -32,6 +33,7 @@ bool until(const std::function<bool()>& done, int ms)
 
 struct Opened {
     double buildMs = 0;
+    double shownMs = 0; // the page on screen, its monster made
     double firstFrameMs = 0;
 };
 
@@ -47,6 +49,7 @@ Opened open(QScrollArea& area, AppearanceView*& page, int& looks)
     area.setWidget(page);
     out.buildMs = double(t.nsecsElapsed()) / 1e6;
     area.show();
+    out.shownMs = double(t.nsecsElapsed()) / 1e6;
     until([&] { return page->preview().monster().framesDrawn() > 0; }, 20000);
     out.firstFrameMs = double(t.nsecsElapsed()) / 1e6;
     return out;
@@ -70,9 +73,17 @@ int main(int argc, char** argv)
     delete area.takeWidget();
     runFor(200);
     const Opened warm = open(area, page, looks);
-    std::printf("open cold build_ms=%.1f first_frame_ms=%.1f\n", cold.buildMs, cold.firstFrameMs);
-    std::printf("open warm build_ms=%.1f first_frame_ms=%.1f\n", warm.buildMs, warm.firstFrameMs);
+    for (const auto& [name, o] : {std::pair{"cold", cold}, std::pair{"warm", warm}})
+        std::printf("open %s build_ms=%.1f shown_ms=%.1f first_frame_ms=%.1f\n", name, o.buildMs, o.shownMs,
+                    o.firstFrameMs);
 
+    {
+        QElapsedTimer r;
+        r.start();
+        scene::OffscreenRenderer renderer;
+        renderer.available();
+        std::printf("a renderer of its own ms=%.1f\n", double(r.nsecsElapsed()) / 1e6);
+    }
     runFor(2000); // settle
     MonsterView& monster = page->preview().monster();
     const int framesBefore = monster.framesDrawn();
