@@ -150,6 +150,18 @@ TEST_F(Looks, TheStoredSkinAndLookComeBackAtLaunchAndABrokenLookGivesTheDefault)
     EXPECT_EQ(settings().string(Skin::key), "pembe");
 }
 
+TEST_F(Looks, TheToursColoursAreTriedOnWithoutBeingStored)
+{
+    looks->chooseSkin(Skin::find(QStringLiteral("mandalina")));
+    said();
+    looks->tryColour(QStringLiteral("nane"));
+    EXPECT_EQ(monster->monster().bodyColor(), Skin::find(QStringLiteral("nane")).body);
+    EXPECT_EQ(settings().string(Skin::key), "mandalina");
+    EXPECT_TRUE(said().isEmpty());
+    looks->applySavedSkin();
+    EXPECT_EQ(monster->monster().bodyColor(), Skin::find(QStringLiteral("mandalina")).body);
+}
+
 TEST_F(Looks, TheLookPageJoinsTheHubAndASkinFromItIsStoredAndWornByBothMonsters)
 {
     settings().set(Skin::key, "pembe"); // no such skin: the first one shows
