@@ -79,7 +79,8 @@ TEST_P(LookScreenshot, RendersThePageWithItsMonster)
     EXPECT_FALSE(monster.animating());
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, LookScreenshot, ::testing::Values("tr", "en"));
+// German and Russian have the longest words.
+INSTANTIATE_TEST_SUITE_P(Languages, LookScreenshot, ::testing::Values("tr", "en", "de", "ru"));
 
 } // namespace
 
