@@ -1,8 +1,10 @@
 #include "ui/Draw.h"
 
 #include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QVBoxLayout>
 
 namespace Draw {
 
@@ -34,6 +36,22 @@ void keepAccents(QLabel* label)
     const int over = -fm.tightBoundingRect(QStringLiteral("ÂÉİÖÜÅ")).top() - fm.ascent();
     if (over > 0)
         label->setContentsMargins(0, over, 0, 0);
+}
+
+QVBoxLayout* column(QWidget* owner, int spacing)
+{
+    auto* layout = new QVBoxLayout(owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+QHBoxLayout* row(QWidget* owner, int spacing)
+{
+    auto* layout = new QHBoxLayout(owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
 }
 
 QLabel* label(const QString& text, int pixels, const QColor& colour, QFont::Weight weight)

@@ -5,8 +5,11 @@
 #include <QPainterPath>
 #include <QRectF>
 
+class QHBoxLayout;
 class QLabel;
 class QPainter;
+class QVBoxLayout;
+class QWidget;
 
 // Small drawing helpers shared by every panel.
 namespace Draw {
@@ -20,6 +23,9 @@ QColor faded(QColor colour, double alpha);
 // Capitals with accents (İ, Ü, É) reach above a small font's ascent, where
 // the label would cut them off: the label gets that much room on top.
 void keepAccents(QLabel* label);
+// Layouts without margins on `owner`, their items `spacing` apart.
+QVBoxLayout* column(QWidget* owner, int spacing);
+QHBoxLayout* row(QWidget* owner, int spacing);
 // A label in the interface font, written in `colour`.
 QLabel* label(const QString& text, int pixels, const QColor& colour, QFont::Weight weight = QFont::Normal);
 // A rounded rectangle filled with `fill`; with a valid `outline`, a 1-point

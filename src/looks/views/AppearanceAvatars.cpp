@@ -25,9 +25,7 @@ QWidget* AppearanceView::avatars()
 {
     auto* box = new QWidget;
     box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    QVBoxLayout* layout = Draw::column(box, 8);
 
     auto* line = new QHBoxLayout;
     line->setSpacing(8);
@@ -35,16 +33,16 @@ QWidget* AppearanceView::avatars()
         auto* tile = AppearanceFaces::slotTile(
             i + 1,
             [this, i]() -> std::optional<Skin> {
-                if (i < m_slots.size() && m_slots[i])
-                    return Skin::find(m_slots[i]->skin);
+                if (const SavedAvatar* avatar = savedIn(i))
+                    return Skin::find(avatar->skin);
                 return std::nullopt;
             },
             [this, i] { return current(i); });
         tile->setObjectName(QStringLiteral("slot%1").arg(i + 1));
         tile->setAccessibleName(QString::number(i + 1));
         connect(tile, &QAbstractButton::clicked, this, [this, i] {
-            if (i < m_slots.size() && m_slots[i])
-                wear(*m_slots[i]);
+            if (const SavedAvatar* avatar = savedIn(i))
+                wear(*avatar);
             else
                 store(i);
         });
@@ -80,31 +78,39 @@ QMenu* AppearanceView::slotMenu(int index, QWidget* parent)
 {
     auto* menu = new QMenu(parent);
     menu->addAction(L("Şu anki görünümü buraya kaydet", "Save current look here"), this, [this, index] { store(index); });
-    if (index < m_slots.size() && m_slots[index]) {
-        const SavedAvatar avatar = *m_slots[index];
+    if (const SavedAvatar* saved = savedIn(index)) {
+        const SavedAvatar avatar = *saved;
         menu->addAction(L("Giy", "Wear"), this, [this, avatar] { wear(avatar); });
         menu->addAction(L("Sil", "Delete"), this, [this, index] { clear(index); });
     }
     return menu;
 }
 
+const SavedAvatar* AppearanceView::savedIn(int index) const
+{
+    return index >= 0 && index < m_slots.size() && m_slots[index] ? &*m_slots[index] : nullptr;
+}
+
+SavedAvatar AppearanceView::wornNow() const
+{
+    return {m_skinID, m_look, m_given.clock ? m_given.clock() : QDateTime::currentDateTimeUtc()};
+}
+
 bool AppearanceView::current(int index) const
 {
-    return index >= 0 && index < m_slots.size() && m_slots[index] && m_slots[index]->skin == m_skinID
-           && m_slots[index]->look == m_look;
+    const SavedAvatar* avatar = savedIn(index);
+    return avatar && avatar->skin == m_skinID && avatar->look == m_look;
 }
 
 void AppearanceView::store(int index)
 {
-    const QDateTime now = m_given.clock ? m_given.clock() : QDateTime::currentDateTimeUtc();
-    setNotice(AvatarSlots::store(m_slots, index, SavedAvatar{m_skinID, m_look, now}, settings()));
+    setNotice(AvatarSlots::store(m_slots, index, wornNow(), settings()));
     refresh();
 }
 
 void AppearanceView::saveToFreeSlot()
 {
-    const QDateTime now = m_given.clock ? m_given.clock() : QDateTime::currentDateTimeUtc();
-    setNotice(AvatarSlots::storeInFreeSlot(m_slots, SavedAvatar{m_skinID, m_look, now}, settings()));
+    setNotice(AvatarSlots::storeInFreeSlot(m_slots, wornNow(), settings()));
     refresh();
 }
 

@@ -30,22 +30,6 @@ namespace {
 
 Defaults& settings() { return Defaults::standard(); }
 
-QVBoxLayout* column(QWidget* owner, int spacing)
-{
-    auto* layout = new QVBoxLayout(owner);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
-}
-
-QHBoxLayout* row(QWidget* owner, int spacing)
-{
-    auto* layout = new QHBoxLayout(owner);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
-}
-
 // The chip row scrolls sideways; a plain wheel turn scrolls it too, unless
 // the turn goes on scrolling the page that brought the row under the pointer.
 class SidewaysWheel : public QObject {
@@ -86,7 +70,7 @@ AppearanceView::AppearanceView(Given given, QWidget* parent)
     m_lookDue.setSingleShot(true);
     m_lookDue.setInterval(16);
     connect(&m_lookDue, &QTimer::timeout, this, &AppearanceView::deliverLook);
-    column(this, 0);
+    Draw::column(this, 0);
     m_preview = new MonsterPreview(Skin::find(m_skinID), m_look, m_given.occlusion);
     m_previewArea = AppearanceFaces::previewArea(m_preview, [this] { return Skin::find(m_skinID); });
     connect(&settings(), &Defaults::changed, this, [this](const QString& key) {
@@ -101,6 +85,11 @@ AppearanceView::~AppearanceView() = default;
 double AppearanceView::random() const
 {
     return m_given.random ? m_given.random() : QRandomGenerator::global()->generateDouble();
+}
+
+QString AppearanceView::sizeText(double size)
+{
+    return QString::number(qint64(size));
 }
 
 LookCategory AppearanceView::selected() const
@@ -170,7 +159,7 @@ void AppearanceView::setSize(double value)
     if (!m_lookDue.isActive())
         m_lookDue.start();
     if (m_sizeValue)
-        m_sizeValue->setText(QString::number(qint64(m_look.*c.size)));
+        m_sizeValue->setText(sizeText(m_look.*c.size));
     for (PaintedButton* b : std::as_const(m_painted))
         b->update();
 }
@@ -231,11 +220,10 @@ void AppearanceView::refresh()
     if (m_tattooRow)
         m_tattooRow->setVisible(c.key == &Look::tattoo && m_look.tattoo != QLatin1String("yok"));
     for (int i = 0; i < m_slotTiles.size(); ++i)
-        m_slotTiles[i]->setToolTip(i < m_slots.size() && m_slots[i] ? L("Giy", "Wear")
-                                                                    : L("Boş: basınca kaydeder", "Empty: tap to save"));
+        m_slotTiles[i]->setToolTip(savedIn(i) ? L("Giy", "Wear") : L("Boş: basınca kaydeder", "Empty: tap to save"));
     if (c.size && m_slider) {
         m_slider->setValue(m_look.*c.size);
-        m_sizeValue->setText(QString::number(qint64(m_look.*c.size)));
+        m_sizeValue->setText(sizeText(m_look.*c.size));
     }
 }
 
@@ -256,7 +244,7 @@ void AppearanceView::build()
     }
 
     auto* stack = new QWidget;
-    QVBoxLayout* layout = column(stack, 14);
+    QVBoxLayout* layout = Draw::column(stack, 14);
     layout->addWidget(header());
     layout->addWidget(m_previewArea);
     m_previewArea->show();
@@ -277,7 +265,7 @@ void AppearanceView::build()
 QWidget* AppearanceView::header()
 {
     auto* buttons = new QWidget;
-    QHBoxLayout* line = row(buttons, 6);
+    QHBoxLayout* line = Draw::row(buttons, 6);
     auto* dice = AppearanceFaces::roundButton(QStringLiteral("dice.fill"), L("Rastgele", "Random"));
     dice->setObjectName(QStringLiteral("random"));
     connect(dice, &QAbstractButton::clicked, this, &AppearanceView::randomLook);
@@ -295,7 +283,7 @@ QWidget* AppearanceView::swatches()
     auto* box = new QWidget;
     // Each swatch is its 36-point face with room for the ring 4 outside it,
     // so 2 between them keeps the faces 10 apart.
-    QHBoxLayout* line = row(box, 2);
+    QHBoxLayout* line = Draw::row(box, 2);
     for (const Skin& skin : Skin::all()) {
         auto* swatch = AppearanceFaces::swatch(skin, [this, id = skin.id] { return id == m_skinID; });
         connect(swatch, &QAbstractButton::clicked, this, [this, id = skin.id] { chooseSkin(Skin::find(id)); });
@@ -309,10 +297,10 @@ QWidget* AppearanceView::parts()
 {
     auto* box = new QWidget;
     box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    m_partsLayout = column(box, 0);
+    m_partsLayout = Draw::column(box, 0);
 
     auto* chips = new QWidget;
-    QHBoxLayout* line = row(chips, 6);
+    QHBoxLayout* line = Draw::row(chips, 6);
     const QList<LookCategory> all = LookCatalog::categories();
     for (int i = 0; i < all.size(); ++i) {
         auto* chip = AppearanceFaces::categoryChip(all[i].icon, all[i].title, [this, i] { return i == m_category; });
@@ -355,7 +343,7 @@ void AppearanceView::buildPartsBody()
 
     const LookCategory c = selected();
     m_partsBody = new QWidget;
-    QVBoxLayout* layout = column(m_partsBody, 0);
+    QVBoxLayout* layout = Draw::column(m_partsBody, 0);
     layout->addSpacing(8 + 2);
 
     auto* tiles = new QWidget;
@@ -379,7 +367,7 @@ void AppearanceView::buildPartsBody()
     if (c.key == &Look::tattoo) {
         m_tattooRow = new QWidget;
         m_tattooRow->setObjectName(QStringLiteral("tattooSpots"));
-        auto* spots = row(m_tattooRow, 6);
+        auto* spots = Draw::row(m_tattooRow, 6);
         spots->setContentsMargins(0, 8 + 4, 0, 0);
         QLabel* label = Draw::label(L("Yeri", "Spot"), 11, Belly::muted(), QFont::DemiBold);
         label->setFixedWidth(40);
@@ -398,7 +386,7 @@ void AppearanceView::buildPartsBody()
     if (c.size) {
         auto* sizeRow = new QWidget;
         sizeRow->setObjectName(QStringLiteral("sizeRow"));
-        auto* line = row(sizeRow, 10);
+        auto* line = Draw::row(sizeRow, 10);
         line->setContentsMargins(0, 8 + 4, 0, 0);
         QLabel* label = Draw::label(c.sizeLabel, 11, Belly::muted(), QFont::DemiBold);
         label->setFixedWidth(66);
@@ -414,7 +402,7 @@ void AppearanceView::buildPartsBody()
         });
         line->addWidget(m_slider, 1);
         QFont digits = Draw::font(11, QFont::Bold);
-        m_sizeValue = new QLabel(QString::number(qint64(m_look.*c.size)));
+        m_sizeValue = new QLabel(sizeText(m_look.*c.size));
         m_sizeValue->setObjectName(QStringLiteral("sizeValue"));
         m_sizeValue->setFont(digits);
         QPalette pal = m_sizeValue->palette();

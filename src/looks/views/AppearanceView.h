@@ -73,6 +73,12 @@ protected:
 
 private:
     LookCategory selected() const;
+    // What slot `index` holds; null for an empty slot or none.
+    const SavedAvatar* savedIn(int index) const;
+    // The skin and look worn now, as a record stored at this moment.
+    SavedAvatar wornNow() const;
+    // A stored size as the page writes it: the whole number.
+    static QString sizeText(double size);
     void lookChanged(const Look& look);
     void skinChanged(const Skin& skin);
     void deliverLook();

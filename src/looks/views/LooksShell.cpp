@@ -17,16 +17,14 @@ void LooksShell::applySavedSkin()
     MonsterView* monster = m_parts.monster();
     if (!monster)
         return;
-    const Skin skin = Skin::stored(m_parts.settings());
-    monster->applySkin(skin.body, skin.belly);
+    wearColours(Skin::stored(m_parts.settings()));
     monster->applyLook(Look::load(m_parts.settings()));
 }
 
 void LooksShell::chooseSkin(const Skin& skin)
 {
     m_parts.settings().set(QLatin1String(Skin::key), skin.id);
-    if (MonsterView* monster = m_parts.monster())
-        monster->applySkin(skin.body, skin.belly);
+    wearColours(skin);
     m_parts.quip(skin.remarks(), 1.0, 4.0);
 }
 
@@ -39,9 +37,13 @@ void LooksShell::chooseLook(const Look& look)
 
 void LooksShell::tryColour(const QString& skin)
 {
-    const Skin colours = Skin::find(skin);
+    wearColours(Skin::find(skin));
+}
+
+void LooksShell::wearColours(const Skin& skin)
+{
     if (MonsterView* monster = m_parts.monster())
-        monster->applySkin(colours.body, colours.belly);
+        monster->applySkin(skin.body, skin.belly);
 }
 
 void LooksShell::addPage(HubView& hub)

@@ -29,5 +29,8 @@ public:
     void addPage(HubView& hub);
 
 private:
+    // The skin's colours on the monster, when it exists.
+    void wearColours(const Skin& skin);
+
     ShellParts& m_parts;
 };

@@ -1,5 +1,7 @@
 #include "looks/views/MiniMonster.h"
 
+#include "mascot/MonsterScene.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -23,7 +25,7 @@ void eye(QPainter& p, QPointF centre, double diameter, double pupil)
 {
     p.setBrush(Qt::white);
     p.drawEllipse(centre, diameter / 2, diameter / 2);
-    p.setBrush(QColor::fromRgbF(0.13f, 0.07f, 0.27f));
+    p.setBrush(MonsterScene::dark); // the ink of the 3D monster's pupils
     p.drawEllipse(centre + QPointF(0.5, 0.5), pupil / 2, pupil / 2);
 }
 

@@ -45,14 +45,6 @@ QLabel* note(const QString& words)
     return text(words, 12, QFont::Normal, Belly::muted());
 }
 
-QVBoxLayout* column(QWidget* box, int spacing)
-{
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
-}
-
 } // namespace
 
 OnboardingView::OnboardingView(Probe checkDesktop, Probe checkIcons, std::function<void()> openAISettings,
@@ -88,7 +80,7 @@ void OnboardingView::rebuild()
         m_card->deleteLater();
     }
     auto* stack = new QWidget;
-    QVBoxLayout* rows = column(stack, 18);
+    QVBoxLayout* rows = Draw::column(stack, 18);
     rows->addWidget(greeting());
     rows->addWidget(promise());
 
@@ -109,7 +101,7 @@ void OnboardingView::rebuild()
 
     if (Features::ai) {
         auto* ai = new QWidget;
-        QVBoxLayout* aiRows = column(ai, 8);
+        QVBoxLayout* aiRows = Draw::column(ai, 8);
         if (!AIServer::available()) {
             aiRows->addWidget(note(L("Zumbakla konuşmak için bir yapay zekâ bağla. En kolayı bedava Gemini; istersen "
                                      "sonra da yapabilirsin.",
@@ -159,7 +151,7 @@ QWidget* OnboardingView::greeting()
     icon->setFont(Draw::font(48));
     row->addWidget(icon);
     auto* words = new QWidget;
-    QVBoxLayout* lines = column(words, 3);
+    QVBoxLayout* lines = Draw::column(words, 3);
     QLabel* title = text(L("Hoş geldin!", "Welcome!"), 24, QFont::Bold, Belly::ink());
     title->setObjectName("title");
     lines->addWidget(title);
@@ -184,7 +176,7 @@ QWidget* OnboardingView::promise()
     shield->setWordWrap(false);
     row->addWidget(shield, 0, Qt::AlignTop);
     auto* words = new QWidget;
-    QVBoxLayout* lines = column(words, 5);
+    QVBoxLayout* lines = Draw::column(words, 5);
     lines->addWidget(text(L("Sözüm: hiçbir dosyanı silmem.", "My promise: I never delete your files."), 14, QFont::Bold,
                           Belly::ink()));
     lines->addWidget(note(L("Yediklerim karnımda, Mac'indeki gerçek bir klasörde durur. İstediğin an tam eski yerine "
@@ -211,7 +203,7 @@ QWidget* OnboardingView::step(int number, const QString& title, QWidget* content
                              .arg(css(Belly::bottom()), css(Belly::lavender())));
     row->addWidget(badge, 0, Qt::AlignTop);
     auto* body = new QWidget;
-    QVBoxLayout* lines = column(body, 8);
+    QVBoxLayout* lines = Draw::column(body, 8);
     lines->addWidget(text(title, 14, QFont::DemiBold, Belly::ink()));
     lines->addWidget(content, 0, narrow ? Qt::AlignLeft : Qt::Alignment());
     row->addWidget(body, 1);
@@ -221,7 +213,7 @@ QWidget* OnboardingView::step(int number, const QString& title, QWidget* content
 QWidget* OnboardingView::permissions()
 {
     auto* box = new QWidget;
-    QVBoxLayout* lines = column(box, 8);
+    QVBoxLayout* lines = Draw::column(box, 8);
     lines->addWidget(note(L("Zumbakın masaüstündeki dosyaları görebilmesi ve onları tam yerlerine geri koyabilmesi "
                             "için. İkisini de buradan denetle.",
                             "So the monster can see your desktop files and put them back in their exact spots. "

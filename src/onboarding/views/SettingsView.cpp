@@ -58,9 +58,7 @@ QLabel* text(const QString& content, int pixels, const QColor& colour, QFont::We
 QWidget* column(int spacing)
 {
     auto* box = new QWidget;
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
+    Draw::column(box, spacing);
     box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     return box;
 }
