@@ -16,4 +16,11 @@ public:
     // words on why not. `inputFilter` forces how the input is read.
     static Result<QString> convert(const QString& input, const QString& format, const QString& workDir,
                                    const QString& inputFilter = {});
+
+    // soffice fills a new profile on its first start, a good part of a short
+    // conversion's time. With a folder (tests), the first profile that
+    // converted is kept there and later conversions, in this process or
+    // another, start from a copy of it, each still in a private profile of
+    // its own. Empty (the default) keeps nothing.
+    static void keepWarmProfileIn(const QString& folder);
 };

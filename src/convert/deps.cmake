@@ -4,4 +4,4 @@
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(QPDF REQUIRED IMPORTED_TARGET libqpdf)
 pkg_check_modules(OPENCV REQUIRED IMPORTED_TARGET opencv4)
-target_link_libraries(nomlet_core PUBLIC PkgConfig::QPDF PkgConfig::OPENCV)
+target_link_libraries(nomlet_convert PUBLIC PkgConfig::QPDF PkgConfig::OPENCV)

@@ -1,6 +1,6 @@
 # The report card's and the companion strip's symbols: SVG files drawn for
-# this program, built into the views library.
-qt_add_resources(nomlet_views daily_symbols
+# this program, built into the daily views library.
+qt_add_resources(nomlet_daily_views daily_symbols
     PREFIX "/daily"
     BASE ${CMAKE_CURRENT_SOURCE_DIR}/daily/views
     FILES

@@ -1,6 +1,6 @@
 # Sound effects of the shell.
 find_package(Qt6 REQUIRED COMPONENTS Multimedia)
-target_link_libraries(nomlet_core PUBLIC Qt6::Multimedia)
+target_link_libraries(nomlet_main PUBLIC Qt6::Multimedia)
 
 # The update check's build settings. The site
 # is the maker's web site, scheme and host without a trailing slash; empty
@@ -15,6 +15,6 @@ if(NOMLET_UPDATE_SITE AND NOMLET_BUILD_NUMBER GREATER 200000000000
    AND NOT NOMLET_UPDATE_SITE MATCHES "^https://")
     message(FATAL_ERROR "A release build needs an https NOMLET_UPDATE_SITE, not ${NOMLET_UPDATE_SITE}")
 endif()
-target_compile_definitions(nomlet_core PUBLIC
+target_compile_definitions(nomlet_main PUBLIC
     NOMLET_UPDATE_SITE="${NOMLET_UPDATE_SITE}"
     NOMLET_BUILD_NUMBER_TEXT="${NOMLET_BUILD_NUMBER}")

@@ -15,3 +15,6 @@ target_link_libraries(nomlet_platform PUBLIC PkgConfig::NOMLET_PLATFORM_SECRET)
 # the X Shape and XFixes extensions.
 pkg_check_modules(NOMLET_PLATFORM_XSHAPE REQUIRED IMPORTED_TARGET xcb-shape xcb-xfixes)
 target_link_libraries(nomlet_platform PUBLIC PkgConfig::NOMLET_PLATFORM_XSHAPE)
+# Where a build run from its tree finds the resources.
+target_compile_definitions(nomlet_platform PRIVATE
+    NOMLET_RESOURCE_SOURCE_DIR="${NOMLET_RESOURCE_SOURCE_DIR}")

@@ -1,9 +1,8 @@
 #include "system/DiskFigures.h"
 
 #include "base/Lang.h"
+#include "base/Palette.h"
 #include "system/DiskScanner.h"
-#include "ui/Accent.h"
-#include "ui/SystemColor.h"
 
 
 #include <algorithm>
@@ -93,7 +92,7 @@ QColor segmentColour(int position)
 {
     switch (position) {
     case 0: return Belly::tongue();
-    case 1: return Accent::second();
+    case 1: return Belly::lavender();
     case 2: return SystemColor::orange();
     case 3: return SystemColor::green();
     case 4: return SystemColor::yellow();

@@ -2,10 +2,9 @@
 
 #include "base/Formats.h"
 #include "base/Lang.h"
+#include "base/Palette.h"
 #include "system/DiskScanner.h"
 #include "system/SystemMonitor.h"
-#include "ui/Belly.h"
-#include "ui/SystemColor.h"
 
 #include <algorithm>
 

@@ -21,14 +21,15 @@ bool waitFor(const std::function<bool()>& done, int ms)
     return true;
 }
 
-PrivateDisplay::PrivateDisplay()
+PrivateDisplay::PrivateDisplay(QSize screen)
 {
     if (!m_dir.isValid())
         return;
     const QString numberFile = m_dir.filePath("display");
     // -displayfd needs a descriptor, which QProcess cannot hand over itself.
-    QProcess* server = start("sh", {"-c", "exec Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>\"$0\"",
-                                    numberFile});
+    const QString size = QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height());
+    QProcess* server = start("sh", {"-c", "exec Xvfb -displayfd 3 -screen 0 \"$1\" -nolisten tcp -noreset 3>\"$0\"",
+                                    numberFile, size});
     QByteArray number;
     waitFor(
         [&] {

@@ -5,6 +5,7 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -12,12 +13,12 @@
 #include <functional>
 
 // An X server of the test's own (Xvfb picks a free number), for what must
-// not disturb the shared virtual display: a window manager, a tray, the
-// clipboard. Programs started through it run on it; all are ended, by
-// their own process ids, when it goes.
+// not disturb another program's display: a window manager, a tray, the
+// clipboard, the pointer and grabs. Programs started through it run on it;
+// all are ended, by their own process ids, when it goes.
 class PrivateDisplay {
 public:
-    PrivateDisplay();
+    explicit PrivateDisplay(QSize screen = {1024, 768});
     ~PrivateDisplay();
     PrivateDisplay(const PrivateDisplay&) = delete;
     PrivateDisplay& operator=(const PrivateDisplay&) = delete;

@@ -8,8 +8,12 @@
 #include <memory>
 #include <vector>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 // Programs a test starts beside it, ended (newest first, each by its own
-// process id) when the test is done with them.
+// process id) when the test is done with them, or when the test process
+// dies: a server left behind would hold ctest's output pipe open.
 class TestPrograms {
 public:
     TestPrograms() = default;
@@ -22,6 +26,7 @@ public:
         auto p = std::make_unique<QProcess>();
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
         p->start(program, arguments);
         p->waitForStarted(5000);
         m_programs.push_back(std::move(p));

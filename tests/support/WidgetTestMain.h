@@ -3,6 +3,7 @@
 // Test programs for widgets: gtest cases that need a widget application.
 
 #include "support/Display.h"
+#include "support/PrivateDisplay.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -15,6 +16,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 namespace widgettest {
 
@@ -60,28 +62,39 @@ inline void fire(QTimer* timer)
 
 namespace widgettest {
 
-// Skips every case: the program needs a real X display and has none.
-class NeedsDisplay : public ::testing::Environment {
+// Fails every case: the program needs an X display and could not start one.
+class NoDisplay : public ::testing::Environment {
 public:
-    void SetUp() override { GTEST_SKIP() << "needs an X display (run under xvfb-run)"; }
+    void SetUp() override { FAIL() << "the virtual display (Xvfb) did not start"; }
 };
 
-// Listing the cases (ctest's discovery) needs no application; `platform`
-// "xcb" runs on the X display, or skips every case without one.
+// Listing the cases (ctest's discovery) needs no application. `platform`
+// "xcb" runs on an X display of the program's own, the size of ./test's, so
+// that programs on X never share a pointer, grabs or stacking and run side
+// by side.
 inline int run(int argc, char** argv, const char* platform)
 {
     ::testing::InitGoogleTest(&argc, argv);
     if (::testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
-    const bool wantsDisplay = qstrcmp(platform, "xcb") == 0;
-    if (wantsDisplay && qEnvironmentVariableIsEmpty("DISPLAY")) {
-        ::testing::AddGlobalTestEnvironment(new NeedsDisplay);
-        platform = "offscreen";
+    std::unique_ptr<PrivateDisplay> display;
+    if (qstrcmp(platform, "xcb") == 0) {
+        display = std::make_unique<PrivateDisplay>(QSize(1280, 800));
+        if (display->valid()) {
+            qputenv("DISPLAY", display->name());
+        } else {
+            ::testing::AddGlobalTestEnvironment(new NoDisplay);
+            platform = "offscreen";
+        }
     }
     qputenv("QT_QPA_PLATFORM", platform);
     testsupport::waitForDisplay();
-    QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    int status = 0;
+    {
+        QApplication app(argc, argv);
+        status = RUN_ALL_TESTS();
+    }
+    return status;
 }
 
 } // namespace widgettest

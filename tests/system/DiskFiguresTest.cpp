@@ -1,9 +1,8 @@
 #include "system/DiskFigures.h"
 #include "base/Lang.h"
+#include "base/Palette.h"
 #include "platform/Defaults.h"
 #include "support/TestHome.h"
-#include "ui/Belly.h"
-#include "ui/SystemColor.h"
 
 #include <QLocale>
 

@@ -1,10 +1,9 @@
 #include "system/AppSelection.h"
 #include "system/MacFigures.h"
 #include "base/Lang.h"
+#include "base/Palette.h"
 #include "platform/Defaults.h"
 #include "support/TestHome.h"
-#include "ui/Belly.h"
-#include "ui/SystemColor.h"
 
 using namespace MacFigures;
 
