@@ -9,3 +9,4 @@ add_test(NAME ai_wire_types
 set_tests_properties(ai_wire_types PROPERTIES TIMEOUT 600)
 # The key store's tests run on a keyring of their own.
 target_link_libraries(ai_tests PRIVATE nomlet_test_keyring)
+target_link_libraries(ai_page_tests PRIVATE nomlet_test_keyring)
