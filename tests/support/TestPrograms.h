@@ -8,12 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include <csignal>
-#include <sys/prctl.h>
-
 // Programs a test starts beside it, ended (newest first, each by its own
-// process id) when the test is done with them, or when the test process
-// dies: a server left behind would hold ctest's output pipe open.
+// process id) when the test is done with them.
 class TestPrograms {
 public:
     TestPrograms() = default;
@@ -26,7 +22,6 @@ public:
         auto p = std::make_unique<QProcess>();
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
         p->start(program, arguments);
         p->waitForStarted(5000);
         m_programs.push_back(std::move(p));
