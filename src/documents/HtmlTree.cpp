@@ -1,0 +1,89 @@
+#include "HtmlTree.h"
+
+#include <libxml/HTMLparser.h>
+#include <libxml/tree.h>
+
+#include <climits>
+
+void HtmlTree::Free::operator()(_xmlDoc* doc) const
+{
+    xmlFreeDoc(doc);
+}
+
+std::optional<HtmlTree> HtmlTree::parse(const QString& html)
+{
+    const QByteArray bytes = html.toUtf8();
+    if (bytes.size() > INT_MAX)
+        return std::nullopt;
+    // HUGE: a document may carry pictures of up to 15 MB as data addresses,
+    // beyond libxml2's default limit for one attribute value.
+    const int options = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET
+                        | HTML_PARSE_NODEFDTD | XML_PARSE_HUGE;
+    htmlDocPtr doc = htmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, "UTF-8", options);
+    if (!doc)
+        return std::nullopt;
+    HtmlTree tree(doc);
+    if (!tree.root())
+        return std::nullopt;
+    return tree;
+}
+
+HtmlTree::Node* HtmlTree::root() const
+{
+    return xmlDocGetRootElement(m_doc.get());
+}
+
+HtmlTree::Node* HtmlTree::child(const char* wanted) const
+{
+    for (Node* n = firstChild(root()); n; n = next(n)) {
+        if (isElement(n) && xmlStrcmp(n->name, BAD_CAST wanted) == 0)
+            return n;
+    }
+    return nullptr;
+}
+
+bool HtmlTree::isElement(const Node* node)
+{
+    return node && node->type == XML_ELEMENT_NODE;
+}
+
+bool HtmlTree::isText(const Node* node)
+{
+    return node && (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE);
+}
+
+QString HtmlTree::name(const Node* node)
+{
+    if (!isElement(node) || !node->name)
+        return {};
+    return QString::fromUtf8(reinterpret_cast<const char*>(node->name)).toLower();
+}
+
+QString HtmlTree::attribute(const Node* node, const char* name)
+{
+    if (!isElement(node))
+        return {};
+    xmlChar* value = xmlGetProp(node, BAD_CAST name);
+    if (!value)
+        return {};
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(value));
+    xmlFree(value);
+    return text;
+}
+
+QString HtmlTree::text(const Node* node)
+{
+    if (!isText(node) || !node->content)
+        return {};
+    return QString::fromUtf8(reinterpret_cast<const char*>(node->content));
+}
+
+HtmlTree::Node* HtmlTree::firstChild(const Node* node)
+{
+    return node ? node->children : nullptr;
+}
+
+HtmlTree::Node* HtmlTree::next(const Node* node)
+{
+    return node ? node->next : nullptr;
+}
