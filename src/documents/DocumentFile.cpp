@@ -1,6 +1,8 @@
 #include "DocumentFile.h"
 
+#include "DataAddress.h"
 #include "Docx.h"
+#include "HtmlTree.h"
 #include "platform/FreeName.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -12,6 +14,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QUrl>
@@ -21,7 +24,6 @@
 namespace {
 
 constexpr double kMargin = 56;
-constexpr int kMaxPictureBytes = 14'999'999;
 
 const char* kStyle = "p.kaynak { font-size: 8pt; color: #8A84A3; font-style: italic; text-align: right; "
                      "margin: 2pt 0 12pt; }"
@@ -36,69 +38,100 @@ const char* kStyle = "p.kaynak { font-size: 8pt; color: #8A84A3; font-style: ita
                      "td,th { border: 1px solid #BBB4D9; padding: 5pt 9pt; }"
                      "li { margin: 0 0 3pt; }";
 
-// Pictures only from data addresses: a path or a web address in the AI's
-// HTML must not pull a file of the user or anything from the network in.
+// Qt loads nothing by itself: every picture is decoded beforehand from its
+// data address and handed over as a resource.
 class Page : public QTextDocument {
 protected:
-    QVariant loadResource(int type, const QUrl& name) override
-    {
-        if (type != QTextDocument::ImageResource || name.scheme() != "data")
-            return {};
-        const QString address = name.toString(QUrl::FullyEncoded);
-        const qsizetype comma = address.indexOf(',');
-        if (comma < 0 || !address.left(comma).toLower().endsWith(";base64"))
-            return {};
-        if ((address.size() - comma) / 4 * 3 > kMaxPictureBytes + 3 * 1024 * 1024)
-            return {};
-        const QByteArray bytes =
-            QByteArray::fromBase64(QUrl::fromPercentEncoding(address.mid(comma + 1).toLatin1()).toLatin1());
-        if (bytes.isEmpty() || bytes.size() > kMaxPictureBytes)
-            return {};
-        QBuffer buffer;
-        buffer.setData(bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer);
-        reader.setAutoTransform(true);
-        const QImage image = reader.read();
-        if (image.isNull())
-            return {};
-        return image;
-    }
+    QVariant loadResource(int, const QUrl&) override { return {}; }
 };
 
-// Every picture at its laid-out size, shrunk to the picture box.
-void fitPictures(Page& page, double pixelsPerPoint)
+// Every picture shrunk to the picture box. Sizes the HTML gives, and a
+// picture's own pixels, count as points (as a browser's print does with
+// its 72-dpi pixels); the layout reads a picture's size in pixels of 96
+// per inch, hence `layoutPerPoint`.
+void fitPictures(Page& page, double layoutPerPoint)
 {
+    struct Placed {
+        int position;
+        int length;
+        QTextImageFormat format;
+    };
+    QList<Placed> placed;
     for (QTextBlock block = page.begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            if (!fragment.charFormat().isImageFormat())
-                continue;
-            QTextImageFormat format = fragment.charFormat().toImageFormat();
-            const QVariant resource = page.resource(QTextDocument::ImageResource, QUrl(format.name()));
-            const QImage image = resource.value<QImage>();
-            if (image.isNull() || image.width() <= 0 || image.height() <= 0)
-                continue;
-            // The size the HTML asks for, in points; one missing side follows
-            // the picture's proportions.
-            double w = format.width() > 0 ? format.width() / pixelsPerPoint : 0;
-            double h = format.height() > 0 ? format.height() / pixelsPerPoint : 0;
-            if (w <= 0 && h <= 0) {
-                w = image.width() / pixelsPerPoint;
-                h = image.height() / pixelsPerPoint;
-            } else if (w <= 0) {
-                w = h * image.width() / image.height();
-            } else if (h <= 0) {
-                h = w * image.height() / image.width();
-            }
-            const double s = std::min({DocumentFile::kPictureWidth / w, 1.0, DocumentFile::kPictureHeight / h});
-            format.setWidth(std::round(w * s) * pixelsPerPoint);
-            format.setHeight(std::round(h * s) * pixelsPerPoint);
-            QTextCursor cursor(&page);
-            cursor.setPosition(fragment.position());
-            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
-            cursor.setCharFormat(format);
+            if (fragment.charFormat().isImageFormat())
+                placed.append({fragment.position(), fragment.length(), fragment.charFormat().toImageFormat()});
         }
+    }
+    // From the end, so that a removal leaves the earlier positions alone.
+    for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
+        QTextCursor cursor(&page);
+        cursor.setPosition(it->position);
+        cursor.setPosition(it->position + it->length, QTextCursor::KeepAnchor);
+        QTextImageFormat format = it->format;
+        const QImage image = page.resource(QTextDocument::ImageResource, QUrl(format.name())).value<QImage>();
+        if (image.isNull() || image.width() <= 0 || image.height() <= 0) {
+            // Left out, as in the Word file: a picture Qt cannot load would
+            // otherwise get a size made up from nothing.
+            cursor.removeSelectedText();
+            continue;
+        }
+        // One side missing follows the picture's proportions.
+        double w = format.width() > 0 ? format.width() : 0;
+        double h = format.height() > 0 ? format.height() : 0;
+        if (w <= 0 && h <= 0) {
+            w = image.width();
+            h = image.height();
+        } else if (w <= 0) {
+            w = h * image.width() / image.height();
+        } else if (h <= 0) {
+            h = w * image.height() / image.width();
+        }
+        const double s = std::min({DocumentFile::kPictureWidth / w, 1.0, DocumentFile::kPictureHeight / h});
+        format.setWidth(std::round(w * s) * layoutPerPoint);
+        format.setHeight(std::round(h * s) * layoutPerPoint);
+        cursor.setCharFormat(format);
+    }
+}
+
+void collectPictures(HtmlTree::Node* node, QList<HtmlTree::Node*>& found)
+{
+    for (HtmlTree::Node* n = HtmlTree::firstChild(node); n; n = HtmlTree::next(n)) {
+        if (HtmlTree::name(n) == "img")
+            found.append(n);
+        else
+            collectPictures(n, found);
+    }
+}
+
+// Pictures from data addresses become resources of `page` under names of
+// their own; any other picture is taken out. A picture right after a block
+// (a paragraph, a heading) then gets a line of its own, as in a browser:
+// Qt's reader would hang it onto the end of that block, beside its text.
+void preparePictures(const HtmlTree& tree, Page& page)
+{
+    QList<HtmlTree::Node*> pictures;
+    collectPictures(tree.root(), pictures);
+    QList<HtmlTree::Node*> kept;
+    for (HtmlTree::Node* img : pictures) {
+        const auto picture = DataAddress::picture(HtmlTree::attribute(img, "src"));
+        if (!picture) {
+            HtmlTree::remove(img);
+            continue;
+        }
+        const QString name = QString("nomlet-resim-%1").arg(kept.size() + 1);
+        page.addResource(QTextDocument::ImageResource, QUrl(name), picture->image);
+        HtmlTree::setAttribute(img, "src", name);
+        kept.append(img);
+    }
+    for (HtmlTree::Node* img : kept) {
+        HtmlTree::Node* before = HtmlTree::previous(img);
+        while (HtmlTree::isText(before) && HtmlTree::text(before).trimmed().isEmpty())
+            before = HtmlTree::previous(before);
+        const QString name = HtmlTree::name(before);
+        if (HtmlTree::isElement(before) && name != "img" && !HtmlTree::isInline(name))
+            HtmlTree::wrap(img, "div");
     }
 }
 
@@ -118,8 +151,14 @@ Result<QString> DocumentFile::pdf(const QString& html, const QString& folder, co
     content.replace("<figcaption>", "<p class=\"kaynak\">")
         .replace("</figcaption>", "</p>")
         .replace("<img ", "<img width=\"460\" ");
-    const QString page = QStringLiteral("<html><head><meta charset=\"utf-8\"><style>") + kStyle
-                         + "</style></head><body>" + content + "</body></html>";
+    // Repaired by the same forgiving parser as the Word writer, so that both
+    // files read tag soup alike.
+    const auto tree = HtmlTree::parse(QStringLiteral("<html><head><meta charset=\"utf-8\"><style>") + kStyle
+                                      + "</style></head><body>" + content + "</body></html>");
+    if (!tree)
+        return Failure{QStringLiteral("İçerik okunamadı.")};
+    Page document;
+    preparePictures(*tree, document);
 
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -133,17 +172,17 @@ Result<QString> DocumentFile::pdf(const QString& html, const QString& folder, co
         writer.setResolution(72);
         const QSizeF area = writer.pageLayout().paintRect(QPageLayout::Point).size();
 
-        Page document;
         document.documentLayout()->setPaintDevice(&writer);
         document.setDocumentMargin(0);
         document.setPageSize(area);
-        document.setHtml(page);
-        // Picture sizes are in pixels of 96 per inch on this 72-dpi device.
-        fitPictures(document, double(writer.logicalDpiX()) / 72.0 * 96.0 / 72.0);
+        document.setHtml(tree->html());
+        fitPictures(document, 96.0 / writer.logicalDpiX());
 
         QPainter painter;
-        if (!painter.begin(&writer))
+        if (!painter.begin(&writer)) {
+            document.documentLayout()->setPaintDevice(nullptr);
             return Failure{QStringLiteral("PDF oluşturulamadı.")};
+        }
         const int pages = std::max(1, document.pageCount());
         for (int i = 0; i < pages; ++i) {
             if (i > 0)
@@ -154,6 +193,8 @@ Result<QString> DocumentFile::pdf(const QString& html, const QString& folder, co
             painter.restore();
         }
         painter.end();
+        // The layout must not keep the writer, which ends here.
+        document.documentLayout()->setPaintDevice(nullptr);
     }
     buffer.close();
     if (bytes.isEmpty())

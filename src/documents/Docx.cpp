@@ -1,11 +1,10 @@
 #include "Docx.h"
 
+#include "DataAddress.h"
 #include "HtmlTree.h"
 #include "OfficePackage.h"
 #include "Slides.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QSet>
 
 #include <algorithm>
@@ -15,7 +14,6 @@ namespace {
 
 const QString kUnreadable = QStringLiteral("İçerik okunamadı.");
 const QString kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
-constexpr qsizetype kMaxPictureBytes = 14'999'999;
 
 using Node = HtmlTree::Node;
 
@@ -32,13 +30,6 @@ struct Flags {
     bool mono = false;
     bool credit = false; // small grey italic of a photo credit, unless bold
 };
-
-bool isInline(const QString& name)
-{
-    static const QSet<QString> names = {"b",    "strong", "i",     "em",  "u",   "span", "a",
-                                        "code", "br",     "small", "sup", "sub", "mark"};
-    return names.contains(name);
-}
 
 bool blank(const QString& text, bool lineBreaksToo)
 {
@@ -71,7 +62,7 @@ public:
             if (!HtmlTree::isElement(n))
                 continue;
             const QString name = HtmlTree::name(n);
-            if (isInline(name)) {
+            if (HtmlTree::isInline(name)) {
                 pending += runs(n, {});
                 continue;
             }
@@ -89,13 +80,11 @@ public:
             QString a = QString("<w:abstractNum w:abstractNumId=\"%1\"><w:multiLevelType w:val=\"hybridMultilevel\"/>")
                             .arg(id);
             for (int level = 0; level < 3; ++level) {
-                a += QString("<w:lvl w:ilvl=\"%1\"><w:start w:val=\"1\"/><w:numFmt w:val=\"%2\"/>"
-                             "<w:lvlText w:val=\"%3\"/><w:lvlJc w:val=\"left\"/>"
-                             "<w:pPr><w:ind w:left=\"%4\" w:hanging=\"260\"/></w:pPr><w:rPr>%5</w:rPr></w:lvl>")
-                         .arg(level)
-                         .arg(format, texts.at(level))
-                         .arg(360 * (level + 1))
-                         .arg(runProps);
+                // Concatenated, not arg(): the level texts hold "%1.".
+                a += "<w:lvl w:ilvl=\"" + QString::number(level) + "\"><w:start w:val=\"1\"/><w:numFmt w:val=\""
+                     + format + "\"/><w:lvlText w:val=\"" + texts.at(level)
+                     + "\"/><w:lvlJc w:val=\"left\"/><w:pPr><w:ind w:left=\"" + QString::number(360 * (level + 1))
+                     + "\" w:hanging=\"260\"/></w:pPr><w:rPr>" + runProps + "</w:rPr></w:lvl>";
             }
             return a + "</w:abstractNum>";
         };
@@ -496,11 +485,8 @@ Result<QString> Docx::write(const QString& html, const QString& folder, const QS
 
 std::optional<Docx::Picture> Docx::decodeImage(const QString& source)
 {
-    if (!source.startsWith("data:image/"))
-        return std::nullopt;
+    // Word takes PNG and JPEG only; the head says which.
     const qsizetype comma = source.indexOf(',');
-    if (comma < 0)
-        return std::nullopt;
     const QString head = source.left(comma).toLower();
     QString extension;
     if (head.contains("png"))
@@ -509,24 +495,8 @@ std::optional<Docx::Picture> Docx::decodeImage(const QString& source)
         extension = "jpeg";
     else
         return std::nullopt;
-    if (!head.endsWith(";base64"))
+    const auto decoded = DataAddress::picture(source);
+    if (!decoded)
         return std::nullopt;
-    // Three bytes per four characters: a text far beyond the limit is not
-    // decoded at all.
-    if ((source.size() - comma - 1) / 4 * 3 > kMaxPictureBytes + 3 * 1024 * 1024)
-        return std::nullopt;
-    const QByteArray data = QByteArray::fromBase64(QStringView(source).mid(comma + 1).toLatin1());
-    if (data.isEmpty() || data.size() > kMaxPictureBytes)
-        return std::nullopt;
-
-    // Decoded in full, not only its header: a picture that is cut off or
-    // not a picture at all stays out of the document.
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QImage image = reader.read();
-    if (image.isNull() || image.width() <= 0 || image.height() <= 0)
-        return std::nullopt;
-    return Picture{data, extension, double(image.width()), double(image.height())};
+    return Picture{decoded->data, extension, double(decoded->image.width()), double(decoded->image.height())};
 }

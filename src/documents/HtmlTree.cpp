@@ -1,7 +1,10 @@
 #include "HtmlTree.h"
 
 #include <libxml/HTMLparser.h>
+#include <libxml/HTMLtree.h>
 #include <libxml/tree.h>
+
+#include <QSet>
 
 #include <climits>
 
@@ -78,6 +81,13 @@ QString HtmlTree::text(const Node* node)
     return QString::fromUtf8(reinterpret_cast<const char*>(node->content));
 }
 
+bool HtmlTree::isInline(const QString& name)
+{
+    static const QSet<QString> names = {"b",    "strong", "i",     "em",  "u",   "span", "a",
+                                        "code", "br",     "small", "sup", "sub", "mark"};
+    return names.contains(name);
+}
+
 HtmlTree::Node* HtmlTree::firstChild(const Node* node)
 {
     return node ? node->children : nullptr;
@@ -86,4 +96,46 @@ HtmlTree::Node* HtmlTree::firstChild(const Node* node)
 HtmlTree::Node* HtmlTree::next(const Node* node)
 {
     return node ? node->next : nullptr;
+}
+
+HtmlTree::Node* HtmlTree::parent(const Node* node)
+{
+    return node ? node->parent : nullptr;
+}
+
+HtmlTree::Node* HtmlTree::previous(const Node* node)
+{
+    return node ? node->prev : nullptr;
+}
+
+void HtmlTree::wrap(Node* node, const char* name)
+{
+    Node* wrapper = xmlNewDocNode(node->doc, nullptr, BAD_CAST name, nullptr);
+    if (!wrapper)
+        return;
+    xmlReplaceNode(node, wrapper);
+    xmlAddChild(wrapper, node);
+}
+
+void HtmlTree::remove(Node* node)
+{
+    xmlUnlinkNode(node);
+    xmlFreeNode(node);
+}
+
+void HtmlTree::setAttribute(Node* node, const char* name, const QString& value)
+{
+    xmlSetProp(node, BAD_CAST name, BAD_CAST value.toUtf8().constData());
+}
+
+QString HtmlTree::html() const
+{
+    xmlChar* text = nullptr;
+    int size = 0;
+    htmlDocDumpMemoryFormat(m_doc.get(), &text, &size, 0);
+    if (!text)
+        return {};
+    const QString out = QString::fromUtf8(reinterpret_cast<const char*>(text), size);
+    xmlFree(text);
+    return out;
 }

@@ -28,8 +28,20 @@ public:
     static QString name(const Node* node); // lower case; empty for a non-element
     static QString attribute(const Node* node, const char* name);
     static QString text(const Node* node); // a text node's content
+    // Whether an element flows within a line of text (b, span, a, br, …).
+    static bool isInline(const QString& name);
     static Node* firstChild(const Node* node);
     static Node* next(const Node* node);
+    static Node* parent(const Node* node);
+    static Node* previous(const Node* node);
+
+    // Puts `node` into a new element `name` in its place.
+    static void wrap(Node* node, const char* name);
+    // Takes `node` and everything below it out of the tree.
+    static void remove(Node* node);
+    static void setAttribute(Node* node, const char* name, const QString& value);
+    // The whole document as HTML, repaired.
+    QString html() const;
 
 private:
     struct Free {

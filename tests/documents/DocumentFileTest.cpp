@@ -18,10 +18,11 @@ QString pdfinfo(const QString& pdf)
 }
 
 // Each picture's width and height on the page, in points, from its pixel
-// size and the resolution pdfimages reports.
-QStringList placedPictures(const QString& pdf)
+// size and the resolution pdfimages reports (whole dots per inch, so a point
+// or two off).
+QList<QSizeF> placedPictures(const QString& pdf)
 {
-    QStringList sizes;
+    QList<QSizeF> sizes;
     const QStringList lines = QString::fromUtf8(run("pdfimages", {"-list", pdf}).stdoutBytes).split('\n');
     for (const QString& line : lines.mid(2)) {
         const QStringList f = line.simplified().split(' ');
@@ -29,7 +30,7 @@ QStringList placedPictures(const QString& pdf)
             continue;
         const double w = f.at(3).toDouble() / f.at(12).toDouble() * 72;
         const double h = f.at(4).toDouble() / f.at(13).toDouble() * 72;
-        sizes << QString("%1x%2").arg(qRound(w)).arg(qRound(h));
+        sizes << QSizeF(w, h);
     }
     return sizes;
 }
@@ -67,7 +68,13 @@ TEST_F(HomeTest, PdfPicturesFitTheBoxAndComeOnlyFromDataAddresses)
                          + "<img src=\"" + file + "\"><img src=\"file://" + file + "\">";
     const auto made = DocumentFile::pdf(html, home.desktop(), "Resimli");
     ASSERT_TRUE(made.ok()) << made.error().toStdString();
-    EXPECT_EQ(placedPictures(made.value()), (QStringList{"460x230", "460x307", "56x560"}));
+    const QList<QSizeF> placed = placedPictures(made.value());
+    const QList<QSizeF> expected = {{460, 230}, {460, 307}, {56, 560}};
+    ASSERT_EQ(placed.size(), expected.size()) << run("pdfimages", {"-list", made.value()}).stdoutBytes.toStdString();
+    for (qsizetype i = 0; i < placed.size(); ++i) {
+        EXPECT_NEAR(placed.at(i).width(), expected.at(i).width(), 2) << i;
+        EXPECT_NEAR(placed.at(i).height(), expected.at(i).height(), 2) << i;
+    }
 }
 
 TEST_F(HomeTest, PdfOfLongTagSoupGetsPages)

@@ -91,7 +91,7 @@ TEST_F(DocxTest, WordReadsHeadingsRunsListsTablesAndPictures)
               " R B:Toplam /  / \n"
               "P Normal\n"
               "P Normal  pic 5900000x2950000\n"
-              "P Normal Satır içi  pic 952500x476250\n"
+              "P Normal Satır içi | pic 952500x476250\n"
               "P Heading 3 Dördüncü\n"
               "P Quote Alıntı\n"
               "P Normal M:a  b");

@@ -51,12 +51,12 @@ TEST_F(XlsxTest, OpenpyxlReadsTypesStylesPaneFilterAndWidths)
     const QString path = write(sheets);
     ASSERT_EQ(path, home.desktop() + "/Tablo.xlsx");
     EXPECT_EQ(python(kReadSheet, {path}).toStdString(),
-              "A1 str 'Kalem' General  \n"
-              "B1 str 'Tutar' General  right\n"
-              "C1 str 'Oran' General  right\n"
-              "D1 str '2024' General  \n"
+              "A1 str 'Kalem' General bold \n"
+              "B1 str 'Tutar' General bold right\n"
+              "C1 str 'Oran' General bold right\n"
+              "D1 str '2024' General bold right\n"
               "A2 str 'Kira' General  \n"
-              "B2 float 1250.0 #,##0.00  \n"
+              "B2 float 1250.0 #,##0  \n"
               "C2 float 0.125 0.00%  \n"
               "D2 str '007' General  \n"
               "A3 str 'Yemek' General  \n"
@@ -67,7 +67,7 @@ TEST_F(XlsxTest, OpenpyxlReadsTypesStylesPaneFilterAndWidths)
               "B4 str '=SUM(B2,B3)' #,##0.00 bold \n"
               "D4 str '=EĞER(A1>0;1;0)' General bold \n"
               "freeze A2 filter A1:D4\n"
-              "widths A=15.8 B=13.7 C=8.0 D=19.2");
+              "widths A=15.8 B=14.6 C=8.0 D=19.3");
     // A formula cell is a formula, not a text that looks like one.
     const QString sheet = part(path, "xl/worksheets/sheet1.xml");
     EXPECT_TRUE(sheet.contains("<c r=\"B4\" s=\"8\"><f>SUM(B2,B3)</f></c>")) << sheet.toStdString();
@@ -88,7 +88,7 @@ TEST_F(XlsxTest, LibreOfficeCalcRecalculatesTheTotals)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 4);
-    EXPECT_EQ(lines.at(3).trimmed().remove('"'), "Toplam,7,3500.50");
+    EXPECT_EQ(lines.at(3).trimmed(), "Toplam,7,\"3,500.50\"");
 }
 
 TEST_F(XlsxTest, LimitsKeepAValidWorkbook)
