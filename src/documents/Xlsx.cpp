@@ -84,8 +84,9 @@ std::optional<Xlsx::Number> parseNumber(const QString& input, bool english)
         text.chop(1);
         percent = true;
     }
-    for (const char* currency : {"€", "$", "£", "₺", "TL", "EUR", "USD"})
-        text.remove(QString::fromUtf8(currency));
+    static const QStringList currencies = {"€", "$", "£", "₺", "TL", "EUR", "USD"};
+    for (const QString& currency : currencies)
+        text.remove(currency);
     text = trimSpacesTabs(text);
 
     // ^-?[0-9][0-9.,]*$ with fewer than 16 digits.
@@ -172,61 +173,73 @@ QString sheetXML(const QList<QStringList>& rows, bool english)
         columns = std::max(columns, row.size());
     QList<double> widths(columns, 8.0);
 
+    // Each cell read once: its text, and its number outside the header row.
+    struct Cell {
+        QString text;
+        std::optional<Xlsx::Number> number;
+    };
+    QList<QList<Cell>> cells(rows.size());
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        cells[r].reserve(rows.at(r).size());
+        for (const QString& given : rows.at(r)) {
+            Cell cell{trimCell(given), std::nullopt};
+            if (r > 0 && !cell.text.startsWith('='))
+                cell.number = parseNumber(cell.text, english);
+            cells[r].append(std::move(cell));
+        }
+    }
+
     // What the rows below the header hold, per column.
     QList<bool> numeric(columns, false);
     QList<bool> decimals(columns, false);
     for (qsizetype r = 1; r < rows.size(); ++r) {
-        const QStringList& row = rows.at(r);
-        for (qsizetype c = 0; c < row.size(); ++c) {
-            const QString cell = trimSpacesTabs(row.at(c));
-            if (cell.startsWith('=')) {
+        for (qsizetype c = 0; c < cells.at(r).size(); ++c) {
+            const Cell& cell = cells.at(r).at(c);
+            if (cell.text.startsWith('=') || cell.number)
                 numeric[c] = true;
-            } else if (const auto n = parseNumber(cell, english)) {
-                numeric[c] = true;
-                decimals[c] = decimals[c] || fractional(*n);
-            }
+            if (cell.number && fractional(*cell.number))
+                decimals[c] = true;
         }
     }
 
     QString data;
-    data.reserve(rows.size() * columns * 40);
+    data.reserve(rows.size() * columns * 48);
+    const auto open = [&data](const QString& ref, int style) {
+        data += QLatin1String("<c r=\"") + ref + QLatin1String("\" s=\"") + QChar(u'0' + style) + QLatin1Char('"');
+    };
     for (qsizetype r = 0; r < rows.size(); ++r) {
-        const QStringList& row = rows.at(r);
         const bool header = r == 0;
-        const bool total = !header && isTotalRow(row);
-        data += QString("<row r=\"%1\">").arg(r + 1);
-        for (qsizetype c = 0; c < row.size(); ++c) {
-            const QString cell = trimCell(row.at(c));
-            widths[c] = std::min(60.0, std::max(widths[c], cell.size() * 1.15 + 2));
-            if (cell.isEmpty())
+        const bool total = !header && isTotalRow(rows.at(r));
+        const QString rowNumber = QString::number(r + 1);
+        data += QLatin1String("<row r=\"") + rowNumber + QLatin1String("\">");
+        for (qsizetype c = 0; c < cells.at(r).size(); ++c) {
+            const Cell& cell = cells.at(r).at(c);
+            widths[c] = std::min(60.0, std::max(widths[c], cell.text.size() * 1.15 + 2));
+            if (cell.text.isEmpty())
                 continue;
-            const QString ref = Xlsx::column(int(c)) + QString::number(r + 1);
-            if (cell.size() > 1 && cell.startsWith('=')) {
-                if (const auto formula = Xlsx::cleanFormula(cell.mid(1))) {
-                    const int style = header ? kHeader
-                                      : total ? (decimals[c] ? kTotalDecimal : kTotalWhole)
-                                              : (decimals[c] ? kDecimal : kWhole);
-                    data += QString("<c r=\"%1\" s=\"%2\"><f>%3</f></c>").arg(ref).arg(style).arg(esc(*formula));
+            const QString ref = Xlsx::column(int(c)) + rowNumber;
+            if (cell.text.size() > 1 && cell.text.startsWith('=')) {
+                if (const auto formula = Xlsx::cleanFormula(cell.text.mid(1))) {
+                    open(ref, header  ? kHeader
+                              : total ? (decimals[c] ? kTotalDecimal : kTotalWhole)
+                                      : (decimals[c] ? kDecimal : kWhole));
+                    data += QLatin1String("><f>") + esc(*formula) + QLatin1String("</f></c>");
                     continue;
                 }
             }
-            if (!header) {
-                if (const auto n = parseNumber(cell, english)) {
-                    const bool whole = n->value == std::round(n->value);
-                    const int style = n->percent ? kPercent
-                                      : whole    ? (total ? kTotalWhole : kWhole)
-                                                 : (total ? kTotalDecimal : kDecimal);
-                    data += QString("<c r=\"%1\" s=\"%2\"><v>%3</v></c>").arg(ref).arg(style).arg(numberText(n->value));
-                    continue;
-                }
+            if (const auto& n = cell.number) {
+                const bool whole = n->value == std::round(n->value);
+                open(ref, n->percent ? kPercent
+                          : whole    ? (total ? kTotalWhole : kWhole)
+                                     : (total ? kTotalDecimal : kDecimal));
+                data += QLatin1String("><v>") + numberText(n->value) + QLatin1String("</v></c>");
+                continue;
             }
-            const int style = header ? ((c > 0 && numeric[c]) ? kHeaderRight : kHeader) : (total ? kTotalText : kText);
-            data += QString("<c r=\"%1\" s=\"%2\" t=\"inlineStr\"><is><t xml:space=\"preserve\">%3</t></is></c>")
-                        .arg(ref)
-                        .arg(style)
-                        .arg(esc(cell));
+            open(ref, header ? ((c > 0 && numeric[c]) ? kHeaderRight : kHeader) : (total ? kTotalText : kText));
+            data += QLatin1String(" t=\"inlineStr\"><is><t xml:space=\"preserve\">") + esc(cell.text)
+                    + QLatin1String("</t></is></c>");
         }
-        data += "</row>";
+        data += QLatin1String("</row>");
     }
 
     const QString last = Xlsx::column(int(columns - 1));
