@@ -40,27 +40,26 @@ bool spaceOrTab(QChar c)
     return c == ' ' || c == '\t';
 }
 
-QString trimSpacesTabs(const QString& text)
+bool blankInCell(QChar c)
 {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && spaceOrTab(text.at(start)))
-        ++start;
-    while (end > start && spaceOrTab(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
+    return spaceOrTab(c) || c == '\n' || c == '\r';
 }
 
-QString trimCell(const QString& text)
+template <typename Blank>
+QString trim(const QString& text, Blank blank)
 {
     qsizetype start = 0;
     qsizetype end = text.size();
-    const auto blank = [](QChar c) { return spaceOrTab(c) || c == '\n' || c == '\r'; };
     while (start < end && blank(text.at(start)))
         ++start;
     while (end > start && blank(text.at(end - 1)))
         --end;
     return text.mid(start, end - start);
+}
+
+QString trimSpacesTabs(const QString& text)
+{
+    return trim(text, spaceOrTab);
 }
 
 bool isTotalRow(const QStringList& row)
@@ -182,7 +181,7 @@ QString sheetXML(const QList<QStringList>& rows, bool english)
     for (qsizetype r = 0; r < rows.size(); ++r) {
         cells[r].reserve(rows.at(r).size());
         for (const QString& given : rows.at(r)) {
-            Cell cell{trimCell(given), std::nullopt};
+            Cell cell{trim(given, blankInCell), std::nullopt};
             if (r > 0 && !cell.text.startsWith('='))
                 cell.number = parseNumber(cell.text, english);
             cells[r].append(std::move(cell));

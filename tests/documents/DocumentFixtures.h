@@ -2,7 +2,7 @@
 
 #include "base/Lang.h"
 #include "platform/Defaults.h"
-#include "platform/ProcessRunner.h"
+#include "PackageFixtures.h"
 #include "support/TestHome.h"
 
 #include <QBuffer>
@@ -13,27 +13,13 @@
 
 // Shared by the writers' tests: pictures as data addresses, and the peers
 // (python3-docx, openpyxl, LibreOffice, poppler) that read what was written.
+// Programs run through the package tests' helpers.
 namespace DocumentFixtures {
 
 inline void setLanguage(const QString& code) { Defaults::standard().set(Lang::key, code); }
 
-inline ProcessRunner::Result run(const QString& program, const QStringList& args, int timeoutMs = 180000)
-{
-    ProcessRunner::Options options;
-    options.program = program;
-    options.arguments = args;
-    options.timeoutMs = timeoutMs;
-    return ProcessRunner::run(options);
-}
-
-// A short python3 script's standard output (errors, on a failure).
-inline QString python(const char* script, const QStringList& args = {})
-{
-    const auto result = run("/usr/bin/python3", QStringList{"-c", QString::fromUtf8(script)} + args);
-    if (!result.ok())
-        return "python failed: " + QString::fromUtf8(result.stderrBytes);
-    return QString::fromUtf8(result.stdoutBytes).trimmed();
-}
+using PackageFixtures::python;
+using PackageFixtures::run;
 
 // One part of a zip package, as text.
 inline QString part(const QString& package, const QString& name)
@@ -44,8 +30,10 @@ inline QString part(const QString& package, const QString& name)
 
 inline QStringList partNames(const QString& package)
 {
-    return python("import sys, zipfile\nprint('\\n'.join(zipfile.ZipFile(sys.argv[1]).namelist()))", {package})
-        .split('\n', Qt::SkipEmptyParts);
+    QStringList names;
+    for (const QString& entry : PackageFixtures::zipEntries(package))
+        names << entry.section(' ', 0, 0);
+    return names;
 }
 
 inline QByteArray encoded(const QImage& image, const char* format)
