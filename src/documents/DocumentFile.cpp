@@ -13,6 +13,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -24,6 +25,7 @@
 namespace {
 
 constexpr double kMargin = 56;
+constexpr int kMaxTableDepth = 8;
 
 const char* kStyle = "p.kaynak { font-size: 8pt; color: #8A84A3; font-style: italic; text-align: right; "
                      "margin: 2pt 0 12pt; }"
@@ -135,6 +137,29 @@ void preparePictures(const HtmlTree& tree, Page& page)
     }
 }
 
+// Qt's layout of tables inside tables takes time that grows exponentially
+// with the depth (seconds at 16 levels, minutes at 24): deeper tables are
+// flattened, their text joining the cell around them as in the Word file.
+void flattenDeepTables(HtmlTree::Node* node, int tables)
+{
+    static const QSet<QString> structure = {"table", "thead", "tbody", "tfoot", "tr",
+                                            "td",    "th",    "caption", "colgroup", "col"};
+    for (HtmlTree::Node* n = HtmlTree::firstChild(node); n;) {
+        HtmlTree::Node* next = HtmlTree::next(n);
+        const QString name = HtmlTree::name(n);
+        const int depth = tables + (name == "table" ? 1 : 0);
+        if (depth > kMaxTableDepth && structure.contains(name)) {
+            // Its children take its place and are visited from there.
+            next = HtmlTree::firstChild(n) ? HtmlTree::firstChild(n) : next;
+            HtmlTree::unwrap(n);
+            n = next;
+            continue;
+        }
+        flattenDeepTables(n, depth);
+        n = next;
+    }
+}
+
 } // namespace
 
 Result<QString> DocumentFile::make(const QString& kind, const QString& html, const QString& folder,
@@ -159,6 +184,7 @@ Result<QString> DocumentFile::pdf(const QString& html, const QString& folder, co
         return Failure{QStringLiteral("İçerik okunamadı.")};
     Page document;
     preparePictures(*tree, document);
+    flattenDeepTables(tree->root(), 0);
 
     QByteArray bytes;
     QBuffer buffer(&bytes);

@@ -18,10 +18,8 @@ std::optional<HtmlTree> HtmlTree::parse(const QString& html)
     const QByteArray bytes = html.toUtf8();
     if (bytes.size() > INT_MAX)
         return std::nullopt;
-    // HUGE: a document may carry pictures of up to 15 MB as data addresses,
-    // beyond libxml2's default limit for one attribute value.
-    const int options = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET
-                        | HTML_PARSE_NODEFDTD | XML_PARSE_HUGE;
+    const int options =
+        HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET | HTML_PARSE_NODEFDTD;
     htmlDocPtr doc = htmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, "UTF-8", options);
     if (!doc)
         return std::nullopt;
@@ -121,6 +119,15 @@ void HtmlTree::remove(Node* node)
 {
     xmlUnlinkNode(node);
     xmlFreeNode(node);
+}
+
+void HtmlTree::unwrap(Node* node)
+{
+    while (Node* child = node->children) {
+        xmlUnlinkNode(child);
+        xmlAddPrevSibling(node, child);
+    }
+    remove(node);
 }
 
 void HtmlTree::setAttribute(Node* node, const char* name, const QString& value)

@@ -10,7 +10,9 @@ struct _xmlNode;
 
 // HTML as the AI writes it, tag soup included, read into an element tree by
 // libxml2's forgiving HTML parser: unclosed elements are closed, stray ones
-// dropped, names lower-cased. Never reaches the network or the disk.
+// dropped, names lower-cased, nesting cut at 256 levels (so that walking
+// the tree recursively stays within the stack). Never reaches the network
+// or the disk.
 class HtmlTree {
 public:
     using Node = _xmlNode;
@@ -39,6 +41,8 @@ public:
     static void wrap(Node* node, const char* name);
     // Takes `node` and everything below it out of the tree.
     static void remove(Node* node);
+    // Takes `node` out and puts its children in its place.
+    static void unwrap(Node* node);
     static void setAttribute(Node* node, const char* name, const QString& value);
     // The whole document as HTML, repaired.
     QString html() const;

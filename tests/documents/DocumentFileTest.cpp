@@ -3,6 +3,7 @@
 #include "documents/DocumentFile.h"
 #include "support/QtPrinting.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -88,6 +89,21 @@ TEST_F(HomeTest, PdfOfLongTagSoupGetsPages)
     ASSERT_TRUE(pages.hasMatch());
     EXPECT_GT(pages.captured(1).toInt(), 3);
     EXPECT_TRUE(QString::fromUtf8(run("pdftotext", {made.value(), "-"}).stdoutBytes).contains("satır 399"));
+}
+
+TEST_F(HomeTest, DeepNestingGivesFilesQuickly)
+{
+    // Thirty tables inside each other would keep Qt's layout busy for hours.
+    for (const QString& html : {QString("<table><tr><td>").repeated(30) + "iç",
+                                QString("<div><ul><li><b>").repeated(50000) + "iç"}) {
+        QElapsedTimer timer;
+        timer.start();
+        const auto pdf = DocumentFile::pdf(html, home.desktop(), "Derin");
+        const auto docx = DocumentFile::make("docx", html, home.desktop(), "Derin");
+        EXPECT_TRUE(pdf.ok() && docx.ok()) << html.left(40).toStdString();
+        EXPECT_LT(timer.elapsed(), 30000) << html.left(40).toStdString();
+    }
+    EXPECT_TRUE(QString::fromUtf8(run("pdftotext", {home.desktop() + "/Derin.pdf", "-"}).stdoutBytes).contains("iç"));
 }
 
 TEST_F(HomeTest, CsvStartsWithTheByteOrderMarkAndNeverReplaces)

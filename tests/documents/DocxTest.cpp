@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
@@ -190,6 +191,24 @@ TEST_F(DocxTest, SixtyPicturesAtMost)
     EXPECT_TRUE(names.contains("word/media/image60.jpeg"));
     EXPECT_FALSE(names.contains("word/media/image61.jpeg"));
     EXPECT_EQ(python("import sys, docx\nprint(len(docx.Document(sys.argv[1]).inline_shapes))", {path}), "60");
+}
+
+TEST_F(DocxTest, PictureBeyondTheParsersUsualLimitStaysIn)
+{
+    // Noise does not compress: about 11 MB of PNG, 14.6 MB as base64, more
+    // than libxml2 takes in one attribute unless told otherwise.
+    QImage noise(1900, 1900, QImage::Format_RGB888);
+    QRandomGenerator random(7);
+    for (int y = 0; y < noise.height(); ++y) {
+        uchar* line = noise.scanLine(y);
+        for (int x = 0; x < noise.width() * 3; ++x)
+            line[x] = uchar(random.bounded(256));
+    }
+    const QByteArray png = encoded(noise, "png");
+    ASSERT_GT(png.size(), 10'000'000);
+    ASSERT_LT(png.size(), 14'999'999);
+    const QString path = write("<p>büyük</p><img src=\"data:image/png;base64," + QString::fromLatin1(png.toBase64()) + "\">");
+    EXPECT_TRUE(partNames(path).contains("word/media/image1.png"));
 }
 
 TEST_F(DocxTest, NeverReplacesAFile)
