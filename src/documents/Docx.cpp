@@ -5,8 +5,6 @@
 #include "OfficePackage.h"
 #include "Slides.h"
 
-#include <QSet>
-
 #include <algorithm>
 #include <cmath>
 
