@@ -18,8 +18,8 @@ QString reason(int err)
 }
 
 // Reads from the descriptor's position to its end, at most `maxBytes`;
-// false when there is more.
-bool readUpTo(int fd, qint64 maxBytes, QByteArray& out, int* err)
+// EFBIG when there is more, another errno value on a failed read.
+int readUpTo(int fd, qint64 maxBytes, QByteArray& out)
 {
     char buf[65536];
     for (;;) {
@@ -27,15 +27,12 @@ bool readUpTo(int fd, qint64 maxBytes, QByteArray& out, int* err)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            *err = errno;
-            return false;
+            return errno;
         }
         if (n == 0)
-            return true;
-        if (out.size() + n > maxBytes) {
-            *err = EFBIG;
-            return false;
-        }
+            return 0;
+        if (out.size() + n > maxBytes)
+            return EFBIG;
         out.append(buf, n);
     }
 }
@@ -82,33 +79,12 @@ Opened open(const QString& path, int flags, Rules rules, mode_t createMode)
     return out;
 }
 
-Contents read(const QString& path, qint64 maxBytes, Rules rules)
-{
-    Contents out;
-    const Opened file = open(path, O_RDONLY, rules);
-    out.exists = file.exists;
-    out.notAFile = file.notAFile;
-    out.error = file.error;
-    if (file.fd < 0)
-        return out;
-    int err = 0;
-    if (file.size > maxBytes) {
-        err = EFBIG;
-    } else {
-        out.bytes.reserve(qsizetype(file.size));
-        if (!readUpTo(file.fd, maxBytes, out.bytes, &err))
-            out.bytes.clear();
-    }
-    ::close(file.fd);
-    if (err != 0) {
-        out.error = reason(err);
-        return out;
-    }
-    out.ok = true;
-    return out;
-}
+namespace {
 
-Contents tail(const QString& path, qint64 maxBytes, Rules rules)
+// Opens `path` for reading and reads with `body` (which returns an errno
+// value, 0 for success); the file is closed and a failure leaves no bytes.
+template <typename Body>
+Contents readWith(const QString& path, Rules rules, Body body)
 {
     Contents out;
     const Opened file = open(path, O_RDONLY, rules);
@@ -117,15 +93,7 @@ Contents tail(const QString& path, qint64 maxBytes, Rules rules)
     out.error = file.error;
     if (file.fd < 0)
         return out;
-    int err = 0;
-    const qint64 from = file.size > maxBytes ? file.size - maxBytes : 0;
-    out.cut = from > 0;
-    if (::lseek(file.fd, off_t(from), SEEK_SET) < 0)
-        err = errno;
-    // A file that grows meanwhile gives what was there at the look, and the
-    // bound still holds.
-    if (err == 0 && !readUpTo(file.fd, maxBytes, out.bytes, &err) && err == EFBIG)
-        err = 0;
+    const int err = body(file, out);
     ::close(file.fd);
     if (err != 0) {
         out.bytes.clear();
@@ -134,6 +102,32 @@ Contents tail(const QString& path, qint64 maxBytes, Rules rules)
     }
     out.ok = true;
     return out;
+}
+
+} // namespace
+
+Contents read(const QString& path, qint64 maxBytes, Rules rules)
+{
+    return readWith(path, rules, [maxBytes](const Opened& file, Contents& out) {
+        if (file.size > maxBytes)
+            return EFBIG;
+        out.bytes.reserve(qsizetype(file.size));
+        return readUpTo(file.fd, maxBytes, out.bytes);
+    });
+}
+
+Contents tail(const QString& path, qint64 maxBytes, Rules rules)
+{
+    return readWith(path, rules, [maxBytes](const Opened& file, Contents& out) {
+        const qint64 from = file.size > maxBytes ? file.size - maxBytes : 0;
+        out.cut = from > 0;
+        if (::lseek(file.fd, off_t(from), SEEK_SET) < 0)
+            return errno;
+        // A file that grows meanwhile gives what was there at the look, and
+        // the bound still holds.
+        const int err = readUpTo(file.fd, maxBytes, out.bytes);
+        return err == EFBIG ? 0 : err;
+    });
 }
 
 } // namespace RegularFile
