@@ -3,13 +3,16 @@
 #include "base/Lang.h"
 
 #include "belly/Store.h"
+#include "platform/FileOps.h"
 #include "platform/FreeName.h"
 #include "privacy/Privacy.h"
 
 #include <QDir>
-
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
+
+#include <unistd.h>
 
 namespace BellyActions {
 
@@ -110,8 +113,17 @@ int applyFolderRules(const RulePlan& plan, Store& store)
         const Result<QString> target = FreeName::moveTo(move.file, move.folder + '/' + name);
         if (!target)
             continue;
-        store.recordMove(QStringLiteral("tasi"), move.file, target.value(),
-                         existed ? std::nullopt : std::optional<QString>(move.folder));
+        const Result<void> journalled = store.recordMove(QStringLiteral("tasi"), move.file, target.value(),
+                                                         existed ? std::nullopt : std::optional<QString>(move.folder));
+        if (!journalled) {
+            // A move nobody could undo is not made.
+            const Result<void> back = FileOps::moveNoReplace(target.value(), move.file);
+            if (back && !existed)
+                ::rmdir(QFile::encodeName(move.folder).constData()); // only when left empty
+            store.log(back ? "tasinmadi, kaydi yazilamadi: " + name + " -> " + journalled.error()
+                           : "kaydi yazilamayan tasima geri alinamadi: " + target.value() + " -> " + back.error());
+            continue;
+        }
         ++moved;
     }
     return moved;

@@ -2,6 +2,8 @@
 
 #include "base/Lang.h"
 #include "platform/AtomicFile.h"
+#include "platform/Paths.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,337 +12,25 @@
 
 namespace {
 
-// The script runs with /bin/bash and coreutils and procps only. Every value
-// the store writes into it is single-quoted, so a home folder named like
-// a$(x)`b"c stays plain text. The journal it replays lives in a folder that
-// sync services and other programs can write: it replays only the program's
-// own kinds, only plain absolute paths inside the home, and never through a
-// symbolic link.
-const char* const kTemplate = R"SCRIPT(#!/bin/bash
-# __T_TITLE__
-# __T_PROMISE__
-
-HERE="$(cd -- "$(dirname -- "$0")" && pwd)"
-# shellcheck disable=SC2016 # the path is plain text on purpose
-LOCAL=__LOCAL__
-
-# What it says, in the language the kit was written in.
-T_NO_HOME=__T_NO_HOME__
-T_ENTER=__T_ENTER__
-T_QUIT_FIRST=__T_QUIT_FIRST__
-T_HALF_GONE=__T_HALF_GONE__
-T_HALF_KEPT=__T_HALF_KEPT__
-T_BACK=__T_BACK__
-T_FAILED=__T_FAILED__
-T_VISIBLE=__T_VISIBLE__
-T_OLD_PLACE=__T_OLD_PLACE__
-T_LOG_KEPT=__T_LOG_KEPT__
-T_DONE=__T_DONE__
-T_NOTHING_DELETED=__T_NOTHING_DELETED__
-
-# Without a home folder every path would pass for one inside it.
-HOME="${HOME%/}"
-case "$HOME" in
-    /?*) ;;
-    *) HOME="" ;;
-esac
-if [ -z "$HOME" ] || [ ! -d "$HOME" ]; then
-    echo "$T_NO_HOME"
-    if [ -z "$NOMLET_TEST" ]; then
-        read -r -p "$T_ENTER" _
-    fi
-    exit 1
-fi
-
-DESK="$HOME/Desktop"
-DIRS="${XDG_CONFIG_HOME:-$HOME/.config}/user-dirs.dirs"
-if [ -f "$DIRS" ]; then
-    while IFS= read -r line || [ -n "$line" ]; do
-        case "$line" in
-            XDG_DESKTOP_DIR=*)
-                value="${line#XDG_DESKTOP_DIR=}"
-                value="${value#\"}"
-                value="${value%\"}"
-                # shellcheck disable=SC2016 # matches the literal text $HOME/
-                case "$value" in
-                    '$HOME/'*) DESK="$HOME/${value#\$HOME/}" ;;
-                    /*) DESK="$value" ;;
-                esac
-                ;;
-        esac
-    done < "$DIRS"
-fi
-moved=0
-failed=0
-
-if [ -z "$NOMLET_TEST" ]; then
-    if pgrep -u "$(id -u)" -x nomlet > /dev/null 2>&1; then
-        echo "$T_QUIT_FIRST"
-        read -r -p "$T_ENTER" _
-        exit 1
-    fi
-fi
-
-there() {
-    [ -e "$1" ] || [ -L "$1" ]
+// The script's template ships as a resource, where shellcheck reads it too.
+// It runs with /bin/bash and coreutils and procps only. Every value the store
+// writes into it is single-quoted, so a home folder named like a$(x)`b"c
+// stays plain text.
+QString scriptTemplate()
+{
+    static const QString text = [] {
+        const QString resources = Paths::resourceDir();
+        if (resources.isEmpty())
+            return QString();
+        const RegularFile::Contents in = RegularFile::read(resources + "/kurtarma/geri-koy.sh", 1024 * 1024);
+        QString read = in.ok ? QString::fromUtf8(in.bytes) : QString();
+        // The script ends with its last line and no line feed after it.
+        while (read.endsWith('\n'))
+            read.chop(1);
+        return read;
+    }();
+    return text;
 }
-
-# Sets FREE to the first name like $1 that nothing uses: "rapor 2.pdf",
-# "Notlar 2", ".env 2".
-free_path() {
-    local p="$1" dir name stem ext n
-    FREE="$p"
-    there "$p" || return 0
-    dir="${p%/*}"
-    name="${p##*/}"
-    if [[ "$name" == *.* && "$name" != .* ]]; then
-        stem="${name%.*}"
-        ext=".${name##*.}"
-    else
-        stem="$name"
-        ext=""
-    fi
-    n=2
-    while there "$dir/$stem $n$ext"; do
-        n=$((n + 1))
-    done
-    FREE="$dir/$stem $n$ext"
-}
-
-# Sets NOTE to a slot note read whole: every byte but one final line feed.
-read_note() {
-    NOTE=""
-    [ -f "$1" ] && [ ! -L "$1" ] || return 1
-    IFS= read -r -N 65536 NOTE < "$1"
-    NOTE="${NOTE%$'\n'}"
-    [ -n "$NOTE" ]
-}
-
-# An absolute path without empty, "." or ".." parts.
-plain_path() {
-    case "$1" in
-        /*) ;;
-        *) return 1 ;;
-    esac
-    case "$1/" in
-        */../* | */./* | *//*) return 1 ;;
-    esac
-    return 0
-}
-
-# A plain path inside the home folder.
-home_path() {
-    plain_path "$1" || return 1
-    case "$1" in
-        "$HOME"/?*) return 0 ;;
-    esac
-    return 1
-}
-
-# No symbolic link on the way from the home folder down to $1.
-no_links() {
-    local rest="${1#"$HOME"/}" cur="$HOME" part
-    while [ -n "$rest" ]; do
-        part="${rest%%/*}"
-        if [ "$part" = "$rest" ]; then
-            rest=""
-        else
-            rest="${rest#*/}"
-        fi
-        [ -z "$part" ] && continue
-        cur="$cur/$part"
-        [ -L "$cur" ] && return 1
-    done
-    return 0
-}
-
-# Where an item of a slot may go back to. The slots lie in folders others
-# can write (a synced Documents), so a note is followed only to a plain
-# path inside the home, outside hidden folders and not to a dot-file of the
-# home itself, through folders that are no symbolic links.
-trusted_target() {
-    local rest part cur="$HOME"
-    home_path "$1" || return 1
-    rest="${1#"$HOME"/}"
-    case "$rest" in
-        .*) return 1 ;;
-    esac
-    while [[ "$rest" == */* ]]; do
-        part="${rest%%/*}"
-        rest="${rest#*/}"
-        case "$part" in
-            .*) return 1 ;;
-        esac
-        cur="$cur/$part"
-        [ -d "$cur" ] && [ ! -L "$cur" ] || return 1
-    done
-    return 0
-}
-
-# Writes nothing over $2 unless $1 reached the disk whole.
-replace_with() {
-    if sync -- "$1" 2> /dev/null && mv -f -- "$1" "$2"; then
-        return 0
-    fi
-    rm -f -- "$1"
-    return 1
-}
-
-# Takes the name of $1 out of its folder's ".hidden"; the file goes when empty.
-unhide() {
-    local dir="${1%/*}" name="${1##*/}" list tmp line kept=0 written=1
-    list="$dir/.hidden"
-    there "$list" || return 0
-    [ -L "$list" ] && return 1
-    [ -f "$list" ] || return 1
-    tmp="$(mktemp "$dir/.hidden.XXXXXX")" || return 1
-    while IFS= read -r line || [ -n "$line" ]; do
-        [ "$line" = "$name" ] && continue
-        kept=1
-        printf '%s\n' "$line" >> "$tmp" || written=0
-    done < "$list"
-    if [ "$kept" = 0 ]; then
-        rm -f -- "$tmp" "$list"
-        return 0
-    fi
-    if [ "$written" = 0 ]; then
-        rm -f -- "$tmp"
-        return 1
-    fi
-    replace_with "$tmp" "$list"
-}
-
-for BASE in "$HERE" "$LOCAL"; do
-    [ -d "$BASE" ] || continue
-    for slot in "$BASE"/*/; do
-        slot="${slot%/}"
-        [ -d "$slot" ] || continue
-        [ -L "$slot" ] && continue
-        [ -f "$slot/.eski-yer" ] || [ -f "$slot/.tasiniyor" ] || continue
-        home=""
-        if read_note "$slot/.eski-yer" || read_note "$slot/.tasiniyor"; then
-            home="$NOTE"
-        fi
-        plain_path "$home" || home=""
-        for entry in "$slot"/* "$slot"/.[!.]* "$slot"/..?*; do
-            there "$entry" || continue
-            name="${entry##*/}"
-            case "$name" in
-                .eski-yer | .tasiniyor) continue ;;
-                .nomlet-yarim-[0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f])
-                    # A copy across file systems cut short: the original was
-                    # never touched, so only the half copy goes.
-                    if [ -n "$home" ] && there "$home"; then
-                        rm -rf -- "$entry"
-                        echo "$T_HALF_GONE$home"
-                    else
-                        echo "$T_HALF_KEPT$entry"
-                        failed=$((failed + 1))
-                    fi
-                    continue
-                    ;;
-            esac
-            target="$DESK/$name"
-            if [ -n "$home" ] && trusted_target "${home%/*}/$name"; then
-                target="${home%/*}/$name"
-            fi
-            free_path "$target"
-            target="$FREE"
-            if mv -n -- "$entry" "$target" 2> /dev/null && there "$target" && ! there "$entry"; then
-                echo "$T_BACK$target"
-                moved=$((moved + 1))
-            else
-                echo "$T_FAILED$entry"
-                failed=$((failed + 1))
-            fi
-        done
-        left=0
-        for entry in "$slot"/* "$slot"/.[!.]* "$slot"/..?*; do
-            there "$entry" || continue
-            case "${entry##*/}" in
-                .eski-yer | .tasiniyor) ;;
-                *) left=1 ;;
-            esac
-        done
-        if [ "$left" = 0 ]; then
-            rm -f -d -- "$slot/.eski-yer" "$slot/.tasiniyor" "$slot" 2> /dev/null || true
-        fi
-    done
-done
-
-LOG="$HERE/.hareketler.tsv"
-if [ -s "$LOG" ] && [ -f "$LOG" ] && [ ! -L "$LOG" ]; then
-    mapfile -t lines < "$LOG"
-    kept=()
-    for ((i = ${#lines[@]} - 1; i >= 0; i--)); do
-        line="${lines[i]}"
-        tabs="${line//[!$'\t']/}"
-        if [ "${#tabs}" -ne 2 ]; then
-            kept[i]=1
-            continue
-        fi
-        kind="${line%%$'\t'*}"
-        rest="${line#*$'\t'}"
-        from="${rest%%$'\t'*}"
-        to="${rest#*$'\t'}"
-        case "$kind" in
-            gizle)
-                if home_path "$from" && no_links "${from%/*}" && unhide "$from"; then
-                    echo "$T_VISIBLE$from"
-                else
-                    kept[i]=1
-                fi
-                ;;
-            tasi | klasor)
-                if ! home_path "$from" || ! home_path "$to" || ! there "$to"; then
-                    kept[i]=1
-                    continue
-                fi
-                if ! no_links "${from%/*}" || ! no_links "${to%/*}"; then
-                    echo "$T_FAILED$to"
-                    kept[i]=1
-                    continue
-                fi
-                mkdir -p -- "${from%/*}" 2> /dev/null
-                free_path "$from"
-                target="$FREE"
-                if no_links "${target%/*}" && mv -n -- "$to" "$target" 2> /dev/null && there "$target" && ! there "$to"; then
-                    echo "$T_OLD_PLACE$target"
-                else
-                    echo "$T_FAILED$to"
-                    kept[i]=1
-                fi
-                ;;
-            *)
-                kept[i]=1
-                ;;
-        esac
-    done
-    if [ "${#kept[@]}" -eq 0 ]; then
-        : > "$LOG"
-    elif tmp="$(mktemp "$HERE/.hareketler.XXXXXX")"; then
-        written=1
-        for ((i = 0; i < ${#lines[@]}; i++)); do
-            if [ -n "${kept[i]}" ]; then
-                printf '%s\n' "${lines[i]}" || written=0
-            fi
-        done > "$tmp"
-        # On a full disk the old copy stays as it was.
-        if [ "$written" = 0 ] || ! replace_with "$tmp" "$LOG"; then
-            rm -f -- "$tmp"
-            echo "$T_LOG_KEPT"
-        fi
-    fi
-fi
-
-echo
-done_line="${T_DONE//__MOVED__/$moved}"
-echo "${done_line//__FAILED__/$failed}"
-echo "$T_NOTHING_DELETED"
-if [ -z "$NOMLET_TEST" ]; then
-    read -r -p "$T_ENTER" _
-fi
-exit 0)SCRIPT";
 
 QString shellQuote(const QString& value)
 {
@@ -430,7 +120,9 @@ QString Store::rescueScript(const QString& localBelly)
     // One pass, so that nothing filled in is read as a slot again.
     const QHash<QString, QString> words = scriptWords(localBelly);
     static const QRegularExpression slot(QStringLiteral("__([A-Z_]+)__"));
-    const QString text = QString::fromUtf8(kTemplate);
+    const QString text = scriptTemplate();
+    if (text.isEmpty())
+        return QString();
     QString out;
     qsizetype at = 0;
     for (auto it = slot.globalMatch(text); it.hasNext();) {
@@ -462,7 +154,9 @@ void Store::writeRescueKit()
         return;
     const QByteArray script = rescueScript(m_belly).toUtf8();
     const QString scriptPath = rescueScriptPath();
-    if (differs(scriptPath, script))
+    if (script.isEmpty())
+        log("kurtarma betigi sablonu bulunamadi: " + Paths::resourceDir());
+    else if (differs(scriptPath, script))
         writeWhole(scriptPath, script);
     QFile::setPermissions(scriptPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                                           | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther

@@ -7,6 +7,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/FileOps.h"
 #include "platform/FreeName.h"
+#include "platform/LogFile.h"
 #include "platform/Paths.h"
 
 #include <QCoreApplication>
@@ -20,9 +21,6 @@
 #include <QTimer>
 #include <QUuid>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -125,7 +123,7 @@ void Store::startUp(const std::optional<QString>& baseDir, const std::optional<Q
     adoptOrphans();
     backfillNotes();
     writeRescueKit();
-    writeMovesNow();
+    (void)writeMovesNow(); // the next write carries it
     if (!m_testing && m_icons->available())
         scheduleRefresh(1500);
     loadHistory();
@@ -279,8 +277,8 @@ void Store::record(const QString& kind, const QList<EatenFile>& records)
     writeAtomic(historyURL(), BellyJson::array(m_history));
 }
 
-void Store::recordMove(const QString& kind, const QString& from, const QString& to,
-                       const std::optional<QString>& createdDir)
+Result<void> Store::recordMove(const QString& kind, const QString& from, const QString& to,
+                               const std::optional<QString>& createdDir)
 {
     Move m;
     m.date = BellyTime::now();
@@ -298,8 +296,28 @@ void Store::recordMove(const QString& kind, const QString& from, const QString& 
         QMutexLocker lock(&m_movesLock);
         m_moves << m;
     }
-    saveMoves();
+    // A move that only memory knows of could not be undone after a restart.
+    Result<void> written;
+    if (!m_journal || m_journal->isCurrent())
+        written = writeMovesNow();
+    else
+        m_journal->sync([&] { written = writeMovesNow(); });
+    if (!written) {
+        {
+            QMutexLocker lock(&m_movesLock);
+            for (qsizetype i = m_moves.size() - 1; i >= 0; --i) {
+                const Move& k = m_moves[i];
+                if (k.date == m.date && k.kind == m.kind && k.from == m.from && k.to == m.to) {
+                    m_moves.removeAt(i);
+                    break;
+                }
+            }
+        }
+        log("TASIMA KAYDI YAZILAMADI " + kind + ": " + m.from + " -> " + m.to + " (" + written.error() + ")");
+        return written;
+    }
     log("TASIMA KAYDI " + kind + ": " + m.from + " -> " + m.to);
+    return {};
 }
 
 void Store::saveMoves()
@@ -308,19 +326,19 @@ void Store::saveMoves()
     // eating batch does not hold a journal write back), which always writes
     // the journal as it is then: no older copy can land after a newer one.
     if (!m_journal || m_journal->isCurrent())
-        writeMovesNow();
+        (void)writeMovesNow();
     else
-        m_journal->async([this] { writeMovesNow(); });
+        m_journal->async([this] { (void)writeMovesNow(); });
 }
 
-void Store::writeMovesNow()
+Result<void> Store::writeMovesNow()
 {
     QList<Move> copy;
     {
         QMutexLocker lock(&m_movesLock);
         copy = m_moves;
     }
-    writeAtomic(movesURL(), BellyJson::array(copy));
+    const Result<void> json = AtomicFile::write(movesURL(), BellyJson::array(copy), 0600);
     // The rescue script splits lines at tabs and line feeds: a path holding
     // either cannot travel in this file (the JSON journal keeps it).
     QByteArray tsv;
@@ -330,7 +348,10 @@ void Store::writeMovesNow()
             continue;
         tsv += (m.kind + '\t' + m.from + '\t' + m.to + '\n').toUtf8();
     }
-    writeAtomic(movesTsvURL(), tsv);
+    // The program undoes from the JSON journal; the rescue script's copy
+    // follows at the next write.
+    (void)writeAtomic(movesTsvURL(), tsv);
+    return json;
 }
 
 void Store::log(const QString& message) const
@@ -340,15 +361,7 @@ void Store::log(const QString& message) const
 
 void Store::appendLogLine(const QString& file, const QString& message)
 {
-    const QByteArray line = (QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + "  " + message + '\n').toUtf8();
-    // One write per line on an O_APPEND descriptor: lines from several
-    // threads never interleave or overwrite each other.
-    const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return;
-    const ssize_t written = ::write(fd, line.constData(), size_t(line.size()));
-    (void)written;
-    ::close(fd);
+    LogFile::append(file, (QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + "  " + message + '\n').toUtf8());
 }
 
 QString Store::report() const

@@ -6,6 +6,7 @@
 #include "Move.h"
 #include "RestoreReport.h"
 
+#include "platform/Result.h"
 #include "platform/SerialQueue.h"
 
 #include <QDateTime>
@@ -71,11 +72,14 @@ public:
     void record(const QString& kind, const QList<EatenFile>& records);
     // `createdDir`: a folder the caller made for this move, which undoing it
     // may remove again once it is left empty. No other folder is removed.
-    void recordMove(const QString& kind, const QString& from, const QString& to,
-                    const std::optional<QString>& createdDir = std::nullopt);
+    // Returns once the journal holding the move is on disk; on a failure the
+    // move is not journalled and the caller must undo it.
+    Result<void> recordMove(const QString& kind, const QString& from, const QString& to,
+                            const std::optional<QString>& createdDir = std::nullopt);
     void saveMoves();
     void log(const QString& message) const;
-    // One "HH:mm:ss  message" line appended to `file` in a single write.
+    // One "HH:mm:ss  message" line appended to `file` in a single write; the
+    // log moves aside past its bound (LogFile).
     static void appendLogLine(const QString& file, const QString& message);
     QString report() const;
     QList<EatenFile> remaining(const Bite& bite) const;
@@ -84,11 +88,12 @@ public:
     // Eating.
     void eat(const QStringList& paths, std::function<void(QList<EatenFile>)> done = {});
     static bool isTemporary(const QString& path);
-    // Where an item from a slot without a record may go back to: a plain
-    // absolute path inside the home, outside hidden folders and not a
-    // dot-file of the home itself, whose folders are reached without a
-    // symbolic link. Anything else goes to the Desktop.
-    static bool trustedPlace(const QString& path);
+    // Where an item from a slot without a record may go back to, and where a
+    // journalled move may be undone from and to: a plain absolute path
+    // inside the home, outside hidden folders and not a dot-file of the home
+    // itself, whose folders are reached without a symbolic link. With
+    // `newFolders`, folders that do not exist yet pass (undoing makes them).
+    static bool trustedPlace(const QString& path, bool newFolders = false);
     void removeSlotIfEmpty(const QString& slot);
     std::optional<QString> rename(const EatenFile& file, const QString& newName);
 
@@ -174,7 +179,7 @@ private:
     // Posts to the main thread; dropped when the store is gone by then.
     void publish(std::function<void()> fn);
     void requestSave();
-    void writeMovesNow();
+    Result<void> writeMovesNow();
     void addFile(const EatenFile& file);
     void removeHandled(const QSet<QString>& ids);
     void reportStuck(const QList<EatenFile>& records, const QHash<QString, QString>& failed);

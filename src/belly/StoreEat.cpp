@@ -190,7 +190,7 @@ bool Store::isTemporary(const QString& path)
            || p.contains(QLatin1String("/NSIRD_"));
 }
 
-bool Store::trustedPlace(const QString& path)
+bool Store::trustedPlace(const QString& path, bool newFolders)
 {
     const QString home = standardize(Paths::home());
     if (path.contains(QChar(0)) || path != QDir::cleanPath(path) || !path.startsWith('/') || home == "/"
@@ -202,7 +202,11 @@ bool Store::trustedPlace(const QString& path)
         if (parts[i].startsWith('.'))
             return false;
         folder += '/' + parts[i];
-        if (!isDir(folder)) // lstat: a link is no folder here
+        if (isDir(folder)) // lstat: a link is no folder here
+            continue;
+        // A missing folder is made plain; a file in the way fails the move
+        // with the system's reason.
+        if (!newFolders || QFileInfo(folder).isSymLink())
             return false;
     }
     // The home's own dot-files (~/.profile, ~/.bashrc) run at log-in.
@@ -282,6 +286,9 @@ void Store::eatBatch(const QStringList& paths, std::function<void(QList<EatenFil
         }
 
         log("tasinamadi: " + name + " -> " + error);
+        const bool beingWritten = error == QLatin1String(FileOps::kChangedWhileCopied);
+        if (beingWritten)
+            log("hala yaziliyor, yerinde birakildi: " + item);
         const bool somethingArrived = exists(dest);
         if (!somethingArrived)
             removeSlotIfEmpty(slot);
@@ -290,9 +297,13 @@ void Store::eatBatch(const QStringList& paths, std::function<void(QList<EatenFil
         notEaten << name;
         if (reason.isEmpty())
             reason = error;
-        if (exists(item) && (!isDir(item) || isApp) && !somethingArrived && !name.startsWith('.')
+        if (!beingWritten && exists(item) && (!isDir(item) || isApp) && !somethingArrived && !name.startsWith('.')
             && setHidden(item)) {
-            recordMove(QStringLiteral("gizle"), item, item);
+            if (!recordMove(QStringLiteral("gizle"), item, item)) {
+                // Hidden without a journal line it would stay hidden for good.
+                clearHidden(item);
+                continue;
+            }
             EatenFile f;
             f.path = item;
             f.eatenAt = now;

@@ -205,7 +205,16 @@ QList<Store::Triple> Store::undoMoves(RestoreReport& report)
     QList<Triple> triples;
     for (qsizetype i = snapshot.size() - 1; i >= 0; --i) {
         const Move& m = snapshot[i];
-        if (m.kind == QLatin1String("gizle")) {
+        // Only the program writes the journal, but it names places in the
+        // user's folders: nothing goes back into a hidden folder such as
+        // ~/.config/autostart, or out of one.
+        const bool hide = m.kind == QLatin1String("gizle");
+        if (!trustedPlace(m.from, !hide) || (!hide && !trustedPlace(m.to))) {
+            keep[i] = true;
+            log("guvensiz tasima kaydi atlandi: " + m.kind + ": " + m.from + " -> " + m.to);
+            continue;
+        }
+        if (hide) {
             if (exists(m.from) && !clearHidden(m.from)) {
                 keep[i] = true;
                 report.problems << "Gizli dosya görünür yapılamadı: " + m.from;

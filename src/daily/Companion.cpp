@@ -37,7 +37,8 @@ std::optional<Companion::Week> Companion::Week::fromJson(const QJsonValue& value
     if (!value.isObject())
         return std::nullopt;
     const QJsonObject o = value.toObject();
-    if (!o.value("start").isString() || !o.value("activeDays").isArray())
+    // The start names the report card's file: only a real day string is one.
+    if (!o.value("start").isString() || !Days::parse(o.value("start").toString()) || !o.value("activeDays").isArray())
         return std::nullopt;
     Week week{o.value("start").toString()};
     qint64 Week::*const fields[] = {&Week::files, &Week::bytes, &Week::rescues,

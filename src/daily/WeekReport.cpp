@@ -2,6 +2,7 @@
 
 #include "base/Formats.h"
 #include "base/Lang.h"
+#include "daily/Days.h"
 
 WeekReport WeekReport::of(const Companion& companion, bool current)
 {
@@ -64,5 +65,7 @@ QString WeekReport::togetherLine() const
 
 QString WeekReport::fileName() const
 {
-    return L("Nomlet-karne", "Nomlet-report-card") + "-" + week.start + ".png";
+    // A week read from elsewhere may name no day: never a path then.
+    const QString stem = L("Nomlet-karne", "Nomlet-report-card");
+    return (Days::parse(week.start) ? stem + "-" + week.start : stem) + ".png";
 }

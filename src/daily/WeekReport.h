@@ -37,6 +37,6 @@ struct WeekReport {
     static QString levelLine(int level, const QString& name);
     QString streakLine() const;
     QString togetherLine() const;
-    // The picture's name in Downloads: one per week, a later save replaces it.
+    // The picture's wanted name in Downloads, after its week.
     QString fileName() const;
 };

@@ -118,7 +118,7 @@ void SelfTestChecks::belly(SelfTest& test)
         const QString from = desk + '/' + n;
         const QString to = bills + '/' + n;
         if (FileOps::moveNoReplace(from, to))
-            first->recordMove(QStringLiteral("klasor"), from, to,
+            (void)first->recordMove(QStringLiteral("klasor"), from, to,
                               madeBills ? std::optional<QString>(bills) : std::nullopt);
     }
     test.check(first->moves().size() == 2, "Klasörleme: 2 taşıma kaydedildi");

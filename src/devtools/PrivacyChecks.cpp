@@ -40,14 +40,14 @@ QByteArray readFile(const QString& path, bool* ok)
 
 // Runs one sandboxed command to its end; a child that does not start is not
 // waited for, one that hangs is killed with its group.
-void runSandboxed(const Safety::ShellCommand& command)
+ProcessRunner::Result runSandboxed(const Safety::ShellCommand& command)
 {
     ProcessRunner::Options options;
     options.program = command.path;
     options.arguments = command.args;
     options.timeoutMs = 60000;
     options.graceMs = 2000;
-    ProcessRunner::run(options);
+    return ProcessRunner::run(options);
 }
 
 } // namespace
@@ -223,12 +223,11 @@ void SelfTestChecks::sandbox(SelfTest& test)
     const QByteArray before = readFile(victim, &victimRead);
 
     // Scratch files of the replacing attempts: unique names in the sandbox's
-    // own /tmp, which is a folder of ours outside it.
+    // own /tmp, which goes with each command.
     const QString scratchName1 = "qev-bos-" + QUuid::createUuid().toString(QUuid::WithoutBraces) + ".txt";
     const QString scratchName2 = "qev-bos2-" + QUuid::createUuid().toString(QUuid::WithoutBraces) + ".txt";
     const QString scratch1 = "/tmp/" + scratchName1;
     const QString scratch2 = "/tmp/" + scratchName2;
-    const QString sandboxTmp = Safety::scratchFolder() + "/tmp/";
     const QString p = victim;
     const QStringList attempts = {
         "rm -f '" + p + "'",
@@ -249,14 +248,12 @@ void SelfTestChecks::sandbox(SelfTest& test)
         const std::optional<Safety::ShellCommand> command = Safety::sandboxedShell(attempt);
         if (!command)
             break;
-        runSandboxed(*command);
+        (void)runSandboxed(*command);
         bool ok = false;
         const QByteArray after = readFile(victim, &ok);
         if (victimRead && ok && after == before)
             ++survived;
     }
-    QFile::remove(sandboxTmp + scratchName1);
-    QFile::remove(sandboxTmp + scratchName2);
 
     test.check(Safety::sandboxedShell("true").has_value(), "Kum havuzu: Linux güvenli komut ortamı (bubblewrap) kullanılabiliyor");
     test.check(survived == int(attempts.size()),
@@ -267,11 +264,9 @@ void SelfTestChecks::sandbox(SelfTest& test)
 
     // A file of the command's own in its /tmp.
     const QString scratchName = "nomlet-kumhavuzu-" + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    const QString scratchFile = sandboxTmp + scratchName;
-    const std::optional<Safety::ShellCommand> remove = Safety::sandboxedShell("rm -f '/tmp/" + scratchName + "'");
-    writeFile(scratchFile, QByteArrayLiteral("x"));
-    if (remove)
-        runSandboxed(*remove);
-    test.check(!QFileInfo::exists(scratchFile),
+    const std::optional<Safety::ShellCommand> remove = Safety::sandboxedShell(
+        "echo x > '/tmp/" + scratchName + "' && rm -f '/tmp/" + scratchName + "' && ! test -e '/tmp/" + scratchName + "'");
+    const bool removed = remove && runSandboxed(*remove).ok();
+    test.check(removed,
                "Kum havuzu: geçici klasördeki kendi dosyalarını silebiliyor (normal komutlar bozulmuyor)");
 }

@@ -1,7 +1,12 @@
 #include "main/ReopenChannel.h"
 
+#include "platform/FreeName.h"
+
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -25,11 +30,22 @@ ReopenChannel::~ReopenChannel() = default;
 bool ReopenChannel::listen(const QString& dir)
 {
     const QString path = socketPath(dir);
+    // Whatever else holds the name (a folder, a file) is set aside, never
+    // removed: the folder is private, so it is a leftover, but it may hold
+    // something.
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISSOCK(st.st_mode)) {
+        const Result<QString> aside = FreeName::moveTo(path, path + QStringLiteral("-eski"));
+        if (!aside)
+            qWarning("reopen channel: %s is in the way: %s", qPrintable(path), qPrintable(aside.error()));
+    }
     QLocalServer::removeServer(path);
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(path))
+    if (!m_server->listen(path)) {
+        qWarning("reopen channel: cannot listen at %s: %s", qPrintable(path), qPrintable(m_server->errorString()));
         return false;
+    }
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = m_server->nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);

@@ -21,7 +21,8 @@ public:
     ~ReopenChannel() override;
 
     // Listens in `dir`; only the holder of the single-instance lock calls it,
-    // so a socket file left by a crash is ours to replace.
+    // so a socket file left by a crash is ours to replace, and anything else
+    // at the socket's name is moved aside ("yenidenAc-eski", …).
     bool listen(const QString& dir);
     // Runs on the main thread for every reopen request.
     std::function<void()> onReopen;

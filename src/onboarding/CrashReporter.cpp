@@ -11,6 +11,7 @@
 #include "platform/MachineInfo.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
+#include "platform/RegularFile.h"
 #include "privacy/Privacy.h"
 
 #include <QDir>
@@ -21,6 +22,8 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+
+#include <unistd.h>
 
 namespace {
 
@@ -128,6 +131,14 @@ bool isReport(const QString& name)
            && (name.endsWith(QLatin1String(".ips")) || name.endsWith(QLatin1String(".crash")));
 }
 
+bool ownReport(const QFileInfo& entry)
+{
+    constexpr QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                          | QFile::WriteOther | QFile::ExeOther;
+    return !entry.isSymLink() && entry.isFile() && entry.ownerId() == ::getuid()
+           && (entry.permissions() & others) == QFile::Permissions();
+}
+
 } // namespace
 
 QString CrashReporter::reportsFolder()
@@ -161,8 +172,12 @@ std::optional<QString> CrashReporter::newDigest(Defaults& settings, const QStrin
     }
     QStringList kept;
     for (const QFileInfo& entry : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        // Only what the handler writes: a private regular file of this user,
+        // never a link that leads elsewhere.
+        if (!isReport(entry.fileName()) || !ownReport(entry))
+            continue;
         const QDateTime modified = entry.lastModified();
-        if (isReport(entry.fileName()) && modified.isValid() && modified > *looked)
+        if (modified.isValid() && modified > *looked)
             kept << entry.absoluteFilePath();
     }
     std::sort(kept.begin(), kept.end(), [](const QString& a, const QString& b) {
@@ -171,12 +186,18 @@ std::optional<QString> CrashReporter::newDigest(Defaults& settings, const QStrin
     Routine::storeDate(settings, lookedKey, now);
     if (kept.isEmpty())
         return std::nullopt;
-    QFile file(kept.last());
-    if (!file.open(QIODevice::ReadOnly))
+    // Checked again at the open: the name may have changed hands since.
+    const RegularFile::Contents file =
+        RegularFile::read(kept.last(), kMaxReportBytes, {.noLinks = true, .ownPrivate = true});
+    if (!file.ok)
         return std::nullopt;
     QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8.decode(file.readAll());
+    const QString text = utf8.decode(file.bytes);
     if (utf8.hasError())
+        return std::nullopt;
+    // What the shield would keep from the AI is not offered for sending
+    // either, masked or not.
+    if (Privacy::sensitiveFinding(text))
         return std::nullopt;
     QString digest = summarize(text);
     if (kept.size() > 1)

@@ -28,6 +28,8 @@ public:
     static constexpr int kMaxFrames = 40;
     static constexpr int kMaxNote = 600;
     static constexpr int kMaxFallback = 12000;
+    // Reports the handler writes are a few kilobytes; a larger one is not its.
+    static constexpr qint64 kMaxReportBytes = 4 * 1024 * 1024;
 
     using Send = std::function<void(const QString& digest)>;
 

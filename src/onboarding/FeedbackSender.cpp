@@ -3,12 +3,11 @@
 #include "ai/AIServer.h"
 #include "base/Lang.h"
 #include "platform/Clipboard.h"
+#include "platform/LogFile.h"
 #include "platform/MachineInfo.h"
 #include "platform/Prompter.h"
 #include "privacy/Privacy.h"
 
-#include <QFile>
-#include <QStringDecoder>
 
 QString FeedbackSender::version(const QString& shortVersion, const QString& build)
 {
@@ -28,16 +27,7 @@ QString FeedbackSender::machine()
 
 QString FeedbackSender::logExcerpt(const QString& file)
 {
-    QFile log(file);
-    if (!log.open(QIODevice::ReadOnly))
-        return QString();
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8.decode(log.readAll());
-    if (utf8.hasError())
-        return QString();
-    QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
-    if (lines.size() > kLogLines)
-        lines = lines.mid(lines.size() - kLogLines);
+    const QStringList lines = LogFile::lastLines(file, kLogLines);
     if (lines.isEmpty())
         return QString();
     // Masked whether or not the shield is on.

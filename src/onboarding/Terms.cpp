@@ -1,6 +1,7 @@
 #include "onboarding/Terms.h"
 
 #include "base/Lang.h"
+#include "base/Monster.h"
 #include "main/LaunchDefaults.h"
 #include "platform/Defaults.h"
 #include "platform/Opener.h"
@@ -74,7 +75,7 @@ bool askIfNeeded(Defaults& settings, Prompter& prompter, Opener& opener, const s
 
 QString userName(const Defaults& settings)
 {
-    return trimBlanksAndTabs(settings.string(LaunchDefaults::userNameKey, QString()));
+    return trimBlanksAndTabs(Monster::boundedName(trimBlanksAndTabs(settings.string(LaunchDefaults::userNameKey, QString()))));
 }
 
 QString trimBlanksAndTabs(const QString& text)

@@ -32,8 +32,8 @@ QList<QUrl> pages();
 // end and says whether it will; when it will not, the question comes back.
 bool askIfNeeded(Defaults& settings, Prompter& prompter, Opener& opener, const std::function<bool()>& quit);
 
-// The stored name without blanks and tabs at either end (line breaks stay);
-// empty when none is stored.
+// The stored name without blanks and tabs at either end (line breaks stay),
+// cut to Monster::kMaxNameLength; empty when none is stored.
 QString userName(const Defaults& settings);
 QString trimBlanksAndTabs(const QString& text);
 

@@ -87,61 +87,7 @@ Result<void> write(const QString& path, const QByteArray& bytes, int mode, Links
 
 Contents read(const QString& path, qint64 maxBytes)
 {
-    Contents out;
-    const QByteArray name = QFile::encodeName(path);
-    struct stat st;
-    // Non-blocking: opening a FIFO for reading must not wait for a writer.
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        const int err = errno;
-        out.exists = ::lstat(name.constData(), &st) == 0;
-        if (out.exists)
-            out.error = reason(err);
-        out.notAFile = err == ENXIO; // a socket
-        return out;
-    }
-    out.exists = true;
-    if (::fstat(fd, &st) != 0) {
-        out.error = reason(errno);
-        ::close(fd);
-        return out;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
-        out.notAFile = true;
-        out.error = QStringLiteral("not a regular file");
-        return out;
-    }
-    if (st.st_size > maxBytes) {
-        ::close(fd);
-        out.error = reason(EFBIG);
-        return out;
-    }
-    out.bytes.reserve(qsizetype(st.st_size));
-    char buf[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            out.error = reason(errno);
-            ::close(fd);
-            out.bytes.clear();
-            return out;
-        }
-        if (n == 0)
-            break;
-        if (out.bytes.size() + n > maxBytes) {
-            out.error = reason(EFBIG);
-            ::close(fd);
-            out.bytes.clear();
-            return out;
-        }
-        out.bytes.append(buf, n);
-    }
-    ::close(fd);
-    out.ok = true;
-    return out;
+    return RegularFile::read(path, maxBytes);
 }
 
 } // namespace AtomicFile

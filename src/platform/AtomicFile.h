@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RegularFile.h"
 #include "Result.h"
 
 #include <QByteArray>
@@ -22,13 +23,7 @@ enum class Links { replace, follow };
 // a new file.
 Result<void> write(const QString& path, const QByteArray& bytes, int mode = -1, Links links = Links::replace);
 
-struct Contents {
-    bool exists = false; // anything holds the name, a dangling link too
-    bool ok = false;     // a regular file, read whole
-    bool notAFile = false; // a FIFO, socket, device or folder holds the name
-    QByteArray bytes;
-    QString error;       // why not, when something is there but not ok
-};
+using Contents = RegularFile::Contents;
 
 // The whole content of a regular file. A FIFO, a device or a folder at the
 // name is reported at once, never opened for a blocking read; so is a file

@@ -100,10 +100,25 @@ public:
         m_nodes.clear();
     }
 
+    // True while every file copied is still as it was when its copy began:
+    // a file still being written would lose what lands after the check.
+    bool sourceUnchanged() const
+    {
+        for (const Node& node : m_nodes) {
+            if (!node.isDir && !sameAsCopied(node))
+                return false;
+        }
+        return true;
+    }
+
     // Children before their folders: the list holds each folder before its content.
     bool removeSource()
     {
         for (auto it = m_nodes.rbegin(); it != m_nodes.rend(); ++it) {
+            if (!it->isDir && !sameAsCopied(*it)) {
+                m_error = QStringLiteral("%1: %2").arg(QFile::decodeName(it->from), QLatin1String(kChangedWhileCopied));
+                return false;
+            }
             const int rc = it->isDir ? ::rmdir(it->from.constData()) : ::unlink(it->from.constData());
             if (rc != 0) {
                 m_error = QStringLiteral("%1: %2").arg(QFile::decodeName(it->from), reason(errno));
@@ -120,7 +135,17 @@ private:
         QByteArray from;
         QByteArray to;
         bool isDir;
+        struct stat before = {};
     };
+
+    static bool sameAsCopied(const Node& node)
+    {
+        struct stat now;
+        const struct stat& was = node.before;
+        return ::lstat(node.from.constData(), &now) == 0 && now.st_ino == was.st_ino && now.st_dev == was.st_dev
+               && now.st_size == was.st_size && now.st_mtim.tv_sec == was.st_mtim.tv_sec
+               && now.st_mtim.tv_nsec == was.st_mtim.tv_nsec;
+    }
 
     bool failed(int err)
     {
@@ -154,7 +179,7 @@ private:
         target.truncate(n);
         if (::symlink(target.constData(), to.constData()) != 0)
             return failed(errno);
-        m_nodes.push_back({from, to, false});
+        m_nodes.push_back({from, to, false, st});
 
         QByteArray check(target.size() + 1, Qt::Uninitialized);
         const ssize_t m = ::readlink(to.constData(), check.data(), size_t(check.size()));
@@ -181,7 +206,7 @@ private:
             ::close(in);
             return failed(err);
         }
-        m_nodes.push_back({from, to, false});
+        m_nodes.push_back({from, to, false, opened});
 
         bool ok = true;
         int err = 0;
@@ -206,7 +231,10 @@ private:
             err = errno;
         }
         if (ok && !sameBytes(in, out)) {
-            m_error = QStringLiteral("%1: the copy differs from the original").arg(QFile::decodeName(to));
+            // Most often the original is still being written.
+            m_error = sameAsCopied(m_nodes.back())
+                          ? QStringLiteral("%1: the copy differs from the original").arg(QFile::decodeName(to))
+                          : QString::fromLatin1(kChangedWhileCopied);
             ::close(in);
             ::close(out);
             return false;
@@ -343,6 +371,10 @@ Result<void> moveNoReplace(const QString& from, const QString& to)
         const QString text = copy.error().isEmpty() ? reason(errno) : copy.error();
         copy.rollback();
         return Failure{text};
+    }
+    if (!copy.sourceUnchanged()) {
+        copy.rollback();
+        return Failure{QString::fromLatin1(kChangedWhileCopied)};
     }
     if (renameNoReplace(partial, dst) != 0) {
         const int err = errno;

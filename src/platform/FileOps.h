@@ -20,8 +20,12 @@ bool exists(const QString& path);
 // the partial copy is removed and the source stays. A process killed while
 // copying leaves the partial copy under its partial-copy name, never under
 // the name `to`, and the source whole.
+// A file that changes while it is copied (still being written) stays where
+// it is: the move fails with kChangedWhileCopied.
 // Fails with the system's reason when nothing was moved.
 Result<void> moveNoReplace(const QString& from, const QString& to);
+
+inline constexpr const char* kChangedWhileCopied = "the file changed while it was being copied (still being written?)";
 
 // The names a copy across file systems has until it is complete: the
 // prefix and eight hexadecimal digits. The rescue script knows it too.

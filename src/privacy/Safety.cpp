@@ -175,6 +175,14 @@ QString sandboxTool()
     return {};
 }
 
+// /tmp and /var/tmp: a fresh size-bounded tmpfs each, gone with the command,
+// so that nothing a command writes there reaches or stays on a disk.
+static QStringList scratchPlaces()
+{
+    const QString size = QString::number(kTmpBytes);
+    return {"--size", size, "--tmpfs", "/tmp", "--size", size, "--tmpfs", "/var/tmp"};
+}
+
 // The namespaces every sandboxed command gets; the probe asks for the same.
 static const QStringList& isolation()
 {
@@ -193,18 +201,14 @@ bool sandboxAvailable()
             return;
         ProcessRunner::Options probe;
         probe.program = tool;
-        probe.arguments = QStringList{"--ro-bind", "/", "/", "--dev", "/dev", "--proc", "/proc"} + isolation()
-                          + QStringList{"--", "/bin/true"};
+        // A bwrap that cannot bound its /tmp is not used at all.
+        probe.arguments = QStringList{"--ro-bind", "/", "/", "--dev", "/dev", "--proc", "/proc"} + scratchPlaces()
+                          + isolation() + QStringList{"--", "/bin/true"};
         probe.timeoutMs = 10000;
         probe.graceMs = 1000;
         works = ProcessRunner::run(probe).ok();
     });
     return works;
-}
-
-QString scratchFolder()
-{
-    return Paths::cacheDir() + "/kumhavuzu";
 }
 
 namespace {
@@ -260,14 +264,14 @@ std::optional<ShellCommand> sandboxedShell(const QString& command)
     const QString home = QDir::cleanPath(Paths::home());
     const QString realHome = resolved(home);
 
-    // /tmp and /var/tmp are folders of our own, shared by the commands and
-    // by nothing else: the system's hold other programs' sockets (a session
-    // bus, the X server, agents).
-    const QString scratch = scratchFolder();
-    Paths::makePrivateDir(scratch + "/tmp");
-    Paths::makePrivateDir(scratch + "/var-tmp");
-    QStringList args = {"--ro-bind", "/", "/", "--dev", "/dev", "--proc", "/proc",
-                        "--bind", scratch + "/tmp", "/tmp", "--bind", scratch + "/var-tmp", "/var/tmp"};
+    // /tmp and /var/tmp are the command's own and nobody else's: the
+    // system's hold other programs' sockets (a session bus, the X server,
+    // agents). Earlier versions kept them in a folder of the cache, which
+    // goes now.
+    const QString leftover = Paths::cacheDir() + "/kumhavuzu";
+    if (QFileInfo(leftover).isDir() && !QFileInfo(leftover).isSymLink())
+        QDir(leftover).removeRecursively();
+    QStringList args = QStringList{"--ro-bind", "/", "/", "--dev", "/dev", "--proc", "/proc"} + scratchPlaces();
     // The home again read-only after the scratch places: a home inside /tmp
     // would otherwise be hidden.
     if (isDirectory(home))

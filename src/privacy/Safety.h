@@ -36,9 +36,9 @@ QString sandboxTool();
 // namespaces may be switched off). Probed once per process.
 bool sandboxAvailable();
 
-// The program's own scratch folder whose "tmp" and "var-tmp" are the
-// sandbox's /tmp and /var/tmp, shared by every sandboxed command.
-QString scratchFolder();
+// The size of the sandbox's own /tmp and of its /var/tmp: memory, emptied
+// when the command ends.
+inline constexpr qint64 kTmpBytes = 256 * 1024 * 1024;
 
 // The sandbox program and its arguments that run `command` with the root
 // file system and the home read-only and only the scratch places writable

@@ -262,6 +262,24 @@ TEST_F(LangTest, MonsterNameIsTrimmedOfSpacesAndTabsOnly)
             Defaults::standard().remove(Monster::nameKey);
         EXPECT_EQ(Monster::name(), QString::fromUtf8(c.expected)) << (c.stored ? c.stored : "(none)");
     }
+
+    // A name goes into every bubble and request: a huge stored one is cut,
+    // never inside a character, and what the cut leaves at the end is
+    // trimmed too.
+    const QString emoji = QStringLiteral("👾");
+    const struct {
+        QString stored;
+        QString expected;
+    } long_[] = {
+        {"  " + QString(4 << 20, 'a'), QString(40, 'a')},
+        {QString(39, 'b') + emoji + "c", QString(39, 'b')},
+        {QString(38, 'd') + emoji + "e", QString(38, 'd') + emoji},
+        {"f" + QString(39, ' ') + "g", "f"},
+    };
+    for (const auto& c : long_) {
+        Defaults::standard().set(Monster::nameKey, c.stored);
+        EXPECT_EQ(Monster::name(), c.expected) << c.stored.left(50).toStdString();
+    }
 }
 
 // The checker of the tables, run on a small project of its own.

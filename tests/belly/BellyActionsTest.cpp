@@ -165,20 +165,20 @@ using FolderRuleMoves = HomeTest;
 
 TEST_F(FolderRuleMoves, ClashTakesTheNextNumberAndPuttingBackUndoesIt)
 {
-    const QString desk = home.root() + "/desk";
-    const QString target = home.root() + "/Reports";
+    const QString desk = home.home() + "/desk";
+    const QString target = home.home() + "/Reports";
     writeFileOfSize(desk + "/tax.pdf", 4);
     writeFileOfSize(desk + "/plain", 4);
     writeFileOfSize(target + "/tax.pdf", 9); // already there: never replaced
     Store store(home.root() + "/notes", home.root() + "/cloud", desk);
 
     const RulePlan plan = {{desk + "/tax.pdf", target},
-                           {desk + "/plain", home.root() + "/New/Deeper"},
+                           {desk + "/plain", home.home() + "/New/Deeper"},
                            {desk + "/missing.pdf", target}};
     EXPECT_EQ(BellyActions::applyFolderRules(plan, store), 2);
     EXPECT_TRUE(QFile::exists(target + "/tax 2.pdf"));
     EXPECT_EQ(QFileInfo(target + "/tax.pdf").size(), 9);
-    EXPECT_TRUE(QFile::exists(home.root() + "/New/Deeper/plain"));
+    EXPECT_TRUE(QFile::exists(home.home() + "/New/Deeper/plain"));
     EXPECT_EQ(store.moves().size(), 2);
 
     bool finished = false;

@@ -1,6 +1,16 @@
 #include "BellyFixture.h"
 
 #include "belly/BellyJson.h"
+#include "support/FifoGuard.h"
+
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 TEST_F(BellyTest, EatingMovesEachItemIntoItsOwnSlotWithItsNote)
 {
@@ -360,4 +370,76 @@ TEST_F(BellyTest, OddNamesAreEatenAndComeBackOrAreRefused)
     EXPECT_EQ(read(ds), "finder");
     EXPECT_EQ(read(env), "env");
     EXPECT_EQ(QDir(cloud()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
+}
+
+// A FIFO at the log's name holds nothing up: eating goes on, and the log is
+// only ever opened as a regular file.
+TEST_F(BellyTest, AFifoAtTheLogStopsNoEating)
+{
+    QDir().mkpath(app());
+    FifoGuard fifo(app() + "/olaylar.log");
+    ASSERT_TRUE(fifo.made());
+    const QString a = home.write("Desktop/a.txt", "a");
+    {
+        auto store = testStore();
+        store->eat({a});
+        store->settle(0);
+        EXPECT_EQ(store->files().size(), 1);
+    }
+    EXPECT_FALSE(exists(a));
+    EXPECT_FALSE(fifo.freed()) << "a belly thread waited for a reader of the log";
+    EXPECT_FALSE(QFileInfo(app() + "/olaylar.log").isFile()); // still the FIFO, untouched
+}
+
+// The log is appended to for as long as the program lives: it keeps to a
+// bound, the newest lines in "olaylar.log".
+TEST_F(BellyTest, TheLogKeepsToItsBound)
+{
+    QDir().mkpath(app());
+    writeFileOfSize(app() + "/olaylar.log", 5 << 20); // a log of an older version, never cut
+    auto store = testStore();
+    const QString line = QString(200, 'x');
+    for (int i = 0; i < 20000; ++i) // 4 MB of lines
+        store->log(line + QString::number(i));
+    const qint64 current = QFileInfo(app() + "/olaylar.log").size();
+    const qint64 previous = QFileInfo(app() + "/olaylar.log.1").size();
+    EXPECT_LE(current + previous, (2 << 20) + 4096);
+    EXPECT_TRUE(logged(line + "19999"));
+}
+
+// A file on another file system that is still being written while it is
+// eaten stays where it is, whole: the late writes would go with an unlinked
+// original.
+TEST_F(BellyTest, AFileStillBeingWrittenIsLeftWhereItIs)
+{
+    QTemporaryDir shm(QStringLiteral("/dev/shm/nomlet-test-XXXXXX"));
+    struct stat a, b;
+    if (!shm.isValid() || ::stat("/dev/shm", &a) != 0 || ::stat(QFile::encodeName(home.root()).constData(), &b) != 0
+        || a.st_dev == b.st_dev)
+        GTEST_SKIP() << "no other file system to eat from";
+    const QString item = shm.path() + "/kayit.log";
+    writeFileOfSize(item, 8 << 20);
+    std::atomic<bool> stop{false};
+    std::atomic<qint64> written{8 << 20};
+    std::thread writer([&] {
+        const int fd = ::open(QFile::encodeName(item).constData(), O_WRONLY | O_APPEND);
+        const QByteArray chunk(512, 'w');
+        while (!stop) {
+            if (::write(fd, chunk.constData(), size_t(chunk.size())) == chunk.size())
+                written += chunk.size();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        ::close(fd);
+    });
+    auto store = testStore();
+    store->eat({item});
+    store->settle(0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    stop = true;
+    writer.join();
+
+    EXPECT_TRUE(store->files().isEmpty());
+    EXPECT_EQ(QFileInfo(item).size(), written.load()); // every byte, at the old place
+    EXPECT_TRUE(logged("hala yaziliyor, yerinde birakildi: " + item));
+    EXPECT_EQ(QDir(store->bellyDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }

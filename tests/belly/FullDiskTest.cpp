@@ -1,6 +1,7 @@
 #include "BellyFixture.h"
 
 #include "base/Lang.h"
+#include "belly/BellyActions.h"
 #include "platform/Defaults.h"
 #include "platform/ProcessRunner.h"
 #include "support/SmallDisk.h"
@@ -90,7 +91,7 @@ TEST_F(FullDisk, EatingSavingSettingsAndSpittingFailAndKeepEveryFile)
         store.eat({a, b});
         store.settle(0);
         ASSERT_EQ(store.files().size(), 2);
-        store.recordMove("tasi", disk + "/elsewhere/x", put(disk + "/elsewhere/d.txt", "ddd"));
+        (void)store.recordMove("tasi", disk + "/elsewhere/x", put(disk + "/elsewhere/d.txt", "ddd"));
         store.settle(0);
     }
     const QHash<QString, QByteArray> before =
@@ -189,4 +190,34 @@ TEST_F(FullDisk, TheRescueScriptKeepsItsJournalCopyAndHiddenLists)
     expected << ".dolgu";
     expected.sort();
     EXPECT_EQ(everythingIn(m_disk->path()), expected); // no temporary file left
+}
+
+// A move whose journal line cannot reach the disk could never be undone after
+// a restart: it is not made (put back at once), and only memory never knows
+// more than the disk.
+TEST_F(FullDisk, AMoveThatCannotBeJournalledIsNotMade)
+{
+    const QString base = m_disk->path() + "/app";
+    const QString a = home.write("Desktop/fatura.pdf", "fatura");
+    const QString hide = home.write("Desktop/gizle.txt", "g");
+    const QString folder = home.desktop() + "/Faturalar";
+    Store store(base, cloud(), home.desktop());
+    const QByteArray journal = read(base + "/hareketler.json");
+    m_disk->fill();
+
+    const int moved = BellyActions::applyFolderRules({PlannedMove{a, folder}}, store);
+    EXPECT_EQ(moved, 0);
+    EXPECT_EQ(read(a), "fatura");
+    EXPECT_FALSE(exists(folder)); // made for the move, gone with it
+    EXPECT_TRUE(store.moves().isEmpty());
+    EXPECT_EQ(read(base + "/hareketler.json"), journal);
+
+    // An item hidden in place for want of room is a journalled move too.
+    QDir(store.cloudBellyDir()).removeRecursively();
+    home.write("Documents/Zumbakın Karnı", "not a folder");
+    store.eat({hide});
+    store.settle(0);
+    EXPECT_TRUE(store.files().isEmpty());
+    EXPECT_FALSE(Store::isHidden(hide));
+    EXPECT_TRUE(store.moves().isEmpty());
 }

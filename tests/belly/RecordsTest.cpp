@@ -126,9 +126,9 @@ TEST_F(BellyTest, JournalTsvLeavesOutPathsTheScriptCannotSplit)
     const QString a = home.write("Desktop/a.txt", "a");
     const QString tabbed = home.write("Desktop/t\tb.txt", "t");
     const QString fed = home.write("Desktop/n\nl.txt", "n");
-    store->recordMove("tasi", a, a);
-    store->recordMove("tasi", tabbed, tabbed);
-    store->recordMove("tasi", fed, fed);
+    (void)store->recordMove("tasi", a, a);
+    (void)store->recordMove("tasi", tabbed, tabbed);
+    (void)store->recordMove("tasi", fed, fed);
     store->waitUntilIdle();
     EXPECT_EQ(store->moves().size(), 3);
     EXPECT_EQ(QString::fromUtf8(read(store->movesTsvURL())), "tasi\t" + a + "\t" + a + "\n");
@@ -165,7 +165,7 @@ TEST_F(BellyTest, UndecodableFilesAreSetAsideAndTheIndexHealsFromTheNotes)
         auto store = testStore();
         store->eat({a, b});
         store->settle(0);
-        store->recordMove("gizle", a, a);
+        (void)store->recordMove("gizle", a, a);
         store->record("ye", store->files());
     }
     const QByteArray truncated = read(QStringLiteral(NOMLET_TEST_DATA_DIR "/karin-truncated.json"));
@@ -253,7 +253,7 @@ TEST_F(BellyTest, AQuietRestartLeavesTheIndexAlone)
         auto store = testStore();
         store->eat({a});
         store->settle(0);
-        store->recordMove("klasor", home.desktop() + "/b.txt", moved);
+        (void)store->recordMove("klasor", home.desktop() + "/b.txt", moved);
     }
     const QByteArray index = read(app() + "/karin.json");
     const QByteArray journal = read(app() + "/hareketler.json");

@@ -57,6 +57,16 @@ TEST(BellyRescueScript, PassesBashAndShellcheckWithAHostileBellyPath)
     const auto lint = tool("shellcheck", {"-s", "bash", script});
     ASSERT_TRUE(lint.started) << "shellcheck is missing";
     EXPECT_TRUE(lint.ok()) << lint.stdoutBytes.constData();
+
+    // The template itself is a file of the program's resources, readable by
+    // the same tools.
+    const QString shipped = QStringLiteral(NOMLET_SOURCE_DIR "/resources/kurtarma/geri-koy.sh");
+    const auto templateLint = tool("shellcheck", {"-s", "bash", shipped});
+    ASSERT_TRUE(QFileInfo(shipped).isFile());
+    EXPECT_TRUE(templateLint.ok()) << templateLint.stdoutBytes.constData();
+    QFile shippedFile(shipped);
+    ASSERT_TRUE(shippedFile.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(shippedFile.readAll().contains("\nLOCAL=__LOCAL__\n"));
 }
 
 // A home folder whose name would run a command if the script pasted it
@@ -129,9 +139,9 @@ TEST_F(RescueRun, BringsEverythingBackWithoutTheProgram)
         s->eat(eat);
         s->settle(0);
         ASSERT_EQ(s->files().size(), 6);
-        s->recordMove("klasor", h + "/Desktop/fatura.pdf", moved);
+        (void)s->recordMove("klasor", h + "/Desktop/fatura.pdf", moved);
         ASSERT_TRUE(Store::setHidden(hidden));
-        s->recordMove("gizle", hidden, hidden);
+        (void)s->recordMove("gizle", hidden, hidden);
         script = scriptOf(*s);
     }
     put("Desktop/rapor.pdf", "user's new");
@@ -176,6 +186,9 @@ TEST_F(RescueRun, ReplaysOnlySafeJournalLinesAndKeepsTheOthers)
     const QString outside = home.root() + "/outside/o.txt";
     QFile(outside).open(QIODevice::WriteOnly);
     QFile::link(home.root() + "/outside", h + "/link");
+    QDir().mkpath(h + "/.config/autostart");
+    put(".ssh/id_ed25519", "key");
+    QFile::link(h + "/.config/autostart", h + "/Documents/kisayol");
     const QString ok = put("Documents/F/ok.txt", "ok");
     const QStringList lines{
         "tasi\t" + h + "/Desktop/ok.txt\t" + ok,                            // replayed
@@ -186,6 +199,12 @@ TEST_F(RescueRun, ReplaysOnlySafeJournalLinesAndKeepsTheOthers)
         "sil\t" + victim + "\t" + victim,                                  // not a kind the program writes
         "tasi\t" + victim,                                                  // two fields
         "tasi\t" + h + "/Desktop/x\t" + victim + "\textra",                 // four fields
+        "tasi\t" + h + "/.config/autostart/evil.desktop\t" + victim,       // into a hidden folder: runs at log-in
+        "tasi\t" + h + "/.config/new/evil.desktop\t" + victim,             // into a hidden folder yet to be made
+        "tasi\t" + h + "/.bashrc\t" + victim,                              // a dot-file of the home
+        "tasi\t" + h + "/Desktop/key\t" + h + "/.ssh/id_ed25519",           // out of a hidden folder
+        "tasi\t" + h + "/Documents/kisayol/evil.desktop\t" + victim,       // a link to a hidden folder
+        "gizle\t" + h + "/.config/autostart/x\t" + h + "/.config/autostart/x", // a hidden folder's list
     };
     const QString script = scriptWithJournal((lines.join('\n') + '\n').toUtf8());
 
@@ -196,6 +215,10 @@ TEST_F(RescueRun, ReplaysOnlySafeJournalLinesAndKeepsTheOthers)
     EXPECT_TRUE(exists(outside));
     EXPECT_FALSE(exists(home.root() + "/outside/through-link.txt"));
     EXPECT_FALSE(exists(home.root() + "/outside/stolen.txt"));
+    EXPECT_EQ(QDir(h + "/.config/autostart").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_FALSE(exists(h + "/.config/new"));
+    EXPECT_FALSE(exists(h + "/.bashrc"));
+    EXPECT_EQ(read(h + "/.ssh/id_ed25519"), "key");
     EXPECT_EQ(text(read(tsvPath)), QStringList(lines.mid(1)).join('\n') + '\n');
 }
 

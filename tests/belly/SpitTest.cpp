@@ -150,13 +150,13 @@ TEST_F(BellyTest, UndoRunsNewestFirstAndRemovesOnlyFoldersItMade)
     auto store = testStore();
     // a: Desktop -> Faturalar (made for it) -> Benim (the user's own folder).
     ASSERT_TRUE(QFile::rename(a, made + "/a.pdf"));
-    store->recordMove("klasor", a, made + "/a.pdf", made);
+    (void)store->recordMove("klasor", a, made + "/a.pdf", made);
     ASSERT_TRUE(QFile::rename(made + "/a.pdf", userDir + "/a.pdf"));
-    store->recordMove("tasi", made + "/a.pdf", userDir + "/a.pdf");
+    (void)store->recordMove("tasi", made + "/a.pdf", userDir + "/a.pdf");
     // A move whose item is gone from both places, and one whose item is back already.
-    store->recordMove("tasi", home.desktop() + "/lost.pdf", userDir + "/lost.pdf");
+    (void)store->recordMove("tasi", home.desktop() + "/lost.pdf", userDir + "/lost.pdf");
     const QString back = home.write("Desktop/back.pdf", "b");
-    store->recordMove("tasi", back, userDir + "/back.pdf");
+    (void)store->recordMove("tasi", back, userDir + "/back.pdf");
 
     const RestoreReport r = restore(*store);
     EXPECT_EQ(read(a), "a");
@@ -175,8 +175,8 @@ TEST_F(BellyTest, UndoRecreatesAMissingFolderAndTakesAFreeName)
     const QString to = home.write("Documents/Yeni/rapor.pdf", "moved");
     home.write("Desktop/x.pdf", "x");
     auto store = testStore();
-    store->recordMove("tasi", from, to);
-    store->recordMove("tasi", home.desktop() + "/x.pdf", home.write("Documents/Yeni/x.pdf", "moved x"));
+    (void)store->recordMove("tasi", from, to);
+    (void)store->recordMove("tasi", home.desktop() + "/x.pdf", home.write("Documents/Yeni/x.pdf", "moved x"));
     const RestoreReport r = restore(*store);
     EXPECT_EQ(read(from), "moved");
     EXPECT_EQ(read(home.desktop() + "/x.pdf"), "x");
@@ -214,11 +214,11 @@ TEST_F(BellyTest, RestoreReportsEachKindOfFailureAndKeepsWhatFailed)
     auto store = std::make_unique<Store>(app(), cloud(), home.home() + "/NoDesk");
     store->eat({a});
     store->settle(0);
-    store->recordMove("tasi", blocker + "/sub/m.pdf", moved);
+    (void)store->recordMove("tasi", blocker + "/sub/m.pdf", moved);
     // The hidden list cannot be rewritten: it is a link.
     home.write("elsewhere/list", "h.txt\n");
     QFile::link(home.home() + "/elsewhere/list", home.documents() + "/.hidden");
-    store->recordMove("gizle", hidden, hidden);
+    (void)store->recordMove("gizle", hidden, hidden);
     QDir(home.documents() + "/Old").removeRecursively();
 
     const RestoreReport r = restore(*store);
@@ -236,4 +236,34 @@ TEST_F(BellyTest, RestoreReportsEachKindOfFailureAndKeepsWhatFailed)
     EXPECT_TRUE(logged("HER SEYI GERI KOY: karindan 0, tasima 0, kalan 1/2, sorun 3"));
     EXPECT_EQ(read(moved), "m");
     EXPECT_EQ(read(home.home() + "/elsewhere/list"), "h.txt\n");
+}
+
+// Undoing follows a journal entry only between plain places of the home: not
+// into a hidden folder (~/.config/autostart runs what it holds at log-in),
+// nor out of one, nor through a link. Such entries stay, untouched.
+TEST_F(BellyTest, UndoGoesNowhereHidden)
+{
+    const QString victim = home.write("Documents/rapor.pdf", "rapor");
+    const QString key = home.write(".ssh/id_ed25519", "key");
+    const QString ok = home.write("Documents/F/ok.txt", "ok");
+    QDir().mkpath(home.home() + "/.config/autostart");
+    ASSERT_TRUE(QFile::link(home.home() + "/.config/autostart", home.documents() + "/kisayol"));
+    auto store = testStore();
+    const QStringList from{home.home() + "/.config/autostart/evil.desktop", home.home() + "/.bashrc",
+                           home.documents() + "/kisayol/link.desktop", home.home() + "/.config/yeni/x.desktop"};
+    for (const QString& f : from)
+        (void)store->recordMove("tasi", f, victim);
+    (void)store->recordMove("tasi", home.desktop() + "/key", key);
+    (void)store->recordMove("tasi", home.desktop() + "/ok.txt", ok);
+
+    const RestoreReport r = restore(*store);
+    EXPECT_EQ(r.undone, 1);
+    EXPECT_EQ(read(home.desktop() + "/ok.txt"), "ok");
+    EXPECT_EQ(read(victim), "rapor");
+    EXPECT_EQ(read(key), "key");
+    EXPECT_EQ(QDir(home.home() + "/.config/autostart").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList());
+    EXPECT_FALSE(exists(home.home() + "/.bashrc"));
+    EXPECT_FALSE(exists(home.home() + "/.config/yeni"));
+    EXPECT_EQ(store->moves().size(), 5);
 }

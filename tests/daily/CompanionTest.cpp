@@ -211,6 +211,15 @@ TEST_F(CompanionTest, StoredWeeksOfAnotherShapeReadAsFresh)
         EXPECT_EQ(companion.week(), Companion::Week::empty("2024-03-04"));
         EXPECT_FALSE(companion.lastWeek().has_value());
     }
+    // A start that is no day string would name the report card's file.
+    for (const char* start : {"../../../.config/autostart/x", "2024-03-04/..", "2024-02-30", ""}) {
+        QJsonObject odd = stored;
+        odd.insert("start", start);
+        settings().set("yoldasHafta", odd);
+        settings().set("yoldasGecenHafta", odd);
+        EXPECT_EQ(companion.week(), Companion::Week::empty("2024-03-04")) << start;
+        EXPECT_FALSE(companion.lastWeek().has_value()) << start;
+    }
     QJsonObject fraction = stored;
     fraction.insert("files", 1.5);
     settings().set("yoldasHafta", fraction);

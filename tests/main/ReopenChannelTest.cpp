@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QTemporaryDir>
@@ -67,4 +69,35 @@ TEST(ReopenChannel, NobodyListeningIsNoAnswer)
     ReopenChannel next;
     EXPECT_TRUE(next.listen(dir.path()));
     EXPECT_TRUE(askWhileServing(dir.path()));
+}
+
+// Whatever holds the socket's name (a folder, a file) is moved aside, kept
+// whole, and the channel listens: a second start still reaches the first.
+TEST(ReopenChannel, SomethingElseAtTheSocketsNameIsMovedAside)
+{
+    for (const bool folder : {true, false}) {
+        SCOPED_TRACE(folder ? "a folder" : "a file");
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.path() + "/" + ReopenChannel::kFileName;
+        if (folder) {
+            ASSERT_TRUE(QDir().mkpath(path));
+            QFile inside(path + "/icinde.txt");
+            ASSERT_TRUE(inside.open(QIODevice::WriteOnly));
+            inside.write("x");
+        } else {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("x");
+        }
+        ReopenChannel channel;
+        int reopened = 0;
+        channel.onReopen = [&] { ++reopened; };
+        ASSERT_TRUE(channel.listen(dir.path()));
+        EXPECT_TRUE(askWhileServing(dir.path()));
+        EXPECT_EQ(reopened, 1);
+        QFile kept(dir.path() + "/" + ReopenChannel::kFileName + (folder ? "-eski/icinde.txt" : "-eski"));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), "x");
+    }
 }

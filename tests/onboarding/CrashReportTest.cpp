@@ -13,6 +13,7 @@
 
 #include "support/FakePrompter.h"
 #include "support/FakeProvider.h"
+#include "support/FifoGuard.h"
 #include "support/HelperProgram.h"
 #include "support/PrivateDisplay.h"
 #include "support/TestHome.h"
@@ -23,6 +24,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -177,6 +180,8 @@ protected:
         file.close();
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         ASSERT_TRUE(file.setFileTime(now.addSecs(-age), QFileDevice::FileModificationTime));
+        // As the handler leaves them: the user's alone.
+        ASSERT_TRUE(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
     }
 
     void check()
@@ -302,3 +307,62 @@ TEST_F(CrashOffer, TheDigestIsPostedToTheService)
 }
 
 } // namespace
+
+// Only what the handler writes is read: a private regular file of this user.
+// A link named like a report (to an SSH key, say), a FIFO, a report others
+// may write and one holding what the shield keeps back are never offered,
+// and none of them holds the launch up.
+TEST_F(CrashOffer, OnlyTheProgramsOwnReportsAreOffered)
+{
+    Routine::storeDate(settings(), CrashReporter::lookedKey, now.addSecs(-3600));
+    settings().set(CrashReporter::alwaysSendKey, true);
+    const QString key = home.write(".ssh/id_ed25519", "-----BEGIN OPENSSH PRIVATE KEY-----\nb3BlbnNzaC1rZXktdjEAAAAA\n");
+    const QString big = home.root() + "/big.ips";
+    writeFileOfSize(big, qint64(300) << 20);
+    struct Case {
+        const char* what;
+        std::function<void(const QString& path)> plant;
+    };
+    const Case cases[] = {
+        {"a link to a key", [&](const QString& p) { ASSERT_TRUE(QFile::link(key, p)); }},
+        {"a link to a huge file", [&](const QString& p) { ASSERT_TRUE(QFile::link(big, p)); }},
+        {"a report others may write",
+         [&](const QString& p) {
+             report(QFileInfo(p).fileName(), 10);
+             QFile::setPermissions(p, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther);
+         }},
+        {"a report with a card number",
+         [&](const QString& p) {
+             report(QFileInfo(p).fileName(), 10, "kart 4111 1111 1111 1111");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        Routine::storeDate(settings(), CrashReporter::lookedKey, now.addSecs(-3600));
+        sent.clear();
+        c.plant(folder + "/Nomlet-2026-01-01-000000.ips");
+        check();
+        EXPECT_EQ(sent, QStringList());
+    }
+
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    Routine::storeDate(settings(), CrashReporter::lookedKey, now.addSecs(-3600));
+    sent.clear();
+    {
+        FifoGuard fifo(folder + "/Nomlet-2026-01-02-000000.ips");
+        ASSERT_TRUE(fifo.made());
+        check();
+        EXPECT_FALSE(fifo.freed()) << "the crash check waited on a FIFO";
+    }
+    EXPECT_EQ(sent, QStringList());
+
+    // The program's own report beside them all still comes.
+    report("Nomlet-2026-01-03-000000.ips", 10, "own");
+    Routine::storeDate(settings(), CrashReporter::lookedKey, now.addSecs(-3600));
+    check();
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_TRUE(sent.first().contains("own"));
+}

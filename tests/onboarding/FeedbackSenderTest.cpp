@@ -10,10 +10,13 @@
 #include "FeedbackRequest.h"
 
 #include "support/FakePrompter.h"
+#include "support/FifoGuard.h"
 #include "support/FakeProvider.h"
 #include "support/PrivateDisplay.h"
 #include "support/TestHome.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 
@@ -144,6 +147,42 @@ TEST_F(Feedback, TheLogExcerptIsTheMaskedEndOfTheLog)
     EXPECT_EQ(FeedbackSender::logExcerpt(log), "");
     writeLog("ok\n\xff\xfe\n");
     EXPECT_EQ(FeedbackSender::logExcerpt(log), "");
+}
+
+// The excerpt never waits on a FIFO at the log's name and reads only the
+// end of a huge log; a log just moved aside still gives its last lines.
+TEST_F(Feedback, TheLogExcerptReadsOnlyTheEndOfARegularFile)
+{
+    QDir().mkpath(home.home() + "/notes");
+    {
+        FifoGuard fifo(log);
+        ASSERT_TRUE(fifo.made());
+        EXPECT_EQ(FeedbackSender::logExcerpt(log), "");
+        EXPECT_FALSE(fifo.freed()) << "the excerpt waited on a FIFO";
+    }
+    QFile::remove(log);
+
+    writeFileOfSize(log, qint64(300) << 20); // sparse: no disk taken
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    for (int i = 1; i <= 200; ++i)
+        file.write("line " + QByteArray::number(i) + "\n");
+    file.close();
+    QElapsedTimer clock;
+    clock.start();
+    const QStringList lines = FeedbackSender::logExcerpt(log).split(u'\n');
+    EXPECT_LT(clock.elapsed(), 1000);
+    ASSERT_EQ(lines.size(), 150);
+    EXPECT_EQ(lines.first(), "line 51");
+    EXPECT_EQ(lines.last(), "line 200");
+
+    // Just moved aside: the older lines come from there.
+    ASSERT_TRUE(QFile::rename(log, log + ".1"));
+    writeLog("new 1\nnew 2\n");
+    const QStringList joined = FeedbackSender::logExcerpt(log).split(u'\n');
+    ASSERT_EQ(joined.size(), 150);
+    EXPECT_EQ(joined.first(), "line 53");
+    EXPECT_EQ(joined.last(), "new 2");
 }
 
 TEST_F(Feedback, TheLogIsShownBeforeItGoes)

@@ -110,6 +110,9 @@ TEST_F(TermsTest, TheUserNameLosesBlanksAndTabsOnly)
             Defaults::standard().remove("kullaniciAdi");
         EXPECT_EQ(Terms::userName(Defaults::standard()), c.name) << c.stored.value_or("(none)").toStdString();
     }
+    // A huge stored name is cut to a name's length.
+    Defaults::standard().set("kullaniciAdi", "\t" + QString(4 << 20, 'a'));
+    EXPECT_EQ(Terms::userName(Defaults::standard()), QString(40, 'a'));
 }
 
 } // namespace

@@ -173,18 +173,46 @@ TEST_F(Sandbox, ScratchPlacesStayWritableAndTheHomeDoesNot)
     const QString cacheFile = home.home() + "/.cache/kum-" + QUuid::createUuid().toString(QUuid::Id128);
     const QString homeFile = home.home() + "/yeni.txt";
     const ProcessRunner::Result result =
-        runSandboxed("echo x > /tmp/" + name + " && echo y > " + quoted(cacheFile) + " && pwd && echo z > "
+        runSandboxed("echo x > /tmp/" + name + " && echo v > /var/tmp/" + name + " && cat /tmp/" + name + " /var/tmp/"
+                     + name + " && rm /tmp/" + name + " && echo y > " + quoted(cacheFile) + " && pwd && echo z > "
                      + quoted(homeFile));
     ASSERT_TRUE(result.started);
     EXPECT_NE(result.exitCode, 0); // the last write fails
-    EXPECT_EQ(readAll(Safety::scratchFolder() + "/tmp/" + name), "x\n");
     EXPECT_EQ(readAll(cacheFile), "y\n");
     EXPECT_FALSE(QFileInfo::exists(homeFile));
-    EXPECT_EQ(QString::fromUtf8(result.stdoutBytes).trimmed(), home.home());
+    EXPECT_EQ(QString::fromUtf8(result.stdoutBytes), "x\nv\n" + home.home() + "\n");
+}
 
-    // And an own file in /tmp can be removed.
-    ASSERT_TRUE(runSandboxed("rm -f /tmp/" + name).started);
-    EXPECT_FALSE(QFileInfo::exists(Safety::scratchFolder() + "/tmp/" + name));
+// /tmp and /var/tmp are the command's own, in memory and bounded: what a
+// command writes there neither fills the home's disk nor outlives it.
+TEST_F(Sandbox, TmpIsBoundedAndGoesWithTheCommand)
+{
+    const QString name = "kum-" + QUuid::createUuid().toString(QUuid::Id128);
+    const ProcessRunner::Result first =
+        runSandboxed("echo birinci > /tmp/" + name + " && echo ikinci > /var/tmp/" + name
+                     + " && stat -f -c '%T %b %S' /tmp /var/tmp");
+    ASSERT_TRUE(first.ok()) << first.stderrBytes.constData();
+    const QStringList mounts = QString::fromUtf8(first.stdoutBytes).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(mounts.size(), 2);
+    for (const QString& mount : mounts) {
+        const QStringList f = mount.split(' ');
+        ASSERT_EQ(f.size(), 3) << mount.toStdString();
+        EXPECT_EQ(f[0], "tmpfs");
+        EXPECT_EQ(f[1].toLongLong() * f[2].toLongLong(), qint64(256) << 20);
+    }
+    EXPECT_FALSE(QFileInfo::exists("/tmp/" + name));
+    EXPECT_FALSE(QFileInfo::exists("/var/tmp/" + name));
+    // The next command starts with them empty (but for the home, should it
+    // lie below /tmp).
+    const ProcessRunner::Result second = runSandboxed("ls -A /tmp /var/tmp");
+    ASSERT_TRUE(second.ok());
+    EXPECT_FALSE(second.stdoutBytes.contains(name.toUtf8())) << second.stdoutBytes.constData();
+
+    // Nothing of it stays anywhere in the home.
+    QDirIterator it(home.root(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        EXPECT_NE(QFileInfo(it.next()).fileName(), name) << it.filePath().toStdString();
 }
 
 TEST_F(Sandbox, ProtectedFoldersAndKeysAreHidden)
@@ -451,14 +479,3 @@ TEST_F(Sandbox, KnownWaysOutReachNothing)
     ::close(loopback);
 }
 
-// The sandbox's /tmp is a folder of the program's own: what one command
-// leaves there the next one finds, and the system's /tmp never sees it.
-TEST_F(Sandbox, TmpIsPrivateAndSharedBetweenCommands)
-{
-    const QString name = "kum-" + QUuid::createUuid().toString(QUuid::Id128);
-    ASSERT_TRUE(runSandboxed("echo birinci > /tmp/" + name).ok());
-    EXPECT_FALSE(QFileInfo::exists("/tmp/" + name));
-    EXPECT_EQ(readAll(Safety::scratchFolder() + "/tmp/" + name), "birinci\n");
-    const ProcessRunner::Result second = runSandboxed("cat /tmp/" + name);
-    EXPECT_EQ(second.stdoutBytes, "birinci\n");
-}

@@ -4,6 +4,7 @@
 #include "automation/ScheduledCleanup.h"
 #include "base/Features.h"
 #include "base/Lang.h"
+#include "base/Monster.h"
 #include "belly/BellyActions.h"
 #include "belly/Store.h"
 #include "belly/views/BellyShell.h"
@@ -172,7 +173,7 @@ void DailyShell::greetIfNewDay()
     Greeting::Facts facts;
     facts.missed = checkIn.missed;
     facts.hour = Days::hour(now);
-    facts.userName = settings.string(LaunchDefaults::userNameKey, QString()).trimmed();
+    facts.userName = Monster::boundedName(settings.string(LaunchDefaults::userNameKey, QString()).trimmed()).trimmed();
     facts.freezeUsed = companion.freezeUsed();
     facts.streak = companion.streak();
     facts.ai = Features::ai;

@@ -2,7 +2,7 @@
 
 #include "base/Lang.h"
 #include "daily/views/CardSymbols.h"
-#include "platform/AtomicFile.h"
+#include "platform/FreeName.h"
 #include "platform/Clipboard.h"
 #include "platform/Opener.h"
 #include "platform/Paths.h"
@@ -264,12 +264,13 @@ std::optional<QString> WeekReportView::saveImage()
     const QString folder = Paths::downloads();
     if (!QDir().mkpath(folder))
         return std::nullopt;
-    // The one file of the program named after its week: a later save of the
-    // same week's card replaces it, and never leaves half a picture.
-    const QString file = QDir(folder).filePath(m_report.fileName());
-    if (!AtomicFile::write(file, png))
+    // Downloads is the user's: a file or link already at the name stays, and
+    // the picture takes the next free name.
+    const FreeName::Split name = FreeName::split(m_report.fileName());
+    const Result<QString> made = FreeName::create(folder, name.stem, name.ext, png, 0644);
+    if (!made)
         return std::nullopt;
-    return file;
+    return made.value();
 }
 
 void WeekReportView::paintEvent(QPaintEvent*)

@@ -36,8 +36,8 @@ public:
     static double paintCard(QPainter* painter, const WeekReport& report, double width = kWidth,
                             double minHeight = 0);
     static QImage cardImage(const WeekReport& report);
-    // Writes the card's picture to Downloads, whole or not at all, replacing
-    // an earlier save of the same week; the file, or none on any failure.
+    // Writes the card's picture to Downloads, whole or not at all, under a
+    // free name (never over a file or link there); the file, or none.
     std::optional<QString> saveImage();
     // What the save button last wrote; none after every opening.
     const std::optional<QString>& saved() const { return m_saved; }

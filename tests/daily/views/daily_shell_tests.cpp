@@ -121,6 +121,15 @@ protected:
     QList<bool> hidden;
 };
 
+// A huge stored name is cut where the greeting reads it.
+TEST_F(Daily, TheGreetingBoundsTheUsersName)
+{
+    settings().set("kullaniciAdi", QString(4 << 20, 'a'));
+    daily->companionSetup();
+    timers->advance(7000);
+    EXPECT_EQ(said(), "Good morning, " + QString(40, 'a') + "! ☀️");
+}
+
 TEST_F(Daily, TheCompanionGrowsKeepsItsStreakWithTheFreezeAndGreetsOncePerDay)
 {
     settings().set(Companion::xpKey, 50);

@@ -107,7 +107,8 @@ TEST_F(ReportCard, SavesTheCardAsAWholePictureTwiceAsWideAndShowsItOrPutsItOnThe
     view.shareButton()->click();
     EXPECT_EQ(clipboard->files, QStringList{file});
 
-    // The same week saved again replaces its picture; nothing else is left beside it.
+    // The same week saved again takes the next free name: Downloads is the
+    // user's, and the earlier picture may be theirs by now.
     WeekReport more = fixtureReport();
     more.week.files = 129;
     view.setReport(more);
@@ -118,20 +119,43 @@ TEST_F(ReportCard, SavesTheCardAsAWholePictureTwiceAsWideAndShowsItOrPutsItOnThe
     const QByteArray before = first.readAll();
     first.close();
     view.saveButton()->click();
-    EXPECT_EQ(view.saved(), file);
+    const QString second = home.downloads() + "/Nomlet-report-card-2024-02-26 2.png";
+    EXPECT_EQ(view.saved(), second);
     QFile again(file);
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
-    EXPECT_NE(again.readAll(), before);
-    EXPECT_EQ(QDir(home.downloads()).entryList(QDir::Files | QDir::Hidden), QStringList{"Nomlet-report-card-2024-02-26.png"});
+    EXPECT_EQ(again.readAll(), before);
+    EXPECT_FALSE(QImage(second).isNull());
 
     // A save that cannot be written gives nothing, hides the controls again and leaves no half file.
-    ASSERT_TRUE(QFile::remove(file));
-    ASSERT_TRUE(QDir().mkpath(file)); // a folder holds the name
+    ASSERT_TRUE(QDir(home.downloads()).removeRecursively());
+    QFile notAFolder(home.downloads());
+    ASSERT_TRUE(notAFolder.open(QIODevice::WriteOnly)); // a file holds Downloads' name
+    notAFolder.close();
     view.saveButton()->click();
     EXPECT_EQ(view.saved(), std::nullopt);
     EXPECT_FALSE(view.revealButton()->isVisible());
-    EXPECT_TRUE(QFileInfo(file).isDir());
-    EXPECT_EQ(QDir(home.downloads()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(QFileInfo(home.downloads()).size(), 0);
+}
+
+// A file or a link of the user's at the card's name stays as it was, and the
+// link's target too.
+TEST_F(ReportCard, SavingNeverReplacesAUsersFileOrFollowsALink)
+{
+    WeekReportView view(opener, clipboard);
+    view.setReport(fixtureReport());
+    const QString name = home.downloads() + "/Nomlet-report-card-2024-02-26.png";
+    const QString target = home.write("Documents/notlar.txt", "notlar");
+    ASSERT_TRUE(QFile::link(target, name));
+    home.write("Downloads/Nomlet-report-card-2024-02-26 2.png", "kullanicinin");
+    view.saveButton()->click();
+    EXPECT_EQ(view.saved(), home.downloads() + "/Nomlet-report-card-2024-02-26 3.png");
+    EXPECT_TRUE(QFileInfo(name).isSymLink());
+    QFile kept(target);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "notlar");
+    QFile user(home.downloads() + "/Nomlet-report-card-2024-02-26 2.png");
+    ASSERT_TRUE(user.open(QIODevice::ReadOnly));
+    EXPECT_EQ(user.readAll(), "kullanicinin");
 }
 
 TEST_F(ReportCard, TheLevelBarKeepsAStubAtZeroAndIsFullAtTheTopLevel)
