@@ -1,5 +1,7 @@
 #include "SelfTest.h"
 
+#include "automation/ScreenshotBurst.h"
+
 #include "platform/AtomicFile.h"
 #include "platform/Defaults.h"
 #include "system/DiskScanner.h"
@@ -56,13 +58,24 @@ int SelfTest::run()
 std::vector<SelfTest::Group> SelfTest::groups()
 {
     return {
+        SelfTestChecks::care,
+        [](SelfTest& test) { SelfTestChecks::screenshotBursts(test, ScreenshotBurst(5, 600.0)); },
+        SelfTestChecks::downloadsSweep,
+        SelfTestChecks::folderRules,
+        SelfTestChecks::autoRules,
+        SelfTestChecks::scheduledTidy,
+        SelfTestChecks::streakFreeze,
+        SelfTestChecks::clipboardHistory,
+        SelfTestChecks::videoWatch,
         SelfTestChecks::belly,
         SelfTestChecks::diskScan,
         SelfTestChecks::privacy,
         SelfTestChecks::shellRules,
         SelfTestChecks::sandbox,
+        // The presentation checks ("Sunum: ", "Web sunumu: ") come here, before the converter's.
         SelfTestChecks::converter,
         SelfTestChecks::temporaryPlace,
+        SelfTestChecks::crashReport,
         SelfTestChecks::languages,
     };
 }

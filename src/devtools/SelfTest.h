@@ -79,8 +79,19 @@ private:
     QHash<QString, QByteArray> m_expected;
 };
 
-// Check groups, one file each; SelfTest::groups() lists them in run order.
+class ScreenshotBurst;
+
+// Check groups, one file per area; SelfTest::groups() lists them in run order.
 namespace SelfTestChecks {
+void care(SelfTest& test);             // "Hal hatır: "
+void screenshotBursts(SelfTest& test, ScreenshotBurst burst); // "Seri: ", on the detector given
+void downloadsSweep(SelfTest& test);   // "İndirilenler: "
+void folderRules(SelfTest& test);      // "Klasör kuralı: "
+void autoRules(SelfTest& test);        // "Kural: "
+void scheduledTidy(SelfTest& test);    // "Zamanlı temizlik: "
+void streakFreeze(SelfTest& test);     // "Seri dondurma: "
+void clipboardHistory(SelfTest& test); // "Pano geçmişi: "
+void videoWatch(SelfTest& test);       // "Video: "
 void belly(SelfTest& test);      // "Yeme: " … "Kurtarma betiği"
 void diskScan(SelfTest& test);   // "Yer Aç"
 void privacy(SelfTest& test);    // "Gizlilik: ", "Kapı görevlisi: ", "Son kontrol: ", the feedback log
@@ -88,5 +99,13 @@ void shellRules(SelfTest& test); // "Engel: "
 void sandbox(SelfTest& test);    // "Kum havuzu: "
 void converter(SelfTest& test);  // "Dönüştürücü: ", "Yazı okuma: "
 void temporaryPlace(SelfTest& test); // "Geçici klasör: "
+void crashReport(SelfTest& test); // "Çökme raporu: "
 void languages(SelfTest& test);  // "Diller: "
+
+// The care checks' own settings, apart from the user's; emptied before and
+// after its group.
+QString careSuiteFile();
+// A crash report as the fatal-signal handler writes it, with a note naming
+// a file below `home`.
+QString crashFixture(const QString& home);
 }
