@@ -20,9 +20,9 @@ namespace {
 bool emptySuite(const QString& file)
 {
     const QFileInfo info(file);
-    QDir dir = info.absoluteDir();
-    if (!dir.exists() && !QDir().mkpath(dir.absolutePath()))
+    if (!Paths::makePrivateDir(info.absolutePath()))
         return false;
+    const QDir dir = info.absoluteDir();
     const QStringList leftovers =
         dir.entryList({"." + info.fileName() + "*", info.fileName() + ".bozuk*"}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : leftovers)
