@@ -24,6 +24,7 @@
 #include <QSemaphore>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUuid>
 
 #include <memory>
@@ -120,6 +121,10 @@ private:
 // Runs `fn` on the main thread and waits for it.
 void onMainAndWait(const std::function<void()>& fn)
 {
+    if (!QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread()) {
+        fn();
+        return;
+    }
     QSemaphore done;
     onMain([&] {
         fn();
@@ -202,13 +207,14 @@ QList<ScreenInhibitors::Inhibitor> ask(ScreenInhibitors& inhibitors)
 {
     auto* guard = new QObject;
     guard->moveToThread(QCoreApplication::instance()->thread());
-    QSemaphore answered;
+    // Shared: an answer later than the limit must find them still there.
+    auto answered = std::make_shared<QSemaphore>();
     auto found = std::make_shared<QList<ScreenInhibitors::Inhibitor>>();
-    inhibitors.inhibitors(guard, [found, &answered](QList<ScreenInhibitors::Inhibitor> list) {
+    inhibitors.inhibitors(guard, [found, answered](QList<ScreenInhibitors::Inhibitor> list) {
         *found = std::move(list);
-        answered.release();
+        answered->release();
     });
-    const bool ok = answered.tryAcquire(1, 10000);
+    const bool ok = answered->tryAcquire(1, 10000);
     guard->deleteLater(); // on the main thread, after any answer that still runs there
     return ok ? *found : QList<ScreenInhibitors::Inhibitor>();
 }
