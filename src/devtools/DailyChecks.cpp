@@ -45,6 +45,9 @@ void SelfTestChecks::care(SelfTest& test)
     if (!emptySuite(suite))
         return;
     {
+        // The questions are asked in Turkish, whatever the interface speaks.
+        const SelfTest::KeptSetting language(Lang::key);
+        Defaults::standard().set(Lang::key, QStringLiteral("tr"));
         Defaults defaults(suite);
         Care care(defaults);
         const auto asked = [](const std::optional<Care::Question>& q, Care::Topic topic) {
@@ -76,7 +79,7 @@ void SelfTestChecks::care(SelfTest& test)
         test.check(morning && !morning->isEmpty(), "Hal hatır: ertesi sabah dünü hatırlar");
 
         const std::optional<Care::Question> next = care.next(SelfTest::at(11, 9, 0));
-        test.check(next && next->text.contains(L("zor", "tough")), "Hal hatır: zor günü sonraki soruda anar");
+        test.check(next && next->text.contains("zor"), "Hal hatır: zor günü sonraki soruda anar");
     }
     emptySuite(suite);
 }

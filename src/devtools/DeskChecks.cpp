@@ -11,7 +11,6 @@
 #include "automation/ScheduledCleanup.h"
 #include "automation/ScreenshotBurst.h"
 #include "main/Timers.h"
-#include "platform/Defaults.h"
 #include "platform/Paths.h"
 
 #include <QDir>
@@ -45,20 +44,14 @@ void SelfTestChecks::downloadsSweep(SelfTest& test)
 
 void SelfTestChecks::folderRules(SelfTest& test)
 {
-    // The rule the settings held for PDFs goes back afterwards, as it was
-    // stored, whatever the check did to it.
-    Defaults& settings = Defaults::standard();
-    const QString key = QLatin1String(FolderRules::keyPrefix) + "pdf";
-    const QJsonValue saved = settings.isStored(key) ? settings.value(key) : QJsonValue(QJsonValue::Undefined);
+    // The rule the settings held for PDFs goes back afterwards.
+    const SelfTest::KeptSetting pdfRule(QLatin1String(FolderRules::keyPrefix) + "pdf");
 
     FolderRules::set("pdf", test.testRoot() + "/PDFler");
     const RulePlan plan = FolderRules::plan({"/x/a.pdf", "/x/b.png"});
     test.check(plan.size() == 1 && Paths::lastComponent(plan.first().file) == "a.pdf",
                "Klasör kuralı: yalnızca kurala uyan dosya taşınır");
     FolderRules::set("pdf", std::nullopt);
-
-    if (!saved.isUndefined())
-        settings.set(key, saved);
 }
 
 void SelfTestChecks::autoRules(SelfTest& test)

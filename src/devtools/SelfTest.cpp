@@ -124,6 +124,20 @@ int SelfTest::run(const std::vector<Group>& groups)
     return m_failures > 0 ? 1 : 0;
 }
 
+SelfTest::KeptSetting::KeptSetting(const QString& key)
+    : m_key(key)
+    , m_saved(Defaults::standard().isStored(key) ? Defaults::standard().value(key) : QJsonValue(QJsonValue::Undefined))
+{
+}
+
+SelfTest::KeptSetting::~KeptSetting()
+{
+    if (m_saved.isUndefined())
+        Defaults::standard().remove(m_key);
+    else
+        Defaults::standard().set(m_key, m_saved);
+}
+
 void SelfTest::check(bool passed, const QString& name)
 {
     m_lines << QString(passed ? "GECTI  " : "KALDI  ") + name;

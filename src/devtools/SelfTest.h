@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
+#include <QJsonValue>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -21,6 +22,20 @@ public:
 
     // A group of checks, run in order against one test.
     using Group = std::function<void(SelfTest&)>;
+
+    // Keeps what the settings store under a key (or that they store nothing)
+    // and puts it back when it goes, whatever the checks set meanwhile.
+    class KeptSetting {
+    public:
+        explicit KeptSetting(const QString& key);
+        ~KeptSetting();
+        KeptSetting(const KeptSetting&) = delete;
+        KeptSetting& operator=(const KeptSetting&) = delete;
+
+    private:
+        QString m_key;
+        QJsonValue m_saved;
+    };
 
     // True when one argument after the program name is exactly the switch.
     static bool requested(int argc, const char* const* argv);

@@ -1,5 +1,6 @@
 #include "automation/FolderRules.h"
 #include "automation/ScreenshotBurst.h"
+#include "base/Lang.h"
 #include "daily/Care.h"
 #include "devtools/SelfTest.h"
 #include "platform/Defaults.h"
@@ -63,9 +64,11 @@ TEST_F(HomeTest, ABrokenComponentFailsItsLineAndTheRun)
 }
 
 // What an interrupted run left in the care suite (answers, an unfinished
-// write) does not spoil the next run, which leaves nothing behind.
+// write) does not spoil the next run, which leaves nothing behind. The
+// interface may speak another language.
 TEST_F(HomeTest, CareChecksRepairWhatAnInterruptedRunLeft)
 {
+    Defaults::standard().set(Lang::key, QStringLiteral("es"));
     const QString suite = SelfTestChecks::careSuiteFile();
     {
         Defaults stale(suite);
@@ -90,6 +93,7 @@ TEST_F(HomeTest, CareChecksRepairWhatAnInterruptedRunLeft)
         EXPECT_TRUE(line.startsWith("GECTI  Hal hatır: ")) << line.toStdString();
     EXPECT_FALSE(QFileInfo::exists(suite));
     EXPECT_FALSE(QFileInfo::exists(halfWritten));
+    EXPECT_EQ(Defaults::standard().string(Lang::key), "es");
     EXPECT_TRUE(QDir(QFileInfo(suite).absolutePath()).entryList({"*selftest*"}, QDir::AllEntries | QDir::Hidden).isEmpty());
 }
 
