@@ -1,5 +1,7 @@
 #include "SelfTest.h"
 
+#include "automation/ScreenshotBurst.h"
+
 #include "platform/AtomicFile.h"
 #include "platform/Defaults.h"
 #include "system/DiskScanner.h"
@@ -56,13 +58,24 @@ int SelfTest::run()
 std::vector<SelfTest::Group> SelfTest::groups()
 {
     return {
+        SelfTestChecks::care,
+        [](SelfTest& test) { SelfTestChecks::screenshotBursts(test, ScreenshotBurst(5, 600.0)); },
+        SelfTestChecks::downloadsSweep,
+        SelfTestChecks::folderRules,
+        SelfTestChecks::autoRules,
+        SelfTestChecks::scheduledTidy,
+        SelfTestChecks::streakFreeze,
+        SelfTestChecks::clipboardHistory,
+        SelfTestChecks::videoWatch,
         SelfTestChecks::belly,
         SelfTestChecks::diskScan,
         SelfTestChecks::privacy,
         SelfTestChecks::shellRules,
         SelfTestChecks::sandbox,
+        // The presentation checks ("Sunum: ", "Web sunumu: ") come here, before the converter's.
         SelfTestChecks::converter,
         SelfTestChecks::temporaryPlace,
+        SelfTestChecks::crashReport,
         SelfTestChecks::languages,
     };
 }
@@ -109,6 +122,20 @@ int SelfTest::run(const std::vector<Group>& groups)
     std::fputs((text + "\n").toUtf8().constData(), stdout);
     std::fflush(stdout);
     return m_failures > 0 ? 1 : 0;
+}
+
+SelfTest::KeptSetting::KeptSetting(const QString& key)
+    : m_key(key)
+    , m_saved(Defaults::standard().isStored(key) ? Defaults::standard().value(key) : QJsonValue(QJsonValue::Undefined))
+{
+}
+
+SelfTest::KeptSetting::~KeptSetting()
+{
+    if (m_saved.isUndefined())
+        Defaults::standard().remove(m_key);
+    else
+        Defaults::standard().set(m_key, m_saved);
 }
 
 void SelfTest::check(bool passed, const QString& name)

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
+#include <QJsonValue>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -21,6 +22,20 @@ public:
 
     // A group of checks, run in order against one test.
     using Group = std::function<void(SelfTest&)>;
+
+    // Keeps what the settings store under a key (or that they store nothing)
+    // and puts it back when it goes, whatever the checks set meanwhile.
+    class KeptSetting {
+    public:
+        explicit KeptSetting(const QString& key);
+        ~KeptSetting();
+        KeptSetting(const KeptSetting&) = delete;
+        KeptSetting& operator=(const KeptSetting&) = delete;
+
+    private:
+        QString m_key;
+        QJsonValue m_saved;
+    };
 
     // True when one argument after the program name is exactly the switch.
     static bool requested(int argc, const char* const* argv);
@@ -79,8 +94,19 @@ private:
     QHash<QString, QByteArray> m_expected;
 };
 
-// Check groups, one file each; SelfTest::groups() lists them in run order.
+class ScreenshotBurst;
+
+// Check groups, one file per area; SelfTest::groups() lists them in run order.
 namespace SelfTestChecks {
+void care(SelfTest& test);             // "Hal hatır: "
+void screenshotBursts(SelfTest& test, ScreenshotBurst burst); // "Seri: ", on the detector given
+void downloadsSweep(SelfTest& test);   // "İndirilenler: "
+void folderRules(SelfTest& test);      // "Klasör kuralı: "
+void autoRules(SelfTest& test);        // "Kural: "
+void scheduledTidy(SelfTest& test);    // "Zamanlı temizlik: "
+void streakFreeze(SelfTest& test);     // "Seri dondurma: "
+void clipboardHistory(SelfTest& test); // "Pano geçmişi: "
+void videoWatch(SelfTest& test);       // "Video: "
 void belly(SelfTest& test);      // "Yeme: " … "Kurtarma betiği"
 void diskScan(SelfTest& test);   // "Yer Aç"
 void privacy(SelfTest& test);    // "Gizlilik: ", "Kapı görevlisi: ", "Son kontrol: ", the feedback log
@@ -88,5 +114,13 @@ void shellRules(SelfTest& test); // "Engel: "
 void sandbox(SelfTest& test);    // "Kum havuzu: "
 void converter(SelfTest& test);  // "Dönüştürücü: ", "Yazı okuma: "
 void temporaryPlace(SelfTest& test); // "Geçici klasör: "
+void crashReport(SelfTest& test); // "Çökme raporu: "
 void languages(SelfTest& test);  // "Diller: "
+
+// The care checks' own settings, apart from the user's; emptied before and
+// after its group.
+QString careSuiteFile();
+// A crash report as the fatal-signal handler writes it, with a note naming
+// a file below `home`.
+QString crashFixture(const QString& home);
 }

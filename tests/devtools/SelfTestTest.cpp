@@ -171,6 +171,48 @@ TEST_F(HomeTest, ProgramRunsTheSelfTestBesideALiveInstance)
     EXPECT_EQ(nomlet.exitCode(), 0) << out.toStdString();
     EXPECT_TRUE(out.contains("GECTI  Diller: İspanyolca, Japonca ve Türkçe doğru (Cerrar / Escupir 3 archivos / 閉じる)\n"))
         << out.toStdString();
+
+    // The checks of care and desk automation come in their order before the
+    // belly's, the crash digest's just before the languages'.
+    const QStringList desk = {
+        "Hal hatır: sabah önce uykuyu sorar",
+        "Hal hatır: iki soru arası en az 75 dakika",
+        "Hal hatır: sonra suyu sorar",
+        "Hal hatır: \"birazdan\" denince tekrar sorar",
+        "Hal hatır: içilen bardakları sayar",
+        "Hal hatır: \"su içtim\" deyince hatırlar",
+        "Hal hatır: ertesi sabah dünü hatırlar",
+        "Hal hatır: zor günü sonraki soruda anar",
+        "Seri: 10 dakikada 5 ekran görüntüsü PDF önerisi doğurur",
+        "Seri: aynı seri için bir daha sormaz",
+        "Seri: tek ekran görüntüsü için sormaz",
+        "İndirilenler: yeni inen dosyaya dokunmaz",
+        "Klasör kuralı: yalnızca kurala uyan dosya taşınır",
+        "Kural: ekran görüntüsünü yalnızca adından tanır",
+        "Kural: ekran görüntüsü ve .dmg yerine gider, diğerine dokunmaz",
+        "Zamanlı temizlik: saati gelince çalışır",
+        "Zamanlı temizlik: aynı gün iki kez çalışmaz",
+        "Zamanlı temizlik: haftalıkta yalnızca seçilen gün",
+        "Zamanlı temizlik: saatinden önce çalışmaz",
+        "Seri dondurma: haftada bir kaçırılan tek gün seriyi bozmaz",
+        "Pano geçmişi: en fazla 20, tekrar kopyalanan başa gelir",
+        "Video: Chrome'da video oynarken saklanır",
+        "Video: arka plandaki video yüzünden saklanmaz",
+        "Video: uyku engelleyici araçlar video sayılmaz",
+        "Video: Safari'de video oynarken saklanır",
+    };
+    const QStringList lines = out.split('\n');
+    const qsizetype first = lines.indexOf("GECTI  " + desk.first());
+    ASSERT_EQ(first, 3) << out.toStdString();
+    for (qsizetype i = 0; i < desk.size(); ++i)
+        EXPECT_EQ(lines.value(first + i), "GECTI  " + desk[i]);
+    EXPECT_TRUE(lines.value(first + desk.size()).startsWith("GECTI  Yeme: "));
+    const qsizetype crash = lines.indexOf("GECTI  Çökme raporu: hata ve satır var; ev klasörü yolu ve kart numarası gizlendi");
+    EXPECT_TRUE(crash > 0 && lines.value(crash - 1).startsWith("GECTI  Geçici klasör: ")
+                && lines.value(crash + 1).startsWith("GECTI  Diller: "))
+        << out.toStdString();
+    // Nothing of the care checks' own settings stays.
+    EXPECT_FALSE(QFileInfo::exists(SelfTestChecks::careSuiteFile()));
     EXPECT_TRUE(out.endsWith("SONUÇ: HEPSİ GEÇTİ. Hiçbir dosya kaybolmadı.\n\n")) << out.toStdString();
     EXPECT_EQ(readAll(home.documents() + "/guvenlik-testi.txt") + "\n", out);
 }
