@@ -22,6 +22,11 @@ enum class Links { replace, follow };
 // a new file.
 Result<void> write(const QString& path, const QByteArray& bytes, int mode = -1, Links links = Links::replace);
 
+// Removes the temporary files that writes of `path` left behind when they
+// were stopped half-way (the program killed during a save). Only regular
+// files of this program's temporary pattern, untouched for a minute.
+void removeLeftovers(const QString& path);
+
 struct Contents {
     bool exists = false; // anything holds the name, a dangling link too
     bool ok = false;     // a regular file, read whole
