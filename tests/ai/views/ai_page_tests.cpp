@@ -4,6 +4,7 @@
 #include "../KeyringFixture.h"
 
 #include "ai/AIKeys.h"
+#include "ai/AIPreset.h"
 #include "ai/AIServer.h"
 #include "ai/Brain.h"
 #include "ai/Connections.h"
@@ -59,6 +60,7 @@ protected:
         setup.nowMs = [this] { return nowMs; };
         auto made = std::make_unique<Connections>(setup);
         made->log = [](const QString&) {};
+        EXPECT_TRUE(until([&] { return !made->migrating(); }));
         return made;
     }
 
@@ -166,6 +168,27 @@ TEST_F(AIPage, TheCardNamesTrimsAndStoresWhatWasTyped)
             EXPECT_EQ(stored->workspace, " wrkspc_1 ");
         }
     }
+}
+
+// The help above the fields names the service whose address is typed into
+// an "Other" card, as the preset of that service would.
+TEST_F(AIPage, TheHelpFollowsTheTypedAddress)
+{
+    const std::optional<AIPreset> other = [] {
+        for (const AIPreset& p : AIPreset::all())
+            if (p.id == QLatin1String("diger"))
+                return std::optional(p);
+        return std::optional<AIPreset>();
+    }();
+    ASSERT_TRUE(other);
+    ConnectionEditor card(other->make(), *links, chat);
+    EXPECT_TRUE(card.hint()->text().startsWith("Any service with an OpenAI-compatible API works."));
+    type(card, "address", "https://API.GROQ.com/openai/v1");
+    EXPECT_TRUE(card.hint()->text().contains("console.groq.com")) << card.hint()->text().toStdString();
+    type(card, "address", "http://localhost:11434/v1");
+    EXPECT_TRUE(card.hint()->text().startsWith("Ollama must be running")) << card.hint()->text().toStdString();
+    type(card, "address", "");
+    EXPECT_TRUE(card.hint()->text().startsWith("Any service with an OpenAI-compatible API works."));
 }
 
 TEST_F(AIPage, TheCardSavesOnlyWhatCanWork)
