@@ -34,7 +34,7 @@ AIShell::AIShell(ShellParts& parts, Brain& brain, Connections& links, QObject* p
             m_ready = Brain::isReady();
             updateDot();
             if (Keychain::lockedOut())
-                m_parts.quip({Keychain::lockedOutText()}, 1.0, 6.0);
+                m_parts.report(Keychain::lockedOutText(), 6.0);
         });
         Connections::keyQueue().async([read] {
             Keychain::load();
