@@ -35,7 +35,8 @@ bool AIConnection::hasKey() const
 {
     if (kind == QLatin1String("zumbak"))
         return true;
-    return Keychain::load(account()).has_value();
+    // Views ask on the main thread: never wait for a locked keyring there.
+    return Keychain::peek(account()).has_value();
 }
 
 QString AIConnection::hint() const

@@ -23,13 +23,17 @@ QString& baseAddress()
 }
 
 const QString kUnreachable = QStringLiteral("Fiyat servisine ulaşılamadı.");
+// The service's replies are small JSON objects and texts.
+constexpr qint64 kMaxReplyBytes = 16 << 20;
 
 // Every request has a manager of its own, as the service keeps nothing
 // between requests; it goes when its reply is read.
 QNetworkReply* send(const QNetworkRequest& request, const QByteArray* body)
 {
     QNetworkAccessManager* manager = Net::makeManager();
-    QNetworkReply* reply = body ? manager->post(request, *body) : manager->get(request);
+    // A post is sent once: a feedback record must not arrive twice.
+    QNetworkReply* reply = body ? Net::postOnce(*manager, request, *body) : manager->get(request);
+    Net::limit(reply, request.transferTimeout(), kMaxReplyBytes);
     QObject::connect(reply, &QNetworkReply::finished, manager, [manager, reply] {
         reply->deleteLater();
         manager->deleteLater();

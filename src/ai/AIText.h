@@ -16,4 +16,11 @@ QString prefix(const QString& text, int count);
 // engine's log.
 QString logLine(const QString& text, int count);
 
+// `text` with no part of `key` left in it: every word (a run of letters,
+// digits and "-_.*") that shares eight characters in a row with the key,
+// or the whole key when it is shorter, becomes "***". Services quote keys
+// back in errors, whole or cut ("sk-ant-api03-Ab…", "sk-****wxyz"), and
+// texts are cut afterwards, so the key goes before anything is cut.
+QString withoutKey(const QString& text, const QString& key);
+
 } // namespace AIText

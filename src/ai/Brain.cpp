@@ -126,7 +126,7 @@ QJsonObject Brain::schema(const Tool& tool)
 QString Brain::rawValue(Provider provider)
 {
     switch (provider) {
-    case Provider::uyumlu:
+    case Provider::compatible:
         return QStringLiteral("uyumlu");
     case Provider::zumbak:
         return QStringLiteral("zumbak");
@@ -169,7 +169,7 @@ Brain::Provider Brain::provider()
     if (raw == QLatin1String("zumbak"))
         return Provider::zumbak;
     if (raw == QLatin1String("uyumlu"))
-        return Provider::uyumlu;
+        return Provider::compatible;
     return Provider::claude;
 }
 
@@ -211,7 +211,7 @@ bool Brain::isReady(bool ai)
     if (!ai)
         return false;
     switch (provider()) {
-    case Provider::uyumlu:
+    case Provider::compatible:
         return !baseURL().isEmpty() && !otherModel().isEmpty();
     case Provider::zumbak:
         return AIServer::available();
@@ -223,7 +223,7 @@ bool Brain::isReady(bool ai)
 
 bool Brain::hasWebSearch()
 {
-    return provider() != Provider::uyumlu && !searchDisabled;
+    return provider() != Provider::compatible && !searchDisabled;
 }
 
 QUrl Brain::defaultMessagesEndpoint()
@@ -274,10 +274,7 @@ void Brain::emitLog(const QString& line) const
     if (!log)
         return;
     // A service may quote the key back in its error; the log never holds it.
-    QString masked = line;
-    if (const std::optional<QString> stored = key(keyAccount(m_questionProvider)))
-        masked.replace(*stored, QStringLiteral("***"));
-    log(masked);
+    log(AIText::withoutKey(line, key(keyAccount(m_questionProvider)).value_or(QString())));
 }
 
 void Brain::ask(const QString& text, const QString& system, const QList<Image>& images, Completion completion)
@@ -326,7 +323,7 @@ void Brain::ask(const QString& text, const QString& system, const QList<Image>& 
 
 QJsonObject Brain::pictureBlock(Provider kind, const Image& image)
 {
-    if (kind == Provider::uyumlu)
+    if (kind == Provider::compatible)
         return {{QStringLiteral("type"), QStringLiteral("image_url")},
                 {QStringLiteral("image_url"),
                  QJsonObject{{QStringLiteral("url"),
@@ -357,7 +354,7 @@ void Brain::reset()
 
 void Brain::step(const QString& system, int round, const Completion& completion)
 {
-    if (m_questionProvider == Provider::uyumlu)
+    if (m_questionProvider == Provider::compatible)
         stepCompatible(system, round, completion);
     else
         stepClaude(system, round, completion);
@@ -365,9 +362,12 @@ void Brain::step(const QString& system, int round, const Completion& completion)
 
 void Brain::fail(const Failure& failure, const Completion& completion)
 {
-    emitLog(QStringLiteral("HATA: ") + failure.description());
+    // The user never sees any part of a key a service quoted back.
+    Failure shown = failure;
+    shown.text = AIText::withoutKey(failure.text, key(keyAccount(m_questionProvider)).value_or(QString()));
+    emitLog(QStringLiteral("HATA: ") + shown.description());
     m_history = {};
-    completion(Answer{{}, failure});
+    completion(Answer{{}, shown});
 }
 
 void Brain::finish(const QString& answer, const Completion& completion)
@@ -463,7 +463,9 @@ void Brain::send(const QUrl& url, const Headers& headers, const QByteArray& body
     QNetworkRequest request = serviceRequest(url, m_setup.timeoutMs);
     for (const auto& [name, value] : headers)
         request.setRawHeader(name, value);
-    QNetworkReply* reply = m_manager->post(request, body);
+    // Sent once per try: the tries are counted here, not by Qt.
+    QNetworkReply* reply = Net::postOnce(*m_manager, request, body);
+    Net::limit(reply, m_setup.timeoutMs, m_setup.maxAnswerBytes);
     const quint64 id = m_runID;
     connect(reply, &QNetworkReply::finished, this,
             [this, reply, id, url, headers, body, completion, recover, attempt, then] {
@@ -471,8 +473,8 @@ void Brain::send(const QUrl& url, const Headers& headers, const QByteArray& body
                 if (m_runID != id)
                     return;
                 const int status = httpStatus(*reply);
-                const bool transport = transportFailed(*reply);
-                const bool lost = reply->error() == QNetworkReply::RemoteHostClosedError;
+                const Net::Ending ending = Net::ending(*reply);
+                const bool lost = ending == Net::Ending::connectionLost;
                 if ((status == 429 || (status >= 500 && status <= 599) || lost) && attempt < kMaxAttempt) {
                     emitLog(QStringLiteral("GECICI HATA %1, tekrar deneniyor").arg(lost ? 0 : status));
                     timers().schedule(QStringLiteral("ai.retry"), (attempt + 1) * kRetryStepMs, 0, this,
@@ -482,8 +484,10 @@ void Brain::send(const QUrl& url, const Headers& headers, const QByteArray& body
                                       });
                     return;
                 }
-                if (transport)
-                    return fail(Failure::network(reply->errorString()), completion);
+                if (ending == Net::Ending::tooLarge)
+                    return fail(Failure::api(tooLargeText()), completion);
+                if (ending != Net::Ending::answered)
+                    return fail(Failure::network(transportText(*reply)), completion);
 
                 const QByteArray bytes = reply->readAll();
                 const QString notAnswering =

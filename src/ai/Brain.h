@@ -56,7 +56,8 @@ public:
         Tool() = default;
     };
 
-    enum class Provider { claude, uyumlu, zumbak };
+    // Raw values (persisted): "claude", "uyumlu", "zumbak".
+    enum class Provider { claude, compatible, zumbak };
     static QString rawValue(Provider provider);
 
     struct Failure {
@@ -89,7 +90,8 @@ public:
         Timers* timers = nullptr;         // retry waits; none: Qt timers
         std::function<qint64()> nowMs;    // wall clock in ms; none: the system's
         QUrl messagesEndpoint;            // the Messages API; empty: the build setting
-        int timeoutMs = 240'000;
+        int timeoutMs = 240'000;           // the whole request, silence or not
+        qint64 maxAnswerBytes = 32 << 20; // an answer past this is not read
     };
 
     // The key of an account in the key store; installed once at launch.

@@ -102,7 +102,7 @@ void Brain::stepCompatible(const QString& system, int round, const Completion& c
             for (const auto& [id, output] : results) {
                 m_history.append(toolMessage(id, output.text));
                 for (const Image& image : output.images)
-                    pictures.append(pictureBlock(Provider::uyumlu, image));
+                    pictures.append(pictureBlock(Provider::compatible, image));
             }
             // Tool messages carry text only: the pictures follow in one user message.
             if (!pictures.isEmpty()) {

@@ -114,8 +114,11 @@ void Brain::stepClaude(const QString& system, int round, const Completion& compl
     post(*url, headers, body, completion, recover, 0, [this, system, round, completion](const QJsonObject& reply) {
         const QJsonArray content = objects(reply.value(QLatin1String("content"))).value_or(QJsonArray());
         const QString stop = reply.value(QLatin1String("stop_reason")).toString();
-        m_history.append(QJsonObject{{QStringLiteral("role"), QStringLiteral("assistant")},
-                                     {QStringLiteral("content"), content}});
+        // The Messages API refuses an assistant turn without content: an
+        // empty reply is answered, never sent back.
+        if (!content.isEmpty())
+            m_history.append(QJsonObject{{QStringLiteral("role"), QStringLiteral("assistant")},
+                                         {QStringLiteral("content"), content}});
 
         QList<Call> calls;
         QStringList openIDs;

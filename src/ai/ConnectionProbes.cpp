@@ -23,6 +23,9 @@
 
 namespace {
 
+// A probe's answer is a few lines.
+constexpr qint64 kMaxReplyBytes = 1 << 20;
+
 struct Outcome {
     QString status;
     QString detail;
@@ -166,24 +169,25 @@ void Connections::send(const QString& id, const QNetworkRequest& request, const 
     emit changed();
     // A throw-away manager per probe: nothing is shared between probes.
     QNetworkAccessManager* manager = Net::makeManager(this);
-    QNetworkReply* reply = body ? manager->post(request, *body) : manager->get(request);
+    QNetworkReply* reply = body ? Net::postOnce(*manager, request, *body) : manager->get(request);
+    Net::limit(reply, request.transferTimeout(), kMaxReplyBytes);
     connect(reply, &QNetworkReply::finished, this, [this, manager, reply, id, key, server, done = std::move(done)] {
         reply->deleteLater();
         manager->deleteLater();
         Outcome outcome;
         if (transportFailed(*reply)) {
-            outcome = {QStringLiteral("hata"), L("Ulaşılamadı: \\(reason)", "Unreachable: \\(reason)", {reply->errorString()})};
+            outcome = {QStringLiteral("hata"), L("Ulaşılamadı: \\(reason)", "Unreachable: \\(reason)", {transportText(*reply)})};
         } else {
             const int status = httpStatus(*reply);
             const QJsonDocument doc = QJsonDocument::fromJson(reply->readAll());
             const QJsonValue decoded = doc.isObject() ? QJsonValue(doc.object())
                                        : doc.isArray() ? QJsonValue(doc.array())
                                                        : QJsonValue();
-            outcome = server ? classifyServer(status, decoded) : classify(status, errorText(decoded));
+            // A provider may quote the key back; no part of it reaches the
+            // list or a log, so it goes before the message is cut.
+            outcome = server ? classifyServer(status, decoded)
+                             : classify(status, AIText::withoutKey(errorText(decoded), key));
         }
-        // A provider may quote the key back; it never reaches the list or a log.
-        if (!key.isEmpty())
-            outcome.detail.replace(key, QStringLiteral("***"));
         finish(id, outcome.status, outcome.detail, done);
     });
 }

@@ -112,8 +112,31 @@ Connections::Connections(Setup setup, QObject* parent)
         if (upgradeModels(m_list, false))
             save();
     }
-    if (firstTime("aiBaglantilarTasindi"))
-        migrate();
+    // The older keys are read only where the AI is used, and off the main
+    // thread: a locked keyring waits there for the user, not the launch.
+    if (m_setup.ai && firstTime("aiBaglantilarTasindi")) {
+        m_migrating = true;
+        auto landed = guarded(this, [this](bool claudeKey) {
+            // A keyring the user left locked is no failed upgrade: the
+            // older key is looked for again at the next start.
+            if (Keychain::lockedOut())
+                settings().set(QStringLiteral("aiBaglantilarTasindi"), false);
+            migrate(claudeKey);
+            addBuiltIn();
+            m_migrating = false;
+            emit changed();
+        });
+        keyQueue().async([landed] {
+            const bool claudeKey = Keychain::load(Keychain::claude).has_value();
+            onMain([landed, claudeKey] { landed(claudeKey); });
+        });
+        return;
+    }
+    addBuiltIn();
+}
+
+void Connections::addBuiltIn()
+{
     if (AIServer::available() && !settings().boolean(QStringLiteral("zumbakAIEklendi"), false)) {
         settings().set(QStringLiteral("zumbakAIEklendi"), true);
         const AIConnection c = builtIn();
@@ -167,9 +190,9 @@ double Connections::now() const
     return double(ms - BellyTime::kEpochOffsetMs) / 1000.0;
 }
 
-void Connections::migrate()
+void Connections::migrate(bool claudeKey)
 {
-    if (const std::optional<QString> key = Keychain::load(Keychain::claude)) {
+    if (claudeKey) {
         AIConnection c;
         c.name = QStringLiteral("Claude");
         c.kind = kClaude;
@@ -205,7 +228,9 @@ void Connections::migrate()
     }
     if (!chosen && !m_list.isEmpty())
         chosen = &m_list.first();
-    if (chosen) {
+    // A connection the user chose while the key store was still being read
+    // stays the one in use.
+    if (chosen && !active()) {
         m_activeID = chosen->id;
         settings().set(QLatin1String(AIKeys::keyAccountKey), chosen->account());
     }

@@ -50,6 +50,9 @@ public:
     QString activeID() const { return m_activeID; }
     const QSet<QString>& testing() const { return m_testing; }
     std::optional<AIConnection> active() const;
+    // True while the first start's upgrade of older keys waits for the key
+    // store; changed() follows when it is done.
+    bool migrating() const { return m_migrating; }
     std::optional<AIConnection> find(const QString& id) const;
 
     // Makes `c` the connection in use; it need not be listed.
@@ -89,7 +92,10 @@ signals:
 
 private:
     void load();
-    void migrate();
+    // `claudeKey`: the older version's single Claude key is in the key store.
+    void migrate(bool claudeKey);
+    // The built-in service's connection, and only it while it is configured.
+    void addBuiltIn();
     void enforceLock();
     void store(const AIConnection& c);
     void testServer(const AIConnection& c, std::function<void(const AIConnection&)> done);
@@ -102,6 +108,7 @@ private:
     QList<AIConnection> m_list;
     QString m_activeID;
     QSet<QString> m_testing;
+    bool m_migrating = false;
     // The unreadable stored list, until the next save has kept it aside.
     std::optional<QJsonValue> m_unreadable;
 };

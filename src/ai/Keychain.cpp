@@ -1,5 +1,6 @@
 #include "ai/Keychain.h"
 
+#include "base/Lang.h"
 #include "platform/SecretItems.h"
 
 #include <QHash>
@@ -7,6 +8,7 @@
 #include <QJsonObject>
 #include <QStringDecoder>
 
+#include <atomic>
 #include <mutex>
 
 namespace {
@@ -17,6 +19,8 @@ struct State {
     std::mutex lock; // not recursive: no operation calls another while holding it
     std::optional<Map> values;
     bool legacyMode = false;
+    // Set once the user did not unlock the keyring: never asked again.
+    std::atomic_bool lockedOut = false;
     SecretItems* items = nullptr;
 };
 
@@ -80,6 +84,12 @@ std::optional<Map> migrate()
         const SecretItems::Read read = items().read(account);
         if (read.status == SecretItems::Status::notFound)
             continue;
+        if (read.status == SecretItems::Status::locked) {
+            // Nothing moves while the keyring stays locked; the old items
+            // wait for a start where it is open.
+            s.lockedOut = true;
+            return std::nullopt;
+        }
         const std::optional<QString> text = read.status == SecretItems::Status::ok ? utf8(read.data) : std::nullopt;
         if (!text) {
             complete = false;
@@ -112,8 +122,13 @@ std::optional<Map> loadAll()
     State& s = state();
     if (s.values)
         return s.values;
+    if (s.lockedOut)
+        return std::nullopt;
     const SecretItems::Read read = items().read(Keychain::bundle);
     switch (read.status) {
+    case SecretItems::Status::locked:
+        s.lockedOut = true;
+        return std::nullopt;
     case SecretItems::Status::ok:
         // A bundle this store cannot read is never overwritten.
         if (std::optional<Map> map = parse(read.data)) {
@@ -141,6 +156,29 @@ std::optional<QString> Keychain::load(const QString& account)
     if (key.isEmpty())
         return std::nullopt;
     return key;
+}
+
+std::optional<QString> Keychain::peek(const QString& account)
+{
+    State& s = state();
+    std::unique_lock guard(s.lock, std::try_to_lock);
+    if (!guard.owns_lock() || !s.values)
+        return std::nullopt;
+    const QString key = s.values->value(account);
+    if (key.isEmpty())
+        return std::nullopt;
+    return key;
+}
+
+bool Keychain::lockedOut()
+{
+    return state().lockedOut;
+}
+
+QString Keychain::lockedOutText()
+{
+    return L("Anahtar zinciri kilitli kaldı; yapay zekâ anahtarlarını bir dahaki açılışa kadar okuyamam.",
+             "The keyring stayed locked, so I can't read the AI keys until the next start.");
 }
 
 bool Keychain::save(const QString& key, const QString& account)
@@ -185,6 +223,7 @@ void Keychain::forget()
     std::lock_guard guard(s.lock);
     s.values.reset();
     s.legacyMode = false;
+    s.lockedOut = false;
 }
 
 void Keychain::setItems(SecretItems* items)
@@ -194,4 +233,5 @@ void Keychain::setItems(SecretItems* items)
     s.items = items;
     s.values.reset();
     s.legacyMode = false;
+    s.lockedOut = false;
 }

@@ -24,6 +24,15 @@ public:
 
     // The key under `account`; nothing for none or an empty one.
     static std::optional<QString> load(const QString& account = claude);
+    // The same without ever waiting: nothing while the store has not been
+    // read yet (or is being read). For the main thread.
+    static std::optional<QString> peek(const QString& account);
+    // True once the user left the keyring locked when asked to unlock it:
+    // for the rest of the process nothing asks again, reads give nothing
+    // and saves fail.
+    static bool lockedOut();
+    // What the user is told, once, when that happens.
+    static QString lockedOutText();
     // True when the key reached the Secret Service. When it did not, the key
     // that was there before stays, in the service and in memory.
     static bool save(const QString& key, const QString& account = claude);

@@ -1,6 +1,7 @@
 #include "ai/ServiceRequest.h"
 
 #include "base/Lang.h"
+#include "platform/Net.h"
 
 #include <QHostAddress>
 #include <QNetworkReply>
@@ -23,10 +24,25 @@ int httpStatus(const QNetworkReply& reply)
 
 bool transportFailed(const QNetworkReply& reply)
 {
-    // Codes below 200 are the connection's own; an error with no HTTP answer
-    // at all is one too.
-    const QNetworkReply::NetworkError error = reply.error();
-    return error != QNetworkReply::NoError && (error < 200 || httpStatus(reply) == 0);
+    return Net::ending(reply) != Net::Ending::answered;
+}
+
+QString transportText(const QNetworkReply& reply)
+{
+    switch (Net::ending(reply)) {
+    case Net::Ending::timedOut:
+        return L("İstek zaman aşımına uğradı.", "The request timed out.");
+    case Net::Ending::tooLarge:
+        return tooLargeText();
+    default:
+        break;
+    }
+    return reply.errorString();
+}
+
+QString tooLargeText()
+{
+    return L("Cevap okunamayacak kadar büyük.", "The answer is too large to read.");
 }
 
 bool keyMayTravel(const QUrl& url)

@@ -14,8 +14,15 @@ QNetworkRequest serviceRequest(const QUrl& url, int timeoutMs);
 int httpStatus(const QNetworkReply& reply);
 
 // True when the reply ended without an HTTP answer of its own (no
-// connection, a time-out, a broken transfer).
+// connection, a time-out, a broken transfer, an answer past its bound).
 bool transportFailed(const QNetworkReply& reply);
+
+// Why a reply that failed in transport failed, for the user, in the
+// interface language for the ends this program knows (a time-out, an answer
+// too large); Qt's own text otherwise.
+QString transportText(const QNetworkReply& reply);
+// The text for an answer that was not read for its size.
+QString tooLargeText();
 
 // A key may travel to `url`: over https, or to this computer.
 bool keyMayTravel(const QUrl& url);

@@ -1,10 +1,12 @@
 #include "Store.h"
 
 #include "base/Lang.h"
+#include "base/Monster.h"
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "platform/RegularFile.h"
 
+#include <QLocale>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -41,13 +43,13 @@ QString shellQuote(const QString& value)
 
 QString readMe()
 {
-    return L({"BU KLASÖR NOMLET'NUN KARNI",
+    return L({QLocale(QLocale::Turkish).toUpper("BU KLASÖR " + Monster::withSuffix(Monster::productName, Monster::Suffix::genitive) + " KARNI"),
               "",
               "Nomlet hiçbir dosyayı silmez. Yediği her dosya bu klasörde (ya da ~/.local/share/Munchery/Karin içinde) durur.",
               "Her dosyanın yanında, eski yerini yazan gizli bir not vardır.",
               "",
               "Dosyalarını geri almak için:",
-              "1. En kolayı: Nomlet'nun menüsünden \"Her şeyi eski yerine koy\".",
+              "1. En kolayı: " + Monster::withSuffix(Monster::productName, Monster::Suffix::genitive) + " menüsünden \"Her şeyi eski yerine koy\".",
               "2. Nomlet açılmıyorsa ya da silindiyse: bu klasördeki \"Nomlet - Her Şeyi Geri Koy\" dosyasını çalıştır.",
               "   (Dosya yöneticisinde sağ tık › Program olarak çalıştır; ya da uçbirimde: bash \"Nomlet - Her Şeyi Geri Koy.command\".) Her dosya eski yerine döner, hiçbir şey silinmez.",
               "   Eski yerinde aynı adda bir dosya varsa ikisi de korunur, gelen dosyanın adına sayı eklenir.",
@@ -89,14 +91,14 @@ QHash<QString, QString> scriptWords(const QString& localBelly)
     const auto line = [](QString text) { return text.replace('\n', ' ').replace('\r', ' '); };
     return {
         {"LOCAL", shellQuote(localBelly)},
-        {"T_TITLE", line(L("Nomlet kurtarma: karındaki her dosyayı eski yerine koyar ve Nomlet'nun taşımalarını geri alır.",
+        {"T_TITLE", line(L("Nomlet kurtarma: karındaki her dosyayı eski yerine koyar ve " + Monster::withSuffix(Monster::productName, Monster::Suffix::genitive) + " taşımalarını geri alır.",
                            "Nomlet rescue: puts every file in the belly back where it was and undoes Nomlet's moves."))},
         {"T_PROMISE", line(L("Hiçbir dosya silinmez; hiçbir dosyanın üstüne yazılmaz.",
                              "No file is deleted; no file is written over."))},
         {"T_NO_HOME", shellQuote(L("HOME tanımlı değil; ev klasörü bilinmeden hiçbir şey taşınmaz.",
                                    "HOME is not set; nothing is moved without knowing the home folder."))},
         {"T_ENTER", shellQuote(L("Kapatmak için Enter'a bas...", "Press Enter to close..."))},
-        {"T_QUIT_FIRST", shellQuote(L("Önce Nomlet'yu kapat (sistem tepsisindeki simge › Çık), sonra bu dosyayı yeniden aç.",
+        {"T_QUIT_FIRST", shellQuote(L("Önce " + Monster::withSuffix(Monster::productName, Monster::Suffix::accusative) + " kapat (sistem tepsisindeki simge › Çık), sonra bu dosyayı yeniden aç.",
                                       "Quit Nomlet first (the icon in the system tray › Quit), then open this file again."))},
         {"T_HALF_GONE", shellQuote(L("Yarım kopya kaldırıldı, aslı yerinde: ", "Half copy removed, the original is in place: "))},
         {"T_HALF_KEPT", shellQuote(L("YARIM KOPYA, dokunulmadı: ", "HALF COPY, left untouched: "))},

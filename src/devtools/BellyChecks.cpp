@@ -1,4 +1,5 @@
 #include "SelfTest.h"
+#include "base/Monster.h"
 
 #include "belly/Store.h"
 #include "platform/FileOps.h"
@@ -175,9 +176,9 @@ void SelfTestChecks::belly(SelfTest& test)
                                     + " dosya tam eski yerinde ve aynı"
                                     + (wrong.isEmpty() ? QString() : " — sorunlu: " + wrongNames.join(", ")));
     test.check(bytesAt(desk + "/rapor 2.pdf") == bellyReport && bytesAt(report) == userBytes,
-               "Aynı ad: kullanıcının yeni dosyası korundu, Nomlet'nunki 'rapor 2.pdf' olarak yanına kondu");
+               "Aynı ad: kullanıcının yeni dosyası korundu, " + Monster::withSuffix(Monster::productName, Monster::Suffix::genitive) + "ki 'rapor 2.pdf' olarak yanına kondu");
     test.check(bytesAt(desk + "/tez.docx") == thesisBytes, "Eski klasör silinmişse dosya masaüstüne kondu, kaybolmadı");
-    test.check(!QFileInfo::exists(bills), "Nomlet'nun açtığı boş 'Faturalar' klasörü kaldırıldı");
+    test.check(!QFileInfo::exists(bills), Monster::withSuffix(Monster::productName, Monster::Suffix::genitive) + " açtığı boş 'Faturalar' klasörü kaldırıldı");
 
     const QString rescue1 = desk + "/kurtarma 1.txt";
     const QString rescue2 = desk + "/kurtarma 2.pdf";

@@ -1,6 +1,7 @@
 #include "LoginItem.h"
 
 #include "base/Lang.h"
+#include "base/Monster.h"
 #include "platform/AtomicFile.h"
 
 #include <QDir>
@@ -97,7 +98,7 @@ Result<void> setEnabled(bool on, const QString& executable)
             return {};
         // Only our own entry goes; one the user wrote stays.
         if (!ours(path))
-            return Failure{L("Başlangıç kaydı Nomlet'ye ait değil.", "The autostart entry was not made by Nomlet.")};
+            return Failure{L("Başlangıç kaydı " + Monster::withSuffix(Monster::productName, Monster::Suffix::dative) + " ait değil.", "The autostart entry was not made by Nomlet.")};
         if (!QFile::remove(path))
             return Failure{L("Başlangıç kaydı silinemedi.", "Couldn't remove the autostart entry.")};
         return {};

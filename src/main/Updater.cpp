@@ -1,6 +1,7 @@
 #include "main/Updater.h"
 
 #include "base/Lang.h"
+#include "base/Monster.h"
 #include "platform/Defaults.h"
 #include "platform/Net.h"
 #include "platform/Opener.h"
@@ -231,7 +232,7 @@ void Updater::install()
         return;
     const Release release = *m_available;
     Prompter::Alert alert;
-    alert.message = L(QStringLiteral("Nomlet'nun yeni sürümü hazır"), QStringLiteral("A new version of Nomlet is ready"));
+    alert.message = L(Monster::withSuffix(Monster::productName, Monster::Suffix::genitive) + QStringLiteral(" yeni sürümü hazır"), QStringLiteral("A new version of Nomlet is ready"));
     const QString how = L(QStringLiteral("İndirilen dosyayı aç ve yeni sürümü eskisinin yerine kur. "
                                          "Karnındaki dosyalar ve ayarların olduğu gibi kalır."),
                           QStringLiteral("Open the downloaded file and install the new version over the old one. "

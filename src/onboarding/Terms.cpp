@@ -19,7 +19,7 @@ bool accepted(const Defaults& settings)
 Prompter::Alert alert()
 {
     Prompter::Alert a;
-    a.message = L("Nomlet'ya hoş geldin! Başlamadan önce", "Welcome to Nomlet! Before we start");
+    a.message = L(Monster::withSuffix(Monster::productName, Monster::Suffix::dative) + " hoş geldin! Başlamadan önce", "Welcome to Nomlet! Before we start");
     a.informative =
         QStringList{
             L("• Nomlet hiçbir dosyanı silmez. Yediği her dosya karnında saklanır ve tek tıkla eski yerine döner.",

@@ -1,7 +1,10 @@
 #include "AtomicFile.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstdlib>
@@ -48,7 +51,30 @@ bool writeAll(int fd, const char* data, qint64 size)
     return true;
 }
 
+// A hidden name in the same folder, short enough for any file name.
+QByteArray tempPattern(const QFileInfo& info)
+{
+    return QFile::encodeName(info.absolutePath()) + "/." + QFile::encodeName(info.fileName()).left(200) + ".XXXXXX";
+}
+
 } // namespace
+
+void removeLeftovers(const QString& path)
+{
+    const QFileInfo info(path);
+    const QByteArray pattern = tempPattern(info);
+    const QString stem = QFile::decodeName(pattern.mid(pattern.lastIndexOf('/') + 1).chopped(6));
+    const QRegularExpression ours(QStringLiteral("^") + QRegularExpression::escape(stem)
+                                  + QStringLiteral("[A-Za-z0-9]{6}$"));
+    const QDateTime settled = QDateTime::currentDateTimeUtc().addSecs(-60);
+    const QDir dir(info.absolutePath());
+    for (const QFileInfo& entry : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        // A write still under way elsewhere is young; a link is never ours.
+        if (!ours.match(entry.fileName()).hasMatch() || entry.isSymLink() || entry.lastModified() > settled)
+            continue;
+        QFile::remove(entry.filePath());
+    }
+}
 
 Result<void> write(const QString& path, const QByteArray& bytes, int mode, Links links)
 {
@@ -64,9 +90,7 @@ Result<void> write(const QString& path, const QByteArray& bytes, int mode, Links
         finalMode = ::stat(name.constData(), &st) == 0 && S_ISREG(st.st_mode) ? int(st.st_mode & 07777) : 0644;
     }
 
-    // A hidden name in the same folder, short enough for any file name.
-    QByteArray temp = QFile::encodeName(info.absolutePath()) + "/." + QFile::encodeName(info.fileName()).left(200)
-                      + ".XXXXXX";
+    QByteArray temp = tempPattern(info);
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return Failure{reason(errno)};

@@ -23,6 +23,11 @@ enum class Links { replace, follow };
 // a new file.
 Result<void> write(const QString& path, const QByteArray& bytes, int mode = -1, Links links = Links::replace);
 
+// Removes the temporary files that writes of `path` left behind when they
+// were stopped half-way (the program killed during a save). Only regular
+// files of this program's temporary pattern, untouched for a minute.
+void removeLeftovers(const QString& path);
+
 using Contents = RegularFile::Contents;
 
 // The whole content of a regular file. A FIFO, a device or a folder at the

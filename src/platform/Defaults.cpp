@@ -5,15 +5,130 @@
 #include "Json.h"
 #include "Paths.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QThread>
+#include <QTimer>
 
 #include <cmath>
+#include <cstdlib>
+
+namespace {
+
+// How deep `value` nests, counting itself; stops counting past `limit`.
+int depth(const QJsonValue& value, int limit)
+{
+    if (limit < 0)
+        return 1;
+    int inner = 0;
+    if (value.isArray()) {
+        for (const QJsonValue& item : value.toArray())
+            inner = std::max(inner, depth(item, limit - 1));
+    } else if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            inner = std::max(inner, depth(it.value(), limit - 1));
+    } else {
+        return 0;
+    }
+    return inner + 1;
+}
+
+qsizetype skipBlanks(const QByteArray& text, qsizetype at)
+{
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r'))
+        ++at;
+    return at;
+}
+
+// The end of the string that starts with the quote at `at`, -1 when it never ends.
+qsizetype stringEnd(const QByteArray& text, qsizetype at)
+{
+    for (++at; at < text.size(); ++at) {
+        if (text[at] == '\\')
+            ++at;
+        else if (text[at] == '"')
+            return at + 1;
+    }
+    return -1;
+}
+
+// The members of a file whose top-level object the parser refused for its
+// depth, each parsed on its own: a member too deep to parse is left out and
+// the rest kept. Nothing when the text is not an object of members.
+std::optional<QJsonObject> shallowMembers(const QByteArray& text, QStringList* dropped)
+{
+    qsizetype at = skipBlanks(text, 0);
+    if (at >= text.size() || text[at] != '{')
+        return std::nullopt;
+    QJsonObject out;
+    at = skipBlanks(text, at + 1);
+    if (at < text.size() && text[at] == '}')
+        return skipBlanks(text, at + 1) == text.size() ? std::optional(out) : std::nullopt;
+    while (at < text.size()) {
+        if (text[at] != '"')
+            return std::nullopt;
+        const qsizetype keyEnd = stringEnd(text, at);
+        if (keyEnd < 0)
+            return std::nullopt;
+        const QJsonDocument keyDoc = QJsonDocument::fromJson('[' + text.mid(at, keyEnd - at) + ']');
+        if (!keyDoc.isArray() || !keyDoc.array().at(0).isString())
+            return std::nullopt;
+        const QString key = keyDoc.array().at(0).toString();
+        at = skipBlanks(text, keyEnd);
+        if (at >= text.size() || text[at] != ':')
+            return std::nullopt;
+        const qsizetype start = at + 1;
+        int nesting = 0;
+        for (at = start; at < text.size(); ++at) {
+            const char c = text[at];
+            if (c == '"') {
+                at = stringEnd(text, at);
+                if (at < 0)
+                    return std::nullopt;
+                --at;
+            } else if (c == '{' || c == '[') {
+                ++nesting;
+            } else if (c == '}' || c == ']') {
+                if (nesting == 0)
+                    break;
+                --nesting;
+            } else if (c == ',' && nesting == 0) {
+                break;
+            }
+        }
+        if (at >= text.size())
+            return std::nullopt;
+        QJsonParseError error;
+        const QJsonDocument value = QJsonDocument::fromJson('[' + text.mid(start, at - start) + ']', &error);
+        if (error.error == QJsonParseError::NoError && value.isArray())
+            out.insert(key, value.array().at(0));
+        else if (error.error == QJsonParseError::DeepNesting)
+            *dropped << key;
+        else
+            return std::nullopt;
+        if (text[at] == '}')
+            return skipBlanks(text, at + 1) == text.size() ? std::optional(out) : std::nullopt;
+        if (text[at] != ',')
+            return std::nullopt;
+        at = skipBlanks(text, at + 1);
+    }
+    return std::nullopt;
+}
+
+} // namespace
 
 Defaults& Defaults::standard()
 {
-    static Defaults* instance = new Defaults(standardFile());
+    static Defaults* instance = [] {
+        auto* made = new Defaults(standardFile());
+        // Also a program that ends without quitting its event loop keeps
+        // its last changes.
+        std::atexit([] { standard().flush(); });
+        return made;
+    }();
     return *instance;
 }
 
@@ -26,14 +141,25 @@ Defaults::Defaults(const QString& filePath, QObject* parent)
     : QObject(parent)
     , m_file(filePath)
 {
+    // The write timer runs on the main thread, whoever made the object.
+    if (!parent && QCoreApplication::instance() && thread() != QCoreApplication::instance()->thread())
+        moveToThread(QCoreApplication::instance()->thread());
+}
+
+Defaults::~Defaults()
+{
+    flush();
 }
 
 void Defaults::useFile(const QString& filePath)
 {
     QMutexLocker lock(&m_mutex);
+    // What is pending belongs to the file it was made for.
+    flushLocked();
     m_file = filePath;
     m_loaded = false;
     m_stored = {};
+    m_dirty = false;
 }
 
 QString Defaults::file() const
@@ -49,6 +175,8 @@ void Defaults::loadLocked() const
     m_loaded = true;
     m_stored = {};
     m_blocked = false;
+    // Left by a save that was stopped half-way.
+    AtomicFile::removeLeftovers(m_file);
     const AtomicFile::Contents in = AtomicFile::read(m_file);
     if (!in.exists)
         return;
@@ -66,14 +194,27 @@ void Defaults::loadLocked() const
         m_stored = doc.object();
         return;
     }
+    // One value nested too deep for the parser costs only itself.
+    QStringList dropped;
+    const std::optional<QJsonObject> kept = in.ok && error.error == QJsonParseError::DeepNesting
+                                                ? shallowMembers(in.bytes, &dropped)
+                                                : std::nullopt;
     // Keep what the user had: set the broken file aside under a free name
     // and start empty, so that the next save cannot overwrite it.
     for (int n = 1;; ++n) {
         const QString aside = m_file + ".bozuk" + (n == 1 ? QString() : QString::number(n));
         if (QFileInfo::exists(aside))
             continue;
-        if (FileOps::moveNoReplace(m_file, aside))
+        if (FileOps::moveNoReplace(m_file, aside)) {
+            if (kept) {
+                qWarning("Defaults: left out settings nested too deep: %s", qPrintable(dropped.join(", ")));
+                m_stored = *kept;
+                m_dirty = true;
+                if (saveLocked())
+                    m_dirty = false;
+            }
             return;
+        }
         if (!QFileInfo::exists(aside))
             break;
     }
@@ -95,6 +236,55 @@ bool Defaults::saveLocked() const
                                                    AtomicFile::Links::follow);
     m_writeError = written.error();
     return written.ok();
+}
+
+void Defaults::flush()
+{
+    QMutexLocker lock(&m_mutex);
+    flushLocked();
+}
+
+void Defaults::flushLocked()
+{
+    if (!m_dirty)
+        return;
+    if (saveLocked())
+        m_dirty = false;
+    else
+        qWarning("Defaults: could not write %s: %s", qPrintable(m_file), qPrintable(m_writeError));
+}
+
+void Defaults::schedule()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) {
+        // No event loop will ever run a timer.
+        flush();
+        return;
+    }
+    if (QThread::currentThread() == thread())
+        startTimer();
+    else
+        QMetaObject::invokeMethod(this, &Defaults::startTimer, Qt::QueuedConnection);
+}
+
+void Defaults::startTimer()
+{
+    if (!m_quitHooked) {
+        m_quitHooked = true;
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &Defaults::flush,
+                Qt::DirectConnection);
+    }
+    if (!m_timer) {
+        m_timer = new QTimer(this);
+        m_timer->setSingleShot(true);
+        m_timer->setInterval(kWriteDelayMs);
+        connect(m_timer, &QTimer::timeout, this, &Defaults::flush);
+    }
+    // Not restarted by later changes: a steady stream is still written
+    // every half second.
+    if (!m_timer->isActive())
+        m_timer->start();
 }
 
 QString Defaults::writeError() const
@@ -189,15 +379,19 @@ void Defaults::set(const QString& key, const QJsonValue& value)
         remove(key);
         return;
     }
+    if (depth(value, kMaxDepth) > kMaxDepth) {
+        qWarning("Defaults: %s is nested too deep to be kept", qPrintable(key));
+        return;
+    }
     {
         QMutexLocker lock(&m_mutex);
         loadLocked();
         if (m_stored.contains(key) && m_stored.value(key) == value)
             return;
         m_stored.insert(key, value);
-        if (!saveLocked())
-            qWarning("Defaults: could not write %s: %s", qPrintable(m_file), qPrintable(m_writeError));
+        m_dirty = true;
     }
+    schedule();
     emit changed(key);
 }
 
@@ -209,8 +403,8 @@ void Defaults::remove(const QString& key)
         if (!m_stored.contains(key))
             return;
         m_stored.remove(key);
-        if (!saveLocked())
-            qWarning("Defaults: could not write %s: %s", qPrintable(m_file), qPrintable(m_writeError));
+        m_dirty = true;
     }
+    schedule();
     emit changed(key);
 }

@@ -10,9 +10,19 @@
 
 #include <optional>
 
-// The user's settings: one JSON object in a file, written atomically after
-// every change, with registered defaults underneath. Reads are typed: a value
-// of the wrong type reads as absent. Safe to call from any thread.
+class QTimer;
+
+// The user's settings: one JSON object in a file, with registered defaults
+// underneath. Reads are typed: a value of the wrong type reads as absent.
+// Safe to call from any thread.
+//
+// A change is seen by reads and announced by changed() at once; the file is
+// written atomically once per burst of changes, at most every 500 ms, on the
+// main thread (typing a name must not rewrite and sync the file per key).
+// Pending changes are written by flush(), when the application quits, when
+// the object goes and when it is pointed at another file. A crash loses at
+// most the last half second of changes: the fatal-signal handler cannot do
+// file work safely, so it never writes settings.
 class Defaults : public QObject {
     Q_OBJECT
 public:
@@ -21,6 +31,13 @@ public:
     static QString standardFile();
 
     explicit Defaults(const QString& filePath, QObject* parent = nullptr);
+    ~Defaults() override;
+
+    // How long changes wait to be written together.
+    static constexpr int kWriteDelayMs = 500;
+    // Values nested deeper than this are refused: the file must stay
+    // readable as a whole.
+    static constexpr int kMaxDepth = 512;
 
     // Points this object at another file (tests, the self test's throw-away
     // settings). Registered defaults are kept; stored values are read anew.
@@ -48,8 +65,12 @@ public:
     bool boolean(const QString& key, bool fallback) const { return boolean(key).value_or(fallback); }
     QString string(const QString& key, const QString& fallback) const { return string(key).value_or(fallback); }
 
+    // A value nested deeper than kMaxDepth is refused: nothing changes.
     void set(const QString& key, const QJsonValue& value);
     void remove(const QString& key);
+
+    // Writes pending changes now. Any thread.
+    void flush();
 
     // Why the last write of the file failed (a full disk, say); empty after
     // a write that worked. The file then still holds what it held before,
@@ -62,6 +83,10 @@ signals:
 private:
     void loadLocked() const;
     bool saveLocked() const;
+    void flushLocked();
+    // Arms the write of pending changes, from any thread.
+    void schedule();
+    void startTimer();
 
     mutable QMutex m_mutex;
     QString m_file;
@@ -69,5 +94,8 @@ private:
     mutable QJsonObject m_stored;
     mutable bool m_blocked = false; // a broken file that could not be set aside
     mutable QString m_writeError;
+    mutable bool m_dirty = false; // changes the file does not hold yet
     QJsonObject m_registered;
+    QTimer* m_timer = nullptr; // main thread only
+    bool m_quitHooked = false;  // main thread only
 };

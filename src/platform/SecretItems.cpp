@@ -55,6 +55,42 @@ SecretItems::Read SecretItems::read(const QString& account) const
 {
     Attributes attributes(m_service, &account);
     GError* error = nullptr;
+    // A locked item must not read as a missing one: a caller would then
+    // write a new item over the user's keys.
+    SecretService* service = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &error);
+    if (error) {
+        g_error_free(error);
+        return {Status::failed, {}};
+    }
+    GList* found = secret_service_search_sync(service, schema(), attributes.table, SECRET_SEARCH_ALL, nullptr, &error);
+    if (error) {
+        g_error_free(error);
+        g_object_unref(service);
+        return {Status::failed, {}};
+    }
+    GList* locked = nullptr;
+    for (GList* at = found; at; at = at->next)
+        if (secret_item_get_locked(SECRET_ITEM(at->data)))
+            locked = g_list_prepend(locked, at->data);
+    bool unlocked = true;
+    if (locked) {
+        GList* opened = nullptr;
+        const gint count = secret_service_unlock_sync(service, locked, nullptr, &opened, &error);
+        unlocked = !error && count > 0;
+        if (error)
+            g_error_free(error);
+        error = nullptr;
+        g_list_free_full(opened, g_object_unref);
+        g_list_free(locked);
+    }
+    const bool any = found != nullptr;
+    g_list_free_full(found, g_object_unref);
+    g_object_unref(service);
+    if (!any)
+        return {Status::notFound, {}};
+    if (!unlocked)
+        return {Status::locked, {}};
+
     SecretValue* value = secret_password_lookupv_binary_sync(schema(), attributes.table, nullptr, &error);
     if (error) {
         g_error_free(error);
@@ -74,7 +110,7 @@ std::optional<QStringList> SecretItems::accounts() const
     Attributes attributes(m_service, nullptr);
     GError* error = nullptr;
     GList* items = secret_service_search_sync(nullptr, schema(), attributes.table,
-                                              SecretSearchFlags(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK), nullptr,
+                                              SECRET_SEARCH_ALL, nullptr,
                                               &error);
     if (error) {
         g_error_free(error);

@@ -12,7 +12,9 @@
 // keyring): call from a worker thread.
 class SecretItems {
 public:
-    enum class Status { ok, notFound, failed };
+    // `locked`: the item is in a locked keyring and the user did not unlock
+    // it (the prompt was cancelled, or no prompt could be shown).
+    enum class Status { ok, notFound, locked, failed };
     struct Read {
         Status status = Status::failed;
         QByteArray data;
@@ -22,10 +24,10 @@ public:
 
     // True when a Secret Service answers on the session bus.
     bool available() const;
-    // One item's secret.
+    // One item's secret; a locked keyring is asked to unlock once per call.
     Read read(const QString& account) const;
-    // The accounts of every item of the service; nothing when the service
-    // could not be asked.
+    // The accounts of every item of the service, locked ones too (an item's
+    // attributes need no unlock); nothing when the service could not be asked.
     std::optional<QStringList> accounts() const;
     // Creates the item or replaces its secret; true when it was stored.
     bool write(const QString& account, const QByteArray& data) const;

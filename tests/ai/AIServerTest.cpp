@@ -138,6 +138,19 @@ TEST_F(ServiceTest, PostSendsJsonWithTheCommonHeader)
     ASSERT_TRUE(waitFor([&] { return waited->calls > 0; }));
     EXPECT_EQ(waited->status, 0);
     EXPECT_FALSE(waited->reply);
+    fake.release();
+
+    // A connection that closes once the body is in: the record arrives once.
+    const qsizetype before = fake.exchanges.size();
+    FakeProvider::Reply hangUp;
+    hangUp.hangUp = true;
+    fake.queue(hangUp);
+    fake.queue(hangUp);
+    auto closedAfter = post(*AIServer::feedbackURL(), body);
+    ASSERT_TRUE(waitFor([&] { return closedAfter->calls > 0; }));
+    waitFor([] { return false; }, 300);
+    EXPECT_EQ(closedAfter->status, 0);
+    EXPECT_EQ(fake.exchanges.size(), before + 1);
 }
 
 class Quotes : public ServiceTest {

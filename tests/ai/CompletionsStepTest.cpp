@@ -196,7 +196,8 @@ TEST_F(CompletionsStep, AKeyTravelsOnlyOverHttpsOrToThisComputerAndNeverReachesT
     useCompatible(fake.base() + "/v1", QStringLiteral("m"), QStringLiteral("sk-quoted-99"));
     fake.checked = false;
     fake.queue(FakeProvider::completionError(401, "Incorrect API key provided: sk-quoted-99"));
-    EXPECT_EQ(ask("Soru").error(), "Incorrect API key provided: sk-quoted-99");
+    // No part of a key is ever shown.
+    EXPECT_EQ(ask("Soru").error(), "Incorrect API key provided: ***");
     EXPECT_EQ(fake.exchanges.last().header("authorization"), "Bearer sk-quoted-99");
     EXPECT_EQ(logLines.last(), "HATA: Incorrect API key provided: ***");
 

@@ -10,6 +10,7 @@
 #include "platform/SerialQueue.h"
 #include "support/PrivateDisplay.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -44,7 +45,9 @@ protected:
     {
         Connections::Setup setup;
         setup.ai = true;
-        return std::make_unique<Connections>(setup);
+        auto made = std::make_unique<Connections>(setup);
+        EXPECT_TRUE(waitFor([&] { return !made->migrating(); }, 15000));
+        return made;
     }
 
     Connections::Saved upsert(Connections& links, const AIConnection& c, const QString& key)
@@ -180,7 +183,7 @@ TEST_F(ConnectionStore, ActivatingWritesTheFlatSettingsTheEngineReads)
     EXPECT_EQ(flat(AIKeys::modelKey), "qwen");
     EXPECT_FALSE(Brain::searchDisabled);
     EXPECT_EQ(settings().string(QLatin1String(Connections::activeKey)), c.id);
-    EXPECT_EQ(Brain::provider(), Brain::Provider::uyumlu);
+    EXPECT_EQ(Brain::provider(), Brain::Provider::compatible);
 
     AIConnection own = connection("Own", "zumbak", "claude-sonnet-5-5");
     own.workspace = "wrkspc_x";
@@ -276,4 +279,37 @@ TEST_F(ConnectionStore, TheBuiltInServiceAdmitsOnlyItsOwnConnections)
     links = open();
     EXPECT_EQ(links->list().size(), 1);
     EXPECT_EQ(links->list().first().id, own.id);
+}
+
+// A locked login keyring (the usual state after an automatic log-in) never
+// holds up the start: without the AI the store does not ask it at all; with
+// it the older key is looked for off the main thread, asked for once.
+TEST_F(ConnectionStore, ALockedKeyringNeverHoldsUpTheStart)
+{
+    ASSERT_TRUE(keyring().store(Keychain::claude, "sk-ant-older"));
+    ASSERT_TRUE(keyring().lock());
+    struct Unlock {
+        ~Unlock() { PrivateKeyring::shared().unlock(); }
+    } unlockAtEnd;
+    PrivateKeyring::UnlockWatch unlocks(keyring());
+
+    for (const bool ai : {false, true}) {
+        Connections::Setup setup;
+        setup.ai = ai;
+        QElapsedTimer clock;
+        clock.start();
+        auto links = std::make_unique<Connections>(setup);
+        EXPECT_LT(clock.elapsed(), 1000) << ai;
+        EXPECT_TRUE(waitFor([&] { return !links->migrating(); }, 15000));
+        EXPECT_TRUE(links->list().isEmpty()) << ai;
+        EXPECT_EQ(unlocks.count(), ai ? 1 : 0) << ai;
+        // The older key is looked for again at a start with an open keyring.
+        EXPECT_FALSE(settings().boolean(QStringLiteral("aiBaglantilarTasindi"), false)) << ai;
+    }
+    ASSERT_TRUE(keyring().unlock());
+    Keychain::forget();
+    auto links = open();
+    ASSERT_EQ(links->list().size(), 1);
+    EXPECT_EQ(links->list().at(0).keyAccount, Keychain::claude);
+    EXPECT_TRUE(settings().boolean(QStringLiteral("aiBaglantilarTasindi"), false));
 }

@@ -107,3 +107,69 @@ TEST_F(KeyStore, WithoutASecretServiceNothingIsStoredAnywhere)
     daemon.terminate();
     daemon.waitForFinished(3000);
 }
+
+// Locks the keyring for one test and opens it again whatever happens.
+class LockedKeyring : public KeyringTest {
+protected:
+    void TearDown() override
+    {
+        keyring().unlock();
+        KeyringTest::TearDown();
+    }
+};
+
+// A write that does not reach the keyring keeps the key that was there, in
+// the keyring and in memory; an account that had none stays without one.
+TEST_F(LockedKeyring, AFailedWriteKeepsTheOldKey)
+{
+    ASSERT_TRUE(Keychain::save(QStringLiteral("sk-old"), QStringLiteral("ai-1")));
+    ASSERT_TRUE(keyring().lock());
+    EXPECT_FALSE(Keychain::save(QStringLiteral("sk-new"), QStringLiteral("ai-1")));
+    EXPECT_EQ(Keychain::load(QStringLiteral("ai-1")), QStringLiteral("sk-old"));
+    EXPECT_FALSE(Keychain::save(QStringLiteral("sk-other"), QStringLiteral("ai-2")));
+    EXPECT_FALSE(Keychain::load(QStringLiteral("ai-2")));
+    ASSERT_TRUE(keyring().unlock());
+    EXPECT_EQ(bundle(keyring().lookup(Keychain::bundle)), (QJsonObject{{"ai-1", "sk-old"}}));
+}
+
+// A keyring left locked is never taken for an empty one (a save would then
+// replace the user's keys), and is asked to open once per run.
+TEST_F(LockedKeyring, IsAskedOnceAndNeverTakenForAnEmptyOne)
+{
+    ASSERT_TRUE(Keychain::save(QStringLiteral("sk-old"), QStringLiteral("ai-1")));
+    ASSERT_TRUE(keyring().store(Keychain::claude, "sk-ant-older"));
+    Keychain::forget();
+    ASSERT_TRUE(keyring().lock());
+    PrivateKeyring::UnlockWatch unlocks(keyring());
+
+    EXPECT_FALSE(Keychain::load(QStringLiteral("ai-1")));
+    EXPECT_TRUE(Keychain::lockedOut());
+    EXPECT_EQ(unlocks.count(), 1);
+    EXPECT_FALSE(Keychain::load(Keychain::claude));
+    EXPECT_FALSE(Keychain::save(QStringLiteral("sk-new"), QStringLiteral("ai-2")));
+    Keychain::remove(QStringLiteral("ai-1"));
+    EXPECT_EQ(unlocks.count(), 1);
+
+    // Opened meanwhile, it is still not read in this run; nothing changed in it.
+    ASSERT_TRUE(keyring().unlock());
+    EXPECT_FALSE(Keychain::load(QStringLiteral("ai-1")));
+    EXPECT_EQ(bundle(keyring().lookup(Keychain::bundle)), (QJsonObject{{"ai-1", "sk-old"}}));
+    EXPECT_EQ(keyring().lookup(Keychain::claude), QByteArray("sk-ant-older"));
+    // The next run reads it.
+    Keychain::forget();
+    EXPECT_EQ(Keychain::load(QStringLiteral("ai-1")), QStringLiteral("sk-old"));
+}
+
+// Older keys waiting to move stay where they are while the keyring is locked.
+TEST_F(LockedKeyring, OlderKeysWaitForAnOpenKeyring)
+{
+    ASSERT_TRUE(keyring().store(Keychain::claude, "sk-ant-older"));
+    ASSERT_TRUE(keyring().lock());
+    EXPECT_FALSE(Keychain::load(Keychain::claude));
+    EXPECT_TRUE(Keychain::lockedOut());
+    ASSERT_TRUE(keyring().unlock());
+    EXPECT_FALSE(keyring().lookup(Keychain::bundle));
+    EXPECT_EQ(keyring().lookup(Keychain::claude), QByteArray("sk-ant-older"));
+    Keychain::forget();
+    EXPECT_EQ(Keychain::load(Keychain::claude), QStringLiteral("sk-ant-older"));
+}

@@ -1,5 +1,7 @@
 #include "EngineFixture.h"
 
+#include <QElapsedTimer>
+
 #include <QTcpServer>
 
 namespace {
@@ -248,7 +250,6 @@ TEST_F(MessagesStep, HowATurnEnds)
         {FakeProvider::message({FakeProvider::text("Yarım")}, "max_tokens"), "Yarım\n\n" + kNote},
         // A tool_use stop without a tool_use block ends the turn.
         {FakeProvider::message({FakeProvider::text("Bitti.")}, "tool_use"), "Bitti."},
-        {FakeProvider::json({{"id", "msg_x"}}), ""},
     };
     for (const auto& c : cases) {
         fake.queue(c.reply);
@@ -258,6 +259,28 @@ TEST_F(MessagesStep, HowATurnEnds)
         EXPECT_EQ(answer.text, c.answer);
         EXPECT_EQ(fake.exchanges.size(), before + 1);
         EXPECT_EQ(last(brain->history()).value("role").toString(), "assistant");
+    }
+}
+
+// The Messages API refuses an assistant turn without content: an empty reply
+// is answered with the empty text and never sent back.
+TEST_F(MessagesStep, AnEmptyReplyIsLeftOutOfTheConversation)
+{
+    useClaude();
+    for (const FakeProvider::Reply& empty :
+         {FakeProvider::json({{"id", "msg_x"}}), FakeProvider::message({}, "end_turn")}) {
+        brain->reset();
+        fake.queue(empty);
+        const Brain::Answer answer = ask("Soru");
+        EXPECT_TRUE(answer.ok());
+        EXPECT_EQ(answer.text, "");
+        EXPECT_EQ(brain->history().size(), 1);
+        fake.queue(FakeProvider::message({FakeProvider::text("Tamam.")}, "end_turn"));
+        EXPECT_EQ(ask("Yine").text, "Tamam.");
+        for (const QJsonValue& message : messages(int(fake.exchanges.size()) - 1)) {
+            const QJsonValue content = message.toObject().value("content");
+            EXPECT_FALSE(content.isArray() && content.toArray().isEmpty()) << compact(message).toStdString();
+        }
     }
 }
 
@@ -532,6 +555,106 @@ TEST_F(MessagesStep, ALostConnectionIsTriedAgainARefusedOrSilentOneIsNot)
     EXPECT_TRUE(timedOut.error().startsWith("Couldn't connect: ")) << timedOut.error().toStdString();
     EXPECT_EQ(fake.exchanges.size(), before + 1);
     EXPECT_TRUE(timers.pending().isEmpty());
+}
+
+// Qt sends a request again by itself when its connection closes before the
+// first byte of an answer; a question must go out once per counted try.
+TEST_F(MessagesStep, AConnectionThatClosesAfterTheBodyIsTriedOnlyTheCountedTimes)
+{
+    useClaude();
+    FakeProvider::Reply hangUp;
+    hangUp.hangUp = true;
+    for (int i = 0; i < 3; ++i)
+        fake.queue(hangUp);
+    auto asked = start("Orada mısın?");
+    for (int retry = 1; retry <= 2; ++retry) {
+        ASSERT_TRUE(waitFor([&] { return !timers.pending().isEmpty(); }));
+        EXPECT_EQ(fake.exchanges.size(), retry);
+        timers.advance(retry * 2500);
+    }
+    ASSERT_TRUE(waitFor([&] { return asked->calls == 1; }));
+    spin(300);
+    EXPECT_EQ(fake.exchanges.size(), 3);
+    EXPECT_EQ(asked->answer.failure->kind, Brain::Failure::Kind::network);
+    EXPECT_EQ(logLines.filter("GECICI HATA 0").size(), 2);
+
+    // One lost try, then an answer: two requests in all.
+    fake.exchanges.clear();
+    fake.queue(hangUp);
+    fake.queue(FakeProvider::message({FakeProvider::text("Buradayım.")}, "end_turn"));
+    asked = start("Orada mısın?");
+    ASSERT_TRUE(waitFor([&] { return !timers.pending().isEmpty(); }));
+    timers.advance(2500);
+    ASSERT_TRUE(waitFor([&] { return asked->calls == 1; }));
+    EXPECT_EQ(asked->answer.text, "Buradayım.");
+    EXPECT_EQ(fake.exchanges.size(), 2);
+}
+
+// An answer that drips (never silent for long) or floods is bounded as a
+// whole, and the user reads why in the interface language.
+TEST_F(MessagesStep, AnAnswerThatDripsOrFloodsIsCutWithItsOwnText)
+{
+    useClaude();
+    Brain::Setup setup;
+    setup.ai = true;
+    setup.timers = &timers;
+    setup.messagesEndpoint = fake.url("/v1/messages");
+    setup.timeoutMs = 600;
+    setup.maxAnswerBytes = 4096;
+    const QByteArray big = QJsonDocument(QJsonObject{{"id", QString(8000, 'x')}}).toJson(QJsonDocument::Compact);
+    struct Case {
+        const char* what;
+        FakeProvider::Reply reply;
+        const char* lang;
+        QString error;
+    };
+    FakeProvider::Reply drip = FakeProvider::message({FakeProvider::text(QString(400, 'a'))}, "end_turn");
+    drip.dripMs = 20;
+    FakeProvider::Reply silent = FakeProvider::message({FakeProvider::text("Çok geç.")}, "end_turn");
+    silent.hold = true;
+    FakeProvider::Reply flood = FakeProvider::raw(200, big, "application/json");
+    FakeProvider::Reply flowing = flood;
+    flowing.chunked = true; // no length declared: only the bytes tell
+    const Case cases[] = {
+        {"drip", drip, "en", "Couldn't connect: The request timed out."},
+        {"silent", silent, "tr", "Bağlantı kurulamadı: İstek zaman aşımına uğradı."},
+        {"declared flood", flood, "en", "The answer is too large to read."},
+        {"flood", flowing, "tr", "Cevap okunamayacak kadar büyük."},
+    };
+    for (const Case& c : cases) {
+        settings().set(Lang::key, QString::fromLatin1(c.lang));
+        brain = std::make_unique<Brain>(setup);
+        fake.queue(c.reply);
+        const qsizetype before = fake.exchanges.size();
+        QElapsedTimer clock;
+        clock.start();
+        const Brain::Answer answer = ask("Soru");
+        EXPECT_LT(clock.elapsed(), 5000) << c.what;
+        EXPECT_EQ(answer.error(), c.error) << c.what;
+        EXPECT_EQ(fake.exchanges.size(), before + 1) << c.what;
+        EXPECT_TRUE(timers.pending().isEmpty()) << c.what;
+    }
+}
+
+// A service that quotes the key back, whole or cut, shows none of it.
+TEST_F(MessagesStep, AnErrorNeverShowsAnyPartOfTheKey)
+{
+    const QString key = QStringLiteral("sk-ant-api03-QWERTYUIOPasdfghjkl1234567890");
+    useClaude(key);
+    const QStringList quoted = {"Invalid x-api-key: " + key,
+                                "Invalid x-api-key: " + key.left(21) + "...",
+                                "Key sk-ant-api03-****7890 is disabled (" + key.mid(10, 12) + ")."};
+    for (const QString& message : quoted) {
+        fake.queue(FakeProvider::messagesError(401, "authentication_error", message));
+        const Brain::Answer answer = ask("Soru");
+        ASSERT_FALSE(answer.ok());
+        for (int i = 0; i + 8 <= key.size(); ++i)
+            EXPECT_FALSE(answer.error().contains(key.mid(i, 8))) << answer.error().toStdString();
+        EXPECT_TRUE(answer.error().contains("***")) << answer.error().toStdString();
+        EXPECT_TRUE(answer.error().startsWith("Invalid x-api-key: ") || answer.error().startsWith("Key "));
+        for (const QString& line : logLines)
+            EXPECT_FALSE(line.contains(key.left(12))) << line.toStdString();
+    }
 }
 
 } // namespace

@@ -36,6 +36,7 @@ protected:
         setup.serverTimeoutMs = timeoutMs;
         auto store = std::make_unique<Connections>(setup);
         store->log = [this](const QString& line) { logLines << line; };
+        EXPECT_TRUE(waitFor([&] { return !store->migrating(); }, 15000));
         return store;
     }
 
@@ -188,6 +189,29 @@ TEST_F(Probes, GiveUpAfterTheirTimeLimit)
     EXPECT_EQ(tested->status, "hata");
     EXPECT_TRUE(tested->detail.startsWith("Unreachable: ")) << tested->detail.toStdString();
     fake.release();
+
+    // Said in the interface language.
+    Defaults::standard().set(Lang::key, QStringLiteral("tr"));
+    fake.queue(held);
+    EXPECT_EQ(probe(c, 10000)->detail, "Ulaşılamadı: İstek zaman aşımına uğradı.");
+    fake.release();
+}
+
+// A connection that closes once the probe's body is in: one request, never
+// a second one sent quietly by the network layer.
+TEST_F(Probes, AreSentOnceWhenTheConnectionCloses)
+{
+    const AIConnection c = add("uyumlu", fake.base() + "/v1", {});
+    FakeProvider::Reply hangUp;
+    hangUp.hangUp = true;
+    fake.queue(hangUp);
+    fake.queue(hangUp);
+    const std::optional<AIConnection> tested = probe(c);
+    ASSERT_TRUE(tested);
+    waitFor([] { return false; }, 300);
+    EXPECT_EQ(fake.exchanges.size(), 1);
+    EXPECT_EQ(tested->status, "hata");
+    EXPECT_TRUE(tested->detail.startsWith("Unreachable: ")) << tested->detail.toStdString();
 }
 
 TEST_F(Probes, AskTheBuiltInServiceForItsUsage)
@@ -233,6 +257,14 @@ TEST_F(Probes, AKeyQuotedBackReachesNeitherTheListNorTheLog)
     EXPECT_EQ(tested->detail, "Key is wrong or not authorized");
     fake.queue(FakeProvider::json({{"error", QJsonObject{{"message", "sk-echo-4242 is odd"}}}}, 418));
     EXPECT_EQ(probe(c)->detail, "*** is odd");
+    // A message long enough to be cut in the middle of the key keeps none of it.
+    const QString key = QStringLiteral("sk-echo-4242-abcdefghijklmnopqrstuvwxyz");
+    const AIConnection long_ = add("uyumlu", fake.base() + "/v1", key);
+    fake.queue(FakeProvider::json({{"error", QJsonObject{{"message", QString(70, 'x') + " " + key}}}}, 418));
+    const QString cut = probe(long_)->detail;
+    EXPECT_EQ(cut, QString(70, 'x') + " ***");
+    EXPECT_FALSE(cut.contains("sk-echo"));
+    EXPECT_EQ(filesHolding("sk-echo-4242-abc"), QStringList());
     EXPECT_FALSE(logLines.join('\n').contains("sk-echo-4242"));
     EXPECT_EQ(filesHolding("sk-echo-4242"), QStringList());
 }

@@ -282,6 +282,25 @@ TEST_F(LangTest, MonsterNameIsTrimmedOfSpacesAndTabsOnly)
     }
 }
 
+TEST(MonsterSuffix, FollowsTheNamesLastSoundsInEveryCase)
+{
+    using S = Monster::Suffix;
+    const S order[] = {S::genitive, S::accusative, S::dative, S::locative, S::ablative};
+    // The name, then its endings in the order above.
+    const QStringList cases[] = {
+        {"Nomlet", "Nomlet'in", "Nomlet'i", "Nomlet'e", "Nomlet'te", "Nomlet'ten"},
+        {"Pamuk", "Pamuk'un", "Pamuk'u", "Pamuk'a", "Pamuk'ta", "Pamuk'tan"},
+        {"Ali", "Ali'nin", "Ali'yi", "Ali'ye", "Ali'de", "Ali'den"},
+        {"Tarçın", "Tarçın'ın", "Tarçın'ı", "Tarçın'a", "Tarçın'da", "Tarçın'dan"},
+        {"Gülü", "Gülü'nün", "Gülü'yü", "Gülü'ye", "Gülü'de", "Gülü'den"},
+        {"Bob", "Bob'un", "Bob'u", "Bob'a", "Bob'da", "Bob'dan"},
+        {"Mister Fluff", "Mister Fluff'un", "Mister Fluff'u", "Mister Fluff'a", "Mister Fluff'ta", "Mister Fluff'tan"},
+    };
+    for (const QStringList& c : cases)
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(Monster::withSuffix(c.at(0), order[i]), c.at(i + 1));
+}
+
 // The checker of the tables, run on a small project of its own.
 TEST_F(LangTest, MissingTranslationsScriptFindsEveryCallSiteForm)
 {

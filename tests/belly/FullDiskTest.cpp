@@ -86,6 +86,7 @@ TEST_F(FullDisk, EatingSavingSettingsAndSpittingFailAndKeepEveryFile)
     put(disk + "/elsewhere/.hidden", "kullanicinin\n");
     Defaults settings(disk + "/config/ayarlar.json");
     settings.set("a", 1);
+    settings.flush();
     {
         Store store(base, cloud(), desk);
         store.eat({a, b});
@@ -123,6 +124,7 @@ TEST_F(FullDisk, EatingSavingSettingsAndSpittingFailAndKeepEveryFile)
 
     // Settings: the change stays in memory, the file as it was.
     settings.set("b", 2);
+    settings.flush();
     EXPECT_EQ(settings.writeError(), noSpace());
     EXPECT_EQ(settings.integer("b"), 2);
 

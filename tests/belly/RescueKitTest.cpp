@@ -254,7 +254,7 @@ TEST_F(RescueRun, RefusesWhileTheProgramRuns)
     running.kill();
     running.waitForFinished();
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(text(r.stdoutBytes).startsWith("Önce Nomlet'yu kapat (sistem tepsisindeki simge › Çık), sonra bu dosyayı yeniden aç."));
+    EXPECT_TRUE(text(r.stdoutBytes).startsWith("Önce Nomlet'i kapat (sistem tepsisindeki simge › Çık), sonra bu dosyayı yeniden aç."));
     EXPECT_FALSE(exists(h + "/Desktop/a.txt"));
 }
 

@@ -105,6 +105,7 @@ TEST_F(HomeTest, ReportGoesIntoANomletFolderOnlyWhenItIsAFolder)
 TEST_F(HomeTest, ChecksNeverTouchTheUsersSettings)
 {
     Defaults::standard().set("dil", QStringLiteral("de"));
+    Defaults::standard().flush();
     const QString before = readAll(home.settingsFile());
 
     SelfTest test(home.documents(), kNow);

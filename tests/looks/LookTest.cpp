@@ -84,6 +84,7 @@ TEST(Look, LoadsTheDefaultLookForAnythingUnusableAndKeepsWhatWasStored)
     look.save(d);
     EXPECT_TRUE(QJsonDocument::fromJson(d.string(Look::key)->toUtf8()).isObject());
     // A fresh reader of the same file, as after a restart.
+    d.flush();
     Defaults again(d.file());
     EXPECT_EQ(Look::load(again), look);
 }

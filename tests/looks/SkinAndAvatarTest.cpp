@@ -96,6 +96,7 @@ TEST(AvatarSlots, StoreFillsTheFirstFreeSlotUntilAllAreFull)
     EXPECT_EQ(places, full);
 
     // What a restart reads back, dates to the millisecond.
+    d.flush();
     Defaults again(d.file());
     EXPECT_EQ(AvatarSlots::load(again), full);
     EXPECT_EQ(AvatarSlots::load(again)[1]->date, avatar("", "", 1e9 + 0.25).date);

@@ -61,6 +61,7 @@ TEST_F(HomeTest, SecondInstanceShowsAlertInCurrentLanguageAndExitsZero)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lang);
         Defaults::standard().set("dil", QString::fromLatin1(c.lang));
+        Defaults::standard().flush(); // the second instance reads the file
         Probe second;
         second.start();
         EXPECT_EQ(second.finish(), 0);

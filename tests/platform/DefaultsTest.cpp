@@ -1,12 +1,20 @@
+#include "support/HelperProgram.h"
+#include "support/SmallDisk.h"
 #include "support/TestHome.h"
 #include "platform/Defaults.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QTimer>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 namespace {
 
@@ -25,6 +33,52 @@ mode_t modeOf(const QString& path)
 {
     struct stat st;
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+void runLoop(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Counts the times a file is put in place (a write ends in a rename).
+class Writes {
+public:
+    explicit Writes(const QString& file)
+        : m_name(QFileInfo(file).fileName().toUtf8())
+    {
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        m_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ::inotify_add_watch(m_fd, QFile::encodeName(QFileInfo(file).absolutePath()).constData(), IN_MOVED_TO);
+    }
+    ~Writes() { ::close(m_fd); }
+    int count()
+    {
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; (n = ::read(m_fd, buffer, sizeof buffer)) > 0;) {
+            for (char* at = buffer; at < buffer + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->len && m_name == event->name)
+                    ++m_count;
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return m_count;
+    }
+
+private:
+    QByteArray m_name;
+    int m_fd = -1;
+    int m_count = 0;
+};
+
+QJsonValue nested(int depth)
+{
+    QJsonValue value = 1;
+    for (int i = 0; i < depth; ++i)
+        value = QJsonArray{value};
+    return value;
 }
 
 class DefaultsTest : public HomeTest {
@@ -49,6 +103,7 @@ TEST_F(DefaultsTest, RegisteredDefaultsAreReadButNeverWritten)
 
     d.set("dil", "en");
     EXPECT_EQ(d.string("dil"), "en");
+    d.flush();
     const QJsonObject onDisk = storedObject(file());
     EXPECT_EQ(onDisk.value("dil").toString(), "en");
     EXPECT_FALSE(onDisk.contains("sesAcik"));
@@ -116,6 +171,7 @@ TEST_F(DefaultsTest, ACorruptFileIsSetAsideAndNeverOverwritten)
     EXPECT_FALSE(QFileInfo::exists(file()));
 
     d.set("b", true);
+    d.flush();
     EXPECT_EQ(storedObject(file()), QJsonObject({{"b", true}}));
     EXPECT_EQ(readFile(file() + ".bozuk"), first);
 
@@ -142,6 +198,7 @@ TEST_F(DefaultsTest, AFifoInPlaceOfTheFileIsSetAside)
     ASSERT_EQ(::lstat(QFile::encodeName(file() + ".bozuk").constData(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
     d.set("a", 1);
+    d.flush();
     EXPECT_EQ(storedObject(file()), QJsonObject({{"a", 1}}));
     EXPECT_TRUE(d.writeError().isEmpty());
 }
@@ -154,6 +211,7 @@ TEST_F(DefaultsTest, ALinkedFileIsWrittenThroughItsLink)
     ASSERT_TRUE(QFile::link(real, file()));
     Defaults d(file());
     d.set("b", 2);
+    d.flush();
     EXPECT_TRUE(QFileInfo(file()).isSymLink());
     EXPECT_EQ(storedObject(real), QJsonObject({{"a", 1}, {"b", 2}}));
 }
@@ -162,7 +220,120 @@ TEST_F(DefaultsTest, StandardPointsAtTheTestHome)
 {
     EXPECT_EQ(Defaults::standard().file(), home.settingsFile());
     Defaults::standard().set("deneme", 1);
+    Defaults::standard().flush();
     EXPECT_EQ(storedObject(home.settingsFile()).value("deneme").toInt(), 1);
+}
+
+// Typing a name sets it once per key: one write for the burst, none per key,
+// while reads and the signal follow every key at once.
+TEST_F(DefaultsTest, ABurstOfChangesIsOneWrite)
+{
+    Writes writes(file());
+    Defaults d(file());
+    QStringList fired;
+    QObject::connect(&d, &Defaults::changed, [&](const QString& key) { fired << key; });
+    const QString name = QStringLiteral("Pamukşeker");
+    for (int i = 1; i <= name.size(); ++i) {
+        d.set("zumbakAdi", name.left(i));
+        EXPECT_EQ(d.string("zumbakAdi"), name.left(i));
+    }
+    EXPECT_EQ(fired.size(), 10);
+    runLoop(Defaults::kWriteDelayMs / 2);
+    EXPECT_EQ(writes.count(), 0);
+    EXPECT_FALSE(QFileInfo::exists(file()));
+    runLoop(Defaults::kWriteDelayMs);
+    EXPECT_EQ(writes.count(), 1);
+    EXPECT_EQ(storedObject(file()).value("zumbakAdi").toString(), name);
+
+    // flush writes what is pending, and nothing when nothing is.
+    d.set("dil", "tr");
+    d.flush();
+    EXPECT_EQ(writes.count(), 2);
+    EXPECT_EQ(storedObject(file()).value("dil").toString(), "tr");
+    d.flush();
+    runLoop(Defaults::kWriteDelayMs + 100);
+    EXPECT_EQ(writes.count(), 2);
+}
+
+// Changes made just before the end reach the file: through the quit of the
+// event loop, and through exit() without one.
+TEST_F(DefaultsTest, AProgramThatEndsLeavesItsLastChangesOnDisk)
+{
+    for (const char* how : {"quit", "exit", "destroy"}) {
+        const QString path = home.root() + "/" + how + "/ayarlar.json";
+        const testsupport::HelperRun run =
+            testsupport::runHelper(QStringLiteral(NOMLET_HELPER_DIR "/settings_writer"), {path, how});
+        ASSERT_TRUE(run.finished) << how;
+        EXPECT_EQ(run.exitCode, 0) << how << run.output.toStdString();
+        EXPECT_EQ(storedObject(path).value("zumbakAdi").toString(), "Pamuk") << how;
+    }
+}
+
+TEST_F(DefaultsTest, AFullDiskKeepsTheOldFile)
+{
+    SmallDisk disk(home.root() + "/disk", 1 << 20);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why().toStdString();
+    const QString path = disk.path() + "/config/ayarlar.json";
+    Defaults d(path);
+    d.set("a", 1);
+    d.flush();
+    const QByteArray before = readFile(path);
+    ASSERT_FALSE(before.isEmpty());
+    EXPECT_TRUE(d.writeError().isEmpty());
+
+    disk.fill();
+    d.set("b", QString(4096, 'x'));
+    d.flush();
+    EXPECT_FALSE(d.writeError().isEmpty());
+    EXPECT_EQ(readFile(path), before);
+    EXPECT_EQ(d.string("b")->size(), 4096); // kept in memory for a later write
+    EXPECT_EQ(QDir(disk.path() + "/config").entryList(QDir::Files | QDir::Hidden), QStringList({"ayarlar.json"}));
+}
+
+// A value nested deeper than the parser goes would cost the whole file (the
+// terms and the welcome would come back): it costs only itself.
+TEST_F(DefaultsTest, AValueNestedTooDeepCostsOnlyItself)
+{
+    const QByteArray deep = QJsonDocument(QJsonArray{nested(5000)}).toJson(QJsonDocument::Compact);
+    const QByteArray original = R"({"sartlarKabul": "2026-10", "derin": )" + deep + R"(, "ad": "a,]}\"[{"})";
+    writeSettings(original);
+    Defaults d(file());
+    EXPECT_EQ(d.string("sartlarKabul"), "2026-10");
+    EXPECT_EQ(d.string("ad"), "a,]}\"[{");
+    EXPECT_FALSE(d.contains("derin"));
+    EXPECT_EQ(readFile(file() + ".bozuk"), original); // what the user had
+    EXPECT_EQ(storedObject(file()), QJsonObject({{"sartlarKabul", "2026-10"}, {"ad", "a,]}\"[{"}}));
+
+    // Such a value is refused on the way in.
+    QStringList fired;
+    QObject::connect(&d, &Defaults::changed, [&](const QString& key) { fired << key; });
+    d.set("derin", nested(Defaults::kMaxDepth + 1));
+    EXPECT_FALSE(d.contains("derin"));
+    d.set("sig", nested(Defaults::kMaxDepth));
+    EXPECT_TRUE(d.contains("sig"));
+    EXPECT_EQ(fired, QStringList({"sig"}));
+    d.flush();
+    Defaults again(file());
+    EXPECT_EQ(again.value("sig"), nested(Defaults::kMaxDepth));
+}
+
+// A save stopped half-way leaves its temporary file; the next start removes
+// it, and nothing else.
+TEST_F(DefaultsTest, TheNextStartRemovesWhatAStoppedSaveLeft)
+{
+    writeSettings(R"({"a": 1})");
+    const QString stale = home.write(".config/Munchery/.ayarlar.json.Ab12cD", "{");
+    const QString fresh = home.write(".config/Munchery/.ayarlar.json.Zx98yW", "{");
+    const QString other = home.write(".config/Munchery/.ayarlar.json.notes", "mine");
+    const QString aside = home.write(".config/Munchery/ayarlar.json.bozuk", "old");
+    const struct timeval old[2] = {{100000, 0}, {100000, 0}};
+    ASSERT_EQ(::utimes(QFile::encodeName(stale).constData(), old), 0);
+    Defaults d(file());
+    EXPECT_EQ(d.integer("a"), 1);
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    for (const QString& kept : {fresh, other, aside}) // a write under way is young
+        EXPECT_TRUE(QFileInfo::exists(kept)) << kept.toStdString();
 }
 
 } // namespace

@@ -9,6 +9,9 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTcpSocket>
+#include <QTimer>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -138,11 +141,40 @@ void FakeProvider::answer(QTcpSocket* socket, int index)
         socket->abort();
         return;
     }
+    if (exchange.reply.hangUp) {
+        socket->disconnectFromHost();
+        return;
+    }
     const Reply& reply = exchange.reply;
-    socket->write("HTTP/1.1 " + QByteArray::number(reply.status) + " " + reason(reply.status) + "\r\n"
-                  "Content-Type: " + reply.contentType + "\r\nConnection: close\r\n"
-                  "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n" + reply.body);
-    socket->disconnectFromHost();
+    QByteArray whole = "HTTP/1.1 " + QByteArray::number(reply.status) + " " + reason(reply.status) + "\r\n"
+                       "Content-Type: " + reply.contentType + "\r\nConnection: close\r\n";
+    if (reply.chunked) {
+        whole += "Transfer-Encoding: chunked\r\n\r\n";
+        for (qsizetype at = 0; at < reply.body.size(); at += 1024) {
+            const QByteArray chunk = reply.body.mid(at, 1024);
+            whole += QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
+        }
+        whole += "0\r\n\r\n";
+    } else {
+        whole += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n" + reply.body;
+    }
+    if (reply.dripMs <= 0) {
+        socket->write(whole);
+        socket->disconnectFromHost();
+        return;
+    }
+    // A byte at a time: never silent for long, never done.
+    auto* drip = new QTimer(socket);
+    auto at = std::make_shared<qsizetype>(0);
+    connect(drip, &QTimer::timeout, socket, [socket, drip, whole, at] {
+        if (*at >= whole.size()) {
+            drip->stop();
+            socket->disconnectFromHost();
+            return;
+        }
+        socket->write(whole.mid((*at)++, 1));
+    });
+    drip->start(reply.dripMs);
 }
 
 void FakeProvider::release()

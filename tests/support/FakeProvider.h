@@ -31,6 +31,9 @@ public:
         bool shaped = false; // a provider's own reply (or error) shape
         bool hold = false;   // kept until release()
         bool drop = false;   // the connection breaks in the middle of the answer
+        bool hangUp = false; // the connection closes once the request is in, before a byte of answer
+        int dripMs = 0;      // the answer goes out one byte every dripMs
+        bool chunked = false; // streamed in chunks, with no declared length
     };
 
     struct Exchange {

@@ -3,7 +3,12 @@
 #include "ai/Keychain.h"
 #include "platform/SecretItems.h"
 
+#include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QDBusConnectionInterface>
 #include <QDir>
 #include <QElapsedTimer>
@@ -14,6 +19,32 @@
 
 #include <csignal>
 #include <sys/prctl.h>
+
+// A secret as the Secret Service carries it: (session, parameters, value,
+// content type).
+struct PlainSecret {
+    QDBusObjectPath session;
+    QByteArray parameters;
+    QByteArray value;
+    QString contentType = QStringLiteral("text/plain");
+};
+Q_DECLARE_METATYPE(PlainSecret)
+
+QDBusArgument& operator<<(QDBusArgument& out, const PlainSecret& s)
+{
+    out.beginStructure();
+    out << s.session << s.parameters << s.value << s.contentType;
+    out.endStructure();
+    return out;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& in, PlainSecret& s)
+{
+    in.beginStructure();
+    in >> s.session >> s.parameters >> s.value >> s.contentType;
+    in.endStructure();
+    return in;
+}
 
 namespace {
 
@@ -168,4 +199,75 @@ bool PrivateKeyring::store(const QString& account, const QByteArray& secret) con
     tool.write(secret);
     tool.closeWriteChannel();
     return tool.waitForFinished(10000) && tool.exitCode() == 0;
+}
+
+bool PrivateKeyring::lock() const
+{
+    QProcess tool;
+    tool.setProcessEnvironment(toolEnvironment());
+    tool.start(QStringLiteral("gdbus"),
+               {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
+                QStringLiteral("org.freedesktop.secrets"), QStringLiteral("--object-path"),
+                QStringLiteral("/org/freedesktop/secrets"), QStringLiteral("--method"),
+                QStringLiteral("org.freedesktop.Secret.Service.Lock"),
+                QStringLiteral("['/org/freedesktop/secrets/collection/login']")});
+    return tool.waitForFinished(10000) && tool.exitCode() == 0;
+}
+
+bool PrivateKeyring::unlock() const
+{
+    // gnome-keyring's own call that unlocks with the password, over a plain
+    // session of one connection (a session belongs to the connection).
+    qDBusRegisterMetaType<PlainSecret>();
+    const QString name = QStringLiteral("private-keyring-unlock");
+    bool unlocked = false;
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(m_address, name);
+        const QString service = QStringLiteral("org.freedesktop.secrets");
+        const QString root = QStringLiteral("/org/freedesktop/secrets");
+        QDBusMessage open = QDBusMessage::createMethodCall(service, root, QStringLiteral("org.freedesktop.Secret.Service"),
+                                                           QStringLiteral("OpenSession"));
+        open << QStringLiteral("plain") << QVariant::fromValue(QDBusVariant(QString()));
+        const QDBusMessage opened = bus.call(open, QDBus::Block, 10000);
+        if (opened.type() == QDBusMessage::ReplyMessage && opened.arguments().size() == 2) {
+            PlainSecret secret;
+            secret.session = opened.arguments().at(1).value<QDBusObjectPath>();
+            secret.value = "test";
+            QDBusMessage call = QDBusMessage::createMethodCall(
+                service, root, QStringLiteral("org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface"),
+                QStringLiteral("UnlockWithMasterPassword"));
+            call << QVariant::fromValue(QDBusObjectPath(root + QStringLiteral("/collection/login")))
+                 << QVariant::fromValue(secret);
+            unlocked = bus.call(call, QDBus::Block, 10000).type() == QDBusMessage::ReplyMessage;
+        }
+    }
+    QDBusConnection::disconnectFromBus(name);
+    return unlocked;
+}
+
+PrivateKeyring::UnlockWatch::UnlockWatch(const PrivateKeyring& keyring)
+{
+    m_monitor.setProcessEnvironment(keyring.toolEnvironment());
+    m_monitor.setProcessChannelMode(QProcess::MergedChannels);
+    diesWithTest(m_monitor);
+    m_monitor.start(QStringLiteral("dbus-monitor"),
+                    {QStringLiteral("--address"), keyring.address(),
+                     QStringLiteral("type='method_call',interface='org.freedesktop.Secret.Service',member='Unlock'")});
+    m_monitor.waitForStarted(5000);
+    // The monitor is listening once it has said so.
+    m_monitor.waitForReadyRead(5000);
+    m_monitor.readAll();
+}
+
+PrivateKeyring::UnlockWatch::~UnlockWatch()
+{
+    end(m_monitor);
+}
+
+int PrivateKeyring::UnlockWatch::count()
+{
+    m_monitor.waitForReadyRead(500);
+    const QByteArray out = m_monitor.readAll();
+    m_seen += int(out.count("member=Unlock"));
+    return m_seen;
 }

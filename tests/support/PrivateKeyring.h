@@ -30,6 +30,25 @@ public:
     // Stores `secret` under the key store's service with secret-tool.
     bool store(const QString& account, const QByteArray& secret) const;
 
+    // Locks the keyring, as after an automatic log-in. Asking to unlock it
+    // then fails at once, as if the user cancelled: no prompt can be shown
+    // on this bus.
+    bool lock() const;
+    // Unlocks it with its password, no prompt involved.
+    bool unlock() const;
+    // Calls of the Secret Service's Unlock seen on the bus since the watch
+    // started; the watch ends with the returned object.
+    class UnlockWatch {
+    public:
+        explicit UnlockWatch(const PrivateKeyring& keyring);
+        ~UnlockWatch();
+        int count();
+
+    private:
+        QProcess m_monitor;
+        int m_seen = 0;
+    };
+
     // A session bus with no Secret Service on it, for a child process.
     static QString emptyBus(QProcess& daemon, const QString& folder);
 

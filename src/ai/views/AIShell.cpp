@@ -9,6 +9,7 @@
 #include "main/views/HubHeader.h"
 #include "main/views/HubView.h"
 #include "main/views/ShellParts.h"
+#include "platform/MainThread.h"
 #include "platform/SerialQueue.h"
 #include "ui/Belly.h"
 #include "ui/SystemColor.h"
@@ -24,10 +25,22 @@ AIShell::AIShell(ShellParts& parts, Brain& brain, Connections& links, QObject* p
     , m_brain(brain)
     , m_links(links)
 {
-    Brain::setKeyReader([](const QString& account) { return Keychain::load(account); });
+    // The main thread never waits for the keyring: keys count once read.
+    Brain::setKeyReader([](const QString& account) { return Keychain::peek(account); });
     // The first read may wait for the keyring to be unlocked: not on the
-    // main thread.
-    Connections::keyQueue().async([] { Keychain::load(); });
+    // main thread, and never in a build without AI.
+    if (Features::ai) {
+        auto read = guarded(this, [this] {
+            m_ready = Brain::isReady();
+            updateDot();
+            if (Keychain::lockedOut())
+                m_parts.report(Keychain::lockedOutText(), 6.0);
+        });
+        Connections::keyQueue().async([read] {
+            Keychain::load();
+            onMain(read);
+        });
+    }
     m_ready = Brain::isReady();
     connect(&m_links, &Connections::changed, this, [this] { updateDot(); });
 }

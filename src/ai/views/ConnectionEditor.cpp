@@ -58,7 +58,8 @@ ConnectionEditor::ConnectionEditor(const AIConnection& c, Connections& links, Ch
     const bool isNew = !links.find(c.id);
     m_title = PageText::caption(isNew ? L("YENİ BAĞLANTI", "NEW CONNECTION") : L("BAĞLANTIYI DÜZENLE", "EDIT CONNECTION"));
     column->addWidget(m_title);
-    column->addWidget(PageText::note(c.hint()));
+    m_hint = PageText::note(c.hint());
+    column->addWidget(m_hint);
     column->addWidget(addField(QStringLiteral("name"), L("Ad, örn. Gemini", "Name, e.g. Gemini"), &AIConnection::name));
 
     const QString kind = c.kind;
@@ -190,6 +191,8 @@ bool ConnectionEditor::canSave() const
 
 void ConnectionEditor::refresh()
 {
+    // The help follows the address as it is typed.
+    m_hint->setText(m_editing.hint());
     m_saveButton->setText(m_saving ? L("Deniyorum...", "Testing...") : L("Dene ve kaydet", "Test and save"));
     m_saveButton->setEnabled(!m_saving && canSave());
     m_cancelButton->setEnabled(!m_saving);

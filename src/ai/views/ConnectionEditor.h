@@ -44,6 +44,7 @@ public:
     PillLabel* cancelButton() const { return m_cancelButton; }
     QLabel* problem() const { return m_problem; }
     QLabel* title() const { return m_title; }
+    QLabel* hint() const { return m_hint; }
 
 signals:
     // The card is done (saved or cancelled); the page hides it.
@@ -66,6 +67,7 @@ private:
     QLineEdit* m_key = nullptr;
     QButtonGroup* m_tiers = nullptr;
     QLabel* m_title;
+    QLabel* m_hint;
     QLabel* m_problem;
     PillLabel* m_saveButton;
     PillLabel* m_cancelButton;

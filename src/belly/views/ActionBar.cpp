@@ -3,6 +3,7 @@
 #include "belly/Inventory.h"
 #include "belly/views/BellyWidgets.h"
 #include "base/Lang.h"
+#include "base/Monster.h"
 #include "ui/Belly.h"
 #include "ui/Pill.h"
 #include "ui/PillLabel.h"
@@ -81,7 +82,7 @@ PillLabel* ActionBar::actionButton(Role role, bool labels, QWidget* parent)
         break;
     case Role::chat:
         title = L("Sohbete ekle", "Add to chat");
-        help = L("Seçilen dosyaları sohbete ek olarak koy; sonra Nomlet'ya ne yapacağını yaz",
+        help = L("Seçilen dosyaları sohbete ek olarak koy; sonra " + Monster::withSuffix(Monster::productName, Monster::Suffix::dative) + " ne yapacağını yaz",
                  "Attach the selected files to the chat, then tell Nomlet what to do");
         style = Pill{Belly::lavender(), Belly::bottom()};
         break;

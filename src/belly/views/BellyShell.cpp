@@ -2,6 +2,7 @@
 
 #include "base/Features.h"
 #include "base/Lang.h"
+#include "base/Monster.h"
 #include "belly/BellyActions.h"
 #include "belly/BellyTime.h"
 #include "belly/Store.h"
@@ -259,7 +260,7 @@ void BellyShell::restoreEverything()
 {
     Prompter::Alert ask;
     ask.message = L("Her şey eski yerine konsun mu?", "Put everything back?");
-    ask.informative = L("Karındaki her dosya eski yerine döner; Nomlet'nun açtığı klasörlere taşıdığı dosyalar da eski yerlerine geri gider. Hiçbir şey silinmez.",
+    ask.informative = L("Karındaki her dosya eski yerine döner; " + Monster::withSuffix(Monster::productName, Monster::Suffix::genitive) + " açtığı klasörlere taşıdığı dosyalar da eski yerlerine geri gider. Hiçbir şey silinmez.",
                         "Every file in the belly goes back, and files Nomlet moved into folders return to where they were. Nothing is deleted.");
     ask.buttons = {L("Geri koy", "Put back"), L("Vazgeç", "Cancel")};
     ask.escape = 1;

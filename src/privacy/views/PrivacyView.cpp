@@ -1,6 +1,7 @@
 #include "privacy/views/PrivacyView.h"
 
 #include "base/Lang.h"
+#include "base/Monster.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "privacy/Privacy.h"
@@ -410,7 +411,7 @@ void PrivacyView::addFolders()
     if (!m_prompter)
         return;
     const QStringList chosen =
-        m_prompter->chooseFolders(L("Nomlet'nun hiç dokunmayacağı klasörleri seç", "Choose folders Nomlet should never touch"),
+        m_prompter->chooseFolders(L(Monster::withSuffix(Monster::productName, Monster::Suffix::genitive) + " hiç dokunmayacağı klasörleri seç", "Choose folders Nomlet should never touch"),
                                   L("Koru", "Protect"), Paths::home());
     if (chosen.isEmpty())
         return;

@@ -4,6 +4,7 @@
 #include "../KeyringFixture.h"
 
 #include "ai/AIKeys.h"
+#include "ai/AIPreset.h"
 #include "ai/AIServer.h"
 #include "ai/Brain.h"
 #include "ai/Connections.h"
@@ -12,8 +13,15 @@
 #include "ai/views/ConnectionEditor.h"
 #include "ai/views/ConnectionRow.h"
 #include "ai/views/StatusMark.h"
+#include "base/Features.h"
 #include "base/Lang.h"
+#include "main/Sounds.h"
+#include "main/Timers.h"
+#include "main/views/ShellParts.h"
+#include "mascot/views/Bubble.h"
 #include "platform/Defaults.h"
+#include "support/FakeDesktop.h"
+#include "support/FakePrompter.h"
 #include "support/FakeProvider.h"
 #include "support/WidgetTestMain.h"
 #include "ui/Belly.h"
@@ -21,6 +29,7 @@
 #include "ui/PillLabel.h"
 #include "ui/SystemColor.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -59,6 +68,7 @@ protected:
         setup.nowMs = [this] { return nowMs; };
         auto made = std::make_unique<Connections>(setup);
         made->log = [](const QString&) {};
+        EXPECT_TRUE(until([&] { return !made->migrating(); }));
         return made;
     }
 
@@ -166,6 +176,66 @@ TEST_F(AIPage, TheCardNamesTrimsAndStoresWhatWasTyped)
             EXPECT_EQ(stored->workspace, " wrkspc_1 ");
         }
     }
+}
+
+// A locked login keyring never holds up the start: the shell returns at
+// once, a build with AI asks the keyring once and off the main thread, a
+// build without AI never asks it.
+TEST_F(AIPage, TheShellNeverWaitsForALockedKeyring)
+{
+    ASSERT_TRUE(Keychain::save(QStringLiteral("sk-ant-kept"), Keychain::claude));
+    Defaults::standard().set(QLatin1String(AIKeys::providerKey), QStringLiteral("claude"));
+    Keychain::forget();
+    ASSERT_TRUE(keyring().lock());
+    struct Unlock {
+        ~Unlock() { PrivateKeyring::shared().unlock(); }
+    } unlockAtEnd;
+    PrivateKeyring::UnlockWatch unlocks(keyring());
+
+    FakeDesktop desktop;
+    Sounds sounds{Defaults::standard()};
+    Bubble bubble;
+    ShellParts parts(ShellParts::Given{std::make_shared<FakePrompter>(), {}, std::make_shared<ManualTimers>(),
+                                       desktop.desktop(), [] { return 0.0; }, {}},
+                     sounds, bubble);
+    Brain brain;
+    QElapsedTimer clock;
+    clock.start();
+    AIShell shell(parts, brain, *links);
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_FALSE(shell.ready());
+    if (Features::ai) {
+        EXPECT_TRUE(until([&] { return Keychain::lockedOut(); }));
+        EXPECT_EQ(unlocks.count(), 1);
+        EXPECT_FALSE(Keychain::load(Keychain::claude)); // not asked again
+        EXPECT_EQ(unlocks.count(), 1);
+    } else {
+        until([] { return false; }, 500);
+        EXPECT_EQ(unlocks.count(), 0);
+        EXPECT_FALSE(Keychain::lockedOut());
+    }
+    EXPECT_FALSE(shell.ready());
+}
+
+// The help above the fields names the service whose address is typed into
+// an "Other" card, as the preset of that service would.
+TEST_F(AIPage, TheHelpFollowsTheTypedAddress)
+{
+    const std::optional<AIPreset> other = [] {
+        for (const AIPreset& p : AIPreset::all())
+            if (p.id == QLatin1String("diger"))
+                return std::optional(p);
+        return std::optional<AIPreset>();
+    }();
+    ASSERT_TRUE(other);
+    ConnectionEditor card(other->make(), *links, chat);
+    EXPECT_TRUE(card.hint()->text().startsWith("Any service with an OpenAI-compatible API works."));
+    type(card, "address", "https://API.GROQ.com/openai/v1");
+    EXPECT_TRUE(card.hint()->text().contains("console.groq.com")) << card.hint()->text().toStdString();
+    type(card, "address", "http://localhost:11434/v1");
+    EXPECT_TRUE(card.hint()->text().startsWith("Ollama must be running")) << card.hint()->text().toStdString();
+    type(card, "address", "");
+    EXPECT_TRUE(card.hint()->text().startsWith("Any service with an OpenAI-compatible API works."));
 }
 
 TEST_F(AIPage, TheCardSavesOnlyWhatCanWork)
