@@ -68,6 +68,8 @@ void DeskShell::declare()
     m_parts.addToggle("toggleVideoHide", DeskKeys::videoHide);
     m_parts.addAction("sweepDownloadsNow", [this](QAction*) { offerDownloadsSweep(false); });
     m_parts.addAction("offerDownloadsSweep", [this](QAction*) { offerDownloadsSweep(false); });
+    // The weekly reminder asks only about plenty and otherwise stays silent.
+    m_parts.addAction("remindDownloadsSweep", [this](QAction*) { offerDownloadsSweep(true); });
     m_parts.addAction("pickRuleFolder", [this](QAction* item) {
         const FolderRules::PickResult result = FolderRules::pick(item ? item->data().toInt() : 0, m_parts.prompter());
         if (result.changed)

@@ -2,9 +2,7 @@
 
 #include "automation/AutoRules.h"
 #include "automation/ScheduledCleanup.h"
-#include "automation/views/DeskShell.h"
 #include "convert/views/ConvertShell.h"
-#include "main/views/HubShell.h"
 #include "base/Lang.h"
 #include "belly/BellyActions.h"
 #include "belly/Store.h"
@@ -116,8 +114,6 @@ void DailyShell::declare()
 
 void DailyShell::link()
 {
-    m_desk = m_parts.services().find<DeskShell>();
-    m_hub = m_parts.services().find<HubShell>();
     if (auto* converter = m_parts.services().find<ConvertShell>())
         converter->madeOutput = [] { Companion::shared().madeOutput(); };
 }
@@ -239,10 +235,8 @@ void DailyShell::greetIfNewDay()
     speak(greeting.text, 12, [this, desktop = greeting.desktop] {
         if (desktop)
             m_belly.eatDesktop();
-        else if (m_parts.invisible())
-            m_parts.becomeVisible(false);
-        else if (m_hub)
-            m_hub->toggleHub(QStringLiteral("belly"));
+        else
+            m_parts.run(QStringLiteral("toggleBelly"));
     });
 
     if (companion.reportPending() && companion.lastWeek())
@@ -329,7 +323,7 @@ void DailyShell::lifeTick()
     facts.presentMode = m_parts.busy().is(QStringLiteral("present"));
     facts.hidden = m_parts.invisible();
     facts.cardShown = m_parts.busy().is(QStringLiteral("card"));
-    facts.canOfferSweep = m_desk != nullptr;
+    facts.canOfferSweep = m_parts.handles(QStringLiteral("remindDownloadsSweep"));
     facts.lastHunger = m_lastHunger;
     switch (Routine::lifeTick(now, settings, facts)) {
     case Routine::Life::summary:
@@ -337,7 +331,7 @@ void DailyShell::lifeTick()
         hooks.ask(Routine::summaryRequest());
         break;
     case Routine::Life::downloadsReminder:
-        m_desk->offerDownloadsSweep(true);
+        m_parts.run(QStringLiteral("remindDownloadsSweep"));
         break;
     case Routine::Life::hunger:
         m_lastHunger = now;

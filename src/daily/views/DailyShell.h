@@ -99,6 +99,4 @@ private:
     int m_focusRun = 0;
     int m_napRun = 0;
     QPointer<WeekReportView> m_reportWindow;
-    class DeskShell* m_desk = nullptr;
-    class HubShell* m_hub = nullptr;
 };
