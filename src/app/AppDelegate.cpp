@@ -10,6 +10,7 @@
 #include "main/Timers.h"
 #include "main/views/HubShell.h"
 #include "main/views/HubView.h"
+#include "main/views/KeysShell.h"
 #include "main/views/ShellParts.h"
 #include "main/views/StatusMenu.h"
 #include "main/views/TrayIcon.h"
@@ -31,12 +32,10 @@
 #include "looks/views/LooksShell.h"
 #include "mascot/views/Bubble.h"
 #include "mascot/views/MonsterView.h"
-#include "onboarding/Terms.h"
 #include "onboarding/views/GuidedTour.h"
 #include "onboarding/views/FeedbackShell.h"
 #include "onboarding/views/OnboardingShell.h"
 #include "platform/Defaults.h"
-#include "platform/HotKeys.h"
 #include "platform/MainThread.h"
 #include "platform/Prompter.h"
 #include "platform/views/Overlay.h"
@@ -97,6 +96,7 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
     // The modules, in layer order.
     ShellParts& s = *m_shell;
     m_hubShell = std::make_unique<HubShell>(s, *m_hub);
+    m_keys = std::make_unique<KeysShell>(s, m_parts.hotKeys);
     m_hubShell->trayPlace = [this] { return m_tray ? m_shell->desktop().tray->iconRect() : QRect(); };
     m_update = std::make_unique<UpdateShell>(s);
     m_privacy = std::make_unique<PrivacyShell>(s, [this] { return m_belly->bellyFileURLs(); });
@@ -116,7 +116,7 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
         return ends;
     };
     m_feedback = std::make_unique<FeedbackShell>(s, [store = m_store] { return store->logURL(); });
-    m_modules = {m_hubShell.get(), m_update.get(), m_privacy.get(), m_convert.get(),    m_belly.get(),
+    m_modules = {m_hubShell.get(), m_keys.get(), m_update.get(), m_privacy.get(), m_convert.get(),    m_belly.get(),
                  m_systemShell.get(), m_desk.get(), m_daily.get(),  m_looks.get(),     m_ai.get(),
                  m_onboarding.get(), m_feedback.get()};
     connect(m_hubShell.get(), &HubShell::toggleRequested, this, &AppDelegate::hubToggleRequested);
@@ -180,12 +180,6 @@ void AppDelegate::launch()
     s.addLaunchStep(150, "languageObserver", [this] {
         connect(&settings(), &Defaults::changed, this, [this](const QString&) { languageCheck(); });
     });
-    s.addLaunchStep(220, "talkHotKeys", [this] { registerHotKeys(true); });
-    s.addLaunchStep(270, "bellyHotKey", [this] {
-        registerHotKeys(false);
-        reportTakenKeys();
-    });
-    s.addLaunchStep(290, "firstRun", [this] { firstRun(); });
     // Logging out asks like the Quit item does, where the session lets us ask.
     s.addLaunchStep(310, QString(), [this] {
         connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
@@ -231,15 +225,6 @@ void AppDelegate::applicationDidFinishLaunching()
         if (!step.name.isEmpty() && (m_launchSteps.isEmpty() || m_launchSteps.last() != step.name))
             m_launchSteps.append(step.name);
     }
-}
-
-void AppDelegate::firstRun()
-{
-    if (settings().boolean(K::setUpKey, false))
-        return;
-    settings().set(K::setUpKey, true);
-    m_shell->later("hello", 1500, [this] { firstRunHello(); });
-    m_onboarding->welcomeAfterTerms();
 }
 
 void AppDelegate::placeMonster()
@@ -294,73 +279,11 @@ void AppDelegate::frameChanged()
     settings().set(K::frameKey, LaunchDefaults::rectText(m_monster->geometry()));
 }
 
-void AppDelegate::registerHotKeys(bool talk)
-{
-    if (!m_parts.hotKeys)
-        return;
-    if (!m_hotKeys)
-        m_hotKeys = new HotKeys(this);
-    const quint16 mods = HotKeys::kSuper | HotKeys::kAlt;
-    const auto add = [&](char key, const char* name, std::function<void()> press, std::function<void()> release = {}) {
-        std::function<void()> up;
-        if (release)
-            up = guarded(this, std::move(release));
-        const HotKeys::Result result = m_hotKeys->add(key, mods, guarded(this, std::move(press)), up);
-        if (result == HotKeys::Result::Taken)
-            m_takenKeys.append(QString::fromLatin1(name));
-        else if (result == HotKeys::Result::Unavailable)
-            m_unavailableKeys.append(QString::fromLatin1(name));
-    };
-    // Super+Alt+J and L come first, K a few steps later.
-    if (talk) {
-        if (m_parts.ai)
-            add('j', "Super+Alt+J", [this] { run("toggleTalkPanel"); });
-        add('l', "Super+Alt+L", [this] { emit pushToTalkStarted(); }, [this] { emit pushToTalkEnded(); });
-    } else {
-        add('k', "Super+Alt+K", [this] { run("toggleBelly"); });
-    }
-}
-
-void AppDelegate::reportTakenKeys()
-{
-    // A key another program holds, or one this session cannot give us, never
-    // reaches us: say so once, for all of them.
-    if (!m_monster)
-        return;
-    if (!m_takenKeys.isEmpty())
-        m_shell->report(L("\\(keys) kısayolunu başka bir program kullanıyor; bu kısayol çalışmayacak.",
-                          "Another program already uses \\(keys), so that shortcut won't work.",
-                          {m_takenKeys.join(", ")}),
-                        6);
-    if (!m_unavailableKeys.isEmpty())
-        m_shell->report(L("\\(keys) kısayolları bu masaüstünde kullanılamıyor.",
-                          "The shortcuts \\(keys) aren't available on this desktop.", {m_unavailableKeys.join(", ")}),
-                        6);
-}
-
 void AppDelegate::startTelemetry()
 {
     UsageStats::shared().count("acilis", 1);
     m_shell->timers().schedule("statsFlush", 40000, 0, this, [] { UsageStats::shared().flush(); });
     m_shell->timers().schedule("stats", 21600000, 21600000, this, [] { UsageStats::shared().flush(); });
-    greetByName();
-}
-
-void AppDelegate::greetByName()
-{
-    const QString name = Terms::userName(settings());
-    if (name.isEmpty())
-        return;
-    const QString today = m_shell->now().date().toString(Qt::ISODate);
-    if (settings().string(K::greetDayKey, QString()) == today)
-        return;
-    settings().set(K::greetDayKey, today);
-    m_shell->later("greeting", 5000, [this, name] {
-        if (m_shell->invisible() || !m_monster)
-            return;
-        m_monster->wake();
-        m_shell->say(L("Selam \\(name)! 👋", "Hi \\(name)! 👋", {name}), 4);
-    });
 }
 
 void AppDelegate::languageCheck()
@@ -370,17 +293,6 @@ void AppDelegate::languageCheck()
         return;
     buildMenu();
     // Seam: the chat model translates its built-in modes here.
-}
-
-void AppDelegate::firstRunHello()
-{
-    if (!m_monster)
-        return;
-    m_monster->wake();
-    m_shell->react(MonsterState::Reaction::Happy);
-    m_shell->quip({L("Selam! Ben Nomlet. Bana tıkla ya da dosya sürükle; masaüstünü ben toplarım.",
-            "Hi! I'm Nomlet. Click me or drag a file onto me; I'll tidy your desktop.")},
-         1.0, 8.0);
 }
 
 // ---------------------------------------------------------------- reopen and quit

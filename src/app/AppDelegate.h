@@ -30,7 +30,7 @@ class LooksShell;
 class DeskShell;
 class FeedbackShell;
 class Hand;
-class HotKeys;
+class KeysShell;
 class Hub;
 class Module;
 class HubShell;
@@ -146,14 +146,8 @@ private:
     void launch();
     void placeMonster();
     void installMonsterCallbacks();
-    // `talk`: the chat and push-to-talk keys; otherwise the belly key.
-    void registerHotKeys(bool talk);
-    void reportTakenKeys();
     void startTelemetry();
-    void greetByName();
     void languageCheck();
-    void firstRun();
-    void firstRunHello();
     void frameChanged();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -170,6 +164,7 @@ private:
     std::unique_ptr<ShellParts> m_shell;
     // The modules, in layer order.
     std::unique_ptr<HubShell> m_hubShell;
+    std::unique_ptr<KeysShell> m_keys;
     std::unique_ptr<UpdateShell> m_update;
     std::unique_ptr<PrivacyShell> m_privacy;
     std::unique_ptr<ConvertShell> m_convert;
@@ -185,10 +180,7 @@ private:
     QPointer<MonsterView> m_monster;
     QPointer<QMenu> m_menu;
     TrayIcon* m_tray = nullptr;
-    HotKeys* m_hotKeys = nullptr;
     QString m_menuLanguage;
-    QStringList m_takenKeys;
-    QStringList m_unavailableKeys;
     bool m_launched = false;
     QStringList m_launchSteps;
 };

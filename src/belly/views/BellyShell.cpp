@@ -212,7 +212,7 @@ void BellyShell::handSpit(const QList<EatenFile>& files)
         m_store->spit(split.others);
     if (split.placed.isEmpty())
         return;
-    if (!BellyActions::flies(int(split.placed.size()), m_parts.settings().boolean(BellyActions::handKey, true))
+    if (!BellyActions::flies(int(split.placed.size()), m_parts.get(BellyActions::hand))
         || !m_parts.monster()) {
         m_store->spit(split.placed);
         return;

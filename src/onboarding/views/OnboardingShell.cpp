@@ -11,6 +11,7 @@
 #include "onboarding/views/OnboardingView.h"
 #include "looks/views/LooksShell.h"
 #include "main/views/HubShell.h"
+#include "mascot/views/MonsterView.h"
 #include "platform/Defaults.h"
 #include "platform/MainThread.h"
 #include "platform/Paths.h"
@@ -65,6 +66,47 @@ void OnboardingShell::link()
 void OnboardingShell::launch()
 {
     m_parts.addLaunchStep(40, "termsQuestion", [this] { scheduleTerms(); });
+    m_parts.addLaunchStep(140, "telemetry", [this] { greetByName(); });
+    m_parts.addLaunchStep(290, "firstRun", [this] { firstRun(); });
+}
+
+void OnboardingShell::firstRun()
+{
+    Defaults& settings = m_parts.settings();
+    if (settings.boolean(LaunchDefaults::setUpKey, false))
+        return;
+    settings.set(LaunchDefaults::setUpKey, true);
+    m_parts.later("hello", 1500, [this] {
+        MonsterView* monster = m_parts.monster();
+        if (!monster)
+            return;
+        monster->wake();
+        m_parts.react(MonsterState::Reaction::Happy);
+        m_parts.quip({L("Selam! Ben Nomlet. Bana tıkla ya da dosya sürükle; masaüstünü ben toplarım.",
+                        "Hi! I'm Nomlet. Click me or drag a file onto me; I'll tidy your desktop.")},
+                     1.0, 8.0);
+    });
+    welcomeAfterTerms();
+}
+
+// Once a day, a few seconds in, by the name the user gave.
+void OnboardingShell::greetByName()
+{
+    Defaults& settings = m_parts.settings();
+    const QString name = Terms::userName(settings);
+    if (name.isEmpty())
+        return;
+    const QString today = m_parts.now().date().toString(Qt::ISODate);
+    if (settings.string(LaunchDefaults::greetDayKey, QString()) == today)
+        return;
+    settings.set(LaunchDefaults::greetDayKey, today);
+    m_parts.later("greeting", 5000, [this, name] {
+        MonsterView* monster = m_parts.monster();
+        if (m_parts.invisible() || !monster)
+            return;
+        monster->wake();
+        m_parts.say(L("Selam \\(name)! 👋", "Hi \\(name)! 👋", {name}), 4);
+    });
 }
 
 void OnboardingShell::showHub(const QString& tab)

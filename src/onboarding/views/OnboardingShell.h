@@ -51,6 +51,9 @@ public:
 
 private:
     void showHub(const QString& tab);
+    // Launch steps: the first run's hello and welcome; the day's greeting.
+    void firstRun();
+    void greetByName();
     void checkDesktop(std::function<void(bool)> done);
     void openAISettings();
     void closeWelcome();
