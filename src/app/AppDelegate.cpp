@@ -93,42 +93,37 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
     m_hand->shapeWith(m_shell->desktop().shape);
     m_shell->setMenuBuilder([this] { buildMenu(); });
 
-    // The modules, in layer order.
+    // The modules, in layer order: a module is one line here.
     ShellParts& s = *m_shell;
-    m_hubShell = std::make_unique<HubShell>(s, *m_hub);
-    m_keys = std::make_unique<KeysShell>(s, m_parts.hotKeys);
-    m_hubShell->trayPlace = [this] { return m_tray ? m_shell->desktop().tray->iconRect() : QRect(); };
-    m_update = std::make_unique<UpdateShell>(s);
-    m_privacy = std::make_unique<PrivacyShell>(s, [this] { return m_belly->bellyFileURLs(); });
-    m_convert = std::make_unique<ConvertShell>(s, std::make_shared<BellyShelf>(m_store),
-                                               [this](const QList<QUrl>& urls, bool automatic) { m_belly->feed(urls, automatic); });
-    m_belly = std::make_unique<BellyShell>(s, m_store, *m_hand);
-    m_systemShell = std::make_unique<SystemShell>(s, *m_system);
-    m_desk = std::make_unique<DeskShell>(s, *m_belly);
-    m_daily = std::make_unique<DailyShell>(s, *m_belly);
-    m_looks = std::make_unique<LooksShell>(s);
-    m_ai = std::make_unique<AIShell>(s, *m_brain);
-    m_onboarding = std::make_unique<OnboardingShell>(s, m_store, *m_ripple);
-    m_onboarding->quit = [this] {
+    add<HubShell>(s, *m_hub).trayPlace = [this] { return m_tray ? m_shell->desktop().tray->iconRect() : QRect(); };
+    add<KeysShell>(s, m_parts.hotKeys);
+    add<UpdateShell>(s);
+    add<PrivacyShell>(s, [this] { return belly().bellyFileURLs(); });
+    add<ConvertShell>(s, std::make_shared<BellyShelf>(m_store),
+                      [this](const QList<QUrl>& urls, bool automatic) { belly().feed(urls, automatic); });
+    add<BellyShell>(s, m_store, *m_hand);
+    add<SystemShell>(s, *m_system);
+    add<DeskShell>(s, belly());
+    add<DailyShell>(s, belly());
+    add<LooksShell>(s);
+    add<AIShell>(s, *m_brain);
+    add<OnboardingShell>(s, m_store, *m_ripple).quit = [this] {
         const bool ends = applicationShouldTerminate() == Quitting::Reply::TerminateNow;
         if (ends)
             QCoreApplication::quit();
         return ends;
     };
-    m_feedback = std::make_unique<FeedbackShell>(s, [store = m_store] { return store->logURL(); });
-    m_modules = {m_hubShell.get(), m_keys.get(), m_update.get(), m_privacy.get(), m_convert.get(),    m_belly.get(),
-                 m_systemShell.get(), m_desk.get(), m_daily.get(),  m_looks.get(),     m_ai.get(),
-                 m_onboarding.get(), m_feedback.get()};
-    connect(m_hubShell.get(), &HubShell::toggleRequested, this, &AppDelegate::hubToggleRequested);
-    connect(m_hubShell.get(), &HubShell::showRequested, this, &AppDelegate::hubShowRequested);
+    add<FeedbackShell>(s, [store = m_store] { return store->logURL(); });
+    connect(&hubShell(), &HubShell::toggleRequested, this, &AppDelegate::hubToggleRequested);
+    connect(&hubShell(), &HubShell::showRequested, this, &AppDelegate::hubShowRequested);
 
     declare();
-    for (Module* module : std::as_const(m_modules))
+    for (const auto& module : m_modules)
         module->declare();
-    for (Module* module : std::as_const(m_modules))
+    for (const auto& module : m_modules)
         module->link();
     launch();
-    for (Module* module : std::as_const(m_modules))
+    for (const auto& module : m_modules)
         module->launch();
 }
 
@@ -136,7 +131,39 @@ AppDelegate::~AppDelegate()
 {
     delete m_monster;
     delete m_menu;
+    // The later a module, the more it may lean on the earlier ones.
+    while (!m_modules.empty())
+        m_modules.pop_back();
 }
+
+template <typename T, typename... Args>
+T& AppDelegate::add(Args&&... args)
+{
+    auto module = std::make_unique<T>(std::forward<Args>(args)...);
+    T& made = *module;
+    m_shell->services().publish<T>(made);
+    m_modules.push_back(std::move(module));
+    return made;
+}
+
+template <typename T>
+T& AppDelegate::module() const
+{
+    return m_shell->services().get<T>();
+}
+
+HubShell& AppDelegate::hubShell() { return module<HubShell>(); }
+UpdateShell& AppDelegate::update() { return module<UpdateShell>(); }
+PrivacyShell& AppDelegate::privacy() { return module<PrivacyShell>(); }
+ConvertShell& AppDelegate::converter() { return module<ConvertShell>(); }
+BellyShell& AppDelegate::belly() { return module<BellyShell>(); }
+SystemShell& AppDelegate::systemShell() { return module<SystemShell>(); }
+DeskShell& AppDelegate::desk() { return module<DeskShell>(); }
+DailyShell& AppDelegate::daily() { return module<DailyShell>(); }
+LooksShell& AppDelegate::looks() { return module<LooksShell>(); }
+AIShell& AppDelegate::ai() { return module<AIShell>(); }
+OnboardingShell& AppDelegate::onboarding() { return module<OnboardingShell>(); }
+FeedbackShell& AppDelegate::feedback() { return module<FeedbackShell>(); }
 
 // The root's own actions and rows: the program's life, the keys and the
 // monster's window.
@@ -200,7 +227,7 @@ MonsterView* AppDelegate::monster() const
 
 HubPopover* AppDelegate::popover() const
 {
-    return m_hubShell->popover();
+    return module<HubShell>().popover();
 }
 
 bool AppDelegate::invisible() const
@@ -246,10 +273,10 @@ void AppDelegate::placeMonster()
 
 void AppDelegate::installMonsterCallbacks()
 {
-    m_monster->onDragEnter = guarded(this, [this](const QList<QUrl>& urls) { m_convert->dragEntered(urls); });
+    m_monster->onDragEnter = guarded(this, [this](const QList<QUrl>& urls) { converter().dragEntered(urls); });
     m_monster->onEat = guarded(this, [this](const QList<QUrl>& urls) {
-        m_convert->droppedOnMonster();
-        m_belly->feed(urls, false);
+        converter().droppedOnMonster();
+        belly().feed(urls, false);
     });
     m_monster->onClick = guarded(this, [this] { run("toggleBelly"); });
     m_monster->onTickle = guarded(this, [this] {
@@ -304,13 +331,13 @@ bool AppDelegate::applicationShouldHandleReopen()
         m_monster->raise();
         m_monster->wake();
     }
-    m_hubShell->showHub(QStringLiteral("belly"));
+    hubShell().showHub(QStringLiteral("belly"));
     return false;
 }
 
 Quitting::Reply AppDelegate::applicationShouldTerminate()
 {
-    return m_belly->shouldTerminate();
+    return belly().shouldTerminate();
 }
 
 void AppDelegate::toggleLogin(QAction* item)
@@ -375,5 +402,5 @@ QMenu* AppDelegate::menu() const
 
 bool AppDelegate::tutorialActive() const
 {
-    return m_onboarding->tutorialActive();
+    return module<OnboardingShell>().tutorialActive();
 }

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class BellyShell;
 class Brain;
@@ -116,18 +117,18 @@ public:
     Sounds& sounds() { return *m_sounds; }
     SystemWatch& system() { return *m_system; }
     ShellParts& shell() { return *m_shell; }
-    HubShell& hubShell() { return *m_hubShell; }
-    UpdateShell& update() { return *m_update; }
-    PrivacyShell& privacy() { return *m_privacy; }
-    ConvertShell& converter() { return *m_convert; }
-    BellyShell& belly() { return *m_belly; }
-    SystemShell& systemShell() { return *m_systemShell; }
-    DeskShell& desk() { return *m_desk; }
-    DailyShell& daily() { return *m_daily; }
-    LooksShell& looks() { return *m_looks; }
-    AIShell& ai() { return *m_ai; }
-    OnboardingShell& onboarding() { return *m_onboarding; }
-    FeedbackShell& feedback() { return *m_feedback; }
+    HubShell& hubShell();
+    UpdateShell& update();
+    PrivacyShell& privacy();
+    ConvertShell& converter();
+    BellyShell& belly();
+    SystemShell& systemShell();
+    DeskShell& desk();
+    DailyShell& daily();
+    LooksShell& looks();
+    AIShell& ai();
+    OnboardingShell& onboarding();
+    FeedbackShell& feedback();
     bool invisible() const;
     // Every reaction the delegate asked of the monster, oldest first.
     const QList<MonsterState::Reaction>& reactions() const;
@@ -142,6 +143,11 @@ signals:
     void pushToTalkEnded();
 
 private:
+    // Makes a module, publishes it and lists it after the ones before.
+    template <typename T, typename... Args>
+    T& add(Args&&... args);
+    template <typename T>
+    T& module() const;
     void declare();
     void launch();
     void placeMonster();
@@ -163,20 +169,7 @@ private:
     std::unique_ptr<Sounds> m_sounds;
     std::unique_ptr<ShellParts> m_shell;
     // The modules, in layer order.
-    std::unique_ptr<HubShell> m_hubShell;
-    std::unique_ptr<KeysShell> m_keys;
-    std::unique_ptr<UpdateShell> m_update;
-    std::unique_ptr<PrivacyShell> m_privacy;
-    std::unique_ptr<ConvertShell> m_convert;
-    std::unique_ptr<BellyShell> m_belly;
-    std::unique_ptr<SystemShell> m_systemShell;
-    std::unique_ptr<DeskShell> m_desk;
-    std::unique_ptr<DailyShell> m_daily;
-    std::unique_ptr<LooksShell> m_looks;
-    std::unique_ptr<AIShell> m_ai;
-    std::unique_ptr<OnboardingShell> m_onboarding;
-    std::unique_ptr<FeedbackShell> m_feedback;
-    QList<Module*> m_modules;
+    std::vector<std::unique_ptr<Module>> m_modules;
     QPointer<MonsterView> m_monster;
     QPointer<QMenu> m_menu;
     TrayIcon* m_tray = nullptr;
