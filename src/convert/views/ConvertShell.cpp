@@ -168,16 +168,17 @@ void ConvertShell::convert(const QList<QUrl>& urls, const Converter::Target& tar
 void ConvertShell::eaten(const QList<OutputShelf::Item>& items, const QList<QUrl>& urls,
                          const Converter::Target& target, qint64 sourceBytes)
 {
+    // Nothing kept: the working line goes all the same.
+    m_parts.bubble().hide();
     if (items.isEmpty())
         return;
-    m_parts.bubble().hide();
     m_parts.react(ShellParts::Reaction::Happy);
     m_parts.play("Bubble");
     std::optional<QString> title;
     if (target.ext == QLatin1String("small"))
         title = ConvertTalk::sizeTitle(names(items), sourceBytes, totalSize(locations(items)));
     const QStringList sources = localPaths(urls);
-    askWhereToPut(items, sources.isEmpty() ? std::nullopt : std::optional(sources.first()), title);
+    askWhereToPut(items, sources.isEmpty() ? std::nullopt : std::optional(m_shelf->home(sources.first())), title);
 }
 
 void ConvertShell::askWhereToPut(const QList<OutputShelf::Item>& eaten, const std::optional<QString>& original,
