@@ -668,20 +668,32 @@ TEST_F(Shell, MachinePageSamplesOnlyWhileShown)
 
 using ShellOnFakeDesktop = Shell;
 
+namespace {
+
+// The heaviest app of a strained machine, and the offer to quit it.
+AppLoad bigEditor()
+{
+    AppLoad heavy;
+    heavy.app = RunningApp{4242, "Big Editor", QString(), 77};
+    heavy.name = "Big Editor";
+    heavy.memory = 2147483648ULL;
+    heavy.cpu = 20;
+    return heavy;
+}
+const char* const kQuitOffer =
+    "Your Mac is lagging! Big Editor is the heaviest (2 GB of memory). Want me to close it? Click.";
+
+} // namespace
+
 // A strain names the heaviest app and offers to quit it: the bubble's click
 // asks first; a mild strain only gives the tip.
 TEST_F(ShellOnFakeDesktop, StrainOfferAsksBeforeQuittingTheHeaviestApp)
 {
     Defaults::standard().set("dil", "en");
     delegate->applicationDidFinishLaunching();
-    AppLoad heavy;
-    heavy.app = RunningApp{4242, "Big Editor", QString(), 77};
-    heavy.name = "Big Editor";
-    heavy.memory = 2147483648ULL;
-    heavy.cpu = 20;
+    AppLoad heavy = bigEditor();
     delegate->systemShell().offerRelief(0.91, heavy);
-    EXPECT_EQ(delegate->bubble().text(), "Your Mac is lagging! Big Editor is the heaviest (2 GB of memory). Want me to "
-                                         "close it? Click.");
+    EXPECT_EQ(delegate->bubble().text(), kQuitOffer);
     QWidget* bubble = delegate->bubble().window();
     ASSERT_NE(bubble, nullptr);
     prompter->answers = {0};
@@ -704,25 +716,20 @@ TEST_F(ShellOnFakeDesktop, TheStrainAlertStaysSilentDuringTheGuidedTour)
     Defaults::standard().set("dil", "en");
     Defaults::standard().set("kurulumTamam", true);
     delegate->applicationDidFinishLaunching();
-    AppLoad heavy;
-    heavy.app = RunningApp{4242, "Big Editor", QString(), 77};
-    heavy.name = "Big Editor";
-    heavy.memory = 2147483648ULL;
-    heavy.cpu = 20;
-    const QString offer = "Your Mac is lagging! Big Editor is the heaviest (2 GB of memory). Want me to close it? Click.";
+    AppLoad heavy = bigEditor();
 
     delegate->run("startTutorial");
     ASSERT_TRUE(delegate->tutorialActive());
     QStringList sounds;
     delegate->sounds().onPlay = [&](const QString& sound) { sounds << sound; };
     delegate->systemShell().offerRelief(0.91, heavy);
-    EXPECT_NE(delegate->bubble().text(), offer);
+    EXPECT_NE(delegate->bubble().text(), kQuitOffer);
     EXPECT_TRUE(sounds.isEmpty()) << sounds.join(", ").toStdString();
 
     ASSERT_TRUE(delegate->onboarding().tour().escape());
     ASSERT_TRUE(until([&] { return !delegate->tutorialActive(); }, 5000));
     delegate->systemShell().offerRelief(0.91, heavy);
-    EXPECT_EQ(delegate->bubble().text(), offer);
+    EXPECT_EQ(delegate->bubble().text(), kQuitOffer);
 }
 
 TEST_F(Shell, PrivateFilesWindowComesBackUntilItsOwnCloseDiscardsIt)
