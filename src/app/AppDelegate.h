@@ -1,12 +1,11 @@
 #pragma once
 
+#include "base/Features.h"
 #include "belly/EatenFile.h"
 #include "belly/Quitting.h"
-#include "convert/Converter.h"
 #include "main/views/HubPopover.h"
 #include "mascot/MonsterState.h"
 #include "platform/Desktop.h"
-#include "system/AppLoad.h"
 
 #include <QDateTime>
 #include <QList>
@@ -20,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class BellyShell;
 class Brain;
@@ -31,8 +31,9 @@ class LooksShell;
 class DeskShell;
 class FeedbackShell;
 class Hand;
-class HotKeys;
+class KeysShell;
 class Hub;
+class Module;
 class HubShell;
 class MonsterView;
 class OnboardingShell;
@@ -51,10 +52,10 @@ class Timers;
 class TrayIcon;
 class UpdateShell;
 
-// The composition root: builds every long-lived object and each subsystem's
-// shell object in a fixed order, and runs the launch steps. What a
-// subsystem does in the running program lives in its shell object; the
-// methods here that carry its names only forward.
+// The composition root: builds the long-lived parts and every module in
+// layer order, runs their phases (declare, connect, launch) and the launch
+// steps in the one launch order. What a subsystem does in the running
+// program lives in its module; callers reach it by a named action.
 class AppDelegate : public QObject {
     Q_OBJECT
 public:
@@ -71,6 +72,7 @@ public:
         std::function<QDateTime()> clock;
         bool hotKeys = true;
         bool tray = true;
+        bool ai = Features::ai; // the AI switch; the program always runs its build's
     };
 
     explicit AppDelegate(QObject* parent = nullptr);
@@ -85,84 +87,25 @@ public:
     // Opening the program again while it runs, and quitting.
     bool applicationShouldHandleReopen();
     Quitting::Reply applicationShouldTerminate();
-    void quit();
     // Starting at log-in (no menu item carries it; the settings page switches
     // the login item itself).
     void toggleLogin(QAction* item);
 
+    // The named actions of every module (menu items, shortcuts, settings
+    // buttons, voice commands): "toggleBelly", "toggleCare", "nap", "quit"…
+    // `item` is the menu item that asked, whose check mark a toggle reads.
+    void run(const QString& name, QAction* item = nullptr);
+    // Actions whose module is in place; menu items of the others are dimmed.
+    bool handles(const QString& name) const;
+
     // The status menu (also the monster's right-click menu).
     void buildMenu();
     QMenu* menu() const;
-    // Runs the menu action `name`; toggles read `item`'s check mark.
-    void dispatch(const QString& name, QAction* item);
-    // Actions whose subsystem is in place; menu items of the others are dimmed.
-    bool handles(const QString& name) const;
 
-    // Settings bridge and named actions of the settings page.
-    void applyOption(const QString& key, bool on);
-    void runAction(const QString& name);
-
-    // Shell actions.
-    QString play(const QString& name);
-    void toggleHub(const QString& tab);
-    void showHub(const QString& tab);
-    void toggleBelly();
-    void toggleTalkPanel();
-    void openSettings();
-    void openPrivacy();
-    // First run: the terms, the welcome window and the guided tour.
-    void askTermsIfNeeded();
-    void openWelcome();
-    void startTutorial();
+    // First run: whether the guided tour runs.
     bool tutorialActive() const;
-    OnboardingShell& onboarding() { return *m_onboarding; }
-    QWidget* privacyWindow() const;
-    QStringList bellyFileURLs() const;
-    void showSafety();
-    // The answer to an update check asked for by hand (an Updater::CheckResult).
-    void updateAnswer(int result);
-    void togglePresentAuto(QAction* item);
-    void togglePresent();
-    void copyFromHistory(QAction* item);
-    void toggleClipboard(QAction* item);
-    void toggleSweepReminder(QAction* item);
-    void toggleVideoHide(QAction* item);
-    void offerDownloadsSweep(bool automatic);
-    void toggleCare(QAction* item);
-    void greetIfNewDay();
-    void careTick();
-    void toggleFocus();
-    void endFocus(bool finished);
-    void nap();
-    void wakeFromNap();
-    void openWeeklyReport();
-    void openWeeklyCard();
-    void becomeVisible(bool afterVideo);
-    void startPushToTalk();
-    void endPushToTalk();
-    void openFeedback();
-    void sendFeedback(const QString& text, const QString& name, bool includeLog,
-                      std::function<void(bool ok, const QString& message)> done);
 
-    // Belly actions.
-    void quip(const QStringList& lines, double chance = 1.0, double seconds = 3.0);
-    void feed(const QList<QUrl>& urls, bool automatic);
-    // Converts dropped files; the outputs wait in the belly for the place card.
-    void convert(const QList<QUrl>& urls, const Converter::Target& target);
-    void handSpit(const QList<EatenFile>& files);
-    void eatDesktop();
-    void spitAll();
-    void spitLast();
-    void restoreEverything();
-    void saveLayoutNow();
-    void restoreLayoutNow();
-
-    // Machine health: quitting apps after asking, and the strain alert.
-    bool confirmQuit(const RunningApp& app, const QString& name);
-    void confirmQuitMany(const QList<RunningApp>& apps);
-    void offerRelief(double used, const std::optional<AppLoad>& heaviest);
-
-    // Parts, for the views and tests.
+    // Parts and modules, for the views and tests.
     Store& store() { return *m_store; }
     Hub& hub() { return *m_hub; }
     HubPopover* popover() const;
@@ -173,25 +116,22 @@ public:
     Brain& helper() { return *m_helper; }
     Sounds& sounds() { return *m_sounds; }
     SystemWatch& system() { return *m_system; }
-    DailyShell& daily() { return *m_daily; }
-    LooksShell& looks() { return *m_looks; }
-    // Colours and dresses the monster as the settings say.
-    void applySavedSkin();
     ShellParts& shell() { return *m_shell; }
-    DeskShell& desk() { return *m_desk; }
-    ConvertShell& converter() { return *m_convert; }
-    FeedbackShell& feedback() { return *m_feedback; }
+    HubShell& hubShell();
+    UpdateShell& update();
+    PrivacyShell& privacy();
+    ConvertShell& converter();
+    BellyShell& belly();
+    SystemShell& systemShell();
+    DeskShell& desk();
+    DailyShell& daily();
+    LooksShell& looks();
+    AIShell& ai();
+    OnboardingShell& onboarding();
+    FeedbackShell& feedback();
     bool invisible() const;
-    void setInvisible(bool hidden);
     // Every reaction the delegate asked of the monster, oldest first.
     const QList<MonsterState::Reaction>& reactions() const;
-
-    // The routine work of other subsystems, run by the delegate's timers;
-    // each is installed by its subsystem as it arrives (unset: nothing).
-    std::function<void()> nudgeIfMessy; // messy-desktop check (desk automation)
-    std::function<void()> jobTick;      // scheduled AI jobs (daily life, AI builds only)
-    std::function<void()> rulesTick;    // scheduled tidy and automatic rules (daily life)
-    std::function<void()> lifeTick;     // daily-life check (daily life)
 
 signals:
     // Every request for the hub, as asked, before it is carried out. A
@@ -203,18 +143,17 @@ signals:
     void pushToTalkEnded();
 
 private:
-    void step(const QString& name) { m_launchSteps.append(name); }
-    void installShellActions();
+    // Makes a module, publishes it and lists it after the ones before.
+    template <typename T, typename... Args>
+    T& add(Args&&... args);
+    template <typename T>
+    T& module() const;
+    void declare();
+    void launch();
     void placeMonster();
     void installMonsterCallbacks();
-    // `talk`: the chat and push-to-talk keys; otherwise the belly key.
-    void registerHotKeys(bool talk);
-    void reportTakenKeys();
     void startTelemetry();
-    void greetByName();
     void languageCheck();
-    void firstRunHello();
-    void setUpHub();
     void frameChanged();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -229,25 +168,12 @@ private:
     std::unique_ptr<Hand> m_hand;
     std::unique_ptr<Sounds> m_sounds;
     std::unique_ptr<ShellParts> m_shell;
-    std::unique_ptr<HubShell> m_hubShell;
-    std::unique_ptr<UpdateShell> m_update;
-    std::unique_ptr<BellyShell> m_belly;
-    std::unique_ptr<ConvertShell> m_convert;
-    std::unique_ptr<SystemShell> m_systemShell;
-    std::unique_ptr<DeskShell> m_desk;
-    std::unique_ptr<DailyShell> m_daily;
-    std::unique_ptr<LooksShell> m_looks;
-    std::unique_ptr<PrivacyShell> m_privacy;
-    std::unique_ptr<OnboardingShell> m_onboarding;
-    std::unique_ptr<AIShell> m_ai;
-    std::unique_ptr<FeedbackShell> m_feedback;
+    // The modules, in layer order.
+    std::vector<std::unique_ptr<Module>> m_modules;
     QPointer<MonsterView> m_monster;
     QPointer<QMenu> m_menu;
     TrayIcon* m_tray = nullptr;
-    HotKeys* m_hotKeys = nullptr;
     QString m_menuLanguage;
-    QStringList m_takenKeys;
-    QStringList m_unavailableKeys;
     bool m_launched = false;
     QStringList m_launchSteps;
 };

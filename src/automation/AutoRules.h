@@ -1,6 +1,7 @@
 #pragma once
 
 #include "belly/RulePlan.h"
+#include "platform/Setting.h"
 
 #include <QSet>
 #include <QString>
@@ -13,6 +14,8 @@ namespace AutoRules {
 
 inline constexpr const char* screenshotKey = "kuralEkranGoruntusu";
 inline constexpr const char* dmgKey = "kuralDmg";
+inline constexpr Setting<bool> screenshotSetting{screenshotKey, false};
+inline constexpr Setting<bool> dmgSetting{dmgKey, false};
 
 // Lower-case extensions that a screenshot may have.
 const QSet<QString>& shotExts();

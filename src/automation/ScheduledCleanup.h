@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Setting.h"
+
 #include <QDateTime>
 #include <QTimeZone>
 
@@ -14,6 +16,11 @@ inline constexpr const char* weeklyKey = "zamanliHaftalik";
 inline constexpr const char* weekdayKey = "zamanliGun";   // 1 = Sunday … 7 = Saturday
 inline constexpr const char* minuteKey = "zamanliDakika"; // minute of the day
 inline constexpr const char* lastKey = "zamanliSonCalisma"; // seconds since 2001-01-01 UTC
+
+inline constexpr Setting<bool> onSetting{onKey, false};
+inline constexpr Setting<bool> weeklySetting{weeklyKey, false};
+inline constexpr Setting<int> weekdaySetting{weekdayKey, 6};
+inline constexpr Setting<int> minuteSetting{minuteKey, 1080};
 
 bool on();
 bool weekly();

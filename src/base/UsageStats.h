@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Setting.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QJsonObject>
@@ -21,6 +23,7 @@ class UsageStats : public QObject {
 public:
     static constexpr const char* storeKey = "istatistikGunleri";
     static constexpr const char* enabledKey = "anonimIstatistik";
+    static constexpr Setting<bool> enabledSetting{enabledKey, true};
     static constexpr const char* stepsKey = "ilkAdimlar";
     // The service's base address; the upload goes to it + "/v1/stats".
     static constexpr const char* serviceKey = "servisAdresi";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Setting.h"
 #include "belly/EatenFile.h"
 #include "belly/RestoreReport.h"
 #include "belly/RulePlan.h"
@@ -17,6 +18,7 @@ namespace BellyActions {
 
 // "Spit back by hand": placed files fly back to their spots in the paw.
 inline constexpr const char* handKey = "elleTukur";
+inline constexpr Setting<bool> hand{handKey, true};
 // When the monster last ate (seconds since 2001-01-01 UTC).
 inline constexpr const char* fedKey = "sonYemek";
 

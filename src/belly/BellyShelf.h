@@ -14,6 +14,7 @@ public:
 
     void keep(const QStringList& paths, std::function<void(QList<Item>)> done) override;
     void put(const QList<Item>& items, const QString& folder, std::function<void(QStringList)> done) override;
+    QString home(const QString& path) const override;
     QImage thumbnail(const QString& path, int pixels) const override;
 
 private:

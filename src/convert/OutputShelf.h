@@ -24,6 +24,9 @@ public:
     // Moves the items still kept into `folder` under free names; `done`
     // gets the paths they now have (empty when none moved).
     virtual void put(const QList<Item>& items, const QString& folder, std::function<void(QStringList)> done) = 0;
+    // Where a file that lies on the shelf came from (the path of an item
+    // the user knows); any other path as it is.
+    virtual QString home(const QString& path) const = 0;
     // A picture of the file, `pixels` on its longest side; null when none.
     // Any thread.
     virtual QImage thumbnail(const QString& path, int pixels) const = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Setting.h"
+
 // Switches and records of daily life. The companion, the care records and
 // the jobs keep their own keys beside them.
 namespace DailyKeys {
@@ -9,5 +11,7 @@ inline constexpr const char* loginSetKey = "girisAyarlandi";   // the first run'
 inline constexpr const char* morningKey = "sabahOzeti";        // morning market summary
 inline constexpr const char* lastSummaryKey = "sonOzet";       // the day of the last summary request
 inline constexpr const char* rulesLastKey = "otomatikKuralSon"; // the last daily run of the automatic rules
+
+inline constexpr Setting<bool> care{careKey, true};
 
 } // namespace DailyKeys

@@ -44,17 +44,18 @@ QString title(HubTab tab)
     return {};
 }
 
-HubTab visible(HubTab tab)
+HubTab visible(HubTab tab, bool ai)
 {
-    if (Features::ai)
+    if (ai)
         return tab;
     return (tab == HubTab::chat || tab == HubTab::ai) ? HubTab::belly : tab;
 }
 
 } // namespace HubTabs
 
-Hub::Hub(QObject* parent)
+Hub::Hub(bool ai, QObject* parent)
     : QObject(parent)
+    , m_ai(ai)
 {
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Features.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -20,7 +22,7 @@ std::optional<HubTab> fromRawValue(const QString& raw);
 QString title(HubTab tab);
 // The page shown for a requested tab: the chat and AI pages need the AI
 // switch, else the belly shows.
-HubTab visible(HubTab tab);
+HubTab visible(HubTab tab, bool ai);
 
 } // namespace HubTabs
 
@@ -28,8 +30,10 @@ HubTab visible(HubTab tab);
 class Hub : public QObject {
     Q_OBJECT
 public:
-    explicit Hub(QObject* parent = nullptr);
+    // `ai`: the program's AI switch, which the chat and AI pages need.
+    explicit Hub(bool ai = Features::ai, QObject* parent = nullptr);
 
+    bool ai() const { return m_ai; }
     HubTab tab() const { return m_tab; }
     // Publishes tabChanged only when the page really changes.
     void setTab(HubTab tab);
@@ -38,5 +42,6 @@ signals:
     void tabChanged(HubTab tab);
 
 private:
+    bool m_ai;
     HubTab m_tab = HubTab::belly;
 };

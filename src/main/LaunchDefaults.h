@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Setting.h"
+
 #include <QList>
 #include <QPair>
 #include <QRect>
@@ -21,6 +23,11 @@ inline constexpr const char* nameKey = "otomatikAd"; // names files with the AI
 inline constexpr const char* setUpKey = "kurulumTamam";
 inline constexpr const char* greetDayKey = "selamGunu";
 inline constexpr const char* userNameKey = "kullaniciAdi";
+
+inline constexpr Setting<bool> sound{soundKey, true};
+inline constexpr Setting<bool> talk{talkKey, true};
+inline constexpr Setting<bool> autoName{nameKey, false};
+inline const Setting<QString> userName{userNameKey, QString()};
 
 inline constexpr int kSide = 204;
 inline constexpr int kRightMargin = 24;

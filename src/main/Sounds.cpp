@@ -45,7 +45,7 @@ QString Sounds::themeFile(const QString& name)
 
 QString Sounds::play(const QString& name)
 {
-    if (!m_defaults.boolean(LaunchDefaults::soundKey, true))
+    if (!LaunchDefaults::sound.read(m_defaults))
         return {};
     const QString file = start(name);
     if (!file.isEmpty() && onPlay)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Setting.h"
 #include "system/AppLoad.h"
 #include "system/ProcFs.h"
 
@@ -25,6 +26,7 @@ class SystemWatch : public QObject {
 public:
     // "sistemIzle": watching for strain, on unless switched off.
     static constexpr const char* enabledKey = "sistemIzle";
+    static constexpr Setting<bool> enabledSetting{enabledKey, true};
 
     static constexpr int kCheckInterval = 20000; // ms
     static constexpr double kQuietPeriod = 1800; // s

@@ -46,9 +46,11 @@ TEST(Hub, StartsOnTheBellyAndPublishesChangesOnly)
 
 TEST(Hub, VisiblePageNeedsTheAISwitchOnlyForChatAndAI)
 {
-    for (HubTab tab : {HubTab::mac, HubTab::look, HubTab::settings, HubTab::belly})
-        EXPECT_EQ(HubTabs::visible(tab), tab);
-    for (HubTab tab : {HubTab::chat, HubTab::ai})
-        EXPECT_EQ(HubTabs::visible(tab), Features::ai ? tab : HubTab::belly);
+    for (bool ai : {false, true}) {
+        for (HubTab tab : {HubTab::mac, HubTab::look, HubTab::settings, HubTab::belly})
+            EXPECT_EQ(HubTabs::visible(tab, ai), tab);
+        for (HubTab tab : {HubTab::chat, HubTab::ai})
+            EXPECT_EQ(HubTabs::visible(tab, ai), ai ? tab : HubTab::belly);
+    }
 }
 

@@ -5,7 +5,6 @@
 #include "ai/Keychain.h"
 #include "ai/views/AISettingsView.h"
 #include "ai/views/StatusMark.h"
-#include "base/Features.h"
 #include "main/views/HubHeader.h"
 #include "main/views/HubView.h"
 #include "main/views/ShellParts.h"
@@ -58,9 +57,14 @@ QColor AIShell::statusColor(const std::optional<AIConnection>& active, bool read
     return ready ? SystemColor::green() : Belly::muted();
 }
 
+void AIShell::declare()
+{
+    m_parts.addHubPage([this](HubView& hub) { addPage(hub); });
+}
+
 void AIShell::addPage(HubView& hub)
 {
-    if (!Features::ai)
+    if (!m_parts.ai())
         return;
     m_hub = &hub;
     ChatLink chat;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "main/Module.h"
 #include "ai/AIConnection.h"
 
 #include <QColor>
@@ -17,7 +18,7 @@ class ShellParts;
 // AI connections in the running program: the keys read from the Secret
 // Service (first off the main thread), the engine's key reader, the AI
 // page of the hub and its tab's status dot.
-class AIShell : public QObject {
+class AIShell : public QObject, public Module {
     Q_OBJECT
 public:
     AIShell(ShellParts& parts, Brain& brain, Connections& links, QObject* parent = nullptr);
@@ -25,6 +26,7 @@ public:
     AIShell(ShellParts& parts, Brain& brain, QObject* parent = nullptr);
 
     // Only AI builds show the page and its tab.
+    void declare() override;
     void addPage(HubView& hub);
 
     // Whether the chat has a usable connection, as last set.

@@ -7,11 +7,15 @@
 #include "automation/PresentMode.h"
 #include "automation/ScreenshotWatcher.h"
 #include "automation/VideoWatch.h"
-#include "base/Features.h"
+#include "automation/AutoRules.h"
+#include "automation/ScheduledCleanup.h"
+#include "convert/views/ConvertShell.h"
+#include "automation/views/CleanupTimeRow.h"
 #include "base/Lang.h"
 #include "belly/BellyActions.h"
 #include "belly/Store.h"
 #include "belly/views/BellyShell.h"
+#include "main/Timers.h"
 #include "main/views/ShellParts.h"
 #include "mascot/views/MonsterView.h"
 #include "platform/Defaults.h"
@@ -19,6 +23,8 @@
 #include "platform/Prompter.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QMenu>
 
 namespace {
 
@@ -34,12 +40,6 @@ DeskShell::DeskShell(ShellParts& parts, BellyShell& belly, QObject* parent)
     , m_parts(parts)
     , m_belly(belly)
 {
-    m_parts.declareDefaults({{DeskKeys::screenshotsKey, true},
-                             {DeskKeys::videoHideKey, true},
-                             {DeskKeys::presentAutoKey, false},
-                             {DeskKeys::clipboardKey, true},
-                             {DeskKeys::sweepKey, true}});
-
     // Where screenshots land is read once: a change counts from the next launch.
     const ScreenshotFolder& folder = *m_parts.desktop().screenshots;
     m_screenshots = std::make_unique<ScreenshotWatcher>(folder.folder(), folder.namePrefix(), m_parts.timers(),
@@ -50,12 +50,28 @@ DeskShell::DeskShell(ShellParts& parts, BellyShell& belly, QObject* parent)
     m_belly.tidyByRules = [store = m_belly.sharedStore()] { return tidyByRules(*store); };
     m_belly.keptByRules = [](const QString& path) { return FolderRules::staysInPlace(path); };
 
-    m_parts.addAction("togglePresentAuto", [this](QAction* item) { togglePresentAuto(item); });
-    m_parts.addAction("toggleSweepReminder", [this](QAction* item) { toggleSweepReminder(item); });
-    m_parts.addAction("toggleVideoHide", [this](QAction* item) { toggleVideoHide(item); });
+    installScreenParts();
+}
+
+DeskShell::~DeskShell() = default;
+
+void DeskShell::declare()
+{
+    using S = StatusMenu::Section;
+    m_parts.services().publish<DeskShell>(*this);
+    for (const Setting<bool>* setting : {&DeskKeys::screenshots, &DeskKeys::videoHide, &DeskKeys::presentAuto,
+                                         &DeskKeys::clipboard, &DeskKeys::sweep})
+        m_parts.declare(*setting);
+
+    m_parts.addToggle("togglePresentAuto", DeskKeys::presentAuto);
+    m_parts.addToggle("toggleSweepReminder", DeskKeys::sweep);
+    m_parts.addToggle("toggleVideoHide", DeskKeys::videoHide);
     m_parts.addAction("sweepDownloadsNow", [this](QAction*) { offerDownloadsSweep(false); });
+    m_parts.addAction("offerDownloadsSweep", [this](QAction*) { offerDownloadsSweep(false); });
+    // The weekly reminder asks only about plenty and otherwise stays silent.
+    m_parts.addAction("remindDownloadsSweep", [this](QAction*) { offerDownloadsSweep(true); });
     m_parts.addAction("pickRuleFolder", [this](QAction* item) {
-        const FolderRules::PickResult result = FolderRules::pick(item->data().toInt(), m_parts.prompter());
+        const FolderRules::PickResult result = FolderRules::pick(item ? item->data().toInt() : 0, m_parts.prompter());
         if (result.changed)
             m_parts.buildMenu();
         if (!result.line.isEmpty())
@@ -66,47 +82,105 @@ DeskShell::DeskShell(ShellParts& parts, BellyShell& belly, QObject* parent)
         m_parts.buildMenu();
     });
 
-    m_parts.addMenuPart([this](StatusMenu::Model& model) {
-        const Defaults& settings = m_parts.settings();
-        model.presentAuto = settings.boolean(DeskKeys::presentAutoKey, false);
-        model.clipboardOn = settings.boolean(DeskKeys::clipboardKey, true);
-        model.sweepReminder = settings.boolean(DeskKeys::sweepKey, true);
-        model.videoHide = settings.boolean(DeskKeys::videoHideKey, true);
-        for (const FolderRules::Kind& kind : FolderRules::kinds())
-            model.rules.append({FolderRules::menuTitle(kind), FolderRules::folder(kind.key).has_value()});
-        model.anyRule = FolderRules::any();
+    m_parts.addMenuRow(S::tools, 110, [this](StatusMenu::Builder& menu) {
+        menu.toggle(L("Ekran paylaşınca otomatik gizle", "Auto-hide when I share my screen"), "togglePresentAuto",
+                    m_parts.get(DeskKeys::presentAuto));
+    });
+    m_parts.addMenuRow(S::tools, 200, [](StatusMenu::Builder& menu) {
+        menu.item(L("İndirilenler'i temizle…", "Clean up Downloads…"), "sweepDownloadsNow");
+    });
+    m_parts.addMenuRow(S::tools, 310, [](StatusMenu::Builder& menu) {
+        StatusMenu::Builder rules = menu.submenu(L("Klasör kuralları", "Folder rules"), "folderRules");
+        rules.menu()
+            ->addAction(L("Masaüstü toplanırken şunlar şu klasöre gitsin:", "When tidying, send these to a folder:"))
+            ->setEnabled(false);
+        const QList<FolderRules::Kind>& kinds = FolderRules::kinds();
+        for (int i = 0; i < kinds.size(); ++i)
+            rules.toggle(FolderRules::menuTitle(kinds[i]), "pickRuleFolder", FolderRules::folder(kinds[i].key).has_value())
+                ->setData(i);
+        if (FolderRules::any()) {
+            rules.separator();
+            rules.item(L("Bütün kuralları kaldır", "Remove all rules"), "clearRules");
+        }
+    });
+    m_parts.addMenuRow(S::tools, 420, [this](StatusMenu::Builder& menu) {
+        menu.toggle(L("Haftalık İndirilenler hatırlatması", "Weekly Downloads reminder"), "toggleSweepReminder",
+                    m_parts.get(DeskKeys::sweep));
+    });
+    m_parts.addMenuRow(S::tools, 500, [this](StatusMenu::Builder& menu) {
+        menu.toggle(L("Video izlerken saklan", "Hide while I watch videos"), "toggleVideoHide",
+                    m_parts.get(DeskKeys::videoHide));
     });
 
-    m_parts.onOption(DeskKeys::videoHideKey, [this](bool on) {
+    m_parts.addSettingsRow(SettingsSection::desktop, 10, [](SettingsView& page) {
+        return page.toggle(L("Ekran görüntülerini otomatik ye", "Eat screenshots automatically"), DeskKeys::screenshots);
+    });
+    m_parts.addSettingsRow(SettingsSection::desktop, 20, [](SettingsView& page) {
+        return page.toggle(L("İndirilenler klasörünü izle", "Watch the Downloads folder"), DeskKeys::downloads);
+    });
+    m_parts.addSettingsRow(SettingsSection::desktop, 40, [](SettingsView& page) {
+        return page.toggle(L("Video izlerken saklan", "Hide while I watch videos"), DeskKeys::videoHide);
+    });
+    declareRules();
+
+    m_parts.observe(DeskKeys::videoHide, std::function<void(bool)>([this](bool on) {
         if (on) {
             m_video->start();
+            if (!m_parts.invisible() && m_parts.talkOn() && m_parts.monster()) {
+                m_parts.play("Bubble");
+                m_parts.say(L("Tamam, video izlerken kenara çekilirim. Video bitince dönerim.",
+                              "Okay, I'll step aside while you watch videos and come back after."),
+                            5);
+            }
             return;
         }
         // Back first, so that the watch's own end is not taken for a video's.
         if (m_parts.invisible())
             m_parts.becomeVisible(false);
         m_video->stop();
-    });
-    m_parts.onOption(DeskKeys::screenshotsKey, [this](bool on) {
+    }));
+    m_parts.observe(DeskKeys::screenshots, std::function<void(bool)>([this](bool on) {
         if (on)
             m_screenshots->start();
         else
             m_screenshots->stop();
-    });
-    m_parts.onOption(DeskKeys::downloadsKey, [this](bool on) {
+    }));
+    m_parts.observe(DeskKeys::downloads, std::function<void(bool)>([this](bool on) {
         if (on)
             startDownloadsWatch();
         else
             m_downloads->stop();
-    });
-    installScreenParts();
+    }));
+    m_parts.observe(DeskKeys::presentAuto, std::function<void(bool)>([this](bool on) {
+        if (on)
+            m_present->startAuto();
+        else
+            m_present->stopAuto();
+    }));
+    declareScreenParts();
 }
 
-DeskShell::~DeskShell() = default;
+void DeskShell::link()
+{
+    m_converter = m_parts.services().find<ConvertShell>();
+}
+
+void DeskShell::launch()
+{
+    m_parts.addLaunchStep(160, "nudgeTimer", [this] {
+        m_parts.timers().schedule("nudge", 20000, 1800000, this, [this] { nudgeIfMessy(); });
+    });
+    m_parts.addLaunchStep(170, "downloadsWatch", [this] { launchDownloadsWatch(); });
+    m_parts.addLaunchStep(230, "videoWatch", [this] { launchVideoWatch(); });
+    m_parts.addLaunchStep(240, "presentReset", [this] { resetPresentAuto(); });
+    m_parts.addLaunchStep(250, "presentAuto", [this] { launchPresentAuto(); });
+    m_parts.addLaunchStep(260, "clipboard", [this] { launchClipboard(); });
+    m_parts.addLaunchStep(280, "screenshotWatcher", [this] { launchScreenshots(); });
+}
 
 bool DeskShell::aiReady() const
 {
-    return Features::ai && ai.ready && ai.ready();
+    return m_parts.ai() && ai.ready && ai.ready();
 }
 
 void DeskShell::resetPresentAuto()
@@ -136,7 +210,7 @@ void DeskShell::nudgeClicked(const QStringList& items)
     const QString n = QString::number(items.size());
     Prompter::Alert alert;
     alert.message = L("Masaüstünü toplayayım mı?", "Tidy up the desktop?");
-    if (Features::ai)
+    if (m_parts.ai())
         alert.informative = L("\\(n) öğe var. Hepsini karnıma alırım; hiçbiri silinmez, istediğin an tükürürüm. Ya da "
                               "önce bakıp klasörlere ayırayım.",
                               "There are \\(n) items. I'll keep them all in my belly; nothing is deleted and I can spit "
@@ -148,14 +222,14 @@ void DeskShell::nudgeClicked(const QStringList& items)
                               "them back anytime.",
                               {n});
     alert.buttons << L("Hepsini ye", "Eat them all");
-    if (Features::ai)
+    if (m_parts.ai())
         alert.buttons << L("Akıllıca düzenle", "Sort smartly");
     alert.buttons << L("Vazgeç", "Cancel");
     alert.escape = int(alert.buttons.size()) - 1;
     const int chosen = m_parts.prompter().alert(alert);
     if (chosen == 0) {
         m_belly.eatDesktop();
-    } else if (Features::ai && chosen == 1) {
+    } else if (m_parts.ai() && chosen == 1) {
         if (ai.showChat)
             ai.showChat();
         if (ai.ask)
@@ -164,40 +238,29 @@ void DeskShell::nudgeClicked(const QStringList& items)
     }
 }
 
-// Qt flips a checkable item before it reports the choice, so the item's
-// state now is the opposite of the check mark the user saw.
-void DeskShell::togglePresentAuto(QAction* item)
-{
-    const bool on = item->isChecked();
-    m_parts.settings().set(DeskKeys::presentAutoKey, on);
-    if (on)
-        m_present->startAuto();
-    else
-        m_present->stopAuto();
-    m_parts.buildMenu();
-}
 
-void DeskShell::toggleSweepReminder(QAction* item)
-{
-    m_parts.settings().set(DeskKeys::sweepKey, item->isChecked());
-    m_parts.buildMenu();
-}
 
-void DeskShell::toggleVideoHide(QAction* item)
+
+// The automatic rules and the scheduled tidy are only stored here: they read
+// their switches when they run.
+void DeskShell::declareRules()
 {
-    const bool on = item->isChecked();
-    m_parts.settings().set(DeskKeys::videoHideKey, on);
-    if (!on) {
-        // Back first, so that the watch's own end is not taken for a video's.
-        m_parts.becomeVisible(false);
-        m_video->stop();
-        return;
-    }
-    m_video->start();
-    if (!m_parts.invisible() && m_parts.talkOn() && m_parts.monster()) {
-        m_parts.play("Bubble");
-        m_parts.say(L("Tamam, video izlerken kenara çekilirim. Video bitince dönerim.",
-                      "Okay, I'll step aside while you watch videos and come back after."),
-                    5);
-    }
+    m_parts.addSettingsRow(SettingsSection::rules, 10, [](SettingsView& page) {
+        return page.toggle(L("Ekran görüntüleri her gün Resimler › Ekran Görüntüleri'ne",
+                             "Screenshots go to Pictures › Screenshots daily"),
+                           AutoRules::screenshotSetting);
+    });
+    m_parts.addSettingsRow(SettingsSection::rules, 20, [](SettingsView& page) {
+        return page.toggle(L("Masaüstündeki .dmg'ler İndirilenler'e", "Desktop .dmg files go to Downloads"),
+                           AutoRules::dmgSetting);
+    });
+    m_parts.addSettingsRow(SettingsSection::rules, 30, [](SettingsView& page) {
+        return page.toggle(L("Zamanlı temizlik", "Scheduled cleanup"), ScheduledCleanup::onSetting);
+    });
+    m_parts.addSettingsRow(SettingsSection::rules, 40, cleanupTimeRow);
+    m_parts.addSettingsRow(SettingsSection::rules, 50, [](SettingsView& page) {
+        return page.note(L("Türe göre klasör kuralları Araçlar › Klasör kuralları'nda.",
+                           "Folder rules by type are in Tools › Folder rules."),
+                         10);
+    });
 }

@@ -5,6 +5,7 @@
 #include "automation/MessyDesktop.h"
 #include "automation/ScreenshotBurst.h"
 #include "convert/Converter.h"
+#include "main/Module.h"
 
 #include <QObject>
 #include <QPointer>
@@ -29,11 +30,15 @@ class ShellParts;
 // present mode's covers; the monster stepping aside during videos; the
 // clipboard history of the menu; and the switches of the watchers. When the scheduled tidy and the automatic
 // rules run is daily life's routine.
-class DeskShell : public QObject {
+class DeskShell : public QObject, public Module {
     Q_OBJECT
 public:
     DeskShell(ShellParts& parts, BellyShell& belly, QObject* parent = nullptr);
     ~DeskShell() override;
+
+    void declare() override;
+    void link() override;
+    void launch() override;
 
     // Launch steps, in the order the composition root runs them: the
     // Downloads watch and the screenshot watcher start when their switches
@@ -55,29 +60,17 @@ public:
     // (Re)starts the Downloads watch from the folder's present content.
     void startDownloadsWatch();
 
-    void togglePresentAuto(QAction* item);
-    void toggleSweepReminder(QAction* item);
-    void toggleVideoHide(QAction* item);
     void togglePresent();
     void copyFromHistory(QAction* item);
-    void toggleClipboard(QAction* item);
     // Fades the monster out while a video plays.
     void goInvisible();
 
-    // Installed by other subsystems as they arrive; unset, each does nothing
-    // or answers no.
+    // Installed by the AI's modules as they arrive; unset, each does
+    // nothing or answers no. Whether the monster may step in ("focus",
+    // "demo", "listening", "chat", "tour") is the frame's busy registry.
     DeskAI ai;
-    std::function<bool()> focusing; // a focus period runs (daily life)
-    std::function<bool()> filming;  // a demo film is being recorded (developer tools)
     std::function<void(const QString&)> speakAloud; // the voice
-    std::function<bool()> listening; // speech input runs
-    std::function<bool()> chatBusy;  // a chat request runs
-    std::function<bool()> touring;   // the guided tour runs
-    std::function<void()> hideCards; // the cards above the monster
     std::function<void()> stopSpeaking;
-    // Converts and lets the place card ask where the result goes (the
-    // converter's shell). Unset: the result stays in the belly.
-    std::function<void(const QStringList& paths, const Converter::Target& target)> convert;
 
     ScreenshotWatcher& screenshots() const { return *m_screenshots; }
     DownloadsWatch& downloads() const { return *m_downloads; }
@@ -93,7 +86,6 @@ private:
     void foundScreenshots(const QStringList& paths);
     void screenshotsDenied(const QString& folder);
     void offerScreenshotPDF(const QStringList& shots);
-    void makeOne(const QStringList& paths, const Converter::Target& target);
     void autoName(const QStringList& shots);
     void scheduleAutoMode(const QStringList& shots);
     void runAutoMode();
@@ -104,6 +96,8 @@ private:
     void nudgeClicked(const QStringList& items);
 
     void installScreenParts();
+    void declareScreenParts();
+    void declareRules();
     void showCovers();
     void hideCovers();
     void presentChanged(bool on);
@@ -121,4 +115,5 @@ private:
     std::unique_ptr<VideoWatch> m_video;
     std::unique_ptr<ClipboardHistory> m_clipboard;
     QList<QPointer<PresentCover>> m_covers;
+    class ConvertShell* m_converter = nullptr;
 };

@@ -24,7 +24,7 @@
 void DeskShell::launchDownloadsWatch()
 {
     m_downloads->onArrived = guarded(this, [this](const QString& path) { announceDownload(path); });
-    if (m_parts.settings().boolean(DeskKeys::downloadsKey, false))
+    if (m_parts.get(DeskKeys::downloads))
         startDownloadsWatch();
 }
 
@@ -36,7 +36,7 @@ void DeskShell::startDownloadsWatch()
 void DeskShell::announceDownload(const QString& path)
 {
     // A name passed over now stays known: it is never announced later.
-    if ((filming && filming()) || (ai.busy && ai.busy()))
+    if (m_parts.busy().is(QStringLiteral("demo")) || (ai.busy && ai.busy()))
         return;
     if (MonsterView* monster = m_parts.monster()) {
         monster->wake();

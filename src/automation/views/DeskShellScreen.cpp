@@ -23,15 +23,6 @@
 
 #include <utility>
 
-namespace {
-
-bool asked(const std::function<bool()>& state)
-{
-    return state && state();
-}
-
-} // namespace
-
 void DeskShell::installScreenParts()
 {
     const Desktop& desktop = m_parts.desktop();
@@ -43,22 +34,47 @@ void DeskShell::installScreenParts()
     m_video->onChange = [this](bool playing) { videoChanged(playing); };
     m_clipboard = std::make_unique<ClipboardHistory>(desktop.clipboard, m_parts.timers());
 
+
+}
+
+void DeskShell::declareScreenParts()
+{
+    using S = StatusMenu::Section;
+    m_parts.busy().add(QStringLiteral("present"), [this] { return m_present->on(); });
+    m_parts.busy().add(QStringLiteral("video"), [this] { return m_parts.invisible(); });
     m_parts.addAction("togglePresent", [this](QAction*) { togglePresent(); });
     m_parts.addAction("copyFromHistory", [this](QAction* item) { copyFromHistory(item); });
-    m_parts.addAction("toggleClipboard", [this](QAction* item) { toggleClipboard(item); });
-    m_parts.addMenuPart([this](StatusMenu::Model& model) {
-        model.presentOn = m_present->on();
-        for (const QString& entry : m_clipboard->items()) {
-            model.clipboard << ClipboardHistory::preview(entry);
-            model.clipboardFull << entry;
-        }
+    m_parts.addToggle("toggleClipboard", DeskKeys::clipboard);
+    m_parts.addMenuRow(S::tools, 100, [this](StatusMenu::Builder& menu) {
+        menu.item(m_present->on() ? L("Masaüstünü geri getir", "Show desktop again")
+                                  : L("Sunum modu: masaüstünü gizle", "Presentation mode: hide desktop"),
+                  "togglePresent");
     });
-    m_parts.onOption(DeskKeys::clipboardKey, [this](bool on) {
+    m_parts.addMenuRow(S::tools, 300, [this](StatusMenu::Builder& menu) {
+        StatusMenu::Builder clip = menu.submenu(L("Pano geçmişi", "Clipboard history"), "clipboardHistory");
+        const bool on = m_parts.get(DeskKeys::clipboard);
+        if (!on) {
+            clip.menu()->addAction(L("Kapalı", "Off"))->setObjectName("clipboardOff");
+        } else if (m_clipboard->items().isEmpty()) {
+            clip.menu()->addAction(L("Henüz bir şey kopyalanmadı", "Nothing copied yet"))->setObjectName("clipboardEmpty");
+        } else {
+            const QStringList items = m_clipboard->items();
+            for (int i = 0; i < items.size(); ++i) {
+                QAction* a = clip.item(ClipboardHistory::preview(items[i]), "copyFromHistory");
+                a->setData(i);
+                a->setToolTip(items[i].left(400));
+            }
+        }
+        clip.separator();
+        clip.toggle(L("Pano geçmişini tut (yalnızca bellekte)", "Keep clipboard history (memory only)"),
+                    "toggleClipboard", on);
+    });
+    m_parts.observe(DeskKeys::clipboard, std::function<void(bool)>([this](bool on) {
         if (on)
             m_clipboard->start();
         else
             m_clipboard->stop();
-    });
+    }));
 }
 
 QList<PresentCover*> DeskShell::covers() const
@@ -72,20 +88,20 @@ QList<PresentCover*> DeskShell::covers() const
 
 void DeskShell::launchVideoWatch()
 {
-    if (m_parts.settings().boolean(DeskKeys::videoHideKey, true))
+    if (m_parts.get(DeskKeys::videoHide))
         m_video->start();
 }
 
 void DeskShell::launchPresentAuto()
 {
     m_present->extraSharers = m_parts.settings().stringList(DeskKeys::shareProgramsKey).value_or(QStringList());
-    if (m_parts.settings().boolean(DeskKeys::presentAutoKey, false))
+    if (m_parts.get(DeskKeys::presentAuto))
         m_present->startAuto();
 }
 
 void DeskShell::launchClipboard()
 {
-    if (m_parts.settings().boolean(DeskKeys::clipboardKey, true))
+    if (m_parts.get(DeskKeys::clipboard))
         m_clipboard->start();
 }
 
@@ -144,7 +160,7 @@ void DeskShell::videoChanged(bool playing)
     }
     // Asked once, at the switch: the watch does not report again until the
     // video has been seen to stop and start.
-    if (m_parts.invisible() || asked(listening) || asked(chatBusy) || asked(touring) || asked(filming))
+    if (m_parts.invisible() || m_parts.busy().any({"listening", "chat", "tour", "demo"}))
         return;
     goInvisible();
 }
@@ -157,8 +173,7 @@ void DeskShell::goInvisible()
     m_parts.setInvisible(true);
     m_parts.dismissHub();
     m_parts.bubble().hide();
-    if (hideCards)
-        hideCards();
+    m_parts.hideCards();
     if (stopSpeaking)
         stopSpeaking();
     Overlay::setClickThrough(monster, true);
@@ -196,14 +211,3 @@ void DeskShell::copyFromHistory(QAction* item)
     m_parts.buildMenu();
 }
 
-// Qt flips a checkable item before it reports the choice.
-void DeskShell::toggleClipboard(QAction* item)
-{
-    const bool on = item->isChecked();
-    m_parts.settings().set(DeskKeys::clipboardKey, on);
-    if (on)
-        m_clipboard->start();
-    else
-        m_clipboard->stop();
-    m_parts.buildMenu();
-}

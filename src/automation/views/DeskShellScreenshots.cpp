@@ -3,6 +3,8 @@
 
 #include "automation/views/DeskShell.h"
 
+#include "convert/views/ConvertShell.h"
+
 #include "automation/AiFileNames.h"
 #include "automation/DeskKeys.h"
 #include "automation/ScreenshotFollowUps.h"
@@ -30,7 +32,7 @@ void DeskShell::launchScreenshots()
 {
     m_screenshots->onFound = guarded(this, [this](const QStringList& paths) { foundScreenshots(paths); });
     m_screenshots->onAccessDenied = guarded(this, [this](const QString& folder) { screenshotsDenied(folder); });
-    if (m_parts.settings().boolean(DeskKeys::screenshotsKey, true))
+    if (m_parts.get(DeskKeys::screenshots))
         m_screenshots->start();
 }
 
@@ -71,7 +73,7 @@ void DeskShell::screenshotsDenied(const QString& folder)
 
 void DeskShell::offerScreenshotPDF(const QStringList& shots)
 {
-    if (m_parts.askShown() || (focusing && focusing()))
+    if (m_parts.askShown() || m_parts.busy().is(QStringLiteral("focus")) || !m_converter)
         return;
     const QStringList files = ScreenshotFollowUps::pdfSources(m_belly.store().files(), shots);
     if (files.size() < 2)
@@ -87,58 +89,21 @@ void DeskShell::offerScreenshotPDF(const QStringList& shots)
                   "You took \\(n) screenshots. Want them as one PDF? 📄", {n}),
                 {L("Tek PDF yap", "Make one PDF"), L("Gerek yok", "No thanks")},
                 guarded(this, [this, files, target = *pdf](std::optional<int> choice) {
-                    if (choice != 0)
+                    if (choice != 0 || !m_converter)
                         return;
-                    if (convert)
-                        convert(files, target);
-                    else
-                        makeOne(files, target);
+                    // The converter's own flow: the monster chews, the place
+                    // card asks where the PDF goes, the week counts it.
+                    QList<QUrl> urls;
+                    for (const QString& file : files)
+                        urls << QUrl::fromLocalFile(file);
+                    m_converter->convert(urls, target);
                 }));
 }
 
-// Until the converter's shell takes conversions over: the PDF, written
-// beside the first screenshot inside the belly, goes where that screenshot
-// came from and is eaten there, so that the belly keeps it as an item of
-// its own, journalled and put back like any other.
-void DeskShell::makeOne(const QStringList& paths, const Converter::Target& target)
-{
-    QString home;
-    for (const EatenFile& f : m_belly.store().files())
-        if (f.location() == paths.first())
-            home = QFileInfo(f.path).path();
-    if (MonsterView* monster = m_parts.monster()) {
-        monster->wake();
-        monster->gulp();
-    }
-    m_parts.play("Pop");
-    Converter::convert(paths, target, guarded(this, [this, home](const QStringList& outputs, const QStringList& errors) {
-        QStringList made;
-        for (const QString& output : outputs) {
-            const Result<QString> moved = home.isEmpty() ? Result<QString>(output)
-                                                         : FreeName::moveTo(output, home + '/' + QFileInfo(output).fileName());
-            made << (moved ? moved.value() : output);
-        }
-        if (!made.isEmpty()) {
-            m_belly.store().eat(made, guarded(this, [this](const QList<EatenFile>& eaten) {
-                if (eaten.isEmpty())
-                    return;
-                m_parts.bubble().hide();
-                m_parts.react(ShellParts::Reaction::Happy);
-                m_parts.quip({L("Tamam, karnımda saklıyorum. Beni tıklayıp istediğin an alabilirsin.",
-                                "Okay, I'll keep it in my belly. Click me to get it anytime.")},
-                             1.0, 5.0);
-            }));
-        }
-        if (!errors.isEmpty()) {
-            m_parts.react(ShellParts::Reaction::Burp);
-            m_parts.quip({L("Bunu çeviremedim: ", "I couldn't convert that: ") + errors.first()}, 1.0, 7.0);
-        }
-    }));
-}
 
 void DeskShell::autoName(const QStringList& shots)
 {
-    if (!Features::ai || !m_parts.settings().boolean(LaunchDefaults::nameKey, false) || !aiReady() || shots.isEmpty()
+    if (!m_parts.ai() || !m_parts.get(LaunchDefaults::autoName) || !aiReady() || shots.isEmpty()
         || !ai.nameScreenshots)
         return;
     const QStringList kept = ScreenshotFollowUps::inBelly(shots, m_belly.store().files());
@@ -155,7 +120,7 @@ void DeskShell::autoName(const QStringList& shots)
 
 void DeskShell::scheduleAutoMode(const QStringList& shots)
 {
-    if (!Features::ai || m_parts.settings().string(DeskKeys::autoModeKey, QString()).isEmpty())
+    if (!m_parts.ai() || m_parts.settings().string(DeskKeys::autoModeKey, QString()).isEmpty())
         return;
     // Batches less than 8 s apart make one run.
     m_pendingShots += shots;

@@ -1,6 +1,5 @@
 #include "belly/views/BellyShell.h"
 
-#include "base/Features.h"
 #include "base/Lang.h"
 #include "base/Monster.h"
 #include "belly/BellyActions.h"
@@ -19,6 +18,7 @@
 #include "privacy/Privacy.h"
 
 #include <QDateTime>
+#include <QLabel>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QMutex>
@@ -31,14 +31,60 @@ BellyShell::BellyShell(ShellParts& parts, std::shared_ptr<Store> store, Hand& ha
     , m_store(std::move(store))
     , m_hand(hand)
 {
-    m_parts.declareDefaults({{BellyActions::handKey, true}});
+}
+
+void BellyShell::declare()
+{
+    using S = StatusMenu::Section;
+    m_parts.services().publish<BellyShell>(*this);
+    m_parts.services().publish<Store>(*m_store);
+    m_parts.declare(BellyActions::hand);
     m_parts.addAction("eatDesktop", [this](QAction*) { eatDesktop(); });
     m_parts.addAction("spitLast", [this](QAction*) { spitLast(); });
+    m_parts.addAction("spitAll", [this](QAction*) { spitAll(); });
     m_parts.addAction("restoreEverything", [this](QAction*) { restoreEverything(); });
     m_parts.addAction("saveLayoutNow", [this](QAction*) { saveLayoutNow(); });
     m_parts.addAction("restoreLayoutNow", [this](QAction*) { restoreLayoutNow(); });
-    m_parts.addMenuPart([this](StatusMenu::Model& model) { model.savedLayout = m_store->savedLayoutDate().has_value(); });
-    m_parts.onRun("safety", [this] { showSafety(); });
+    m_parts.addAction("safety", [this](QAction*) { showSafety(); });
+    m_parts.addAction("showSafety", [this](QAction*) { showSafety(); });
+
+    m_parts.addMenuRow(S::main, 20, [](StatusMenu::Builder& menu) {
+        menu.item(L("Masaüstünü topla", "Tidy desktop"), "eatDesktop");
+        menu.item(L("Son lokmayı tükür", "Spit last bite"), "spitLast");
+    });
+    m_parts.addMenuRow(S::main, 50, [](StatusMenu::Builder& menu) {
+        menu.item(L("Her şeyi eski yerine koy…", "Put everything back…"), "restoreEverything");
+    });
+    m_parts.addMenuRow(S::tools, 210, [this](StatusMenu::Builder& menu) {
+        menu.item(L("Masaüstü düzenini kaydet", "Save desktop layout"), "saveLayoutNow");
+        if (m_store->savedLayoutDate())
+            menu.item(L("Kaydedilen düzene dön", "Restore saved layout"), "restoreLayoutNow");
+        else
+            menu.dimmed(L("Kaydedilen düzene dön", "Restore saved layout"), "restoreLayoutNow");
+    });
+
+    m_parts.addSettingsRow(SettingsSection::desktop, 30, [](SettingsView& page) {
+        return page.toggle(L("Tükürürken dosyaları eliyle yerleştir", "Place files by hand when spitting"),
+                           BellyActions::hand);
+    });
+    m_parts.addSettingsRow(SettingsSection::privacy, 10, [](SettingsView& page) {
+        return page.note(L("Toplarken dosyalarının içine bakmam; yalnızca adına, türüne ve yerine bakarım. Hiçbir "
+                           "dosyayı silmem, yediğim her şey geri alınır.",
+                           "When I tidy, I never look inside your files; I only go by their name, type and place. I "
+                           "never delete a file, and everything I eat can be put back."),
+                         11);
+    });
+    m_parts.addSettingsButton(SettingsSection::privacy, 60, [] { return L("Dosya güvenliği", "File safety"); },
+                              "safety");
+    m_parts.addHubPage([this](HubView& hub) { addPage(hub); });
+}
+
+void BellyShell::launch()
+{
+    m_parts.addLaunchStep(30, "originalFor", [this] { shareOriginals(); });
+    m_parts.addLaunchStep(90, "storeIfAbsent", [this] { storeIfAbsent(BellyTime::fromDate(m_parts.now().toUTC())); });
+    m_parts.addLaunchStep(110, "filesWatch", [this] { watchFiles(); });
+    m_parts.addLaunchStep(300, "stash", [this] { unstash(); });
 }
 
 void BellyShell::shareOriginals()
@@ -116,7 +162,7 @@ void BellyShell::addPage(HubView& hub)
             m_parts.play("Bottle");
         },
         [this](const QList<EatenFile>& files) { handSpit(files); }, true, {}, m_parts.sharedOpener());
-    if (!Features::ai && companionStrip)
+    if (!m_parts.ai() && companionStrip)
         view->setTop(companionStrip());
     view->followMotion(*m_parts.desktop().motion);
     view->useClipboard(m_parts.desktop().clipboard);
@@ -167,7 +213,7 @@ void BellyShell::handSpit(const QList<EatenFile>& files)
         m_store->spit(split.others);
     if (split.placed.isEmpty())
         return;
-    if (!BellyActions::flies(int(split.placed.size()), m_parts.settings().boolean(BellyActions::handKey, true))
+    if (!BellyActions::flies(int(split.placed.size()), m_parts.get(BellyActions::hand))
         || !m_parts.monster()) {
         m_store->spit(split.placed);
         return;

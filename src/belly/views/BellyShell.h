@@ -2,6 +2,7 @@
 
 #include "belly/EatenFile.h"
 #include "belly/Quitting.h"
+#include "main/Module.h"
 
 #include <QList>
 #include <QObject>
@@ -21,15 +22,18 @@ class Store;
 // body language, tidying the desktop, putting everything back, the icon
 // layout, the belly page of the hub, the shield's view of where eaten files
 // came from, and quitting with a full belly.
-class BellyShell : public QObject {
+class BellyShell : public QObject, public Module {
     Q_OBJECT
 public:
     BellyShell(ShellParts& parts, std::shared_ptr<Store> store, Hand& hand, QObject* parent = nullptr);
 
+    void declare() override;
+    void launch() override;
+
     Store& store() const { return *m_store; }
     const std::shared_ptr<Store>& sharedStore() const { return m_store; }
 
-    // Launch steps, in the order the composition root runs them.
+    // Launch steps.
     void shareOriginals();          // the privacy shield's lookup of an item's old place
     void storeIfAbsent(double now); // "sonYemek", once
     void watchFiles();              // the monster grows with the belly

@@ -60,12 +60,6 @@ ConvertShell::ConvertShell(ShellParts& parts, std::shared_ptr<OutputShelf> shelf
 {
     m_place->shape = m_ask->shape = parts.desktop().shape;
     m_place->thumbnail = [shelf = m_shelf](const QString& path, int pixels) { return shelf->thumbnail(path, pixels); };
-    // Every question of the program goes through the one card.
-    parts.setAskCard(
-        [this](const QString& question, const QStringList& choices, ShellParts::Answer answer) {
-            m_ask->show(m_parts.monster(), question, choices, std::move(answer));
-        },
-        [this] { return m_ask->isShown(); });
     askMotion();
 }
 
@@ -85,24 +79,24 @@ void ConvertShell::speak(const QString& line, double seconds, std::function<void
     m_parts.quip({line}, 1.0, seconds, std::move(onClick));
 }
 
-void ConvertShell::serveCards(
-    std::function<bool()>& shown,
-    std::function<void(const QString&, const QStringList&, std::function<void(std::optional<int>)>)>& show,
-    std::function<void(bool)>& hide, std::function<bool()>& otherShown)
+void ConvertShell::declare()
 {
-    shown = [this] { return m_ask->isShown(); };
-    show = [this](const QString& question, const QStringList& choices, std::function<void(std::optional<int>)> answered) {
-        m_ask->show(m_parts.monster(), question, choices, std::move(answered));
-    };
-    hide = [this](bool animated) { m_ask->hide(animated); };
-    otherShown = [this] { return m_ring->isShown() || m_place->isShown(); };
+    m_parts.services().publish<ConvertShell>(*this);
+    // Every question of the program goes through the one card.
+    m_parts.setAskCard(
+        [this](const QString& question, const QStringList& choices, std::function<void(std::optional<int>)> answered) {
+            m_ask->show(m_parts.monster(), question, choices, std::move(answered));
+        },
+        [this] { return m_ask->isShown(); }, [this](bool animated) { m_ask->hide(animated); });
+    m_parts.busy().add(QStringLiteral("card"), [this] { return m_ask->isShown(); });
+    m_parts.busy().add(QStringLiteral("convert"), [this] { return m_ring->isShown() || m_place->isShown(); });
 }
 
 // ---------------------------------------------------------------- the ring
 
 void ConvertShell::dragEntered(const QList<QUrl>& urls)
 {
-    if ((tourRunning && tourRunning()) || m_ring->isShown())
+    if (m_parts.busy().is(QStringLiteral("tour")) || m_ring->isShown())
         return;
     const RingModel model = RingModel::forFiles(localPaths(urls));
     if (!model.offersRing())
@@ -174,16 +168,17 @@ void ConvertShell::convert(const QList<QUrl>& urls, const Converter::Target& tar
 void ConvertShell::eaten(const QList<OutputShelf::Item>& items, const QList<QUrl>& urls,
                          const Converter::Target& target, qint64 sourceBytes)
 {
+    // Nothing kept: the working line goes all the same.
+    m_parts.bubble().hide();
     if (items.isEmpty())
         return;
-    m_parts.bubble().hide();
     m_parts.react(ShellParts::Reaction::Happy);
     m_parts.play("Bubble");
     std::optional<QString> title;
     if (target.ext == QLatin1String("small"))
         title = ConvertTalk::sizeTitle(names(items), sourceBytes, totalSize(locations(items)));
     const QStringList sources = localPaths(urls);
-    askWhereToPut(items, sources.isEmpty() ? std::nullopt : std::optional(sources.first()), title);
+    askWhereToPut(items, sources.isEmpty() ? std::nullopt : std::optional(m_shelf->home(sources.first())), title);
 }
 
 void ConvertShell::askWhereToPut(const QList<OutputShelf::Item>& eaten, const std::optional<QString>& original,

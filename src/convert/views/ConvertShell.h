@@ -2,6 +2,7 @@
 
 #include "convert/Converter.h"
 #include "convert/OutputShelf.h"
+#include "main/Module.h"
 
 #include <QList>
 #include <QObject>
@@ -21,7 +22,7 @@ class ShellParts;
 // talks, its outputs waiting on the shelf (the belly) while the place card
 // asks where they go, and the text of pictures copied to the clipboard.
 // Also owns the question card that other subsystems ask through.
-class ConvertShell : public QObject {
+class ConvertShell : public QObject, public Module {
     Q_OBJECT
 public:
     using Feed = std::function<void(const QList<QUrl>&, bool automatic)>;
@@ -29,6 +30,11 @@ public:
     // `feed` eats files as an ordinary drop does (the ring's eat bubble).
     ConvertShell(ShellParts& parts, std::shared_ptr<OutputShelf> shelf, Feed feed, QObject* parent = nullptr);
     ~ConvertShell() override;
+
+    // The question card others ask through, its busy states ("card" while it
+    // asks, "convert" while the ring or the place card is up) and the
+    // converter for peers.
+    void declare() override;
 
     ConvertRing& ring() const { return *m_ring; }
     PlaceBubble& placeBubble() const { return *m_place; }
@@ -46,16 +52,8 @@ public:
                        const std::optional<QString>& title);
     void put(const QList<OutputShelf::Item>& items, const QString& folder);
 
-    // The question card and whether another card is up, handed to a
-    // subsystem that asks through them.
-    void serveCards(std::function<bool()>& shown,
-                    std::function<void(const QString&, const QStringList&, std::function<void(std::optional<int>)>)>& show,
-                    std::function<void(bool animated)>& hide, std::function<bool()>& otherShown);
-
-    // Unset: nothing. Daily life counts a made output; the guided tour (to
-    // come) keeps the ring shut while it runs.
+    // Unset: nothing. Daily life counts a made output.
     std::function<void()> madeOutput;
-    std::function<bool()> tourRunning;
 
     // Longest wait before the working line shows, in ms.
     static constexpr int kWorkingLineMs = 600;

@@ -2,7 +2,7 @@
 
 #include "automation/AutoRules.h"
 #include "automation/ScheduledCleanup.h"
-#include "base/Features.h"
+#include "convert/views/ConvertShell.h"
 #include "base/Lang.h"
 #include "base/Monster.h"
 #include "belly/BellyActions.h"
@@ -65,22 +65,6 @@ DailyShell::DailyShell(ShellParts& parts, BellyShell& belly, QObject* parent)
     , m_parts(parts)
     , m_belly(belly)
 {
-    m_parts.declareDefaults({{DailyKeys::careKey, true}});
-    m_parts.addAction("toggleCare", [this](QAction* item) { toggleCare(item); });
-    m_parts.addAction("toggleFocus", [this](QAction*) { toggleFocus(); });
-    m_parts.addAction("nap", [this](QAction*) { nap(); });
-    m_parts.addAction("openWeeklyReport", [this](QAction*) { openWeeklyReport(); });
-    m_parts.addMenuPart([this](StatusMenu::Model& model) {
-        model.care = m_parts.settings().boolean(DailyKeys::careKey, true);
-        model.focusRunning = focusing();
-        model.napping = napping;
-    });
-    m_parts.focusing = [this] { return focusing(); };
-    m_parts.onOption(DailyKeys::careKey, [this](bool on) {
-        if (!on && hooks.hideCard)
-            hooks.hideCard(true);
-    });
-
     Companion::shared().setClock([this] { return m_parts.now(); });
     m_belly.countMeal = [](int files, qint64 bytes) { Companion::shared().ate(files, bytes); };
     m_belly.companionStrip = [] { return new CompanionStrip; };
@@ -90,12 +74,71 @@ DailyShell::DailyShell(ShellParts& parts, BellyShell& belly, QObject* parent)
     };
 }
 
+void DailyShell::declare()
+{
+    using S = StatusMenu::Section;
+    m_parts.declare(DailyKeys::care);
+    m_parts.addToggle("toggleCare", DailyKeys::care);
+    m_parts.addAction("toggleFocus", [this](QAction*) { toggleFocus(); });
+    m_parts.addAction("endFocus", [this](QAction*) { endFocus(false); });
+    m_parts.addAction("nap", [this](QAction*) { nap(); });
+    m_parts.addAction("wakeFromNap", [this](QAction*) { wakeFromNap(); });
+    m_parts.addAction("openWeeklyReport", [this](QAction*) { openWeeklyReport(); });
+    m_parts.addAction("openWeeklyCard", [this](QAction*) { openWeeklyCard(); });
+    m_parts.addAction("greetIfNewDay", [this](QAction*) { greetIfNewDay(); });
+    m_parts.addAction("careTick", [this](QAction*) { careTick(); });
+    m_parts.busy().add(QStringLiteral("focus"), [this] { return focusing(); });
+    m_parts.busy().add(QStringLiteral("nap"), [this] { return napping; });
+
+    m_parts.addMenuRow(S::tools, 400, [this](StatusMenu::Builder& menu) {
+        menu.item(focusing() ? L("Odağı bitir", "End focus") : L("Odak: 25 dakika", "Focus: 25 minutes"), "toggleFocus");
+        menu.item(L("Haftalık karne", "Weekly report"), "openWeeklyReport");
+    });
+    m_parts.addMenuRow(S::tools, 510, [this](StatusMenu::Builder& menu) {
+        menu.toggle(L("Halimi hatırımı sor", "Check in on me"), "toggleCare", m_parts.get(DailyKeys::care));
+    });
+    m_parts.addMenuRow(S::foot, 10, [this](StatusMenu::Builder& menu) {
+        menu.item(napping ? L("Uyandır", "Wake up") : L("1 saat uyut", "Nap for 1 hour"), "nap");
+    });
+    m_parts.addSettingsRow(SettingsSection::general, 60, [](SettingsView& page) {
+        return page.toggle(L("Halimi hatırımı sorsun", "Check in on me now and then"), DailyKeys::care);
+    });
+    m_parts.observe(DailyKeys::care, std::function<void(bool)>([this](bool on) {
+        if (on) {
+            speak(L("Arada bir halini hatırını soracağım. 💜", "I'll check in on you now and then. 💜"), 5);
+            return;
+        }
+        m_parts.hideCards(false);
+        speak(L("Tamam, artık sormam.", "Okay, I'll stop asking."), 4);
+    }));
+}
+
+void DailyShell::link()
+{
+    if (auto* converter = m_parts.services().find<ConvertShell>())
+        converter->madeOutput = [] { Companion::shared().madeOutput(); };
+}
+
+void DailyShell::launch()
+{
+    m_parts.addLaunchStep(190, "jobTimer", [this] {
+        m_parts.timers().schedule("jobs", 60000, 60000, this, [this] {
+            if (m_parts.ai())
+                jobTick();
+            rulesTick();
+        });
+    });
+    m_parts.addLaunchStep(200, "lifeTimer", [this] {
+        m_parts.timers().schedule("life", 600000, 600000, this, [this] { lifeTick(); });
+    });
+    m_parts.addLaunchStep(210, "companionSetup", [this] { companionSetup(); });
+}
+
 DailyShell::~DailyShell()
 {
     Companion::shared().setClock({});
     Companion::shared().onLevelUp = nullptr;
     Companion::shared().openReport = nullptr;
-    m_parts.focusing = nullptr;
     m_belly.companionStrip = nullptr;
     delete m_reportWindow;
 }
@@ -107,7 +150,7 @@ bool DailyShell::focusing() const
 
 bool DailyShell::scripted() const
 {
-    return yes(hooks.tourRunning) || yes(hooks.demoRunning);
+    return m_parts.busy().any({"tour", "demo"});
 }
 
 void DailyShell::speak(const QString& text, double seconds, std::function<void()> onClick)
@@ -176,12 +219,12 @@ void DailyShell::greetIfNewDay()
     facts.userName = Monster::boundedName(settings.string(LaunchDefaults::userNameKey, QString()).trimmed()).trimmed();
     facts.freezeUsed = companion.freezeUsed();
     facts.streak = companion.streak();
-    facts.ai = Features::ai;
+    facts.ai = m_parts.ai();
     facts.todaysJobs = Jobs::today(Jobs::load(settings), now);
     facts.morningSummary = settings.boolean(DailyKeys::morningKey, false);
     facts.desktopItems = desktopItems(m_belly.store().desktopDir());
     facts.bellyFiles = int(m_belly.store().files().size());
-    facts.careOn = settings.boolean(DailyKeys::careKey, true);
+    facts.careOn = DailyKeys::care.read(settings);
     facts.morningLine = Care::shared().morningLine(now);
     facts.loginJustEnabled = std::exchange(m_loginJustEnabled, false);
     const Greeting::Text greeting = Greeting::compose(facts);
@@ -193,10 +236,8 @@ void DailyShell::greetIfNewDay()
     speak(greeting.text, 12, [this, desktop = greeting.desktop] {
         if (desktop)
             m_belly.eatDesktop();
-        else if (m_parts.invisible())
-            m_parts.becomeVisible(false);
-        else if (hooks.toggleHub)
-            hooks.toggleHub(QStringLiteral("belly"));
+        else
+            m_parts.run(QStringLiteral("toggleBelly"));
     });
 
     if (companion.reportPending() && companion.lastWeek())
@@ -216,10 +257,8 @@ void DailyShell::careTick()
     Care::shared().tickMinute(idle);
 
     const bool hubShown = m_parts.popover() && m_parts.popover()->isShown();
-    if (!m_parts.settings().boolean(DailyKeys::careKey, true) || m_parts.invisible() || focusing()
-        || yes(hooks.presentMode) || !Care::userIsHere(idle) || yes(hooks.listening) || yes(hooks.chatBusy)
-        || scripted() || napping || hubShown || yes(hooks.cardShown) || yes(hooks.otherCardShown)
-        || yes(hooks.speaking) || !hooks.showCard)
+    if (!m_parts.get(DailyKeys::care) || m_parts.invisible() || focusing() || !Care::userIsHere(idle) || scripted()
+        || napping || hubShown || m_parts.busy().any({"present", "listening", "chat", "card", "convert", "speaking"}))
         return;
     askCare();
 }
@@ -236,7 +275,7 @@ void DailyShell::askCare()
     m_parts.react(ShellParts::Reaction::Happy);
     m_parts.play("Bubble");
     m_parts.bubble().hide();
-    hooks.showCard(question->text, question->choices,
+    m_parts.ask(question->text, question->choices,
                    guarded(this, [this, topic = question->topic](std::optional<int> choice) {
                        const std::optional<QString> reply = Care::shared().answer(topic, choice, m_parts.now());
                        if (!reply)
@@ -246,25 +285,12 @@ void DailyShell::askCare()
                    }));
 }
 
-// The item's state is already the new one (see DeskShell).
-void DailyShell::toggleCare(QAction* item)
-{
-    const bool on = item->isChecked();
-    m_parts.settings().set(DailyKeys::careKey, on);
-    if (on) {
-        speak(L("Arada bir halini hatırını soracağım. 💜", "I'll check in on you now and then. 💜"), 5);
-        return;
-    }
-    if (hooks.hideCard)
-        hooks.hideCard(false);
-    speak(L("Tamam, artık sormam.", "Okay, I'll stop asking."), 4);
-}
 
 // ---------------------------------------------------------------- scheduled jobs
 
 void DailyShell::jobTick()
 {
-    if (!yes(hooks.aiReady) || yes(hooks.chatBusy) || yes(hooks.demoRunning) || yes(hooks.chatPending) || !hooks.ask)
+    if (!yes(hooks.aiReady) || m_parts.busy().any({"chat", "demo"}) || yes(hooks.chatPending) || !hooks.ask)
         return;
     Defaults& settings = m_parts.settings();
     const QDateTime now = m_parts.now();
@@ -293,12 +319,12 @@ void DailyShell::lifeTick()
     const QDateTime now = m_parts.now();
     Routine::LifeFacts facts;
     facts.aiReady = yes(hooks.aiReady) && hooks.ask;
-    facts.chatBusy = yes(hooks.chatBusy);
+    facts.chatBusy = m_parts.busy().is(QStringLiteral("chat"));
     facts.focus = focusing();
-    facts.presentMode = yes(hooks.presentMode);
+    facts.presentMode = m_parts.busy().is(QStringLiteral("present"));
     facts.hidden = m_parts.invisible();
-    facts.cardShown = yes(hooks.cardShown);
-    facts.canOfferSweep = bool(hooks.offerDownloadsSweep);
+    facts.cardShown = m_parts.busy().is(QStringLiteral("card"));
+    facts.canOfferSweep = m_parts.handles(QStringLiteral("remindDownloadsSweep"));
     facts.lastHunger = m_lastHunger;
     switch (Routine::lifeTick(now, settings, facts)) {
     case Routine::Life::summary:
@@ -306,7 +332,7 @@ void DailyShell::lifeTick()
         hooks.ask(Routine::summaryRequest());
         break;
     case Routine::Life::downloadsReminder:
-        hooks.offerDownloadsSweep(true);
+        m_parts.run(QStringLiteral("remindDownloadsSweep"));
         break;
     case Routine::Life::hunger:
         m_lastHunger = now;
@@ -332,7 +358,7 @@ void DailyShell::rulesTick()
 {
     Defaults& settings = m_parts.settings();
     const QDateTime now = m_parts.now();
-    const bool busy = yes(hooks.presentMode) || m_parts.invisible() || focusing() || napping;
+    const bool busy = m_parts.busy().is(QStringLiteral("present")) || m_parts.invisible() || focusing() || napping;
     switch (Routine::rulesTick(now, settings, scripted(), busy)) {
     case Routine::Rules::scheduledTidy:
         ScheduledCleanup::markRan(now);

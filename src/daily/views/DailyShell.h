@@ -1,5 +1,7 @@
 #pragma once
 
+#include "main/Module.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
@@ -18,40 +20,24 @@ struct WeekReport;
 // Daily life in the running program: the companion's level-ups, the first
 // run's login item, the once-a-day greeting, the care questions, the
 // scheduled jobs and the routine ticks, and the care switch of the menu.
-class DailyShell : public QObject {
+class DailyShell : public QObject, public Module {
     Q_OBJECT
 public:
     DailyShell(ShellParts& parts, BellyShell& belly, QObject* parent = nullptr);
     ~DailyShell() override;
 
-    // What the rest of the program tells daily life, installed by each part
-    // as it arrives. Unset, a question is answered "no" and an action is not
-    // there, so what needs it waits.
+    void declare() override;
+    void link() override;
+    void launch() override;
+
+    // The chat path, installed by the AI's modules as they arrive. Unset, a
+    // question is answered "no" and an action is not there, so what needs it
+    // waits. Whether the monster may step in is the frame's busy registry.
     struct Hooks {
-        // The chat path, installed by the AI's shell in AI builds.
         std::function<bool()> aiReady;
-        std::function<bool()> chatBusy;
         std::function<bool()> chatPending; // files attached or text typed in the chat
         std::function<void(const QString& message)> ask;
         std::function<void(const QString& line)> aiLog;
-        // The question card: shown, show (the answer is the pressed
-        // choice's index, none when dismissed) and hide.
-        std::function<bool()> cardShown;
-        std::function<void(const QString& text, const QStringList& choices,
-                           std::function<void(std::optional<int> choice)> answered)>
-            showCard;
-        std::function<void(bool animated)> hideCard;
-        // The place card or the format ring on screen.
-        std::function<bool()> otherCardShown;
-        // States that hold the monster's own initiatives back.
-        std::function<bool()> presentMode;
-        std::function<bool()> tourRunning;
-        std::function<bool()> demoRunning;
-        std::function<bool()> listening; // speech input
-        std::function<bool()> speaking;  // speech output
-        // Actions of the others.
-        std::function<void(bool automatic)> offerDownloadsSweep;
-        std::function<void(const QString& tab)> toggleHub;
     };
     Hooks hooks;
 
@@ -74,7 +60,6 @@ public:
     void jobTick();
     void lifeTick();
     void rulesTick();
-    void toggleCare(QAction* item);
 
     // 25 minutes with the monster dimmed and quiet, or the end of them: an
     // early end gives nothing, a finished one points and the break card.

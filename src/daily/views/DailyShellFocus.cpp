@@ -19,8 +19,7 @@ void DailyShell::toggleFocus()
     }
     focusUntil = m_parts.now().addMSecs(kFocusMs);
     const int run = ++m_focusRun;
-    if (hooks.hideCard)
-        hooks.hideCard(false);
+    m_parts.hideCards(false);
     speak(L("25 dakika odak! Ben uyuyorum, seni rahatsız etmem. 😴", "25 minutes of focus! I'll nap and stay quiet. 😴"), 4);
     m_parts.timers().schedule("focusDim", kDimAfterMs, 0, this, [this, run] {
         if (focusUntil && run == m_focusRun)
@@ -65,10 +64,7 @@ void DailyShell::focusCard()
             speak(L("Kalk, biraz esne, su iç. 💧", "Stand up, stretch, drink some water. 💧"), 5);
         }
     });
-    if (hooks.showCard)
-        hooks.showCard(text, choices, answered);
-    else
-        m_parts.ask(text, choices, answered);
+    m_parts.ask(text, choices, answered);
 }
 
 void DailyShell::nap()

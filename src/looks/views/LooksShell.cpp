@@ -46,6 +46,17 @@ void LooksShell::wearColours(const Skin& skin)
         monster->applySkin(skin.body, skin.belly);
 }
 
+void LooksShell::declare()
+{
+    m_parts.services().publish<LooksShell>(*this);
+    m_parts.addHubPage([this](HubView& hub) { addPage(hub); });
+}
+
+void LooksShell::launch()
+{
+    m_parts.addLaunchStep(180, "savedSkin", [this] { applySavedSkin(); });
+}
+
 void LooksShell::addPage(HubView& hub)
 {
     AppearanceView::Given given;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "looks/Skin.h"
+#include "main/Module.h"
 #include "mascot/Look.h"
 
 #include <QObject>
@@ -10,10 +11,13 @@ class ShellParts;
 
 // The monster's looks in the running program: the saved skin and look put
 // on at launch, the appearance page and the two handlers it reports to.
-class LooksShell : public QObject {
+class LooksShell : public QObject, public Module {
     Q_OBJECT
 public:
     explicit LooksShell(ShellParts& parts, QObject* parent = nullptr);
+
+    void declare() override;
+    void launch() override;
 
     // Colours and dresses the monster from the settings; says nothing and
     // stores nothing.

@@ -1,6 +1,7 @@
 #include "main/views/HubShell.h"
 
-#include "base/Features.h"
+#include "base/Lang.h"
+#include "main/views/SettingsView.h"
 #include "base/UsageStats.h"
 #include "main/Hub.h"
 #include "main/views/HubPopover.h"
@@ -9,10 +10,12 @@
 #include "mascot/views/MonsterView.h"
 #include "platform/MainThread.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 
 HubShell::HubShell(ShellParts& parts, Hub& hub, QObject* parent)
     : QObject(parent)
+    , executable(QCoreApplication::applicationFilePath())
     , m_parts(parts)
     , m_hub(hub)
 {
@@ -21,6 +24,63 @@ HubShell::HubShell(ShellParts& parts, Hub& hub, QObject* parent)
 HubShell::~HubShell()
 {
     delete m_popover;
+}
+
+void HubShell::declare()
+{
+    using S = StatusMenu::Section;
+    m_parts.services().publish<HubShell>(*this);
+    m_parts.addAction("toggleBelly", [this](QAction*) { toggleBelly(); });
+    m_parts.addAction("openSettings", [this](QAction*) { showHub(QStringLiteral("settings")); });
+    if (m_parts.ai()) {
+        m_parts.addAction("toggleTalkPanel", [this](QAction*) { toggleTalkPanel(); });
+        m_parts.addMenuRow(S::main, 10, [](StatusMenu::Builder& menu) {
+            menu.item(L("Sohbet  (\\(keys))", "Chat  (\\(keys))", {StatusMenu::kChatKeys}), "toggleTalkPanel");
+        });
+    }
+    m_parts.addMenuRow(S::main, 40, [](StatusMenu::Builder& menu) {
+        menu.item(L("Karnı aç  (\\(keys))", "Open belly  (\\(keys))", {StatusMenu::kBellyKeys}), "toggleBelly");
+    });
+    m_parts.addMenuRow(S::settings, 10, [](StatusMenu::Builder& menu) {
+        menu.item(L("Ayarlar…", "Settings…"), "openSettings");
+    });
+    m_parts.addHubPage([this](HubView& view) { view.setPage(HubTab::settings, settingsPage()); });
+    declareRows();
+}
+
+void HubShell::launch()
+{
+    m_parts.addLaunchStep(80, "hubPopover", [this] { build(); });
+}
+
+QWidget* HubShell::settingsPage()
+{
+    return new SettingsView(
+        m_parts.settings(), m_parts.settingsRows(), [this](const QString& name) { m_parts.run(name); },
+        [this](const QString& name) { return m_parts.handles(name); });
+}
+
+void HubShell::toggleHub(const QString& tab)
+{
+    emit toggleRequested(tab);
+    if (!toggleCloses(tab))
+        showHub(tab);
+}
+
+void HubShell::toggleBelly()
+{
+    if (m_parts.invisible())
+        m_parts.becomeVisible(false);
+    else
+        toggleHub(QStringLiteral("belly"));
+}
+
+void HubShell::toggleTalkPanel()
+{
+    if (m_parts.invisible())
+        m_parts.becomeVisible(false);
+    else
+        toggleHub(m_parts.ai() ? QStringLiteral("chat") : QStringLiteral("belly"));
 }
 
 HubView& HubShell::build()
@@ -42,6 +102,7 @@ HubView& HubShell::build()
     };
     connect(&m_hub, &Hub::tabChanged, this, tabWatch);
     tabWatch(m_hub.tab());
+    m_parts.addPages(*view);
     return *view;
 }
 
@@ -67,6 +128,9 @@ bool HubShell::toggleCloses(const QString& tab)
 
 void HubShell::showHub(const QString& tab)
 {
+    // Without the AI switch the chat and AI pages show the belly.
+    const bool aiPage = tab == QLatin1String("chat") || tab == QLatin1String("ai");
+    emit showRequested(aiPage && !m_parts.ai() ? QStringLiteral("belly") : tab);
     const std::optional<HubTab> page = HubTabs::fromRawValue(tab);
     if (!m_popover || !page)
         return;

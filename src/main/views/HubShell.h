@@ -1,5 +1,7 @@
 #pragma once
 
+#include "main/Module.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -13,26 +15,48 @@ class HubView;
 class ShellParts;
 
 // The hub in the running program: the popover that holds the hub's pages,
-// where it opens, which page it shows, and the usage counts of its use.
-class HubShell : public QObject {
+// where it opens, which page it shows, and the usage counts of its use; the
+// frame's own menu items, its settings page and that page's own rows.
+class HubShell : public QObject, public Module {
     Q_OBJECT
 public:
     HubShell(ShellParts& parts, Hub& hub, QObject* parent = nullptr);
     ~HubShell() override;
 
-    // Launch step: makes the popover; pages join through its view's setPage.
+    void declare() override;
+    void launch() override;
+
+    // Launch step: makes the popover with every page modules declared.
     HubView& build();
     HubPopover* popover() const;
 
-    // A toggle closes the hub when it shows `tab`; true when the toggle is
-    // done with (closed, or nothing to do), false when `tab` should show.
-    bool toggleCloses(const QString& tab);
+    // A toggle closes the hub when it shows `tab`, else shows it on `tab`.
+    void toggleHub(const QString& tab);
     void showHub(const QString& tab);
+    // The belly (the chat with the AI switch on), or the monster back first
+    // when it is hidden.
+    void toggleBelly();
+    void toggleTalkPanel();
+
+    // "Nomlet 1.4 (27)"; without the parentheses for build 0.
+    static QString versionLine(const QString& version, qint64 build);
 
     // Where the tray icon is; an empty rectangle when the tray won't say.
     std::function<QRect()> trayPlace;
+    // The program that starting at log-in runs.
+    QString executable;
+
+signals:
+    // Every request for the hub, as asked, before it is carried out.
+    void toggleRequested(const QString& tab);
+    void showRequested(const QString& tab);
 
 private:
+    // True when the toggle is done with (closed, or nothing to do).
+    bool toggleCloses(const QString& tab);
+    void declareRows();
+    QWidget* settingsPage();
+
     // Under the tray icon when it says where it is, else by the monster.
     void showPopover();
 

@@ -1,6 +1,5 @@
 #include "main/views/HubView.h"
 
-#include "base/Features.h"
 #include "base/Lang.h"
 #include "main/views/HubHeader.h"
 
@@ -44,13 +43,13 @@ HubView::HubView(Hub& hub, bool showNewsOnOpen, QWidget* parent)
 
 HubTab HubView::shownFor(HubTab tab) const
 {
-    const HubTab page = HubTabs::visible(tab);
+    const HubTab page = HubTabs::visible(tab, m_hub.ai());
     return m_pages.contains(page) ? page : HubTab::belly;
 }
 
 void HubView::go(HubTab tab)
 {
-    m_hub.setTab(HubTabs::visible(tab));
+    m_hub.setTab(HubTabs::visible(tab, m_hub.ai()));
 }
 
 bool HubView::offers(HubTab tab) const
@@ -93,7 +92,7 @@ void HubView::rebuildTabs()
     for (HubTab tab : HubTabs::all()) {
         if (!m_pages.contains(tab))
             continue;
-        if ((tab == HubTab::chat || tab == HubTab::ai) && !Features::ai)
+        if ((tab == HubTab::chat || tab == HubTab::ai) && !m_hub.ai())
             continue;
         // Seam: the AI tab also stays out while the chat runs its demo.
         row.append(tab);

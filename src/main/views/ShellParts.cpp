@@ -36,6 +36,8 @@ ShellParts::ShellParts(Given given, Sounds& sounds, Bubble& bubble, QObject* par
         m_given.timers = std::make_shared<QtTimers>();
     if (!m_given.desktop.motion)
         m_given.desktop = Desktop::session();
+    if (!m_given.settings)
+        m_given.settings = &Defaults::standard();
     m_bubble.shapeWith(m_given.desktop.shape);
     // Whatever asked for it, a file the desktop cannot open is said out loud.
     m_given.opener->onFailed = guarded(this, [this](const QUrl& url, Opener::Action action) {
@@ -50,11 +52,6 @@ ShellParts::ShellParts(Given given, Sounds& sounds, Bubble& bubble, QObject* par
 }
 
 ShellParts::~ShellParts() = default;
-
-Defaults& ShellParts::settings() const
-{
-    return Defaults::standard();
-}
 
 double ShellParts::random() const
 {
@@ -96,7 +93,7 @@ void ShellParts::setMonster(MonsterView* monster)
 
 bool ShellParts::talkOn() const
 {
-    return settings().boolean(LaunchDefaults::talkKey, true);
+    return get(LaunchDefaults::talk);
 }
 
 void ShellParts::react(Reaction reaction)
@@ -125,10 +122,17 @@ void ShellParts::quip(const QStringList& lines, double chance, double seconds, s
     m_bubble.say(line, m_monster, seconds, std::move(onClick));
 }
 
-void ShellParts::setAskCard(AskCard show, std::function<bool()> shown)
+void ShellParts::setAskCard(AskCard show, std::function<bool()> shown, std::function<void(bool animated)> hide)
 {
     m_askCard = std::move(show);
     m_askShown = std::move(shown);
+    m_askHide = std::move(hide);
+}
+
+void ShellParts::hideCards(bool animated)
+{
+    if (m_askHide)
+        m_askHide(animated);
 }
 
 void ShellParts::ask(const QString& question, const QStringList& choices, Answer answer)
@@ -206,7 +210,7 @@ void ShellParts::becomeVisible(bool afterVideo)
     m_monster->show();
     m_monster->raise();
     m_monster->wake();
-    QPropertyAnimation* fade = fadeMonster(focusing && focusing() ? kFocusOpacity : 1.0);
+    QPropertyAnimation* fade = fadeMonster(m_busy.is(QStringLiteral("focus")) ? kFocusOpacity : 1.0);
     connect(fade, &QPropertyAnimation::finished, this, [this, afterVideo] {
         if (!afterVideo)
             return;
@@ -265,15 +269,29 @@ void ShellParts::dispatch(const QString& name, QAction* item) const
         (*action)(item);
 }
 
-void ShellParts::addMenuPart(std::function<void(StatusMenu::Model&)> fill)
+void ShellParts::addToggle(const QString& action, const Setting<bool>& setting)
 {
-    m_menuParts.append(std::move(fill));
+    m_menuKeys.insert(setting.name());
+    addAction(action, [this, setting](QAction* item) { set(setting, item ? item->isChecked() : !get(setting)); });
 }
 
-void ShellParts::fillMenu(StatusMenu::Model& model) const
+void ShellParts::startObserving()
 {
-    for (const auto& fill : m_menuParts)
-        fill(model);
+    if (m_observing)
+        return;
+    m_observing = true;
+    connect(&settings(), &Defaults::changed, this, [this](const QString& key) {
+        for (const auto& [watched, react] : std::as_const(m_observers))
+            if (watched == key)
+                react();
+        if (m_menuKeys.contains(key))
+            buildMenu();
+    });
+}
+
+void ShellParts::addMenuRow(StatusMenu::Section section, int order, std::function<void(StatusMenu::Builder&)> fill)
+{
+    m_menuRows.append({section, order, std::move(fill)});
 }
 
 void ShellParts::buildMenu()
@@ -298,40 +316,44 @@ void ShellParts::installShortcuts(QWidget* owner)
     }
 }
 
-void ShellParts::onOption(const QString& key, std::function<void(bool)> react)
+void ShellParts::addSettingsRow(SettingsSection section, int order, std::function<QWidget*(SettingsView&)> make)
 {
-    m_options.insert(key, std::move(react));
+    m_settingsRows.append({section, order, std::move(make), {}, {}});
 }
 
-void ShellParts::applyOption(const QString& key, bool on)
+void ShellParts::addSettingsButton(SettingsSection section, int order, std::function<QString()> label,
+                                   const QString& action)
 {
-    settings().set(key, on);
-    const auto react = m_options.constFind(key);
-    if (react != m_options.constEnd())
-        (*react)(on);
+    m_settingsRows.append({section, order, {}, std::move(label), action});
 }
 
-void ShellParts::onRun(const QString& name, std::function<void()> run)
+void ShellParts::addHubPage(std::function<void(HubView&)> add)
 {
-    m_runs.insert(name, std::move(run));
+    m_pages.append(std::move(add));
 }
 
-void ShellParts::runAction(const QString& name)
+void ShellParts::addPages(HubView& view) const
 {
-    const auto run = m_runs.constFind(name);
-    if (run != m_runs.constEnd())
-        (*run)();
+    for (const auto& add : m_pages)
+        add(view);
 }
 
-void ShellParts::declareDefaults(const QList<QPair<QString, bool>>& values)
+void ShellParts::addLaunchStep(int at, const QString& name, std::function<void()> run)
 {
-    m_defaults += values;
+    m_launch.append({at, name, std::move(run)});
+}
+
+QList<ShellParts::LaunchStep> ShellParts::launchSteps() const
+{
+    QList<LaunchStep> steps = m_launch;
+    std::stable_sort(steps.begin(), steps.end(), [](const LaunchStep& a, const LaunchStep& b) { return a.at < b.at; });
+    return steps;
 }
 
 void ShellParts::registerDefaults()
 {
     QJsonObject values;
-    for (const auto& [key, value] : std::as_const(m_defaults))
-        values.insert(key, value);
+    for (auto it = m_defaults.constBegin(); it != m_defaults.constEnd(); ++it)
+        values.insert(it.key(), it.value());
     settings().registerDefaults(values);
 }

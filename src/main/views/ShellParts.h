@@ -1,11 +1,19 @@
 #pragma once
 
+#include "base/Features.h"
+#include "main/Busy.h"
+#include "main/Services.h"
+#include "main/views/SettingsView.h"
 #include "main/views/StatusMenu.h"
 #include "mascot/MonsterState.h"
 #include "platform/Desktop.h"
+#include "platform/Setting.h"
 
 #include <QDateTime>
 #include <QHash>
+#include <QJsonValue>
+#include <QMenu>
+#include <QSet>
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -21,20 +29,23 @@
 class Bubble;
 class Defaults;
 class HubPopover;
+class HubView;
 class MonsterView;
 class Opener;
 class Prompter;
 class QPropertyAnimation;
 class QAction;
+class QMenu;
 class QWidget;
 class Sounds;
 class Timers;
 
-// What every subsystem's shell object works through in the running program:
+// The frame every subsystem's module works through in the running program:
 // the monster and its bubble, sounds, alerts, opening files, timers and
-// settings, and the tables the status menu and the settings page reach by
-// name. Owned by the composition root, which fills in the monster and the
-// hub as launching creates them.
+// typed settings; and what modules declare: named actions, menu rows,
+// settings rows, hub pages, busy states, services and launch steps. Owned by
+// the composition root, which fills in the monster and the hub as launching
+// creates them.
 class ShellParts : public QObject {
     Q_OBJECT
 public:
@@ -47,12 +58,58 @@ public:
         Desktop desktop; // empty: the session's
         std::function<double()> random; // uniform in [0, 1); unset: the system's
         std::function<QDateTime()> clock; // unset: the system's
+        Defaults* settings = nullptr; // unset: the user's
+        bool ai = Features::ai;       // the AI switch, fixed for the program's life
     };
 
     ShellParts(Given given, Sounds& sounds, Bubble& bubble, QObject* parent = nullptr);
     ~ShellParts() override;
 
-    Defaults& settings() const;
+    Defaults& settings() const { return *m_given.settings; }
+    // Whether this program runs with its AI features.
+    bool ai() const { return m_given.ai; }
+
+    // Typed settings: declared once by their owner (the default is
+    // registered at launch), read and written through the declaration.
+    template <typename T>
+    void declare(const Setting<T>& setting)
+    {
+        m_defaults.insert(setting.name(), setting.defaultValue());
+    }
+    template <typename T>
+    T get(const Setting<T>& setting) const
+    {
+        return setting.read(settings());
+    }
+    template <typename T>
+    void set(const Setting<T>& setting, const T& value)
+    {
+        setting.write(settings(), value);
+    }
+    // `react` runs with the new value whenever the stored value changes,
+    // whoever changed it (the menu, the settings page, a test), once
+    // launching started the observers.
+    template <typename T>
+    void observe(const Setting<T>& setting, std::function<void(T)> react)
+    {
+        auto last = std::make_shared<T>(get(setting));
+        m_observers.append({setting.name(), [this, setting, last, react = std::move(react)] {
+                                const T now = get(setting);
+                                if (now == *last)
+                                    return;
+                                *last = now;
+                                react(now);
+                            }});
+    }
+    // A menu item named `action` that switches `setting`; the menu shows
+    // the new state.
+    void addToggle(const QString& action, const Setting<bool>& setting);
+    // Starts the observers: from now on every change reaches its owner.
+    void startObserving();
+
+    Busy& busy() { return m_busy; }
+    const Busy& busy() const { return m_busy; }
+    Services& services() { return m_services; }
     Prompter& prompter() const { return *m_given.prompter; }
     const std::shared_ptr<Prompter>& sharedPrompter() const { return m_given.prompter; }
     Opener& opener() const { return *m_given.opener; }
@@ -101,14 +158,15 @@ public:
     // The card is installed by its owner; until then an alert asks.
     using Answer = std::function<void(std::optional<int>)>;
     using AskCard = std::function<void(const QString& question, const QStringList& choices, Answer answer)>;
-    void setAskCard(AskCard show, std::function<bool()> shown);
+    void setAskCard(AskCard show, std::function<bool()> shown, std::function<void(bool animated)> hide);
+    // Closes the question card (when its owner installed one).
+    void hideCards(bool animated = true);
     void ask(const QString& question, const QStringList& choices, Answer answer);
     // True while the card waits for an answer.
     bool askShown() const;
     // Brings a hidden monster back with a fade; after a video it may say so.
     void becomeVisible(bool afterVideo);
-    // A focus period runs (installed by daily life): the monster stays dimmed.
-    std::function<bool()> focusing;
+    // While the busy state "focus" holds the monster stays dimmed.
     static constexpr double kFocusOpacity = 0.45;
     // Fades the monster window to `opacity` (seen where a compositor runs);
     // null without a monster.
@@ -119,33 +177,50 @@ public:
     void setPopover(HubPopover* popover);
     void dismissHub();
 
-    // Menu actions by name; items whose action is missing are dimmed.
+    // Named actions: menu items, shortcuts, settings buttons, voice commands
+    // and tests all dispatch by name; items whose action is missing are dimmed.
     using Action = std::function<void(QAction* item)>;
     void addAction(const QString& name, Action action);
     bool handles(const QString& name) const { return m_actions.contains(name); }
     void dispatch(const QString& name, QAction* item) const;
-    // What each subsystem shows in the menu, added to the model at every build.
-    void addMenuPart(std::function<void(StatusMenu::Model&)> fill);
-    void fillMenu(StatusMenu::Model& model) const;
+    void run(const QString& name) const { dispatch(name, nullptr); }
+
+    // The status menu's rows.
+    void addMenuRow(StatusMenu::Section section, int order, std::function<void(StatusMenu::Builder&)> fill);
+    const QList<StatusMenu::Row>& menuRows() const { return m_menuRows; }
     // Rebuilds the menu, which shows what changed.
     void buildMenu();
+    // The menu as last built (null before).
+    QMenu* menu() const { return m_menu; }
+    void setMenu(QMenu* menu) { m_menu = menu; }
     void setMenuBuilder(std::function<void()> build) { m_buildMenu = std::move(build); }
     // The menu's shortcuts work whenever a window of the program is active,
     // the open menu included; `owner` is a window that is always shown.
     void installShortcuts(QWidget* owner);
 
-    // The settings bridge: a changed switch is stored, then its owner reacts.
-    void onOption(const QString& key, std::function<void(bool)> react);
-    void applyOption(const QString& key, bool on);
-    // Named actions of the settings page.
-    void onRun(const QString& name, std::function<void()> run);
-    void runAction(const QString& name);
-    bool runs(const QString& name) const { return m_runs.contains(name); }
+    // The settings page's rows and buttons.
+    void addSettingsRow(SettingsSection section, int order, std::function<QWidget*(SettingsView&)> make);
+    void addSettingsButton(SettingsSection section, int order, std::function<QString()> label, const QString& action);
+    const QList<SettingsRow>& settingsRows() const { return m_settingsRows; }
 
-    // Settings defaults, declared by their owners and registered at launch.
-    void declareDefaults(const QList<QPair<QString, bool>>& values);
-    const QList<QPair<QString, bool>>& declaredDefaults() const { return m_defaults; }
+    // Hub pages, handed the hub's view when launching builds it.
+    void addHubPage(std::function<void(HubView&)> add);
+    void addPages(HubView& view) const;
+
+    // Launch steps: each at its place `at` in the one launch order (the
+    // order of the running program's start, lowest first), named for the log
+    // of launching.
+    struct LaunchStep {
+        int at;
+        QString name;
+        std::function<void()> run;
+    };
+    void addLaunchStep(int at, const QString& name, std::function<void()> run);
+    QList<LaunchStep> launchSteps() const;
+
+    // Registers every declared setting's default.
     void registerDefaults();
+    const QHash<QString, QJsonValue>& declaredDefaults() const { return m_defaults; }
 
 private:
     Given m_given;
@@ -168,12 +243,20 @@ private:
     void showWaiting();
     AskCard m_askCard;
     std::function<bool()> m_askShown;
+    std::function<void(bool)> m_askHide;
     bool m_asking = false;
     QList<Reaction> m_reactions;
     QHash<QString, Action> m_actions;
-    QList<std::function<void(StatusMenu::Model&)>> m_menuParts;
+    QList<StatusMenu::Row> m_menuRows;
     std::function<void()> m_buildMenu;
-    QHash<QString, std::function<void(bool)>> m_options;
-    QHash<QString, std::function<void()>> m_runs;
-    QList<QPair<QString, bool>> m_defaults;
+    QPointer<QMenu> m_menu;
+    QList<SettingsRow> m_settingsRows;
+    QList<std::function<void(HubView&)>> m_pages;
+    QList<LaunchStep> m_launch;
+    QHash<QString, QJsonValue> m_defaults;
+    QList<std::pair<QString, std::function<void()>>> m_observers;
+    QSet<QString> m_menuKeys; // settings the menu shows
+    bool m_observing = false;
+    Busy m_busy;
+    Services m_services;
 };

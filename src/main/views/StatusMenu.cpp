@@ -5,6 +5,8 @@
 #include <QKeySequence>
 #include <QMenu>
 
+#include <algorithm>
+
 namespace StatusMenu {
 
 namespace {
@@ -17,30 +19,76 @@ QKeySequence keyFor(const QString& action)
     return {};
 }
 
-QAction* item(QMenu* menu, const QString& title, const QString& action, const Dispatch& dispatch)
+// The rows of one section in their order, with a separator between groups
+// where `grouped`.
+void fillSection(Builder& builder, const QList<Row>& rows, Section section, bool grouped)
 {
-    QAction* a = menu->addAction(title);
+    std::optional<int> group;
+    for (const Row& row : rows) {
+        if (row.section != section)
+            continue;
+        if (grouped && group && *group != row.order / 100)
+            builder.separator();
+        group = row.order / 100;
+        row.fill(builder);
+    }
+}
+
+bool has(const QList<Row>& rows, Section section)
+{
+    return std::any_of(rows.begin(), rows.end(), [section](const Row& row) { return row.section == section; });
+}
+
+} // namespace
+
+Builder::Builder(QMenu* menu, Dispatch dispatch)
+    : m_menu(menu)
+    , m_dispatch(std::move(dispatch))
+{
+}
+
+QAction* Builder::item(const QString& title, const QString& action)
+{
+    QAction* a = m_menu->addAction(title);
     a->setObjectName(action);
     // Shown beside the title; the shell's own shortcuts carry them out.
     if (const QKeySequence key = keyFor(action); !key.isEmpty())
         a->setShortcut(key);
     if (!action.isEmpty())
-        QObject::connect(a, &QAction::triggered, menu, [a, action, dispatch] {
+        QObject::connect(a, &QAction::triggered, m_menu, [a, action, dispatch = m_dispatch] {
             if (dispatch)
                 dispatch(action, a);
         });
     return a;
 }
 
-QAction* toggle(QMenu* menu, const QString& title, const QString& action, bool on, const Dispatch& dispatch)
+QAction* Builder::toggle(const QString& title, const QString& action, bool on)
 {
-    QAction* a = item(menu, title, action, dispatch);
+    QAction* a = item(title, action);
     a->setCheckable(true);
     a->setChecked(on);
     return a;
 }
 
-} // namespace
+QAction* Builder::dimmed(const QString& title, const QString& action)
+{
+    QAction* a = item(title, QString());
+    a->setObjectName(action);
+    a->setEnabled(false);
+    return a;
+}
+
+Builder Builder::submenu(const QString& title, const QString& name)
+{
+    QMenu* sub = m_menu->addMenu(title);
+    sub->menuAction()->setObjectName(name);
+    return Builder(sub, m_dispatch);
+}
+
+void Builder::separator()
+{
+    m_menu->addSeparator();
+}
 
 const QList<Shortcut>& shortcuts()
 {
@@ -52,100 +100,34 @@ const QList<Shortcut>& shortcuts()
     return table;
 }
 
-QMenu* build(const Model& model, const Dispatch& dispatch, QObject* parent)
+QMenu* build(QList<Row> rows, const Dispatch& dispatch, QObject* parent)
 {
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+        return a.section != b.section ? a.section < b.section : a.order < b.order;
+    });
     auto* menu = new QMenu();
     if (parent)
         QObject::connect(parent, &QObject::destroyed, menu, &QObject::deleteLater);
+    Builder builder(menu, dispatch);
 
-    if (model.updateVersion) {
-        QString title = L("⬆︎ Yeni sürümü indir", "⬆︎ Download new version");
-        if (!model.updateVersion->isEmpty())
-            title += " (" + *model.updateVersion + ")";
-        item(menu, title, "downloadUpdate", dispatch);
-        menu->addSeparator();
+    // A notice brings its own separator: most of the time it shows nothing.
+    fillSection(builder, rows, Section::head, false);
+    fillSection(builder, rows, Section::main, false);
+    if (has(rows, Section::tools)) {
+        builder.separator();
+        QAction* tools = menu->addAction(L("Araçlar", "Tools"));
+        tools->setObjectName("tools");
+        auto* sub = new QMenu(menu);
+        tools->setMenu(sub);
+        Builder toolsBuilder(sub, dispatch);
+        fillSection(toolsBuilder, rows, Section::tools, true);
     }
-    if (model.ai)
-        item(menu, L("Sohbet  (\\(keys))", "Chat  (\\(keys))", {kChatKeys}), "toggleTalkPanel", dispatch);
-    item(menu, L("Masaüstünü topla", "Tidy desktop"), "eatDesktop", dispatch);
-    item(menu, L("Son lokmayı tükür", "Spit last bite"), "spitLast", dispatch);
-    item(menu, L("Karnı aç  (\\(keys))", "Open belly  (\\(keys))", {kBellyKeys}), "toggleBelly", dispatch);
-    item(menu, L("Her şeyi eski yerine koy…", "Put everything back…"), "restoreEverything", dispatch);
-    menu->addSeparator();
-    QAction* tools = item(menu, L("Araçlar", "Tools"), QString(), dispatch);
-    tools->setObjectName("tools");
-    tools->setMenu(toolsMenu(model, dispatch, menu));
-    menu->addSeparator();
-    item(menu, L("Ayarlar…", "Settings…"), "openSettings", dispatch);
-    menu->addSeparator();
-    item(menu, model.napping ? L("Uyandır", "Wake up") : L("1 saat uyut", "Nap for 1 hour"), "nap", dispatch);
-    item(menu, L("Çık", "Quit"), "quit", dispatch);
-    return menu;
-}
-
-QMenu* toolsMenu(const Model& model, const Dispatch& dispatch, QMenu* parent)
-{
-    auto* menu = new QMenu(parent);
-    item(menu,
-         model.presentOn ? L("Masaüstünü geri getir", "Show desktop again")
-                         : L("Sunum modu: masaüstünü gizle", "Presentation mode: hide desktop"),
-         "togglePresent", dispatch);
-    toggle(menu, L("Ekran paylaşınca otomatik gizle", "Auto-hide when I share my screen"), "togglePresentAuto",
-           model.presentAuto, dispatch);
-    menu->addSeparator();
-    item(menu, L("İndirilenler'i temizle…", "Clean up Downloads…"), "sweepDownloadsNow", dispatch);
-    item(menu, L("Masaüstü düzenini kaydet", "Save desktop layout"), "saveLayoutNow", dispatch);
-    if (model.savedLayout) {
-        item(menu, L("Kaydedilen düzene dön", "Restore saved layout"), "restoreLayoutNow", dispatch);
-    } else {
-        QAction* dimmed = item(menu, L("Kaydedilen düzene dön", "Restore saved layout"), QString(), dispatch);
-        dimmed->setObjectName("restoreLayoutNow");
-        dimmed->setEnabled(false);
+    if (has(rows, Section::settings)) {
+        builder.separator();
+        fillSection(builder, rows, Section::settings, false);
     }
-    menu->addSeparator();
-
-    QMenu* clip = menu->addMenu(L("Pano geçmişi", "Clipboard history"));
-    clip->menuAction()->setObjectName("clipboardHistory");
-    if (!model.clipboardOn) {
-        clip->addAction(L("Kapalı", "Off"))->setObjectName("clipboardOff");
-    } else if (model.clipboard.isEmpty()) {
-        clip->addAction(L("Henüz bir şey kopyalanmadı", "Nothing copied yet"))->setObjectName("clipboardEmpty");
-    } else {
-        for (int i = 0; i < model.clipboard.size(); ++i) {
-            QAction* a = item(clip, model.clipboard[i], "copyFromHistory", dispatch);
-            a->setData(i);
-            a->setToolTip(model.clipboardFull.value(i).left(400));
-        }
-    }
-    clip->addSeparator();
-    toggle(clip, L("Pano geçmişini tut (yalnızca bellekte)", "Keep clipboard history (memory only)"),
-           "toggleClipboard", model.clipboardOn, dispatch);
-
-    QMenu* rules = menu->addMenu(L("Klasör kuralları", "Folder rules"));
-    rules->menuAction()->setObjectName("folderRules");
-    rules->addAction(L("Masaüstü toplanırken şunlar şu klasöre gitsin:", "When tidying, send these to a folder:"))
-        ->setEnabled(false);
-    for (int i = 0; i < model.rules.size(); ++i) {
-        const RuleRow& row = model.rules[i];
-        QAction* a = toggle(rules, row.title, "pickRuleFolder", row.hasFolder, dispatch);
-        a->setData(i);
-    }
-    if (model.anyRule) {
-        rules->addSeparator();
-        item(rules, L("Bütün kuralları kaldır", "Remove all rules"), "clearRules", dispatch);
-    }
-    menu->addSeparator();
-
-    item(menu, model.focusRunning ? L("Odağı bitir", "End focus") : L("Odak: 25 dakika", "Focus: 25 minutes"),
-         "toggleFocus", dispatch);
-    item(menu, L("Haftalık karne", "Weekly report"), "openWeeklyReport", dispatch);
-    toggle(menu, L("Haftalık İndirilenler hatırlatması", "Weekly Downloads reminder"), "toggleSweepReminder",
-           model.sweepReminder, dispatch);
-    menu->addSeparator();
-    toggle(menu, L("Video izlerken saklan", "Hide while I watch videos"), "toggleVideoHide", model.videoHide, dispatch);
-    toggle(menu, L("Halimi hatırımı sor", "Check in on me"), "toggleCare", model.care, dispatch);
-    menu->addSeparator();
-    item(menu, L("Tanıtımı tekrar izle", "Replay the tour"), "replayTour", dispatch);
+    builder.separator();
+    fillSection(builder, rows, Section::foot, false);
     return menu;
 }
 

@@ -11,18 +11,40 @@ UpdateShell::UpdateShell(ShellParts& parts, QObject* parent)
     : QObject(parent)
     , m_parts(parts)
 {
+}
+
+void UpdateShell::declare()
+{
     m_parts.addAction("downloadUpdate", [](QAction*) { Updater::shared().install(); });
-    m_parts.addMenuPart([](StatusMenu::Model& model) {
-        if (const auto& release = Updater::shared().available())
-            model.updateVersion = release->version;
+    m_parts.addMenuRow(StatusMenu::Section::head, 10, [](StatusMenu::Builder& menu) {
+        const auto& release = Updater::shared().available();
+        if (!release)
+            return;
+        QString title = L("⬆︎ Yeni sürümü indir", "⬆︎ Download new version");
+        if (!release->version.isEmpty())
+            title += " (" + release->version + ")";
+        menu.item(title, "downloadUpdate");
+        menu.separator();
     });
-    m_parts.onRun("update", [this] {
+    m_parts.addSettingsButton(
+        SettingsSection::about, 50,
+        [] {
+            return Updater::shared().available() ? L("Yeni sürümü yükle", "Install new version")
+                                                 : L("Güncelleme var mı?", "Check for updates");
+        },
+        QStringLiteral("update"));
+    m_parts.addAction("update", [this](QAction*) {
         if (Updater::shared().available()) {
             Updater::shared().install();
             return;
         }
         Updater::shared().check(guarded(this, [this](Updater::CheckResult result) { updateAnswer(int(result)); }));
     });
+}
+
+void UpdateShell::launch()
+{
+    m_parts.addLaunchStep(125, QString(), [this] { start(); });
 }
 
 void UpdateShell::start()

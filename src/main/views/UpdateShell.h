@@ -1,5 +1,7 @@
 #pragma once
 
+#include "main/Module.h"
+
 #include <QObject>
 
 class ShellParts;
@@ -7,10 +9,13 @@ class ShellParts;
 // The update check in the running program: the menu's download item, the
 // monster's news of a new version, and the answer to a check asked for by
 // hand.
-class UpdateShell : public QObject {
+class UpdateShell : public QObject, public Module {
     Q_OBJECT
 public:
     explicit UpdateShell(ShellParts& parts, QObject* parent = nullptr);
+
+    void declare() override;
+    void launch() override;
 
     // Launch step: the regular check starts.
     void start();

@@ -14,8 +14,19 @@ FeedbackShell::FeedbackShell(ShellParts& parts, std::function<QString()> logFile
     , m_parts(parts)
     , m_logFile(std::move(logFile))
 {
-    m_parts.onRun("feedback", [this] { openFeedback(); });
+}
+
+void FeedbackShell::declare()
+{
+    m_parts.addAction("feedback", [this](QAction*) { openFeedback(); });
     m_parts.addAction("openFeedback", [this](QAction*) { openFeedback(); });
+    m_parts.addSettingsButton(SettingsSection::about, 60, [] { return L("Geri bildirim", "Feedback"); },
+                              QStringLiteral("feedback"));
+}
+
+void FeedbackShell::launch()
+{
+    m_parts.addLaunchStep(130, "crashOffer", [this] { checkCrashes(); });
 }
 
 FeedbackShell::~FeedbackShell()

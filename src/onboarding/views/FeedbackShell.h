@@ -1,5 +1,6 @@
 #pragma once
 
+#include "main/Module.h"
 #include "onboarding/FeedbackSender.h"
 
 #include <QObject>
@@ -14,12 +15,15 @@ class ShellParts;
 // Feedback in the running program: the feedback window (the named action
 // "feedback" and the menu action "openFeedback" open it), its sending, and
 // at launch the offer to send a report of the last crash.
-class FeedbackShell : public QObject {
+class FeedbackShell : public QObject, public Module {
     Q_OBJECT
 public:
     // `logFile` gives the belly's event log.
     FeedbackShell(ShellParts& parts, std::function<QString()> logFile, QObject* parent = nullptr);
     ~FeedbackShell() override;
+
+    void declare() override;
+    void launch() override;
 
     // Opens the window, or brings the one that exists forward.
     void openFeedback();

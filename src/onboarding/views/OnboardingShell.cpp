@@ -6,11 +6,12 @@
 #include "main/LaunchDefaults.h"
 #include "main/views/HubView.h"
 #include "main/views/ShellParts.h"
-#include "onboarding/AppActions.h"
 #include "onboarding/Terms.h"
 #include "onboarding/views/GuidedTour.h"
 #include "onboarding/views/OnboardingView.h"
-#include "onboarding/views/SettingsView.h"
+#include "looks/views/LooksShell.h"
+#include "main/views/HubShell.h"
+#include "mascot/views/MonsterView.h"
 #include "platform/Defaults.h"
 #include "platform/MainThread.h"
 #include "platform/Paths.h"
@@ -31,44 +32,92 @@ OnboardingShell::OnboardingShell(ShellParts& parts, std::shared_ptr<Store> store
     , m_store(store)
     , m_tour(std::make_unique<GuidedTour>(parts, std::move(store), ripple))
 {
-    m_tour->hooks.showHub = [this](const QString& tab) {
-        if (showHub)
-            showHub(tab);
+    m_tour->hooks.showHub = [this](const QString& tab) { showHub(tab); };
+    m_tour->ai = parts.ai();
+}
+
+void OnboardingShell::declare()
+{
+    const auto replay = [this](QAction*) {
+        m_parts.dismissHub();
+        startTutorial();
     };
-    m_parts.onRun("tour", [this] {
-        m_parts.dismissHub();
-        startTutorial();
+    m_parts.addAction("tour", replay);
+    m_parts.addAction("replayTour", replay);
+    m_parts.addAction("startTutorial", [this](QAction*) { startTutorial(); });
+    m_parts.addAction("openWelcome", [this](QAction*) { openWelcome(); });
+    m_parts.addAction("askTermsIfNeeded", [this](QAction*) { askTermsIfNeeded(); });
+    m_parts.busy().add(QStringLiteral("tour"), [this] { return tutorialActive(); });
+    m_parts.addMenuRow(StatusMenu::Section::tools, 600, [](StatusMenu::Builder& menu) {
+        menu.item(L("Tanıtımı tekrar izle", "Replay the tour"), "replayTour");
     });
-    m_parts.addAction("replayTour", [this](QAction*) {
-        m_parts.dismissHub();
-        startTutorial();
+    m_tour->hooks.menu = [this] { return m_parts.menu(); };
+}
+
+void OnboardingShell::link()
+{
+    m_hub = m_parts.services().find<HubShell>();
+    if (auto* looks = m_parts.services().find<LooksShell>()) {
+        m_tour->hooks.applySavedSkin = [looks] { looks->applySavedSkin(); };
+        m_tour->hooks.tryColour = [looks](const QString& skin) { looks->tryColour(skin); };
+    }
+}
+
+void OnboardingShell::launch()
+{
+    m_parts.addLaunchStep(40, "termsQuestion", [this] { scheduleTerms(); });
+    m_parts.addLaunchStep(140, "telemetry", [this] { greetByName(); });
+    m_parts.addLaunchStep(290, "firstRun", [this] { firstRun(); });
+}
+
+void OnboardingShell::firstRun()
+{
+    Defaults& settings = m_parts.settings();
+    if (settings.boolean(LaunchDefaults::setUpKey, false))
+        return;
+    settings.set(LaunchDefaults::setUpKey, true);
+    m_parts.later("hello", 1500, [this] {
+        MonsterView* monster = m_parts.monster();
+        if (!monster)
+            return;
+        monster->wake();
+        m_parts.react(MonsterState::Reaction::Happy);
+        m_parts.quip({L("Selam! Ben Nomlet. Bana tıkla ya da dosya sürükle; masaüstünü ben toplarım.",
+                        "Hi! I'm Nomlet. Click me or drag a file onto me; I'll tidy your desktop.")},
+                     1.0, 8.0);
     });
+    welcomeAfterTerms();
+}
+
+// Once a day, a few seconds in, by the name the user gave.
+void OnboardingShell::greetByName()
+{
+    Defaults& settings = m_parts.settings();
+    const QString name = Terms::userName(settings);
+    if (name.isEmpty())
+        return;
+    const QString today = m_parts.now().date().toString(Qt::ISODate);
+    if (settings.string(LaunchDefaults::greetDayKey, QString()) == today)
+        return;
+    settings.set(LaunchDefaults::greetDayKey, today);
+    m_parts.later("greeting", 5000, [this, name] {
+        MonsterView* monster = m_parts.monster();
+        if (m_parts.invisible() || !monster)
+            return;
+        monster->wake();
+        m_parts.say(L("Selam \\(name)! 👋", "Hi \\(name)! 👋", {name}), 4);
+    });
+}
+
+void OnboardingShell::showHub(const QString& tab)
+{
+    if (m_hub)
+        m_hub->showHub(tab);
 }
 
 OnboardingShell::~OnboardingShell()
 {
     delete m_welcome;
-}
-
-void OnboardingShell::installBridge()
-{
-    AppActions& bridge = AppActions::shared();
-    bridge.setOption = guarded(this, [this](const QString& key, bool on) { m_parts.applyOption(key, on); });
-    bridge.run = guarded(this, [this](const QString& name) { m_parts.runAction(name); });
-}
-
-void OnboardingShell::addPage(HubView& hub)
-{
-    auto* page = new SettingsView([hub = &hub](HubTab tab) { hub->go(tab); }, QCoreApplication::applicationFilePath());
-    page->answers = [&parts = m_parts](const QString& name) { return parts.runs(name); };
-    // Seam: the chat's reset joins here with the chat.
-    hub.setPage(HubTab::settings, page);
-    m_page = page;
-}
-
-SettingsView* OnboardingShell::settingsPage() const
-{
-    return m_page;
 }
 
 // ---------------------------------------------------------------- terms
@@ -153,17 +202,16 @@ void OnboardingShell::openAISettings()
     m_parts.settings().set(LaunchDefaults::setUpKey, true);
     closeWelcome();
     m_parts.later("welcomeAI", 400, [this] {
-        if (showHub)
-            showHub("ai");
+        showHub("ai");
     });
 }
 
 void OnboardingShell::finishWelcome(std::optional<bool> autoScreenshots, bool thenTutorial)
 {
     m_parts.settings().set(LaunchDefaults::setUpKey, true);
-    // Stored, then the watcher starts or stops.
+    // Stored; the watcher follows its setting.
     if (autoScreenshots)
-        m_parts.applyOption(DeskKeys::screenshotsKey, *autoScreenshots);
+        m_parts.set(DeskKeys::screenshots, *autoScreenshots);
     m_parts.buildMenu();
     closeWelcome();
     if (thenTutorial)

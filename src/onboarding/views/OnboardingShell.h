@@ -1,5 +1,7 @@
 #pragma once
 
+#include "main/Module.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -15,22 +17,17 @@ class SettingsView;
 class ShellParts;
 class Store;
 
-// Onboarding and settings in the running program: the settings bridge, the
-// hub's settings page, the terms consent, the welcome window and the
-// guided tour.
-class OnboardingShell : public QObject {
+// Onboarding in the running program: the terms consent, the welcome window
+// and the guided tour (the busy state "tour" while it runs).
+class OnboardingShell : public QObject, public Module {
     Q_OBJECT
 public:
     OnboardingShell(ShellParts& parts, std::shared_ptr<Store> store, ClickRipple& ripple, QObject* parent = nullptr);
     ~OnboardingShell() override;
 
-    // Launch step, right after the defaults are registered: the settings
-    // page's reports reach the shell's settings reactions and named actions
-    // from here on, and nowhere once this shell is gone.
-    void installBridge();
-    // The settings page joins the hub.
-    void addPage(HubView& hub);
-    SettingsView* settingsPage() const;
+    void declare() override;
+    void link() override;
+    void launch() override;
 
     // Launch step: the terms question 0.8 s after launch.
     void scheduleTerms();
@@ -51,17 +48,19 @@ public:
 
     // Asks the program to end; false when it stays (a question was declined).
     std::function<bool()> quit;
-    // Opens the hub on a page.
-    std::function<void(const QString& tab)> showHub;
 
 private:
+    void showHub(const QString& tab);
+    // Launch steps: the first run's hello and welcome; the day's greeting.
+    void firstRun();
+    void greetByName();
     void checkDesktop(std::function<void(bool)> done);
     void openAISettings();
     void closeWelcome();
 
     ShellParts& m_parts;
     std::shared_ptr<Store> m_store;
-    QPointer<SettingsView> m_page;
+    class HubShell* m_hub = nullptr;
     std::unique_ptr<GuidedTour> m_tour;
     QPointer<QWidget> m_welcome;
     bool m_welcomeAfterTerms = false;

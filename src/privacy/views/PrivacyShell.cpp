@@ -11,7 +11,14 @@ PrivacyShell::PrivacyShell(ShellParts& parts, std::function<QStringList()> belly
     , m_parts(parts)
     , m_bellyPaths(std::move(bellyPaths))
 {
-    m_parts.onRun("privacy", [this] { openPrivacy(); });
+}
+
+void PrivacyShell::declare()
+{
+    m_parts.addAction("privacy", [this](QAction*) { openPrivacy(); });
+    m_parts.addAction("openPrivacy", [this](QAction*) { openPrivacy(); });
+    m_parts.addSettingsButton(SettingsSection::privacy, 50, [] { return L("Gizli dosyalar", "Private files"); },
+                              QStringLiteral("privacy"));
 }
 
 PrivacyShell::~PrivacyShell()

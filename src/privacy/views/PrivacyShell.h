@@ -1,5 +1,7 @@
 #pragma once
 
+#include "main/Module.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -11,12 +13,14 @@ class ShellParts;
 
 // The privacy guard in the running program: the Private files window,
 // opened by name from the settings page.
-class PrivacyShell : public QObject {
+class PrivacyShell : public QObject, public Module {
     Q_OBJECT
 public:
     // `bellyPaths`: where the belly's items came from, for the window's list.
     PrivacyShell(ShellParts& parts, std::function<QStringList()> bellyPaths, QObject* parent = nullptr);
     ~PrivacyShell() override;
+
+    void declare() override;
 
     // The same window comes back until its own Close button discards it.
     void openPrivacy();

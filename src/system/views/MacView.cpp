@@ -118,7 +118,7 @@ MacView::MacView(Given given, QWidget* parent)
     };
 
     Defaults& settings = Defaults::standard();
-    m_watch->setChecked(settings.boolean(SystemWatch::enabledKey, true));
+    m_watch->setChecked(SystemWatch::enabledSetting.read(settings));
     connect(m_watch, &QCheckBox::toggled, this, [this](bool on) {
         // The setting first, then its owner reacts.
         Defaults::standard().set(SystemWatch::enabledKey, on);
@@ -130,7 +130,7 @@ MacView::MacView(Given given, QWidget* parent)
             retranslate();
         } else if (key == QLatin1String(SystemWatch::enabledKey)) {
             const QSignalBlocker quiet(m_watch);
-            m_watch->setChecked(Defaults::standard().boolean(SystemWatch::enabledKey, true));
+            m_watch->setChecked(SystemWatch::enabledSetting.read(Defaults::standard()));
         }
     });
     connect(m_monitor.get(), &SystemMonitor::changed, this, &MacView::refresh);

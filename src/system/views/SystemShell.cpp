@@ -1,5 +1,6 @@
 #include "system/views/SystemShell.h"
 
+#include "base/Lang.h"
 #include "main/views/HubView.h"
 #include "main/views/ShellParts.h"
 #include "mascot/views/MonsterView.h"
@@ -20,15 +21,31 @@ SystemShell::SystemShell(ShellParts& parts, SystemWatch& watch, QObject* parent)
     , m_closer(std::make_unique<AppCloser>(parts.desktop().windows))
 {
     m_watch.useWindows(m_parts.desktop().windows);
-    m_parts.onOption(SystemWatch::enabledKey, [this](bool on) {
+}
+
+SystemShell::~SystemShell() = default;
+
+void SystemShell::declare()
+{
+    m_parts.services().publish<SystemShell>(*this);
+    m_parts.addSettingsRow(SettingsSection::desktop, 50, [](SettingsView& page) {
+        return page.toggle(L("Mac zorlanınca haber ver", "Tell me when my Mac struggles"), SystemWatch::enabledSetting);
+    });
+    m_parts.observe(SystemWatch::enabledSetting, std::function<void(bool)>([this](bool on) {
         if (on)
             m_watch.start();
         else
             m_watch.stop();
-    });
+        m_parts.buildMenu();
+    }));
+    m_parts.addHubPage([this](HubView& hub) { addPage(hub); });
 }
 
-SystemShell::~SystemShell() = default;
+void SystemShell::launch()
+{
+    m_parts.addLaunchStep(90, "storeIfAbsent", [this] { storeIfAbsent(); });
+    m_parts.addLaunchStep(100, "systemWatch", [this] { start(); });
+}
 
 void SystemShell::storeIfAbsent()
 {
@@ -39,7 +56,7 @@ void SystemShell::storeIfAbsent()
 void SystemShell::start()
 {
     m_watch.onStrain = guarded(this, [this](double used, std::optional<AppLoad> heaviest) { offerRelief(used, heaviest); });
-    if (m_parts.settings().boolean(SystemWatch::enabledKey, true))
+    if (m_parts.get(SystemWatch::enabledSetting))
         m_watch.start();
 }
 
@@ -48,13 +65,7 @@ void SystemShell::addPage(HubView& hub)
     MacView::Given given;
     given.quit = [this](const RunningApp& app, const QString& name) { confirmQuit(app, name); };
     given.quitMany = [this](const QList<RunningApp>& apps) { confirmQuitMany(apps); };
-    given.setWatch = [this](bool on) {
-        if (on)
-            m_watch.start();
-        else
-            m_watch.stop();
-        m_parts.buildMenu();
-    };
+    // The page's switch stores the setting; the watch follows it above.
     given.show = [this](const QStringList& paths) {
         for (const QString& path : paths)
             m_parts.opener().reveal(path);
@@ -129,8 +140,8 @@ void SystemShell::reliefLater(double before)
 
 void SystemShell::offerRelief(double used, const std::optional<AppLoad>& heaviest)
 {
-    // Seam: silent while a chat request runs, the guided tour runs or a
-    // demo film is recorded, once those exist.
+    if (m_parts.busy().any({"chat", "tour", "demo"}))
+        return;
     if (MonsterView* monster = m_parts.monster()) {
         monster->wake();
         monster->showMood(MonsterView::Mood::Surprised, 1.5);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "main/Module.h"
 #include "system/AppLoad.h"
 
 #include <QList>
@@ -18,11 +19,14 @@ class SystemWatch;
 // its setting is on and switched from the settings page or the machine
 // page; the monster's offer when the machine is strained; the machine page
 // of the hub; and the dialogs every request to quit an app goes through.
-class SystemShell : public QObject {
+class SystemShell : public QObject, public Module {
     Q_OBJECT
 public:
     SystemShell(ShellParts& parts, SystemWatch& watch, QObject* parent = nullptr);
     ~SystemShell() override;
+
+    void declare() override;
+    void launch() override;
 
     // Launch steps.
     void storeIfAbsent(); // "sistemIzle" true, once
@@ -35,7 +39,8 @@ public:
     // The same for several apps: one question for all of them.
     void confirmQuitMany(const QList<RunningApp>& apps);
     // The strain alert: a surprised monster, a tip, or an offer to quit the
-    // heaviest app.
+    // heaviest app; silent while a chat request, the guided tour or a demo
+    // film runs.
     void offerRelief(double used, const std::optional<AppLoad>& heaviest);
 
     // Seconds until the memory relief is told after a quit.

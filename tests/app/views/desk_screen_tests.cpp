@@ -11,17 +11,16 @@
 #include "automation/VideoWatch.h"
 #include "automation/views/DeskShell.h"
 #include "automation/views/PresentCover.h"
-#include "belly/Store.h"
-#include "main/Timers.h"
+#include "main/views/ShellParts.h"
 #include "mascot/views/Bubble.h"
 #include "mascot/views/MonsterView.h"
+#include "onboarding/views/GuidedTour.h"
+#include "onboarding/views/OnboardingShell.h"
 #include "platform/Defaults.h"
 #include "platform/OverlayWindow.h"
 
-#include "support/FakeDesktop.h"
-#include "support/FakePrompter.h"
+#include "support/LaunchedApp.h"
 #include "support/QtPrinting.h"
-#include "support/TestHome.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -45,35 +44,17 @@ QAction* find(QMenu* menu, const QString& name)
     return nullptr;
 }
 
-class DeskScreen : public ::testing::Test {
+class DeskScreen : public LaunchedApp {
 protected:
     void SetUp() override
     {
         Defaults::standard().set("dil", "en");
         Defaults::standard().set("kurulumTamam", true);
     }
-    void launch()
+    void adjust(AppDelegate::Parts& parts) override
     {
-        AppDelegate::Parts parts;
-        parts.store = std::make_shared<Store>(home.home() + "/.local/share/Munchery",
-                                              home.documents() + "/Zumbakın Karnı", home.desktop());
-        parts.prompter = prompter;
-        parts.timers = timers;
-        parts.random = [] { return 0.0; };
-        parts.hotKeys = false;
-        parts.tray = false;
-        Desktop desktop = fakes.desktop();
         if (clipboard)
-            desktop.clipboard = clipboard;
-        parts.desktop = desktop;
-        delegate = std::make_unique<AppDelegate>(parts);
-        delegate->applicationDidFinishLaunching();
-    }
-    void TearDown() override
-    {
-        if (delegate)
-            delegate->store().settle();
-        delegate.reset();
+            parts.desktop.clipboard = clipboard;
     }
     QAction* item(const QString& name) { return find(delegate->menu(), name); }
     DeskShell& desk() { return delegate->desk(); }
@@ -82,12 +63,22 @@ protected:
         return desk().covers().size() == QGuiApplication::screens().size();
     }
 
-    TestHome home;
-    FakeDesktop fakes;
+    // A video starts or stops in the front app; `n` ticks of the watch pass.
+    void ticks(bool playing, int n)
+    {
+        fakes.inhibitors->current.clear();
+        if (playing)
+            fakes.inhibitors->current << ScreenInhibitors::Inhibitor{"Totem", "video", 0};
+        for (int i = 0; i < n; ++i)
+            timers->advance(VideoWatch::kTickMs);
+    }
+    void frontAppIsAPlayer()
+    {
+        fakes.windows->listed = {{7, 4242, "totem", "A film", "org.gnome.Totem"}};
+        fakes.windows->focused = 7;
+    }
+
     std::shared_ptr<Clipboard> clipboard; // unset: the fake
-    std::shared_ptr<FakePrompter> prompter = std::make_shared<FakePrompter>();
-    std::shared_ptr<ManualTimers> timers = std::make_shared<ManualTimers>();
-    std::unique_ptr<AppDelegate> delegate;
 };
 
 } // namespace
@@ -171,7 +162,7 @@ TEST_F(DeskScreen, ASharingProgramStartsPresentModeAutomatically)
     launch();
     EXPECT_EQ(settings.boolean(DeskKeys::presentAutoKey), false);
     EXPECT_FALSE(desk().presentMode().watching());
-    delegate.reset();
+    close();
 
     QTemporaryDir dir;
     const QString name = "share-" + QUuid::createUuid().toString(QUuid::Id128).left(12);
@@ -268,36 +259,25 @@ TEST_F(DeskScreen, CopiesOfOtherAppsFillTheClipboardMenu)
 // busy with the user; it comes back when the video ends.
 TEST_F(DeskScreen, TheMonsterStepsAsideDuringAVideoUnlessBusy)
 {
-    fakes.windows->listed = {{7, 4242, "totem", "A film", "org.gnome.Totem"}};
-    fakes.windows->focused = 7;
+    frontAppIsAPlayer();
     launch();
     EXPECT_TRUE(desk().videoWatch().running());
     MonsterView* monster = delegate->monster();
     ASSERT_TRUE(until([&] { return monster->isVisible(); }));
-    const auto ticks = [&](bool playing, int n) {
-        fakes.inhibitors->current.clear();
-        if (playing)
-            fakes.inhibitors->current << ScreenInhibitors::Inhibitor{"Totem", "video", 0};
-        for (int i = 0; i < n; ++i)
-            timers->advance(VideoWatch::kTickMs);
-    };
 
-    bool busy = false;
-    const std::vector<std::pair<const char*, std::function<bool()>*>> states = {
-        {"listening", &desk().listening}, {"chat", &desk().chatBusy}, {"tour", &desk().touring},
-        {"demo", &desk().filming}};
-    for (const auto& [what, hook] : states) {
-        *hook = [&] { return busy; };
-        busy = true;
+    // Busy states of the modules still to come, as they will register them.
+    QHash<QString, bool> busy;
+    for (const char* what : {"listening", "chat", "demo"}) {
+        delegate->shell().busy().add(what, [&busy, what] { return busy.value(what); });
+        busy[what] = true;
         ticks(true, 2);
         EXPECT_TRUE(desk().videoWatch().watching()) << what;
         EXPECT_FALSE(delegate->invisible()) << what;
         // Tested at the switch only: free again, the same video changes nothing.
-        busy = false;
+        busy[what] = false;
         ticks(true, 2);
         EXPECT_FALSE(delegate->invisible()) << what;
         ticks(false, 2);
-        *hook = {};
     }
 
     ticks(true, 1);
@@ -324,6 +304,29 @@ TEST_F(DeskScreen, TheMonsterStepsAsideDuringAVideoUnlessBusy)
     EXPECT_FALSE(desk().videoWatch().watching());
     spin(1200);
     EXPECT_EQ(delegate->reactions().size(), reactions);
+}
+
+// The guided tour shows the monster off: a video started meanwhile leaves it
+// in place, and one started after the tour sends it aside as ever.
+TEST_F(DeskScreen, TheGuidedTourKeepsTheMonsterInPlaceDuringAVideo)
+{
+    frontAppIsAPlayer();
+    launch();
+    MonsterView* monster = delegate->monster();
+    ASSERT_TRUE(until([&] { return monster->isVisible(); }));
+    delegate->run("startTutorial");
+    ASSERT_TRUE(delegate->tutorialActive());
+    ticks(true, 3);
+    EXPECT_TRUE(desk().videoWatch().watching());
+    EXPECT_TRUE(delegate->tutorialActive());
+    EXPECT_FALSE(delegate->invisible());
+    EXPECT_TRUE(monster->isVisible());
+
+    ticks(false, 2);
+    ASSERT_TRUE(delegate->onboarding().tour().escape());
+    ASSERT_TRUE(until([&] { return !delegate->tutorialActive(); }, 5000));
+    ticks(true, 2);
+    EXPECT_TRUE(delegate->invisible());
 }
 
 NOMLET_WIDGET_TEST_MAIN

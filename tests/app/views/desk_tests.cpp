@@ -9,10 +9,11 @@
 #include "automation/DownloadsWatch.h"
 #include "automation/ScreenshotWatcher.h"
 #include "automation/views/DeskShell.h"
-#include "base/Features.h"
 #include "base/Formats.h"
 #include "belly/BellyTime.h"
 #include "belly/Store.h"
+#include "convert/views/ConvertShell.h"
+#include "convert/views/PlaceBubble.h"
 #include "main/Timers.h"
 #include "main/views/ShellParts.h"
 #include "mascot/views/Bubble.h"
@@ -21,9 +22,8 @@
 #include "platform/ProcessRunner.h"
 #include "platform/ScreenshotFolder.h"
 
-#include "support/FakePrompter.h"
+#include "support/LaunchedApp.h"
 #include "support/QtPrinting.h"
-#include "support/TestHome.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,7 +35,7 @@ using namespace widgettest;
 
 namespace {
 
-class Desk : public ::testing::Test {
+class Desk : public LaunchedApp {
 protected:
     void SetUp() override
     {
@@ -44,29 +44,17 @@ protected:
         Defaults::standard().set("dil", "en");
         Defaults::standard().set("kurulumTamam", true);
         Defaults::standard().set("sartlarKabul", "2026-10");
-        build();
+        make();
     }
-    void build()
+    // Where screenshots land is the desktop's own answer, and the program's
+    // setting over it.
+    void adjust(AppDelegate::Parts& parts) override { parts.desktop.screenshots = std::make_shared<XdgScreenshotFolder>(); }
+    void make()
     {
-        AppDelegate::Parts parts;
-        parts.store = std::make_shared<Store>(home.home() + "/.local/share/Munchery",
-                                              home.documents() + "/Zumbakın Karnı", home.desktop());
-        parts.prompter = prompter;
-        parts.timers = timers;
-        parts.random = [] { return 0.0; }; // always speaks, always the first line
-        parts.clock = [this] { return clock ? clock() : QDateTime::currentDateTime(); };
-        parts.hotKeys = false;
-        parts.tray = false;
-        delegate = std::make_unique<AppDelegate>(parts);
+        build();
         // The desk's questions are answered here through the scripted
         // prompter: the question card itself has its own tests.
-        delegate->shell().setAskCard({}, {});
-    }
-    void TearDown() override
-    {
-        if (delegate)
-            delegate->store().settle();
-        delegate.reset();
+        delegate->shell().setAskCard({}, {}, {});
     }
 
     // A picture named as GNOME names screenshots.
@@ -97,13 +85,10 @@ protected:
         QCoreApplication::sendEvent(box, &press);
     }
 
-    TestHome home;
     QString shots;
-    std::shared_ptr<FakePrompter> prompter = std::make_shared<FakePrompter>();
-    std::shared_ptr<ManualTimers> timers = std::make_shared<ManualTimers>();
-    std::function<QDateTime()> clock; // unset: the system's
-    std::unique_ptr<AppDelegate> delegate;
 };
+
+using DeskEitherWay = WithAISwitch<Desk>;
 
 } // namespace
 
@@ -121,18 +106,19 @@ TEST_F(Desk, LaunchStartsTheScreenshotWatcherAndTheDownloadsWatchOnlyWhenOn)
     EXPECT_FALSE(desk.downloads().running());
 
     // The settings switches start and stop both.
-    delegate->applyOption("indirilenIzle", true);
+    Defaults& d = Defaults::standard();
+    d.set("indirilenIzle", true);
     EXPECT_TRUE(desk.downloads().running());
-    delegate->applyOption("indirilenIzle", false);
+    d.set("indirilenIzle", false);
     EXPECT_FALSE(desk.downloads().running());
-    delegate->applyOption("ekranGoruntusuYe", false);
+    d.set("ekranGoruntusuYe", false);
     EXPECT_FALSE(desk.screenshots().running());
-    delegate->applyOption("ekranGoruntusuYe", true);
+    d.set("ekranGoruntusuYe", true);
     EXPECT_TRUE(desk.screenshots().running());
 }
 
 // The whole way: five GNOME screenshots eaten one by one, the one-PDF
-// offer, its PDF; an old package in Downloads swept; the rescue script
+// offer, its PDF kept in the belly by the place card; an old package in Downloads swept; the rescue script
 // brings every eaten file back.
 TEST_F(Desk, ScreenshotsBecomeOnePdfDownloadsAreSweptAndTheRescueBringsAllBack)
 {
@@ -152,14 +138,21 @@ TEST_F(Desk, ScreenshotsBecomeOnePdfDownloadsAreSweptAndTheRescueBringsAllBack)
     timers->advance(3200);
     ASSERT_EQ(alertTexts(), QStringList({"You took 5 screenshots. Want them as one PDF? 📄"}));
     EXPECT_EQ(prompter->alerts[0].buttons, QStringList({"Make one PDF", "No thanks"}));
-    // The answer was "Make one PDF": the PDF lands in the belly as an item of its own.
+    // The answer was "Make one PDF": the PDF waits in the belly as an item of
+    // its own while the place card asks where it goes.
+    PlaceBubble& card = delegate->converter().placeBubble();
     ASSERT_TRUE(until([&] {
         delegate->store().settle(0);
-        return delegate->store().files().size() == 6;
-    }, 60000));
+        return card.isShown();
+    }, 60000)) << delegate->bubble().text().toStdString();
+    delegate->store().settle();
+    ASSERT_EQ(delegate->store().files().size(), 6);
     const EatenFile pdf = delegate->store().files().last();
     EXPECT_EQ(pdf.path, shots + "/Screenshot From 2026-03-01 10-00-00 and 4 more.pdf");
     EXPECT_TRUE(pdf.storedPath && QFile::exists(*pdf.storedPath));
+    // Left unanswered, the card keeps it there.
+    timers->advance(PlaceBubble::kTimeoutMs);
+    EXPECT_FALSE(card.isShown());
     EXPECT_EQ(delegate->bubble().text(), "Okay, I'll keep it in my belly. Click me to get it anytime.");
     if (!QStandardPaths::findExecutable("pdfinfo").isEmpty()) {
         ProcessRunner::Options info;
@@ -179,7 +172,7 @@ TEST_F(Desk, ScreenshotsBecomeOnePdfDownloadsAreSweptAndTheRescueBringsAllBack)
     writeFileOfSize(package, 40'000);
     const QDateTime later = QDateTime::currentDateTimeUtc().addDays(8);
     clock = [later] { return later; };
-    delegate->dispatch("sweepDownloadsNow", nullptr);
+    delegate->run("sweepDownloadsNow");
     ASSERT_TRUE(until([&] { return prompter->alerts.size() == 2; }));
     EXPECT_TRUE(alertTexts()[1].startsWith("1 old files in Downloads (")) << alertTexts()[1].toStdString();
     EXPECT_TRUE(alertTexts()[1].endsWith("). Want me to eat them? I'll give them back anytime."));
@@ -207,12 +200,11 @@ TEST_F(Desk, ScreenshotsBecomeOnePdfDownloadsAreSweptAndTheRescueBringsAllBack)
     EXPECT_TRUE(QFile::exists(pdf.path));
     EXPECT_TRUE(QFile::exists(package));
     // The program's next start follows what the script did.
-    Store after(home.home() + "/.local/share/Munchery", home.documents() + "/Zumbakın Karnı", home.desktop());
-    EXPECT_TRUE(after.files().isEmpty());
+    EXPECT_TRUE(reopenedStore()->files().isEmpty());
 }
 
 // Eating at 0.3 s, names at 2.5 s, the PDF offer at 3.5 s after the batch.
-TEST_F(Desk, OneBatchOfSixIsOneBurstOnItsTimeline)
+TEST_P(DeskEitherWay, OneBatchOfSixIsOneBurstOnItsTimeline)
 {
     int named = 0;
     QStringList asked;
@@ -243,7 +235,7 @@ TEST_F(Desk, OneBatchOfSixIsOneBurstOnItsTimeline)
     EXPECT_FALSE(timers->fired.contains("screenshotNames"));
     timers->advance(1);
     EXPECT_TRUE(timers->fired.contains("screenshotNames"));
-    EXPECT_EQ(named, Features::ai ? 1 : 0);
+    EXPECT_EQ(named, ai() ? 1 : 0);
     timers->advance(999);
     EXPECT_TRUE(prompter->alerts.isEmpty());
     timers->advance(1);
@@ -251,8 +243,8 @@ TEST_F(Desk, OneBatchOfSixIsOneBurstOnItsTimeline)
     // "No thanks" made nothing; the mode runs 8 s after the batch, with the
     // AI switch only.
     timers->advance(8000);
-    ASSERT_EQ(asked.size(), Features::ai ? 1 : 0);
-    if (Features::ai)
+    ASSERT_EQ(asked.size(), ai() ? 1 : 0);
+    if (ai())
         EXPECT_TRUE(asked[0].startsWith("Az önce 6 ekran görüntüsü çektim, sen de yedin:\n<dosya-adlari>\n"));
     // A sixth screenshot right after brings no second offer.
     screenshot(7);
@@ -270,8 +262,7 @@ TEST_F(Desk, AnUnreadableScreenshotFolderIsToldOnce)
 {
     const QString blocked = home.write("Ekranlar", "not a folder");
     Defaults::standard().set(ScreenshotFolder::overrideKey, blocked);
-    delegate.reset();
-    build();
+    make();
     delegate->applicationDidFinishLaunching();
     EXPECT_EQ(delegate->desk().screenshots().folder(), blocked);
     for (int i = 0; i < 3; ++i)
@@ -282,10 +273,10 @@ TEST_F(Desk, AnUnreadableScreenshotFolderIsToldOnce)
               "folder's Properties > Permissions, then restart the monster.");
 }
 
-TEST_F(Desk, ANewDownloadIsAnnouncedOnceItStopsGrowing)
+TEST_P(DeskEitherWay, ANewDownloadIsAnnouncedOnceItStopsGrowing)
 {
     delegate->applicationDidFinishLaunching();
-    delegate->applyOption("indirilenIzle", true);
+    Defaults::standard().set("indirilenIzle", true);
     writeFileOfSize(home.downloads() + "/kitap.epub", 500);
     timers->advance(DownloadsWatch::kCheckMs);
     EXPECT_FALSE(delegate->bubble().shown());
@@ -300,14 +291,14 @@ TEST_F(Desk, ANewDownloadIsAnnouncedOnceItStopsGrowing)
     EXPECT_FALSE(delegate->bubble().shown());
 
     // With the AI ready the offer comes all the same, and a click hands the
-    // file over: only in AI builds.
+    // file over: only with the AI switch on.
     QStringList asked;
     delegate->desk().ai.ready = [] { return true; };
     delegate->desk().ai.ask = [&](const QString& message) { asked << message; };
     writeFileOfSize(home.downloads() + "/fatura.pdf", 500);
     timers->advance(2 * DownloadsWatch::kCheckMs);
-    ASSERT_EQ(delegate->bubble().shown(), Features::ai);
-    if (Features::ai) {
+    ASSERT_EQ(delegate->bubble().shown(), ai());
+    if (ai()) {
         EXPECT_EQ(delegate->bubble().text(), "fatura.pdf landed in Downloads. Want me to put it away?");
         click(delegate->bubble());
         ASSERT_EQ(asked.size(), 1);
@@ -322,7 +313,7 @@ TEST_F(Desk, SweepsCountForTheReminderWhateverTheAnswer)
     const QDateTime t = QDateTime::currentDateTimeUtc();
     clock = [t] { return t; };
     // Nothing to offer: said and counted.
-    delegate->offerDownloadsSweep(false);
+    delegate->desk().offerDownloadsSweep(false);
     ASSERT_TRUE(until([&] { return delegate->bubble().shown(); }));
     EXPECT_EQ(delegate->bubble().text(), "Downloads already looks clean. ✨");
     EXPECT_EQ(d.number("sonIndirilenTemizligi"), BellyTime::fromDate(t));
@@ -332,7 +323,7 @@ TEST_F(Desk, SweepsCountForTheReminderWhateverTheAnswer)
     const QDateTime later = t.addDays(8);
     clock = [later] { return later; };
     delegate->bubble().hide();
-    delegate->offerDownloadsSweep(true);
+    delegate->desk().offerDownloadsSweep(true);
     ASSERT_TRUE(until([&] { return d.number("sonIndirilenTemizligi") == BellyTime::fromDate(later); }));
     spin(50);
     EXPECT_FALSE(delegate->bubble().shown());
@@ -340,7 +331,7 @@ TEST_F(Desk, SweepsCountForTheReminderWhateverTheAnswer)
 
     // Asked by hand: "Not now" eats nothing.
     prompter->answers = {1};
-    delegate->offerDownloadsSweep(false);
+    delegate->desk().offerDownloadsSweep(false);
     ASSERT_TRUE(until([&] { return prompter->alerts.size() == 1; }));
     delegate->store().settle();
     EXPECT_TRUE(QFile::exists(home.downloads() + "/eski.iso"));
@@ -356,8 +347,8 @@ TEST_F(Desk, SweepsCountForTheReminderWhateverTheAnswer)
             question = q;
             answer = std::move(a);
         },
-        [&] { return bool(answer); });
-    delegate->offerDownloadsSweep(false);
+        [&] { return bool(answer); }, [](bool) {});
+    delegate->desk().offerDownloadsSweep(false);
     ASSERT_TRUE(until([&] { return bool(answer); }));
     EXPECT_TRUE(question.startsWith("2 old files in Downloads (")) << question.toStdString();
     const QString freed = bytesText(FileStat::of(home.downloads() + "/eski.iso")->allocated);
@@ -370,12 +361,14 @@ TEST_F(Desk, SweepsCountForTheReminderWhateverTheAnswer)
     EXPECT_EQ(delegate->store().files().size(), 1);
 }
 
-TEST_F(Desk, ACrowdedDesktopIsNudgedWithTheCountOfThatMoment)
+TEST_P(DeskEitherWay, ACrowdedDesktopIsNudgedWithTheCountOfThatMoment)
 {
     for (int i = 0; i < 24; ++i)
         writeFileOfSize(home.desktop() + QString("/f%1.txt").arg(i), 1);
     const QDateTime start = QDateTime::currentDateTimeUtc();
     clock = [this, start] { return start.addMSecs(timers->now()); };
+    // Hours pass with the user at the desk: the care check-ins would ask meanwhile.
+    Defaults::standard().set("halHatirSor", false);
     delegate->applicationDidFinishLaunching();
     timers->advance(20000);
     // The day's greeting may be on show by then, counting the files itself.
@@ -388,14 +381,14 @@ TEST_F(Desk, ACrowdedDesktopIsNudgedWithTheCountOfThatMoment)
 
     // Items added before the click do not change what the alert says.
     writeFileOfSize(home.desktop() + "/f25.txt", 1);
-    prompter->answers = {Features::ai ? 2 : 1}; // "Cancel"
+    prompter->answers = {ai() ? 2 : 1}; // "Cancel"
     click(delegate->bubble());
     ASSERT_EQ(prompter->alerts.size(), 1);
     const Prompter::Alert& alert = prompter->alerts[0];
     EXPECT_EQ(alert.message, "Tidy up the desktop?");
     EXPECT_TRUE(alert.informative.startsWith("There are 25 items. I'll keep them all in my belly;"));
-    EXPECT_EQ(alert.informative.contains("sort them into folders"), Features::ai);
-    EXPECT_EQ(alert.buttons, Features::ai ? QStringList({"Eat them all", "Sort smartly", "Cancel"})
+    EXPECT_EQ(alert.informative.contains("sort them into folders"), ai());
+    EXPECT_EQ(alert.buttons, ai() ? QStringList({"Eat them all", "Sort smartly", "Cancel"})
                                           : QStringList({"Eat them all", "Cancel"}));
     delegate->store().settle();
     EXPECT_TRUE(delegate->store().files().isEmpty());
@@ -404,7 +397,7 @@ TEST_F(Desk, ACrowdedDesktopIsNudgedWithTheCountOfThatMoment)
     // check exactly 10,800 s later, the one after.
     delegate->bubble().hide();
     timers->advance(6 * 1800000);
-    EXPECT_FALSE(delegate->bubble().shown());
+    EXPECT_FALSE(delegate->bubble().shown()) << delegate->bubble().text().toStdString();
     timers->advance(1800000);
     EXPECT_EQ(delegate->bubble().text(), "26 files on the desktop. Want me to tidy up?");
 
@@ -416,5 +409,7 @@ TEST_F(Desk, ACrowdedDesktopIsNudgedWithTheCountOfThatMoment)
         return delegate->store().files().size() == 26;
     }));
 }
+
+INSTANTIATE_TEST_SUITE_P(AI, DeskEitherWay, ::testing::Bool(), aiSwitchName);
 
 NOMLET_WIDGET_TEST_MAIN

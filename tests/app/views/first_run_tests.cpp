@@ -3,10 +3,8 @@
 // (xdotool), against a private home and a belly of its own.
 #include "support/WidgetTestMain.h"
 
-#include "app/AppDelegate.h"
 #include "base/UsageStats.h"
 #include "belly/Store.h"
-#include "main/Timers.h"
 #include "main/views/HubPopover.h"
 #include "onboarding/views/CursorGlide.h"
 #include "onboarding/views/GuidedTour.h"
@@ -16,10 +14,7 @@
 #include "platform/PointerControl.h"
 #include "platform/X11Connection.h"
 
-#include "support/FakeDesktop.h"
-#include "support/FakeOpener.h"
-#include "support/FakePrompter.h"
-#include "support/TestHome.h"
+#include "support/LaunchedApp.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -70,7 +65,7 @@ int counted(const QString& key)
     return total;
 }
 
-class FirstRun : public ::testing::Test {
+class FirstRun : public LaunchedApp {
 protected:
     void SetUp() override
     {
@@ -78,31 +73,14 @@ protected:
         Defaults::standard().set("ses", false);
         launchNew();
     }
-    void TearDown() override
-    {
-        if (delegate)
-            delegate->store().settle();
-        delegate.reset();
-    }
+    // The tour moves the real pointer.
+    void adjust(AppDelegate::Parts& parts) override { parts.desktop.pointerControl = std::make_shared<X11PointerControl>(); }
+    // A start of the program with its own clock from zero.
     void launchNew()
     {
-        if (delegate)
-            delegate->store().settle();
-        delegate.reset();
+        close();
         timers = std::make_shared<ManualTimers>();
-        AppDelegate::Parts parts;
-        parts.store = std::make_shared<Store>(home.root() + "/notes", home.root() + "/cloud", home.desktop());
-        parts.prompter = prompter;
-        parts.opener = opener;
-        parts.timers = timers;
-        parts.random = [] { return 0.0; };
-        parts.hotKeys = false;
-        parts.tray = false;
-        Desktop desktop = fakes.desktop();
-        desktop.pointerControl = std::make_shared<X11PointerControl>();
-        parts.desktop = desktop;
-        delegate = std::make_unique<AppDelegate>(parts);
-        delegate->applicationDidFinishLaunching();
+        launch();
         GuidedTour& tour = delegate->onboarding().tour();
         tour.glide().clock = [t = timers.get()] { return t->now(); };
         tour.hooks.applySavedSkin = [this] { ++savedLooks; };
@@ -128,12 +106,6 @@ protected:
     }
     QString sample() const { return home.desktop() + "/Monster sample file.txt"; }
 
-    TestHome home;
-    FakeDesktop fakes;
-    std::shared_ptr<FakePrompter> prompter = std::make_shared<FakePrompter>();
-    std::shared_ptr<FakeOpener> opener = std::make_shared<FakeOpener>();
-    std::shared_ptr<ManualTimers> timers;
-    std::unique_ptr<AppDelegate> delegate;
     int savedLooks = 0;
     QStringList typed;
 };
@@ -200,7 +172,7 @@ TEST_F(FirstRun, EscapeEndsTheTourAtAnyStepAndPutsEverythingBack)
     ASSERT_TRUE(escapeFreeForOthers());
     for (const int step : {0, 1, 2, 3, 6, 7, 8}) {
         SCOPED_TRACE(step);
-        delegate->startTutorial();
+        delegate->run("startTutorial");
         EXPECT_FALSE(escapeFreeForOthers());
         reach(step);
         if (step == 1)
@@ -245,7 +217,7 @@ TEST_F(FirstRun, TheUsersOwnFileOfTheSamplesNameIsNeverTouched)
     own.close();
     play(1000);
     delegate->onboarding().welcomeWindow()->close();
-    delegate->startTutorial();
+    delegate->run("startTutorial");
     reach(6);
     play(60000);
     EXPECT_FALSE(delegate->tutorialActive());
@@ -256,7 +228,7 @@ TEST_F(FirstRun, TheUsersOwnFileOfTheSamplesNameIsNeverTouched)
     EXPECT_TRUE(delegate->store().files().isEmpty());
 
     // A sample edited during the tour is the user's now: it stays.
-    delegate->startTutorial();
+    delegate->run("startTutorial");
     reach(6);
     QFile edited(home.desktop() + "/Monster sample file 2.txt");
     ASSERT_TRUE(edited.open(QIODevice::Append));

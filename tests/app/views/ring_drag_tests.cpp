@@ -4,7 +4,6 @@
 // original.
 #include "support/WidgetTestMain.h"
 
-#include "app/AppDelegate.h"
 #include "belly/Store.h"
 #include "convert/views/CardView.h"
 #include "convert/views/ConvertRing.h"
@@ -14,8 +13,7 @@
 #include "mascot/views/MonsterView.h"
 #include "platform/Defaults.h"
 
-#include "support/FakePrompter.h"
-#include "support/TestHome.h"
+#include "support/LaunchedApp.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -81,25 +79,27 @@ bool wiggleUntil(QPoint at, const std::function<bool()>& done, int ms = 15000)
     return true;
 }
 
+// The drag runs on real time and the real pointer.
+class RingDrag : public LaunchedApp {
+protected:
+    void SetUp() override
+    {
+        options.realTimers = true;
+        options.sessionDesktop = true;
+    }
+};
+
 } // namespace
 
-TEST(RingDrag, ADropOnThePdfBubbleConvertsAndTheCardPutsItBesideTheOriginal)
+TEST_F(RingDrag, ADropOnThePdfBubbleConvertsAndTheCardPutsItBesideTheOriginal)
 {
-    TestHome home;
     Defaults::standard().set("dil", "en");
     Defaults::standard().set("kurulumTamam", true); // no first-run hello over the ring
     Defaults::standard().set("sartlarKabul", "2026-10");
     const QString work = home.pictures();
     const QString source = photo(work + "/holiday.jpg");
 
-    AppDelegate::Parts parts;
-    parts.store = std::make_shared<Store>(home.root() + "/notes", home.root() + "/cloud", home.desktop());
-    parts.prompter = std::make_shared<FakePrompter>();
-    parts.random = [] { return 0.0; };
-    parts.hotKeys = false;
-    parts.tray = false;
-    AppDelegate delegate(parts);
-    delegate.applicationDidFinishLaunching();
+    AppDelegate& delegate = launch();
     MonsterView* monster = delegate.monster();
     ASSERT_TRUE(until([&] { return monster->isVisible(); }));
     spin(500);

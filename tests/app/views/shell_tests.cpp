@@ -4,24 +4,27 @@
 
 #include "support/WidgetTestMain.h"
 
-#include "app/AppDelegate.h"
 #include "base/Features.h"
 #include "belly/BellyTime.h"
 #include "main/LaunchDefaults.h"
-#include "main/Timers.h"
 #include "main/views/HubHeader.h"
 #include "main/views/HubPopover.h"
+#include "main/views/HubShell.h"
 #include "main/views/HubView.h"
+#include "main/views/SettingsView.h"
 #include "main/views/ShellParts.h"
 #include "main/views/StatusMenu.h"
 #include "main/views/TrayIcon.h"
-#include "onboarding/AppActions.h"
 #include "onboarding/views/FeedbackShell.h"
-#include "onboarding/views/SettingsView.h"
+#include "onboarding/views/GuidedTour.h"
+#include "onboarding/views/OnboardingShell.h"
 #include "ui/PillLabel.h"
 
+#include "automation/DownloadsWatch.h"
 #include "automation/FolderRules.h"
+#include "automation/views/DeskShell.h"
 #include "belly/Store.h"
+#include "belly/views/BellyShell.h"
 #include "belly/views/BellyView.h"
 #include "daily/Companion.h"
 #include "daily/Days.h"
@@ -35,15 +38,15 @@
 #include "platform/Defaults.h"
 #include "platform/HotKeys.h"
 #include "privacy/Privacy.h"
+#include "privacy/views/PrivacyShell.h"
 #include "system/SystemMonitor.h"
 #include "system/SystemWatch.h"
 #include "system/views/MacView.h"
+#include "system/views/SystemShell.h"
 #include "ui/SymbolButton.h"
 
-#include "support/FakeDesktop.h"
-#include "support/FakeOpener.h"
-#include "support/FakePrompter.h"
-#include "support/TestHome.h"
+#include "support/LaunchedApp.h"
+#include "support/QtPrinting.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -55,6 +58,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QJsonArray>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -92,44 +96,18 @@ QMenu* tools(QMenu* menu)
 
 } // namespace
 
-class Shell : public ::testing::Test {
+class Shell : public LaunchedApp {
 protected:
     void SetUp() override
     {
+        notes = home.root() + "/notes";
+        cloud = home.root() + "/cloud";
         desk = home.root() + "/desk";
         QDir().mkpath(desk);
         // The terms were accepted before; the consent itself is tested apart.
         Defaults::standard().set("sartlarKabul", "2026-10");
-        launchNew();
+        build();
     }
-    // A new delegate on the same home, as the next start of the program.
-    void launchNew()
-    {
-        if (delegate)
-            delegate->store().settle();
-        delegate.reset();
-        AppDelegate::Parts parts;
-        parts.store = std::make_shared<Store>(home.root() + "/notes", home.root() + "/cloud", desk);
-        parts.prompter = prompter;
-        parts.timers = timers;
-        parts.random = [] { return 0.0; }; // always speaks, always the first line
-        parts.clock = [this] { return clock; };
-        parts.hotKeys = withHotKeys();
-        parts.desktop = desktop();
-        parts.tray = false;
-        configure(parts);
-        delegate = std::make_unique<AppDelegate>(parts);
-    }
-    void TearDown() override
-    {
-        if (delegate)
-            delegate->store().settle();
-        delegate.reset();
-    }
-    virtual bool withHotKeys() const { return false; }
-    virtual void configure(AppDelegate::Parts&) {}
-    // Empty: the session's.
-    virtual Desktop desktop() const { return {}; }
 
     QString file(const QString& name, const QByteArray& bytes = "x")
     {
@@ -161,21 +139,17 @@ protected:
     {
         Defaults::standard().set("dil", language);
         delegate->applicationDidFinishLaunching();
-        delegate->openSettings();
+        delegate->run("openSettings");
         return qobject_cast<SettingsView*>(delegate->popover()->view()->currentPage());
     }
 
-    TestHome home;
-    QString desk;
-    std::shared_ptr<FakePrompter> prompter = std::make_shared<FakePrompter>();
-    std::shared_ptr<ManualTimers> timers = std::make_shared<ManualTimers>();
-    std::unique_ptr<AppDelegate> delegate;
-    QDateTime clock = QDateTime::currentDateTime();
 };
+
+using ShellEitherWay = WithAISwitch<Shell>;
 
 TEST_F(Shell, LaunchRunsItsStepsInOrderAndPlacesTheMonster)
 {
-    clock = QDateTime(QDate(2024, 3, 4), QTime(9, 0));
+    at(QDateTime(QDate(2024, 3, 4), QTime(9, 0)));
     delegate->applicationDidFinishLaunching();
     EXPECT_EQ(delegate->launchSteps(),
               QStringList({"registerDefaults", "settingsBridge", "originalFor", "termsQuestion", "monsterWindow", "monsterCallbacks", "frameObserver",
@@ -186,7 +160,7 @@ TEST_F(Shell, LaunchRunsItsStepsInOrderAndPlacesTheMonster)
                            "firstRun", "stash"}));
     Defaults& d = Defaults::standard();
     EXPECT_EQ(d.boolean("sistemIzle"), true);
-    EXPECT_EQ(d.number("sonYemek"), BellyTime::fromDate(clock.toUTC())); // the program's clock, not the wall's
+    EXPECT_EQ(d.number("sonYemek"), BellyTime::fromDate(clock().toUTC())); // the program's clock, not the wall's
     EXPECT_EQ(d.boolean("kurulumTamam"), true);
     EXPECT_EQ(d.boolean("cerceve2"), true);
     EXPECT_TRUE(delegate->system().isStarted());
@@ -210,12 +184,11 @@ TEST_F(Shell, RegistersExactlyTheNineDefaults)
         {"elleTukur", true},        {"videodaSaklan", true}, {"halHatirSor", true},
         {"sunumOtomatik", false},   {"panoGecmisi", true},   {"indirilenTemizligi", true},
     };
-    // Each owner declares its own; the order does not matter.
-    QList<QPair<QString, bool>> declared = delegate->shell().declaredDefaults();
-    std::sort(declared.begin(), declared.end());
-    QList<QPair<QString, bool>> sorted = expected;
-    std::sort(sorted.begin(), sorted.end());
-    EXPECT_EQ(declared, sorted);
+    // Each owner declares its own.
+    QHash<QString, QJsonValue> wanted;
+    for (const auto& [key, value] : expected)
+        wanted.insert(key, value);
+    EXPECT_EQ(delegate->shell().declaredDefaults(), wanted);
 
     delegate->applicationDidFinishLaunching();
     Defaults& d = Defaults::standard();
@@ -256,13 +229,13 @@ TEST_F(Shell, LaterLaunchesKeepTheUsersChoicesAndSayNoHello)
         << d.string("pencere", "").toStdString();
 }
 
-TEST_F(Shell, MenuOrderAndTitlesInBothLanguages)
+TEST_P(ShellEitherWay, MenuOrderAndTitlesInBothLanguages)
 {
     Defaults::standard().set("dil", "en");
     delegate->applicationDidFinishLaunching();
-    // AI builds put the chat item first.
-    const QStringList chat = Features::ai ? QStringList{"Chat  (Super+Alt+J)"} : QStringList{};
-    const QStringList sohbet = Features::ai ? QStringList{"Sohbet  (Super+Alt+J)"} : QStringList{};
+    // The AI switch puts the chat item first.
+    const QStringList chat = ai() ? QStringList{"Chat  (Super+Alt+J)"} : QStringList{};
+    const QStringList sohbet = ai() ? QStringList{"Sohbet  (Super+Alt+J)"} : QStringList{};
     EXPECT_EQ(titles(delegate->menu()),
               chat + QStringList({"Tidy desktop", "Spit last bite", "Open belly  (Super+Alt+K)", "Put everything back…",
                                   "-", "Tools", "-", "Settings…", "-", "Nap for 1 hour", "Quit"}));
@@ -279,7 +252,7 @@ TEST_F(Shell, MenuOrderAndTitlesInBothLanguages)
     EXPECT_EQ(find(delegate->menu(), "openSettings")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
     EXPECT_TRUE(find(delegate->menu(), "spitLast")->isEnabled());
     EXPECT_EQ(find(delegate->menu(), "downloadUpdate"), nullptr);
-    EXPECT_EQ(find(delegate->menu(), "toggleTalkPanel") != nullptr, Features::ai);
+    EXPECT_EQ(find(delegate->menu(), "toggleTalkPanel") != nullptr, ai());
 
     // Switching the language rebuilds the menu in it.
     Defaults::standard().set("dil", "tr");
@@ -293,33 +266,40 @@ TEST_F(Shell, MenuOrderAndTitlesInBothLanguages)
 
 TEST_F(Shell, ItemsComeAndGoWithTheirState)
 {
-    Defaults::standard().set("dil", "en");
-    StatusMenu::Model model;
-    model.updateVersion = QString("1.4");
-    model.ai = true;
-    model.savedLayout = true;
-    model.clipboardOn = false;
-    model.rules = {{"PDFs  →  ~/Docs", true}, {"Pictures  →  my belly (default)", false}};
-    model.anyRule = true;
-    std::unique_ptr<QMenu> menu(StatusMenu::build(model, {}));
-    EXPECT_EQ(titles(menu.get()).mid(0, 4),
-              QStringList({"⬆︎ Download new version (1.4)", "-", "Chat  (Super+Alt+J)", "Tidy desktop"}));
-    EXPECT_TRUE(find(menu.get(), "restoreLayoutNow")->isEnabled());
-    QMenu* clip = find(menu.get(), "clipboardHistory")->menu();
+    Defaults& d = Defaults::standard();
+    d.set("dil", "en");
+    options.ai = true;
+    build();
+    FolderRules::set("pdf", home.home() + "/Docs");
+    d.set("panoGecmisi", false);
+    // A layout saved at an earlier start.
+    d.set(Store::layoutKey, QJsonArray{QJsonArray{desk + "/a.txt", "100", "100"}});
+    d.set(Store::layoutDateKey, BellyTime::now());
+    delegate->applicationDidFinishLaunching();
+    delegate->buildMenu();
+    QMenu* menu = delegate->menu();
+    EXPECT_EQ(titles(menu).mid(0, 2), QStringList({"Chat  (Super+Alt+J)", "Tidy desktop"}));
+    EXPECT_TRUE(find(menu, "restoreLayoutNow")->isEnabled());
+    QMenu* clip = find(menu, "clipboardHistory")->menu();
     EXPECT_EQ(titles(clip), QStringList({"Off", "-", "Keep clipboard history (memory only)"}));
-    QMenu* rules = find(menu.get(), "folderRules")->menu();
-    EXPECT_EQ(titles(rules), QStringList({"When tidying, send these to a folder:", "PDFs  →  ~/Docs",
-                                          "Pictures  →  my belly (default)", "-", "Remove all rules"}));
+    // The rules: their heading, one line per kind, and the way to clear them.
+    QMenu* rules = find(menu, "folderRules")->menu();
+    const qsizetype kinds = FolderRules::kinds().size();
+    const QStringList lines = titles(rules);
+    ASSERT_EQ(lines.size(), kinds + 3);
+    EXPECT_EQ(lines.mid(0, 3), QStringList({"When tidying, send these to a folder:", "PDFs  →  ~/Docs",
+                                            "Images  →  my belly (default)"}));
+    EXPECT_EQ(lines.mid(kinds + 1), QStringList({"-", "Remove all rules"}));
     EXPECT_TRUE(rules->actions()[1]->isChecked());
+    EXPECT_FALSE(rules->actions()[2]->isChecked());
     EXPECT_EQ(rules->actions()[2]->data().toInt(), 1);
 
-    model.updateVersion = QString();
-    model.anyRule = false;
-    model.clipboardOn = true;
-    menu.reset(StatusMenu::build(model, {}));
-    EXPECT_EQ(titles(menu.get()).first(), "⬆︎ Download new version");
-    EXPECT_EQ(titles(find(menu.get(), "folderRules")->menu()).size(), 3);
-    EXPECT_EQ(titles(find(menu.get(), "clipboardHistory")->menu()).first(), "Nothing copied yet");
+    FolderRules::clearAll();
+    d.set("panoGecmisi", true);
+    delegate->buildMenu();
+    menu = delegate->menu();
+    EXPECT_EQ(titles(find(menu, "folderRules")->menu()).size(), kinds + 1);
+    EXPECT_EQ(titles(find(menu, "clipboardHistory")->menu()).first(), "Nothing copied yet");
 }
 
 TEST_F(Shell, TogglesStoreTheOppositeOfTheirCheckMark)
@@ -419,7 +399,7 @@ TEST_F(Shell, TidyingSortsByTheRulesAndEatsTheRest)
     delegate->applicationDidFinishLaunching();
     const QString pdf = file("tax.pdf");
     const QString txt = file("notes.txt");
-    delegate->eatDesktop();
+    delegate->run("eatDesktop");
     ASSERT_TRUE(until([&] { return delegate->bubble().shown(); }));
     delegate->store().settle();
     EXPECT_TRUE(QFile::exists(reports + "/tax.pdf"));
@@ -446,7 +426,7 @@ TEST_F(Shell, ARuleOntoTheDesktopLeavesItsFilesWhereTheyAre)
     const QString report = file("rapor.pdf");
     for (const char* name : {"a.txt", "b.txt"}) {
         const QString other = file(name);
-        delegate->eatDesktop();
+        delegate->run("eatDesktop");
         ASSERT_TRUE(until([&] { return !QFile::exists(other); }));
         delegate->store().settle();
     }
@@ -472,8 +452,8 @@ TEST_F(Shell, PlacedFilesFlyBackOneByOne)
     int pops = 0;
     delegate->sounds().onPlay = [&](const QString& played) { pops += played.endsWith("gulp.wav"); };
     // The hub closes before the paw flies.
-    delegate->showHub("belly");
-    delegate->handSpit(chosen);
+    delegate->hubShell().showHub("belly");
+    delegate->belly().handSpit(chosen);
     EXPECT_FALSE(delegate->popover()->isShown());
     delegate->store().settle();
     EXPECT_TRUE(QFile::exists(c));
@@ -488,25 +468,23 @@ TEST_F(Shell, PlacedFilesFlyBackOneByOne)
     EXPECT_EQ(pops, 2);
 }
 
+// The desk's nudge, daily life's jobs and rules, and its life check.
 TEST_F(Shell, RoutineTimersFireOnTheInjectedClock)
 {
-    int nudges = 0, rules = 0, life = 0;
-    delegate->nudgeIfMessy = [&] { ++nudges; };
-    delegate->rulesTick = [&] { ++rules; };
-    delegate->lifeTick = [&] { ++life; };
+    const auto fired = [&](const char* name) { return timers->fired.count(QString::fromLatin1(name)); };
     delegate->applicationDidFinishLaunching();
     timers->advance(19999);
-    EXPECT_EQ(nudges, 0);
+    EXPECT_EQ(fired("nudge"), 0);
     timers->advance(1);
-    EXPECT_EQ(nudges, 1);
+    EXPECT_EQ(fired("nudge"), 1);
     timers->advance(40000);
-    EXPECT_EQ(rules, 1);
+    EXPECT_EQ(fired("jobs"), 1);
     timers->advance(540000); // 600 s after launch
-    EXPECT_EQ(rules, 10);
-    EXPECT_EQ(life, 1);
+    EXPECT_EQ(fired("jobs"), 10);
+    EXPECT_EQ(fired("life"), 1);
     timers->advance(1800000 - 600000 + 20000); // 1820 s after launch
-    EXPECT_EQ(nudges, 2);
-    EXPECT_EQ(life, 3);
+    EXPECT_EQ(fired("nudge"), 2);
+    EXPECT_EQ(fired("life"), 3);
 }
 
 TEST_F(Shell, TheDailyGreetingComesOncePerDayAcrossRestarts)
@@ -520,18 +498,18 @@ TEST_F(Shell, TheDailyGreetingComesOncePerDayAcrossRestarts)
         timers->advance(1);
         return delegate->bubble().shown() ? delegate->bubble().text() : QString();
     };
-    clock = QDateTime(QDate(2024, 3, 4), QTime(9, 0));
+    at(QDateTime(QDate(2024, 3, 4), QTime(9, 0)));
     EXPECT_EQ(greeting(), "Good morning! ☀️");
-    clock = QDateTime(QDate(2024, 3, 4), QTime(18, 0));
-    launchNew();
+    at(QDateTime(QDate(2024, 3, 4), QTime(18, 0)));
+    build();
     EXPECT_EQ(greeting(), "");
-    clock = QDateTime(QDate(2024, 3, 5), QTime(13, 0));
-    launchNew();
+    at(QDateTime(QDate(2024, 3, 5), QTime(13, 0)));
+    build();
     EXPECT_EQ(greeting(), "Hey! 👋 Day 2 together 🔥");
     EXPECT_EQ(Defaults::standard().string("yoldasSonGun"), QString("2024-03-05"));
 }
 
-TEST_F(Shell, FocusFromTheMenuDimsAndPaysOnlyAtItsEndAndTheStripOpensTheCardThatSavesToDownloads)
+TEST_P(ShellEitherWay, FocusFromTheMenuDimsAndPaysOnlyAtItsEndAndTheStripOpensTheCardThatSavesToDownloads)
 {
     Defaults& d = Defaults::standard();
     d.set("dil", "en");
@@ -565,9 +543,9 @@ TEST_F(Shell, FocusFromTheMenuDimsAndPaysOnlyAtItsEndAndTheStripOpensTheCardThat
     EXPECT_TRUE(delegate->monster()->isVisible());
     EXPECT_EQ(find(delegate->menu(), "nap")->text(), "Nap for 1 hour");
 
-    if (Features::ai)
+    if (ai())
         return; // the chat carries the strip there
-    delegate->toggleBelly();
+    delegate->run("toggleBelly");
     auto* strip = delegate->popover()->view()->findChild<CompanionStrip*>();
     ASSERT_NE(strip, nullptr);
     EXPECT_TRUE(strip->isVisible());
@@ -579,7 +557,7 @@ TEST_F(Shell, FocusFromTheMenuDimsAndPaysOnlyAtItsEndAndTheStripOpensTheCardThat
     EXPECT_TRUE(card->isVisible());
     EXPECT_TRUE(card->report().isCurrent);
     card->saveButton()->click();
-    const QString monday = Days::string(Days::monday(Days::date(clock)));
+    const QString monday = Days::string(Days::monday(Days::date(clock())));
     EXPECT_EQ(card->saved(), home.downloads() + "/Nomlet-report-card-" + monday + ".png");
     EXPECT_TRUE(QFile::exists(*card->saved()));
 }
@@ -617,39 +595,39 @@ TEST_F(Shell, ClickAndReopenAskForTheBellyPage)
     delegate->popover()->dismiss();
 
     // While hidden, a click only brings the monster back.
-    delegate->setInvisible(true);
+    delegate->shell().setInvisible(true);
     delegate->monster()->onClick();
     EXPECT_FALSE(delegate->invisible());
     EXPECT_EQ(toggled.size(), 2);
 }
 
-TEST_F(Shell, HubKeepsTheAskedPageAndShowsWhatItHas)
+TEST_P(ShellEitherWay, HubKeepsTheAskedPageAndShowsWhatItHas)
 {
     delegate->applicationDidFinishLaunching();
     HubPopover* popover = delegate->popover();
     ASSERT_NE(popover, nullptr);
     HubView* view = popover->view();
-    // The machine, look, settings and belly pages exist in this build, the belly's tab at the right
-    // end; the AI page with its status dot only in AI builds.
-    const QList<HubTab> ai = Features::ai ? QList<HubTab>{HubTab::ai} : QList<HubTab>{};
-    EXPECT_EQ(view->tabs(), ai + QList<HubTab>({HubTab::mac, HubTab::look, HubTab::settings, HubTab::belly}));
-    EXPECT_EQ(view->offers(HubTab::ai), Features::ai);
-    if (Features::ai) {
+    // The machine, look, settings and belly pages are always there, the belly's tab at the right
+    // end; the AI page with its status dot only with the AI switch on.
+    const QList<HubTab> aiTab = ai() ? QList<HubTab>{HubTab::ai} : QList<HubTab>{};
+    EXPECT_EQ(view->tabs(), aiTab + QList<HubTab>({HubTab::mac, HubTab::look, HubTab::settings, HubTab::belly}));
+    EXPECT_EQ(view->offers(HubTab::ai), ai());
+    if (ai()) {
         EXPECT_TRUE(view->header()->button(HubTab::ai)->dot());
     }
     EXPECT_EQ(view->header()->button(HubTab::belly)->count(), 0);
 
-    delegate->showHub("chat"); // no chat page yet
+    delegate->hubShell().showHub("chat"); // no chat page yet
     EXPECT_TRUE(popover->isShown());
     EXPECT_EQ(delegate->hub().tab(), HubTab::chat); // stored as asked
     EXPECT_EQ(view->shown(), HubTab::belly);
     EXPECT_TRUE(view->header()->button(HubTab::belly)->selected());
     EXPECT_NE(qobject_cast<BellyView*>(view->currentPage()), nullptr);
     // Another page is asked for: the belly toggle switches and stays open.
-    delegate->toggleHub("belly");
+    delegate->hubShell().toggleHub("belly");
     EXPECT_TRUE(popover->isShown());
     EXPECT_EQ(delegate->hub().tab(), HubTab::belly);
-    delegate->toggleHub("belly");
+    delegate->hubShell().toggleHub("belly");
     EXPECT_FALSE(popover->isShown());
     EXPECT_EQ(popover->behaviour(), HubPopover::Behaviour::transient);
 
@@ -665,7 +643,7 @@ TEST_F(Shell, HubKeepsTheAskedPageAndShowsWhatItHas)
     EXPECT_FALSE(view->header()->button(HubTab::belly)->selected());
     // Without the AI switch, asking for the chat stores and shows the belly.
     view->go(HubTab::chat);
-    EXPECT_EQ(delegate->hub().tab(), Features::ai ? HubTab::chat : HubTab::belly);
+    EXPECT_EQ(delegate->hub().tab(), ai() ? HubTab::chat : HubTab::belly);
 }
 
 // The machine page joins the hub from the system shell and samples only
@@ -675,24 +653,37 @@ TEST_F(Shell, MachinePageSamplesOnlyWhileShown)
     delegate->applicationDidFinishLaunching();
     HubView* view = delegate->popover()->view();
     ASSERT_TRUE(view->offers(HubTab::mac));
-    delegate->showHub("mac");
+    delegate->hubShell().showHub("mac");
     auto* page = qobject_cast<MacView*>(view->currentPage());
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->monitor().isStarted());
     ASSERT_TRUE(until([&] { return !page->monitor().memoryHistory().isEmpty(); }));
-    delegate->showHub("belly");
+    delegate->hubShell().showHub("belly");
     EXPECT_FALSE(page->monitor().isStarted());
-    delegate->showHub("mac");
+    delegate->hubShell().showHub("mac");
     EXPECT_TRUE(page->monitor().isStarted());
     delegate->popover()->dismiss();
     EXPECT_FALSE(page->monitor().isStarted());
 }
 
-class ShellOnFakeDesktop : public Shell {
-protected:
-    Desktop desktop() const override { return fakes.desktop(); }
-    FakeDesktop fakes;
-};
+using ShellOnFakeDesktop = Shell;
+
+namespace {
+
+// The heaviest app of a strained machine, and the offer to quit it.
+AppLoad bigEditor()
+{
+    AppLoad heavy;
+    heavy.app = RunningApp{4242, "Big Editor", QString(), 77};
+    heavy.name = "Big Editor";
+    heavy.memory = 2147483648ULL;
+    heavy.cpu = 20;
+    return heavy;
+}
+const char* const kQuitOffer =
+    "Your Mac is lagging! Big Editor is the heaviest (2 GB of memory). Want me to close it? Click.";
+
+} // namespace
 
 // A strain names the heaviest app and offers to quit it: the bubble's click
 // asks first; a mild strain only gives the tip.
@@ -700,14 +691,9 @@ TEST_F(ShellOnFakeDesktop, StrainOfferAsksBeforeQuittingTheHeaviestApp)
 {
     Defaults::standard().set("dil", "en");
     delegate->applicationDidFinishLaunching();
-    AppLoad heavy;
-    heavy.app = RunningApp{4242, "Big Editor", QString(), 77};
-    heavy.name = "Big Editor";
-    heavy.memory = 2147483648ULL;
-    heavy.cpu = 20;
-    delegate->offerRelief(0.91, heavy);
-    EXPECT_EQ(delegate->bubble().text(), "Your Mac is lagging! Big Editor is the heaviest (2 GB of memory). Want me to "
-                                         "close it? Click.");
+    AppLoad heavy = bigEditor();
+    delegate->systemShell().offerRelief(0.91, heavy);
+    EXPECT_EQ(delegate->bubble().text(), kQuitOffer);
     QWidget* bubble = delegate->bubble().window();
     ASSERT_NE(bubble, nullptr);
     prompter->answers = {0};
@@ -720,23 +706,45 @@ TEST_F(ShellOnFakeDesktop, StrainOfferAsksBeforeQuittingTheHeaviestApp)
 
     heavy.memory = 250000000;
     heavy.cpu = 80;
-    delegate->offerRelief(0.5, heavy);
+    delegate->systemShell().offerRelief(0.5, heavy);
     EXPECT_EQ(delegate->bubble().text(), "Your Mac is struggling a bit (memory 50%). Closing unused tabs would help.");
+}
+
+// The guided tour has the stage: a strain meanwhile is not told, one after it is.
+TEST_F(ShellOnFakeDesktop, TheStrainAlertStaysSilentDuringTheGuidedTour)
+{
+    Defaults::standard().set("dil", "en");
+    Defaults::standard().set("kurulumTamam", true);
+    delegate->applicationDidFinishLaunching();
+    AppLoad heavy = bigEditor();
+
+    delegate->run("startTutorial");
+    ASSERT_TRUE(delegate->tutorialActive());
+    QStringList sounds;
+    delegate->sounds().onPlay = [&](const QString& sound) { sounds << sound; };
+    delegate->systemShell().offerRelief(0.91, heavy);
+    EXPECT_NE(delegate->bubble().text(), kQuitOffer);
+    EXPECT_TRUE(sounds.isEmpty()) << sounds.join(", ").toStdString();
+
+    ASSERT_TRUE(delegate->onboarding().tour().escape());
+    ASSERT_TRUE(until([&] { return !delegate->tutorialActive(); }, 5000));
+    delegate->systemShell().offerRelief(0.91, heavy);
+    EXPECT_EQ(delegate->bubble().text(), kQuitOffer);
 }
 
 TEST_F(Shell, PrivateFilesWindowComesBackUntilItsOwnCloseDiscardsIt)
 {
     Defaults::standard().set("dil", "en");
     delegate->applicationDidFinishLaunching();
-    delegate->runAction("privacy");
-    QPointer<QWidget> first = delegate->privacyWindow();
+    delegate->run("privacy");
+    QPointer<QWidget> first = delegate->privacy().privacyWindow();
     ASSERT_TRUE(first);
     EXPECT_EQ(first->windowTitle(), QString("Private files"));
     EXPECT_EQ(first->size(), QSize(480, 560));
     // The title bar's close keeps it.
     first->close();
-    delegate->openPrivacy();
-    EXPECT_EQ(delegate->privacyWindow(), first.data());
+    delegate->run("openPrivacy");
+    EXPECT_EQ(delegate->privacy().privacyWindow(), first.data());
     EXPECT_TRUE(first->isVisible());
     // The view's own Close discards it; the next opening builds a new one.
     QAbstractButton* close = nullptr;
@@ -745,10 +753,10 @@ TEST_F(Shell, PrivateFilesWindowComesBackUntilItsOwnCloseDiscardsIt)
             close = b;
     ASSERT_NE(close, nullptr);
     close->click();
-    EXPECT_EQ(delegate->privacyWindow(), nullptr);
+    EXPECT_EQ(delegate->privacy().privacyWindow(), nullptr);
     EXPECT_TRUE(until([&] { return first.isNull(); }));
-    delegate->openPrivacy();
-    EXPECT_NE(delegate->privacyWindow(), nullptr);
+    delegate->run("openPrivacy");
+    EXPECT_NE(delegate->privacy().privacyWindow(), nullptr);
 }
 
 TEST_F(Shell, SettingsItemOpensTheHubOnTheSettingsPage)
@@ -775,34 +783,38 @@ TEST_F(Shell, SettingsItemOpensTheHubOnTheSettingsPage)
     EXPECT_TRUE(delegate->feedback().feedbackWindow()->isVisible());
 }
 
+// A switch only stores its value; its owner reacts from launching on, before
+// the change returns, until the delegate is gone.
 TEST_F(Shell, TheBridgeReachesTheShellFromLaunchUntilTheDelegateIsGone)
 {
     Defaults& d = Defaults::standard();
     d.set("dil", "en");
     // Before launching nothing listens.
-    AppActions::shared().setOption("ses", false);
-    EXPECT_FALSE(d.isStored("ses"));
+    d.set("indirilenIzle", true);
+    EXPECT_FALSE(delegate->desk().downloads().running());
+    d.set("indirilenIzle", false);
 
     delegate->applicationDidFinishLaunching();
     delegate->bubble().say("Hello", delegate->monster(), 5);
     ASSERT_TRUE(delegate->bubble().shown());
-    // Each report is carried out before the call returns, in the order made.
-    AppActions::shared().setOption("konusma", false);
-    EXPECT_EQ(d.boolean("konusma"), false);
+    // Each change is carried out before the call returns, in the order made.
+    d.set("konusma", false);
     EXPECT_FALSE(delegate->bubble().shown());
-    AppActions::shared().run("privacy");
-    EXPECT_NE(delegate->privacyWindow(), nullptr);
-    // A key without a reaction is still stored; an unknown action does nothing.
-    AppActions::shared().setOption("bilinmeyenAyar", true);
+    d.set("indirilenIzle", true);
+    EXPECT_TRUE(delegate->desk().downloads().running());
+    delegate->run("privacy");
+    EXPECT_NE(delegate->privacy().privacyWindow(), nullptr);
+    // A key without an owner is only stored; an unknown action does nothing.
+    d.set("bilinmeyenAyar", true);
     EXPECT_EQ(d.boolean("bilinmeyenAyar"), true);
-    AppActions::shared().run("bilinmeyen");
+    EXPECT_FALSE(delegate->handles("bilinmeyen"));
+    delegate->run("bilinmeyen");
     EXPECT_TRUE(prompter->alerts.isEmpty());
 
-    delegate->store().settle();
-    delegate.reset();
-    AppActions::shared().setOption("sistemIzle", false);
-    AppActions::shared().run("safety");
-    EXPECT_EQ(d.boolean("sistemIzle"), true);
+    close();
+    d.set("sistemIzle", false);
+    d.set("indirilenIzle", false);
+    EXPECT_EQ(d.boolean("sistemIzle"), false);
     EXPECT_TRUE(prompter->alerts.isEmpty());
 }
 
@@ -814,7 +826,8 @@ TEST_F(Shell, LanguageChosenOnThePageRetextsThePageAndTheMenu)
     const int english = language->findData("en");
     language->setCurrentIndex(english);
     emit language->activated(english);
-    EXPECT_EQ(titles(delegate->menu()).mid(Features::ai ? 1 : 0, 2), QStringList({"Tidy desktop", "Spit last bite"}));
+    const QStringList menu = titles(delegate->menu());
+    EXPECT_EQ(menu.mid(menu.indexOf("Tidy desktop"), 2), QStringList({"Tidy desktop", "Spit last bite"}));
     spin();
     QStringList labels;
     for (QLabel* l : page->findChildren<QLabel*>())
@@ -829,7 +842,7 @@ TEST_F(Shell, PrivateFilesFromThePageAsksTwiceBeforeTheShieldGoesOff)
     SettingsView* page = launchOnSettings("en");
     ASSERT_NE(page, nullptr);
     page->findChild<PillLabel*>("privacy")->click();
-    QWidget* window = delegate->privacyWindow();
+    QWidget* window = delegate->privacy().privacyWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     auto* shield = window->findChild<QCheckBox*>("shield");
@@ -855,14 +868,20 @@ TEST_F(Shell, PrivateFilesFromThePageAsksTwiceBeforeTheShieldGoesOff)
     // Pressed again, the page brings the same window back.
     window->close();
     page->findChild<PillLabel*>("privacy")->click();
-    EXPECT_EQ(delegate->privacyWindow(), window);
+    EXPECT_EQ(delegate->privacy().privacyWindow(), window);
     EXPECT_TRUE(window->isVisible());
 }
 
 class ShellHotKeys : public Shell {
 protected:
-    bool withHotKeys() const override { return true; }
+    void SetUp() override
+    {
+        options.hotKeys = true;
+        Shell::SetUp();
+    }
 };
+
+using ShellHotKeysEitherWay = WithAISwitch<ShellHotKeys>;
 
 TEST_F(ShellHotKeys, SuperAltKAsksForTheBellyPage)
 {
@@ -897,7 +916,7 @@ TEST_F(ShellHotKeys, CtrlCommaInTheOpenMenuOpensTheSettingsPage)
     EXPECT_EQ(delegate->popover()->view()->shown(), HubTab::settings);
 }
 
-TEST_F(ShellHotKeys, KeysAnotherProgramHoldsAreReportedOnce)
+TEST_P(ShellHotKeysEitherWay, KeysAnotherProgramHoldsAreReportedOnce)
 {
     // Another Nomlet, in a home of its own, holds the keys first.
     const QString other = QStringLiteral(NOMLET_BINARY_DIR "/nomlet");
@@ -925,7 +944,9 @@ TEST_F(ShellHotKeys, KeysAnotherProgramHoldsAreReportedOnce)
     delegate->applicationDidFinishLaunching();
     holder.kill();
     holder.waitForFinished();
-    const QString keys = Features::ai ? "Super+Alt+J, Super+Alt+L, Super+Alt+K" : "Super+Alt+L, Super+Alt+K";
+    // The other program runs its build's AI switch: the chat key is held
+    // only when both want it.
+    const QString keys = ai() && Features::ai ? "Super+Alt+J, Super+Alt+L, Super+Alt+K" : "Super+Alt+L, Super+Alt+K";
     const QString conflict = "Another program already uses " + keys + ", so that shortcut won't work.";
     EXPECT_EQ(delegate->bubble().text(), conflict);
     // The greeting five seconds later waits until the problem was read.
@@ -939,13 +960,12 @@ TEST_F(ShellHotKeys, KeysAnotherProgramHoldsAreReportedOnce)
 // that comes later gets the icon.
 class ShellTray : public Shell {
 protected:
-    void configure(AppDelegate::Parts& parts) override
+    void SetUp() override
     {
-        parts.tray = true;
-        fake.tray->hostRuns = false;
-        parts.desktop = fake.desktop();
+        options.tray = true;
+        fakes.tray->hostRuns = false;
+        Shell::SetUp();
     }
-    FakeDesktop fake;
 };
 
 TEST_F(ShellTray, NoTrayHostIsToldOnce)
@@ -966,12 +986,11 @@ TEST_F(ShellTray, NoTrayHostIsToldOnce)
 
 class ShellWithoutPrograms : public Shell {
 protected:
-    void configure(AppDelegate::Parts& parts) override
+    void SetUp() override
     {
         opener->works = false;
-        parts.opener = opener;
+        Shell::SetUp();
     }
-    std::shared_ptr<FakeOpener> opener = std::make_shared<FakeOpener>();
 };
 
 // A desktop without a program for what is opened: the monster says so.
@@ -981,12 +1000,15 @@ TEST_F(ShellWithoutPrograms, NoProgramForAFileIsSaid)
     Defaults::standard().set("kurulumTamam", true);
     delegate->applicationDidFinishLaunching();
     prompter->answers << 1; // "Open rescue folder"
-    delegate->showSafety();
+    delegate->run("showSafety");
     ASSERT_EQ(opener->opened.size(), 1);
     const QString line = "There's no program on this desktop that opens cloud.";
     for (int i = 0; i < 30 && !(delegate->bubble().shown() && delegate->bubble().text() == line); ++i)
         timers->advance(1000);
     EXPECT_EQ(delegate->bubble().text(), line);
 }
+
+INSTANTIATE_TEST_SUITE_P(AI, ShellEitherWay, ::testing::Bool(), aiSwitchName);
+INSTANTIATE_TEST_SUITE_P(AI, ShellHotKeysEitherWay, ::testing::Bool(), aiSwitchName);
 
 NOMLET_WIDGET_TEST_MAIN

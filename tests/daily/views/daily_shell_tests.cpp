@@ -33,6 +33,8 @@
 
 #include <QAction>
 #include <QFile>
+#include <QMenu>
+#include <QSet>
 
 using namespace widgettest;
 
@@ -53,13 +55,8 @@ protected:
         settings().set("dil", "en");
         store = std::make_shared<Store>(home.root() + "/notes", home.root() + "/cloud", home.desktop());
         sounds.onPlay = [this](const QString& file) { played << file; };
-        parts = std::make_unique<ShellParts>(
-            ShellParts::Given{prompter, {}, timers, fake.desktop(), [] { return 0.0; }, [this] { return now; }}, sounds,
-            bubble);
         monster = std::make_unique<MonsterView>();
         monster->show();
-        parts->setMonster(monster.get());
-        belly = std::make_unique<BellyShell>(*parts, store, hand);
         // What the process's companion and care keep in memory starts afresh.
         Care::shared().setActiveMinutes(0);
         Companion::shared().setFreezeUsed(false);
@@ -71,16 +68,37 @@ protected:
         daily.reset();
     }
 
-    // A (re)start of daily life, as a launch makes it.
+    // A (re)start of daily life, as a launch makes it: a frame of its own,
+    // the belly below it and the card and busy states the others declare.
     void start()
     {
         daily.reset();
+        belly.reset();
+        parts = std::make_unique<ShellParts>(
+            ShellParts::Given{prompter, {}, timers, fake.desktop(), [] { return 0.0; }, [this] { return now; }}, sounds,
+            bubble);
+        parts->setMonster(monster.get());
+        parts->setAskCard([this](const QString& text, const QStringList& choices,
+                                 ShellParts::Answer answer) { cards.append({text, choices, answer}); },
+                          [this] { return card; }, [this](bool animated) { hidden.append(animated); });
+        for (const char* name : {"tour", "card", "convert", "chat"})
+            parts->busy().add(QString::fromLatin1(name), [this, name] { return busy.contains(name); });
+        belly = std::make_unique<BellyShell>(*parts, store, hand);
         daily = std::make_unique<DailyShell>(*parts, *belly);
         daily->installedProgram = [] { return std::nullopt; };
-        daily->hooks.showCard = [this](const QString& text, const QStringList& choices, auto answer) {
-            cards.append({text, choices, answer});
-        };
-        daily->hooks.hideCard = [this](bool animated) { hidden.append(animated); };
+        belly->declare();
+        daily->declare();
+        daily->link();
+        parts->startObserving();
+    }
+    // The menu as the frame would show it now.
+    QAction* menuItem(const QString& name)
+    {
+        menuShown.reset(StatusMenu::build(parts->menuRows(), {}));
+        for (QAction* action : menuShown->findChildren<QAction*>())
+            if (action->objectName() == name)
+                return action;
+        return nullptr;
     }
     static Defaults& settings() { return Defaults::standard(); }
     static QDateTime at(int day, int hour, int minute = 0)
@@ -119,6 +137,9 @@ protected:
     std::unique_ptr<DailyShell> daily;
     QList<Card> cards;
     QList<bool> hidden;
+    bool card = false;
+    QSet<QString> busy; // the busy states that hold now
+    std::unique_ptr<QMenu> menuShown;
 };
 
 // A huge stored name is cut where the greeting reads it.
@@ -194,10 +215,10 @@ TEST_F(Daily, TheGreetingOffersToTidyACrowdedDesktopAndStaysQuietWhileHidden)
     daily->napping = true;
     daily->greetIfNewDay();
     daily->napping = false;
-    daily->hooks.tourRunning = [] { return true; };
+    busy.insert("tour");
     daily->greetIfNewDay();
     EXPECT_EQ(Companion::shared().streak(), 2);
-    daily->hooks.tourRunning = {};
+    busy.remove("tour");
     daily->greetIfNewDay();
     EXPECT_EQ(Companion::shared().streak(), 3);
 }
@@ -248,13 +269,12 @@ TEST_F(Daily, NoCareQuestionWhileTheUserIsBusyAwayOrElsewhere)
     const Hold holds[] = {
         {"idle two minutes", [&] { fake.idle->idle = 120.0; }, [&] { fake.idle->idle = 0.0; }},
         {"focus", [&] { daily->focusUntil = now.addSecs(600); }, [&] { daily->focusUntil.reset(); }},
-        {"card on screen", [&] { daily->hooks.cardShown = [] { return true; }; }, [&] { daily->hooks.cardShown = {}; }},
-        {"ring on screen", [&] { daily->hooks.otherCardShown = [] { return true; }; },
-         [&] { daily->hooks.otherCardShown = {}; }},
+        {"card on screen", [&] { busy.insert("card"); }, [&] { busy.remove("card"); }},
+        {"ring on screen", [&] { busy.insert("convert"); }, [&] { busy.remove("convert"); }},
         {"hidden", [&] { parts->setInvisible(true); }, [&] { parts->setInvisible(false); }},
         {"switched off", [&] { settings().set(DailyKeys::careKey, false); },
          [&] { settings().set(DailyKeys::careKey, true); }},
-        {"chat busy", [&] { daily->hooks.chatBusy = [] { return true; }; }, [&] { daily->hooks.chatBusy = {}; }},
+        {"chat busy", [&] { busy.insert("chat"); }, [&] { busy.remove("chat"); }},
     };
     for (const Hold& hold : holds) {
         hold.on();
@@ -265,19 +285,25 @@ TEST_F(Daily, NoCareQuestionWhileTheUserIsBusyAwayOrElsewhere)
     daily->careTick();
     EXPECT_EQ(cards.size(), 1);
 
-    // Switching the questions off closes the card at once and says so.
+    // Switching the questions off, from the menu or anywhere else, closes
+    // the card at once and says so (the switch in the table above did too).
+    hidden.clear();
+    said();
     QAction item;
     item.setCheckable(true);
     item.setChecked(false); // Qt flipped it already
-    daily->toggleCare(&item);
+    parts->dispatch("toggleCare", &item);
     EXPECT_EQ(settings().boolean(DailyKeys::careKey), false);
     EXPECT_EQ(hidden, QList<bool>{false});
     EXPECT_EQ(said(), "Okay, I'll stop asking.");
+    EXPECT_FALSE(menuItem("toggleCare")->isChecked());
     item.setChecked(true);
-    daily->toggleCare(&item);
+    parts->dispatch("toggleCare", &item);
     EXPECT_EQ(said(), "I'll check in on you now and then. 💜");
-    parts->applyOption(DailyKeys::careKey, false);
-    EXPECT_EQ(hidden, (QList<bool>{false, true}));
+    EXPECT_TRUE(menuItem("toggleCare")->isChecked());
+    settings().set(DailyKeys::careKey, false);
+    EXPECT_EQ(hidden, (QList<bool>{false, false}));
+    EXPECT_EQ(said(), "Okay, I'll stop asking.");
 }
 
 TEST_F(Daily, AScheduledJobComesDueOnceAndIsMarkedBeforeAsking)
@@ -333,15 +359,15 @@ TEST_F(Daily, TheLifeTickSummarisesOnceRemindsOfDownloadsAndGetsHungry)
     Routine::storeDate(settings(), BellyActions::fedKey, at(4, 8));
     Routine::storeDate(settings(), "sonIndirilenTemizligi", at(4, 8));
     QStringList asked;
-    bool busy = true;
+    bool chatBusy = true;
     daily->hooks.aiReady = [] { return true; };
-    daily->hooks.chatBusy = [&] { return busy; };
+    parts->busy().add("chat", [&] { return chatBusy; });
     daily->hooks.ask = [&](const QString& message) { asked << message; };
     now = at(4, 9, 10);
     daily->lifeTick();
     EXPECT_TRUE(asked.isEmpty());
     EXPECT_FALSE(settings().isStored(DailyKeys::lastSummaryKey));
-    busy = false;
+    chatBusy = false;
     daily->lifeTick();
     daily->lifeTick();
     EXPECT_EQ(asked, QStringList{Routine::summaryRequest()});
@@ -353,7 +379,7 @@ TEST_F(Daily, TheLifeTickSummarisesOnceRemindsOfDownloadsAndGetsHungry)
     Routine::storeDate(settings(), BellyActions::fedKey, at(11, 9));
     settings().set(DailyKeys::lastSummaryKey, "2024-03-11");
     daily->lifeTick();
-    daily->hooks.offerDownloadsSweep = [&](bool automatic) { offers << automatic; };
+    parts->addAction("remindDownloadsSweep", [&](QAction*) { offers << true; });
     daily->lifeTick();
     EXPECT_EQ(offers, QList<bool>{true});
 
@@ -423,11 +449,7 @@ TEST_F(Daily, TheRulesTickTidiesOnScheduleAndMovesByTheDailyRules)
 TEST_F(Daily, AFocusPeriodDimsTheMonsterAndPaysOnlyWhenItRunsOut)
 {
     const auto opacity = [&] { return monster->windowOpacity(); };
-    const auto menu = [&] {
-        StatusMenu::Model model;
-        parts->fillMenu(model);
-        return model;
-    };
+    const auto focusRunning = [&] { return menuItem("toggleFocus")->text() == "End focus"; };
     settings().set(Companion::xpKey, 0);
 
     // Ended early: the card closes at once, the dimming comes 4.5 s in, and
@@ -436,7 +458,7 @@ TEST_F(Daily, AFocusPeriodDimsTheMonsterAndPaysOnlyWhenItRunsOut)
     EXPECT_EQ(daily->focusUntil, now.addSecs(1500));
     EXPECT_EQ(hidden, QList<bool>{false});
     EXPECT_EQ(said(), "25 minutes of focus! I'll nap and stay quiet. 😴");
-    EXPECT_TRUE(menu().focusRunning);
+    EXPECT_TRUE(focusRunning());
     timers->advance(4499);
     spin(50);
     EXPECT_NEAR(opacity(), 1.0, 0.01);
@@ -444,7 +466,7 @@ TEST_F(Daily, AFocusPeriodDimsTheMonsterAndPaysOnlyWhenItRunsOut)
     ASSERT_TRUE(until([&] { return std::abs(opacity() - ShellParts::kFocusOpacity) < 0.01; }));
     daily->toggleFocus();
     EXPECT_FALSE(daily->focusUntil);
-    EXPECT_FALSE(menu().focusRunning);
+    EXPECT_FALSE(focusRunning());
     ASSERT_TRUE(until([&] { return std::abs(opacity() - 1.0) < 0.01; }));
     timers->advance(1500 * 1000);
     EXPECT_EQ(Companion::shared().xp(), 0);
@@ -498,11 +520,7 @@ TEST_F(Daily, AFocusPeriodDimsTheMonsterAndPaysOnlyWhenItRunsOut)
 
 TEST_F(Daily, ANapTakesTheMonsterOffTheScreenForAnHourOrUntilWoken)
 {
-    const auto napping = [&] {
-        StatusMenu::Model model;
-        parts->fillMenu(model);
-        return model.napping;
-    };
+    const auto napping = [&] { return menuItem("nap")->text() == "Wake up"; };
     parts->say("Hello", 10);
     daily->nap();
     EXPECT_FALSE(monster->isVisible());

@@ -151,6 +151,7 @@ protected:
         parts = std::make_unique<ShellParts>(
             ShellParts::Given{prompter, {}, timers, fake.desktop(), [] { return 0.0; }, {}}, sounds, bubble);
         shell = std::make_unique<FeedbackShell>(*parts, [this] { return home.root() + "/olaylar.log"; });
+        shell->declare();
     }
     void TearDown() override { AIServer::setUrl(saved); }
 
@@ -169,20 +170,20 @@ protected:
 
 TEST_F(Window, OneWindowThatTheTitleBarOnlyHides)
 {
-    EXPECT_TRUE(parts->runs("feedback"));
-    parts->runAction("feedback");
+    EXPECT_TRUE(parts->handles("feedback"));
+    parts->run("feedback");
     QWidget* window = shell->feedbackWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), "Feedback");
     EXPECT_EQ(window->width(), 440);
     EXPECT_GE(window->height(), 420);
-    parts->runAction("feedback");
+    parts->run("feedback");
     EXPECT_EQ(shell->feedbackWindow(), window);
 
     form()->findChild<QPlainTextEdit*>("text")->setPlainText("Lovely monster");
     window->close();
     EXPECT_FALSE(window->isVisible());
-    parts->runAction("feedback");
+    parts->run("feedback");
     EXPECT_EQ(shell->feedbackWindow(), window);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(form()->findChild<QPlainTextEdit*>("text")->toPlainText(), "Lovely monster");
@@ -195,7 +196,7 @@ TEST_F(Window, OneWindowThatTheTitleBarOnlyHides)
     // The form's own close drops it; the next opening starts empty.
     form()->findChild<PillLabel*>("close")->click();
     EXPECT_EQ(shell->feedbackWindow(), nullptr);
-    parts->runAction("feedback");
+    parts->run("feedback");
     ASSERT_NE(shell->feedbackWindow(), nullptr);
     EXPECT_EQ(form()->findChild<QPlainTextEdit*>("text")->toPlainText(), "");
     EXPECT_FALSE(form()->sent());

@@ -1,5 +1,6 @@
 // The first-run welcome window: its reach checks, the language, and the
 // finish that stores the choices and hands over to the guided tour.
+#include "automation/DeskKeys.h"
 #include "support/WidgetTestMain.h"
 
 #include "belly/Store.h"
@@ -42,12 +43,14 @@ protected:
         parts = std::make_unique<ShellParts>(
             ShellParts::Given{prompter, std::make_shared<FakeOpener>(), timers, fakes.desktop()}, *sounds, bubble);
         parts->setMenuBuilder([this] { ++menus; });
-        parts->onOption("ekranGoruntusuYe", [this](bool on) { watcher = on; });
+        parts->observe(DeskKeys::screenshots, std::function<void(bool)>([this](bool on) { watcher = on; }));
+        parts->startObserving();
         monster = new MonsterView(nullptr, QSize(204, 204));
         Overlay::prepare(monster);
         monster->setGeometry(400, 300, 204, 204);
         parts->setMonster(monster);
         shell = std::make_unique<OnboardingShell>(*parts, store, ripple);
+        shell->declare();
     }
     void TearDown() override
     {

@@ -3,10 +3,11 @@
 // scheduled clean-up's row open on a weekly day and a name typed in.
 
 #include "base/Lang.h"
-#include "onboarding/views/SettingsView.h"
+#include "main/views/SettingsView.h"
+#include "main/views/ShellParts.h"
 #include "platform/Defaults.h"
 #include "support/PanelHost.h"
-#include "support/TestHome.h"
+#include "support/LaunchedApp.h"
 #include "support/WidgetTestMain.h"
 #include "ui/ToggleSwitch.h"
 
@@ -22,7 +23,7 @@
 
 namespace {
 
-class SettingsScreenshot : public HomeTest, public ::testing::WithParamInterface<const char*> {};
+class SettingsScreenshot : public LaunchedApp, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(SettingsScreenshot, RendersThePageWhole)
 {
@@ -38,7 +39,8 @@ TEST_P(SettingsScreenshot, RendersThePageWhole)
     PanelHost host;
     auto* layout = new QVBoxLayout(&host);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* page = new SettingsView({}, QStringLiteral(NOMLET_BINARY_DIR "/nomlet"));
+    build();
+    auto* page = new SettingsView(Defaults::standard(), delegate->shell().settingsRows(), {}, {});
     layout->addWidget(page);
     host.setFixedWidth(480);
     host.show();

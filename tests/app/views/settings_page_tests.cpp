@@ -1,12 +1,15 @@
 // The hub's settings page under a real widget application (offscreen), on a
-// private home and private settings, with the bridge's reports recorded.
+// private home and private settings, rendering the rows the program's
+// modules declared, with its buttons' actions recorded.
 
 #include "base/Lang.h"
 #include "main/LoginItem.h"
-#include "onboarding/AppActions.h"
-#include "onboarding/views/SettingsView.h"
+#include "automation/views/CleanupTimeRow.h"
+#include "main/views/HubShell.h"
+#include "main/views/SettingsView.h"
+#include "main/views/ShellParts.h"
 #include "platform/Defaults.h"
-#include "support/TestHome.h"
+#include "support/LaunchedApp.h"
 #include "support/WidgetTestMain.h"
 #include "ui/PanelHeader.h"
 #include "ui/PillLabel.h"
@@ -38,32 +41,19 @@ void type(QWidget* field, const QString& text)
     }
 }
 
-struct Report {
-    QString key;
-    bool on;
-    bool storedFirst; // the settings held the new value when it came
-};
-
-class SettingsPage : public HomeTest {
+class SettingsPage : public LaunchedApp {
 protected:
-    void SetUp() override
-    {
-        Defaults::standard().set(Lang::key, QStringLiteral("en"));
-        AppActions::shared().setOption = [this](const QString& key, bool on) {
-            reports.append({key, on, Defaults::standard().boolean(key) == on});
-        };
-        AppActions::shared().run = [this](const QString& name) { runs.append(name); };
-    }
-    void TearDown() override
-    {
-        AppActions::shared().setOption = [](const QString&, bool) {};
-        AppActions::shared().run = [](const QString&) {};
-    }
+    void SetUp() override { Defaults::standard().set(Lang::key, QStringLiteral("en")); }
 
     // `executable`: a program in a build folder unless told otherwise.
     SettingsView& open(const QString& executable = QStringLiteral(NOMLET_BINARY_DIR "/nomlet"))
     {
-        page = std::make_unique<SettingsView>([this](HubTab tab) { tabs.append(tab); }, executable);
+        if (!delegate)
+            build();
+        delegate->hubShell().executable = executable;
+        page = std::make_unique<SettingsView>(
+            Defaults::standard(), delegate->shell().settingsRows(), [this](const QString& name) { runs.append(name); },
+            [this](const QString& name) { return !answers || answers(name); });
         page->resize(480, 1400);
         page->show();
         spin();
@@ -95,9 +85,8 @@ protected:
     }
 
     std::unique_ptr<SettingsView> page;
-    QList<Report> reports;
     QStringList runs;
-    QList<HubTab> tabs;
+    std::function<bool(const QString&)> answers;
 };
 
 TEST_F(SettingsPage, ShowsEachKeysFallbackWhileNothingIsStored)
@@ -107,11 +96,11 @@ TEST_F(SettingsPage, ShowsEachKeysFallbackWhileNothingIsStored)
     const QList<std::pair<const char*, bool>> switches = {
         {"ses", true},
         {"konusma", true},
-        {"halHatirSor", false},
+        {"halHatirSor", true},
         {"ekranGoruntusuYe", true},
         {"indirilenIzle", false},
         {"elleTukur", true},
-        {"videodaSaklan", false},
+        {"videodaSaklan", true},
         {"sistemIzle", true},
         {"kuralEkranGoruntusu", false},
         {"kuralDmg", false},
@@ -122,9 +111,8 @@ TEST_F(SettingsPage, ShowsEachKeysFallbackWhileNothingIsStored)
         ASSERT_NE(switchFor(key), nullptr) << key;
         EXPECT_EQ(switchFor(key)->isChecked(), on) << key;
     }
-    // The catalogue's fallbacks are the ones shown.
-    for (const auto& [key, on] : switches)
-        EXPECT_EQ(SettingsView::fallback(key), QJsonValue(on)) << key;
+    // Each switch shows its setting as the owner declared it, the same
+    // value the menu and every reader take.
 
     auto* language = child<QComboBox>("dil");
     EXPECT_EQ(language->currentData().toString(), "auto");
@@ -139,8 +127,10 @@ TEST_F(SettingsPage, ShowsEachKeysFallbackWhileNothingIsStored)
     EXPECT_EQ(child<QComboBox>("zamanliGun")->currentData().toInt(), 6);
     EXPECT_EQ(child<QTimeEdit>("zamanliDakika")->time(), QTime(18, 0));
     // Reading alone stores nothing.
-    for (const SettingsView::Binding& b : SettingsView::bindings())
-        EXPECT_FALSE(Defaults::standard().isStored(b.key)) << b.key.toStdString();
+    for (const auto& [key, on] : switches)
+        EXPECT_FALSE(Defaults::standard().isStored(key)) << key;
+    for (const char* key : {"dil", "kullaniciAdi", "zamanliHaftalik", "zamanliGun", "zamanliDakika"})
+        EXPECT_FALSE(Defaults::standard().isStored(key)) << key;
 }
 
 TEST_F(SettingsPage, RegisteredDefaultsWinOverThePagesOwn)
@@ -155,37 +145,24 @@ TEST_F(SettingsPage, RegisteredDefaultsWinOverThePagesOwn)
     EXPECT_FALSE(switchFor("videodaSaklan")->isChecked());
 }
 
-TEST_F(SettingsPage, ReportedSwitchesStoreFirstThenReport)
+TEST_F(SettingsPage, SwitchesOnlyStoreTheirSetting)
 {
     open();
-    const QStringList reported = {"ses",           "konusma",    "halHatirSor", "ekranGoruntusuYe", "indirilenIzle",
-                                  "elleTukur",     "videodaSaklan", "sistemIzle", "anonimIstatistik"};
-    for (const QString& key : reported) {
+    const QStringList keys = {"ses",       "konusma",       "halHatirSor", "ekranGoruntusuYe",  "indirilenIzle",
+                              "elleTukur", "videodaSaklan", "sistemIzle",  "anonimIstatistik", "kuralEkranGoruntusu",
+                              "kuralDmg",  "zamanliTemizlik"};
+    QStringList changed;
+    QObject::connect(&Defaults::standard(), &Defaults::changed, page.get(),
+                     [&](const QString& key) { changed << key; });
+    for (const QString& key : keys) {
         ToggleSwitch* box = switchFor(key);
         ASSERT_NE(box, nullptr) << key.toStdString();
         const bool before = box->isChecked();
-        reports.clear();
+        changed.clear();
         box->click();
-        ASSERT_EQ(reports.size(), 1) << key.toStdString();
-        EXPECT_EQ(reports[0].key, key);
-        EXPECT_EQ(reports[0].on, !before) << key.toStdString();
-        EXPECT_TRUE(reports[0].storedFirst) << key.toStdString();
+        EXPECT_EQ(changed, QStringList{key});
         EXPECT_EQ(Defaults::standard().boolean(key), !before) << key.toStdString();
     }
-    // With nobody listening, the value is stored all the same.
-    AppActions::shared().setOption = [](const QString&, bool) {};
-    switchFor("ses")->click();
-    EXPECT_EQ(Defaults::standard().boolean("ses"), true);
-}
-
-TEST_F(SettingsPage, RuleSwitchesAreStoredAndReportNothing)
-{
-    open();
-    for (const char* key : {"kuralEkranGoruntusu", "kuralDmg", "zamanliTemizlik"}) {
-        switchFor(key)->click();
-        EXPECT_EQ(Defaults::standard().boolean(key), true) << key;
-    }
-    EXPECT_TRUE(reports.isEmpty());
     EXPECT_TRUE(runs.isEmpty());
 }
 
@@ -216,7 +193,6 @@ TEST_F(SettingsPage, ScheduledCleanupRowFollowsItsSwitches)
     EXPECT_FALSE(shown("timeRow"));
     EXPECT_EQ(Defaults::standard().boolean("zamanliHaftalik"), true);
     EXPECT_EQ(Defaults::standard().integer("zamanliGun"), 2);
-    EXPECT_TRUE(reports.isEmpty());
 }
 
 TEST_F(SettingsPage, TimesAndMinutesOfTheDay)
@@ -227,14 +203,14 @@ TEST_F(SettingsPage, TimesAndMinutesOfTheDay)
     };
     for (const Case& c : {Case{QTime(7, 30), 450}, Case{QTime(0, 0), 0}, Case{QTime(23, 59), 1439},
                           Case{QTime(18, 0), 1080}}) {
-        EXPECT_EQ(SettingsView::minuteOfDay(c.time), c.minute);
-        EXPECT_EQ(SettingsView::timeOfMinute(c.minute), c.time);
+        EXPECT_EQ(CleanupTime::minuteOfDay(c.time), c.minute);
+        EXPECT_EQ(CleanupTime::timeOfMinute(c.minute), c.time);
     }
     // A time the edit cannot give counts as 18:00; minutes outside the day
     // have no time.
-    EXPECT_EQ(SettingsView::minuteOfDay(QTime()), 1080);
-    EXPECT_FALSE(SettingsView::timeOfMinute(-1).isValid());
-    EXPECT_FALSE(SettingsView::timeOfMinute(1440).isValid());
+    EXPECT_EQ(CleanupTime::minuteOfDay(QTime()), 1080);
+    EXPECT_FALSE(CleanupTime::timeOfMinute(-1).isValid());
+    EXPECT_FALSE(CleanupTime::timeOfMinute(1440).isValid());
 
     Defaults::standard().set("zamanliTemizlik", true);
     open();
@@ -258,16 +234,14 @@ TEST_F(SettingsPage, TimesAndMinutesOfTheDay)
     Defaults::standard().set("zamanliHaftalik", true);
     EXPECT_EQ(child<QComboBox>("zamanliGun")->currentIndex(), -1);
     EXPECT_EQ(Defaults::standard().integer("zamanliGun"), 9);
-    EXPECT_EQ(SettingsView::weekdayName(9), "9");
-    EXPECT_EQ(SettingsView::weekdayName(0), "0");
+    EXPECT_EQ(CleanupTime::weekdayName(9), "9");
+    EXPECT_EQ(CleanupTime::weekdayName(0), "0");
 }
 
-TEST_F(SettingsPage, ChangingTheLanguageRetextsThePageAndResetsTheChat)
+TEST_F(SettingsPage, ChangingTheLanguageRetextsThePage)
 {
     Defaults::standard().set(Lang::key, QStringLiteral("tr"));
     open();
-    int resets = 0;
-    page->resetChat = [&] { ++resets; };
     EXPECT_TRUE(labels().contains("Sesler"));
     EXPECT_EQ(page->findChild<PanelHeader*>()->eyebrowLabel()->text(), "AYARLAR");
     EXPECT_EQ(page->findChild<PanelHeader*>()->titleLabel()->text(), "Nomlet nasıl davransın?");
@@ -277,7 +251,6 @@ TEST_F(SettingsPage, ChangingTheLanguageRetextsThePageAndResetsTheChat)
     language->setCurrentIndex(english);
     emit language->activated(english);
     EXPECT_EQ(Defaults::standard().string(Lang::key), "en");
-    EXPECT_EQ(resets, 1);
     spin(); // the old content goes on a later turn
     EXPECT_TRUE(labels().contains("Sounds"));
     EXPECT_FALSE(labels().contains("Sesler"));
@@ -288,12 +261,11 @@ TEST_F(SettingsPage, ChangingTheLanguageRetextsThePageAndResetsTheChat)
     // The same language again changes nothing.
     language = child<QComboBox>("dil");
     emit language->activated(language->findData("en"));
-    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(child<QComboBox>("dil")->currentData().toString(), "en");
     // Weekday names follow the language.
     Defaults::standard().set(Lang::key, QStringLiteral("tr"));
-    EXPECT_EQ(resets, 2);
-    EXPECT_EQ(SettingsView::weekdayName(6), "Cuma");
-    EXPECT_EQ(SettingsView::weekdayName(1), "Pazar");
+    EXPECT_EQ(CleanupTime::weekdayName(6), "Cuma");
+    EXPECT_EQ(CleanupTime::weekdayName(1), "Pazar");
 }
 
 TEST_F(SettingsPage, NameIsStoredAsTypedAndFollowsOutsideChanges)
@@ -321,16 +293,18 @@ TEST_F(SettingsPage, ButtonsNameTheirActionsAndWaitForAHandler)
     for (const QString& name : names)
         child<PillLabel>(name)->click();
     EXPECT_EQ(runs, names);
-    EXPECT_TRUE(tabs.isEmpty());
+    // The program handles each of them.
+    for (const QString& name : names)
+        EXPECT_TRUE(delegate->shell().handles(name)) << name.toStdString();
 
     // An action nobody handles yet is dimmed.
-    page->answers = [](const QString& name) { return name != QLatin1String("feedback"); };
+    answers = [](const QString& name) { return name != QLatin1String("feedback"); };
     page->refresh();
     EXPECT_TRUE(child<PillLabel>("privacy")->isEnabled());
     EXPECT_FALSE(child<PillLabel>("feedback")->isEnabled());
 
-    EXPECT_EQ(SettingsView::versionLine("1.4", 27), "Nomlet 1.4 (27)");
-    EXPECT_EQ(SettingsView::versionLine("1.4", 0), "Nomlet 1.4");
+    EXPECT_EQ(HubShell::versionLine("1.4", 27), "Nomlet 1.4 (27)");
+    EXPECT_EQ(HubShell::versionLine("1.4", 0), "Nomlet 1.4");
     EXPECT_TRUE(child<QLabel>("version")->text().startsWith("Nomlet "));
 }
 
@@ -354,7 +328,6 @@ TEST_F(SettingsPage, LoginRowSwitchesTheAutostartEntryOfAnInstalledProgram)
     login->click();
     EXPECT_FALSE(login->isChecked());
     EXPECT_FALSE(QFile::exists(LoginItem::file()));
-    EXPECT_TRUE(reports.isEmpty());
 
     // Refused (someone else's entry of that name): the switch snaps back.
     QDir().mkpath(QFileInfo(LoginItem::file()).absolutePath());

@@ -1,0 +1,136 @@
+// The frame's own rows of the settings page: the language, the user's name,
+// starting at log-in, sounds, speech bubbles, the usage statistics and the
+// version.
+#include "main/views/HubShell.h"
+
+#include "base/Lang.h"
+#include "base/UsageStats.h"
+#include "main/LaunchDefaults.h"
+#include "main/LoginItem.h"
+#include "main/Updater.h"
+#include "main/views/SettingsView.h"
+#include "main/views/ShellParts.h"
+#include "mascot/views/Bubble.h"
+#include "ui/Belly.h"
+#include "ui/Draw.h"
+#include "ui/MenuBox.h"
+#include "ui/ToggleSwitch.h"
+
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+
+namespace {
+
+QWidget* languageRow(SettingsView& page)
+{
+    Defaults& settings = page.settings();
+    auto* language = new MenuBox;
+    language->setObjectName(Lang::key);
+    language->setFixedWidth(SettingsView::kMenuWidth);
+    language->addItem(L("Mac'e göre", "Same as Mac"), QStringLiteral("auto"));
+    for (const Lang::Language& lang : Lang::all())
+        language->addItem(lang.name, lang.code);
+    language->setCurrentIndex(language->findData(settings.string(Lang::key, QStringLiteral("auto"))));
+    QObject::connect(language, &QComboBox::activated, language, [language, &settings](int index) {
+        settings.set(Lang::key, language->itemData(index).toString());
+    });
+    return page.row(L("Dil", "Language"), language);
+}
+
+QWidget* nameRow(SettingsView& page)
+{
+    Defaults& settings = page.settings();
+    const Setting<QString>& setting = LaunchDefaults::userName;
+    auto* name = new QLineEdit;
+    name->setObjectName(setting.name());
+    name->setFixedWidth(SettingsView::kMenuWidth);
+    name->setPlaceholderText(L("Adın", "Your name"));
+    QPalette pal = name->palette();
+    pal.setColor(QPalette::PlaceholderText, Belly::muted());
+    name->setPalette(pal);
+    QObject::connect(name, &QLineEdit::textEdited, name,
+                     [&settings, setting](const QString& typed) { setting.write(settings, typed); });
+    page.follow(setting.name(), [name, &settings, setting] {
+        const QString stored = setting.read(settings);
+        if (name->text() != stored)
+            name->setText(stored);
+    });
+    return page.row(L("Sana nasıl seslensin?", "What should it call you?"), name);
+}
+
+// Only an installed program can start at log-in; a switch already on can
+// still be turned off.
+QWidget* loginRow(SettingsView& page, const QString& executable)
+{
+    const bool installed = LoginItem::installed(executable);
+    auto* box = new ToggleSwitch(Belly::tongue());
+    box->setObjectName(QStringLiteral("login"));
+    QObject::connect(box, &QAbstractButton::clicked, box, [box, executable](bool on) {
+        // A refusal shows no message: the switch goes back to the real state.
+        (void)LoginItem::setEnabled(on, executable);
+        box->setChecked(LoginItem::enabled());
+    });
+    page.onRefresh([box, installed] {
+        box->setChecked(LoginItem::enabled());
+        box->setEnabled(installed || box->isChecked());
+    });
+    const QString title = L("Bilgisayar açılınca başlat", "Start at login");
+    box->setAccessibleName(title);
+    QLabel* label = page.text(title, 13);
+    label->setWordWrap(true);
+    QWidget* line = page.spread(label, box, 10);
+    if (installed)
+        return line;
+    auto* both = new QWidget;
+    Draw::column(both, 2);
+    both->layout()->addWidget(line);
+    QLabel* why = page.note(LoginItem::notInstalledText(), 10);
+    why->setObjectName(QStringLiteral("loginNote"));
+    both->layout()->addWidget(why);
+    return both;
+}
+
+} // namespace
+
+// "Nomlet 1.4 (27)"; without the parentheses for build 0.
+QString HubShell::versionLine(const QString& version, qint64 build)
+{
+    QString line = QStringLiteral("Nomlet ") + version;
+    if (build >= 1)
+        line += QStringLiteral(" (%1)").arg(build);
+    return line;
+}
+
+void HubShell::declareRows()
+{
+    using G = SettingsSection;
+    m_parts.declare(LaunchDefaults::sound);
+    m_parts.declare(LaunchDefaults::talk);
+    m_parts.addSettingsRow(G::general, 10, languageRow);
+    m_parts.addSettingsRow(G::general, 20, nameRow);
+    m_parts.addSettingsRow(G::general, 30, [this](SettingsView& page) { return loginRow(page, executable); });
+    m_parts.addSettingsRow(G::general, 40, [](SettingsView& page) {
+        return page.toggle(L("Sesler", "Sounds"), LaunchDefaults::sound);
+    });
+    m_parts.addSettingsRow(G::general, 50, [](SettingsView& page) {
+        return page.toggle(L("Konuşma balonları", "Speech bubbles"), LaunchDefaults::talk);
+    });
+    m_parts.addSettingsRow(G::privacy, 20, [](SettingsView& page) {
+        return page.toggle(L("Anonim kullanım istatistiği gönder", "Send anonymous usage stats"), UsageStats::enabledSetting);
+    });
+    m_parts.addSettingsRow(G::about, 10, [](SettingsView& page) {
+        QLabel* version = page.text(versionLine(Updater::currentVersion(), Updater::currentBuild()), 12, true);
+        version->setObjectName(QStringLiteral("version"));
+        return version;
+    });
+    m_parts.observe(LaunchDefaults::talk, std::function<void(bool)>([this](bool on) {
+        if (!on)
+            m_parts.bubble().hide();
+    }));
+    m_parts.observe(LaunchDefaults::autoName, std::function<void(bool)>([this](bool on) {
+        // No AI connection exists in this build yet, so it is never ready.
+        if (on)
+            m_parts.quip({L("Önce yapay zekâ ayarlarını yapmalısın.", "Set up the AI first.")}, 1.0, 5.0);
+    }));
+}
