@@ -1,6 +1,7 @@
 #include "SelfTest.h"
 
 #include "automation/ScreenshotBurst.h"
+#include "documents/DeckChecks.h"
 
 #include "platform/AtomicFile.h"
 #include "platform/Defaults.h"
@@ -72,7 +73,13 @@ std::vector<SelfTest::Group> SelfTest::groups()
         SelfTestChecks::privacy,
         SelfTestChecks::shellRules,
         SelfTestChecks::sandbox,
-        // The presentation checks ("Sunum: ", "Web sunumu: ") come here, before the converter's.
+        // The web deck's line ("Web sunumu: ") joins these when it exists.
+        [](SelfTest& test) {
+            QDir().mkpath(test.privacyDir());
+            const QString slidePicture = test.picture("Nomlet sunum testi", "sunum-gorsel.png");
+            for (const DeckChecks::Line& line : DeckChecks::run(test.testRoot() + "/Sunum", slidePicture))
+                test.check(line.passed, line.name);
+        },
         SelfTestChecks::converter,
         SelfTestChecks::temporaryPlace,
         SelfTestChecks::crashReport,

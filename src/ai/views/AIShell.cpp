@@ -27,8 +27,8 @@ AIShell::AIShell(ShellParts& parts, Brain& brain, Connections& links, QObject* p
     // The main thread never waits for the keyring: keys count once read.
     Brain::setKeyReader([](const QString& account) { return Keychain::peek(account); });
     // The first read may wait for the keyring to be unlocked: not on the
-    // main thread, and never in a build without AI.
-    if (Features::ai) {
+    // main thread, and never in a program without AI.
+    if (m_parts.ai()) {
         auto read = guarded(this, [this] {
             m_ready = Brain::isReady();
             updateDot();
