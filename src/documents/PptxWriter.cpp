@@ -61,7 +61,7 @@ OfficePackage Slides::pptxPackage(const QString& title, const QString& subtitle,
     package.add("ppt/slideMasters/_rels/slideMaster1.xml.rels", masterRelationships());
     package.add("ppt/slideLayouts/slideLayout1.xml", layout());
     package.add("ppt/slideLayouts/_rels/slideLayout1.xml.rels", layoutRelationships());
-    const QByteArray themePart = PptxParts::theme(theme);
+    const QByteArray themePart = PptxParts::themeXML(theme);
     package.add("ppt/theme/theme1.xml", themePart);
     package.add("ppt/theme/theme2.xml", themePart);
     package.add("ppt/notesMasters/notesMaster1.xml", notesMaster());
@@ -80,8 +80,8 @@ OfficePackage Slides::pptxPackage(const QString& title, const QString& subtitle,
     const std::optional<Jpeg>& coverPicture = pictures.front();
     const QString coverName = media(coverPicture);
     package.add("ppt/slides/slide1.xml",
-                PptxParts::cover(title, subtitle, theme, sizeOf(coverPicture), coverPicture ? coverCredit : QString()));
-    package.add("ppt/slides/_rels/slide1.xml.rels", slideRelationships(coverName, std::nullopt));
+                PptxParts::coverXML(title, subtitle, theme, sizeOf(coverPicture), coverPicture ? coverCredit : QString()));
+    package.add("ppt/slides/_rels/slide1.xml.rels", slideRels(coverName, std::nullopt));
 
     QList<int> notesPages;
     for (int k = 0; k < slides.size(); ++k) {
@@ -100,7 +100,7 @@ OfficePackage Slides::pptxPackage(const QString& title, const QString& subtitle,
             package.add(QStringLiteral("ppt/notesSlides/_rels/notesSlide%1.xml.rels").arg(n),
                         notesPageRelationships(n));
         }
-        package.add(QStringLiteral("ppt/slides/_rels/slide%1.xml.rels").arg(n), slideRelationships(image, notes));
+        package.add(QStringLiteral("ppt/slides/_rels/slide%1.xml.rels").arg(n), slideRels(image, notes));
     }
     package.add("[Content_Types].xml", contentTypes(count, notesPages, pictureCount > 0));
     return package;
