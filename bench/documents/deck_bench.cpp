@@ -12,7 +12,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <QThreadPool>
 
 #include <sys/resource.h>
 
@@ -97,9 +96,9 @@ int main(int argc, char** argv)
                     static_cast<long long>(QFileInfo(written.value()).size() / 1024));
     }
     std::sort(times.begin(), times.end());
-    std::printf("40 slides, 20 photos of %dx%d on %d threads: median %lld ms, best %lld ms; peak memory %ld MB "
+    std::printf("40 slides, 20 photos of %dx%d: median %lld ms, best %lld ms; peak memory %ld MB "
                 "(%ld MB before writing)\n",
-                width, height, QThreadPool::globalInstance()->maxThreadCount(),
+                width, height,
                 static_cast<long long>(times[times.size() / 2]), static_cast<long long>(times.front()), peakKB() / 1024,
                 before / 1024);
     return 0;

@@ -4,7 +4,11 @@
 #include "SlideLayouts.h"
 #include "Slides.h"
 
+#include <QThread>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
+
+#include <algorithm>
 
 #include <optional>
 #include <vector>
@@ -17,11 +21,15 @@ struct Wanted {
 };
 
 // Decoding and re-encoding photos is nearly all of the writer's time: the
-// pictures are converted side by side, then numbered in deck order.
+// pictures are converted side by side, then numbered in deck order. Four at
+// a time: each holds a full-size bitmap and its scaled copies, some 35 MB
+// for a 2400-pixel photo.
 std::vector<std::optional<Slides::Jpeg>> convert(const std::vector<Wanted>& wanted)
 {
+    QThreadPool pool;
+    pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, 4));
     return QtConcurrent::blockingMapped<std::vector<std::optional<Slides::Jpeg>>>(
-        wanted, [](const Wanted& w) -> std::optional<Slides::Jpeg> {
+        &pool, wanted, [](const Wanted& w) -> std::optional<Slides::Jpeg> {
             if (w.path.isEmpty())
                 return std::nullopt;
             return Slides::jpeg(w.path, w.longest);
