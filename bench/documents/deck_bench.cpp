@@ -38,6 +38,13 @@ QString makePhoto(const QString& path, int w, int h, int seed)
     return path;
 }
 
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 long peakKB()
 {
     rusage usage{};
@@ -74,21 +81,25 @@ int main(int argc, char** argv)
     std::vector<qint64> times;
     for (int round = 0; round < 5; ++round) {
         QElapsedTimer timer;
+        const double cpuBefore = cpuSeconds();
         timer.start();
         const auto written = Slides::writePPTX("Okyanusları Kurtarmak", "Coğrafya · 10-B", slides,
                                                Slides::Theme::named("okyanus"), dir.path(), "Deste");
         times.push_back(timer.elapsed());
+        const double cpu = cpuSeconds() - cpuBefore;
         if (!written) {
             std::fprintf(stderr, "failed: %s\n", qPrintable(written.error()));
             return 1;
         }
-        std::printf("write %d: %lld ms, %lld KB\n", round + 1, static_cast<long long>(times.back()),
+        std::printf("write %d: %lld ms (%.0f ms of processor time on all threads), %lld KB\n", round + 1,
+                    static_cast<long long>(times.back()), cpu * 1000,
                     static_cast<long long>(QFileInfo(written.value()).size() / 1024));
     }
     std::sort(times.begin(), times.end());
     std::printf("40 slides, 20 photos of %dx%d: median %lld ms, best %lld ms; peak memory %ld MB "
                 "(%ld MB before writing)\n",
-                width, height, static_cast<long long>(times[times.size() / 2]), static_cast<long long>(times.front()),
-                peakKB() / 1024, before / 1024);
+                width, height,
+                static_cast<long long>(times[times.size() / 2]), static_cast<long long>(times.front()), peakKB() / 1024,
+                before / 1024);
     return 0;
 }

@@ -59,7 +59,7 @@ QString placeholder(int id, const QString& name, const QString& locks, const QSt
 }
 
 // The notes page's shape tree: the slide picture and the notes.
-QString notesTree(const std::optional<QString>& notes)
+QString placeholders(const std::optional<QString>& notes)
 {
     QString paragraphs;
     if (notes) {
@@ -203,7 +203,7 @@ QByteArray PptxParts::layoutRelationships()
     return relationships({{"rId1", "slideMaster", "../slideMasters/slideMaster1.xml"}});
 }
 
-QByteArray PptxParts::theme(const Slides::Theme& theme)
+QByteArray PptxParts::themeXML(const Slides::Theme& theme)
 {
     const QString colours[][2] = {
         {"dk1", theme.ink},        {"lt1", "FFFFFF"},        {"dk2", theme.dark},      {"lt2", theme.light},
@@ -232,7 +232,7 @@ QByteArray PptxParts::theme(const Slides::Theme& theme)
 
 QByteArray PptxParts::notesMaster()
 {
-    return part("<p:notesMaster " + namespaces() + "><p:cSld>" + backgroundReference() + notesTree(std::nullopt)
+    return part("<p:notesMaster " + namespaces() + "><p:cSld>" + backgroundReference() + placeholders(std::nullopt)
                 + "</p:cSld>" + colourMap() + "<p:notesStyle>" + defaultRun(1400, "+mn-lt")
                 + "</p:notesStyle></p:notesMaster>");
 }
@@ -244,7 +244,7 @@ QByteArray PptxParts::notesMasterRelationships()
 
 QByteArray PptxParts::notesPage(const QString& notes)
 {
-    return part("<p:notes " + namespaces() + "><p:cSld>" + notesTree(notes)
+    return part("<p:notes " + namespaces() + "><p:cSld>" + placeholders(notes)
                 + "</p:cSld><p:clrMapOvr><a:masterClrMapping/></p:clrMapOvr></p:notes>");
 }
 
@@ -254,7 +254,7 @@ QByteArray PptxParts::notesPageRelationships(int slide)
                           {"rId2", "slide", QStringLiteral("../slides/slide%1.xml").arg(slide)}});
 }
 
-QByteArray PptxParts::slideRelationships(const QString& image, std::optional<int> notes)
+QByteArray PptxParts::slideRels(const QString& image, std::optional<int> notes)
 {
     QList<Relationship> list{{"rId1", "slideLayout", "../slideLayouts/slideLayout1.xml"}};
     if (!image.isEmpty())
@@ -293,7 +293,7 @@ QByteArray PptxParts::contentTypes(int slideCount, const QList<int>& notesPages,
     return part(body + "</Types>");
 }
 
-QByteArray PptxParts::cover(const QString& title, const QString& subtitle, const Slides::Theme& theme,
+QByteArray PptxParts::coverXML(const QString& title, const QString& subtitle, const Slides::Theme& theme,
                             std::optional<QSizeF> photo, const QString& credit)
 {
     const Box page{0, 0, 12192000, 6858000};
@@ -311,5 +311,5 @@ QByteArray PptxParts::cover(const QString& title, const QString& subtitle, const
     if (!subtitle.isEmpty())
         shapes += textBox(4, QStringLiteral("Alt başlık"), {914400, 4480560, 10363200, 914400}, "t",
                           paragraph(Align::Plain, run(subtitle, 2400, false, theme.soft)));
-    return slide(theme.dark, shapes).toUtf8();
+    return slideXML(theme.dark, shapes).toUtf8();
 }

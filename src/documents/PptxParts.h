@@ -32,19 +32,19 @@ QByteArray master();
 QByteArray masterRelationships();
 QByteArray layout();
 QByteArray layoutRelationships();
-QByteArray theme(const Slides::Theme& theme);
+QByteArray themeXML(const Slides::Theme& theme);
 QByteArray notesMaster();
 QByteArray notesMasterRelationships();
 // `notes` split at line feeds, one paragraph a line.
 QByteArray notesPage(const QString& notes);
 QByteArray notesPageRelationships(int slide);
 // `image` the picture's name in ppt/media, `notes` the notes page's number.
-QByteArray slideRelationships(const QString& image, std::optional<int> notes);
+QByteArray slideRels(const QString& image, std::optional<int> notes);
 QByteArray contentTypes(int slideCount, const QList<int>& notesPages, bool pictures);
 
 // The cover: `photo` is the pixel size of the converted cover picture,
 // present only when it is the slide's "rId2".
-QByteArray cover(const QString& title, const QString& subtitle, const Slides::Theme& theme,
+QByteArray coverXML(const QString& title, const QString& subtitle, const Slides::Theme& theme,
                  std::optional<QSizeF> photo, const QString& credit);
 
 } // namespace PptxParts

@@ -4,7 +4,11 @@
 #include "SlideLayouts.h"
 #include "Slides.h"
 
+#include <QThread>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
+
+#include <algorithm>
 
 #include <optional>
 #include <vector>
@@ -17,11 +21,15 @@ struct Wanted {
 };
 
 // Decoding and re-encoding photos is nearly all of the writer's time: the
-// pictures are converted side by side, then numbered in deck order.
+// pictures are converted side by side, then numbered in deck order. Four at
+// a time: each holds a full-size bitmap and its scaled copies, some 35 MB
+// for a 2400-pixel photo.
 std::vector<std::optional<Slides::Jpeg>> convert(const std::vector<Wanted>& wanted)
 {
+    QThreadPool pool;
+    pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, 4));
     return QtConcurrent::blockingMapped<std::vector<std::optional<Slides::Jpeg>>>(
-        wanted, [](const Wanted& w) -> std::optional<Slides::Jpeg> {
+        &pool, wanted, [](const Wanted& w) -> std::optional<Slides::Jpeg> {
             if (w.path.isEmpty())
                 return std::nullopt;
             return Slides::jpeg(w.path, w.longest);
@@ -61,7 +69,7 @@ OfficePackage Slides::pptxPackage(const QString& title, const QString& subtitle,
     package.add("ppt/slideMasters/_rels/slideMaster1.xml.rels", masterRelationships());
     package.add("ppt/slideLayouts/slideLayout1.xml", layout());
     package.add("ppt/slideLayouts/_rels/slideLayout1.xml.rels", layoutRelationships());
-    const QByteArray themePart = PptxParts::theme(theme);
+    const QByteArray themePart = PptxParts::themeXML(theme);
     package.add("ppt/theme/theme1.xml", themePart);
     package.add("ppt/theme/theme2.xml", themePart);
     package.add("ppt/notesMasters/notesMaster1.xml", notesMaster());
@@ -80,8 +88,8 @@ OfficePackage Slides::pptxPackage(const QString& title, const QString& subtitle,
     const std::optional<Jpeg>& coverPicture = pictures.front();
     const QString coverName = media(coverPicture);
     package.add("ppt/slides/slide1.xml",
-                PptxParts::cover(title, subtitle, theme, sizeOf(coverPicture), coverPicture ? coverCredit : QString()));
-    package.add("ppt/slides/_rels/slide1.xml.rels", slideRelationships(coverName, std::nullopt));
+                PptxParts::coverXML(title, subtitle, theme, sizeOf(coverPicture), coverPicture ? coverCredit : QString()));
+    package.add("ppt/slides/_rels/slide1.xml.rels", slideRels(coverName, std::nullopt));
 
     QList<int> notesPages;
     for (int k = 0; k < slides.size(); ++k) {
@@ -100,7 +108,7 @@ OfficePackage Slides::pptxPackage(const QString& title, const QString& subtitle,
             package.add(QStringLiteral("ppt/notesSlides/_rels/notesSlide%1.xml.rels").arg(n),
                         notesPageRelationships(n));
         }
-        package.add(QStringLiteral("ppt/slides/_rels/slide%1.xml.rels").arg(n), slideRelationships(image, notes));
+        package.add(QStringLiteral("ppt/slides/_rels/slide%1.xml.rels").arg(n), slideRels(image, notes));
     }
     package.add("[Content_Types].xml", contentTypes(count, notesPages, pictureCount > 0));
     return package;

@@ -51,9 +51,9 @@ QString Slides::contentXML(const Slide& slide, const Theme& theme, std::optional
         shapes = bullets(page);
 
     if (dark)
-        return SlideXml::slide(theme.dark, *shapes);
+        return SlideXml::slideXML(theme.dark, *shapes);
     const QString footer = textBox(90, QStringLiteral("Alt bilgi"), {kLeft, 6400800, kWidth, 274320}, "t",
                                    paragraph(Align::Right, run(QString::number(number), 1100, false,
                                                                Slides::tint(theme.ink, 0.5))));
-    return SlideXml::slide(theme.light, *shapes + footer);
+    return SlideXml::slideXML(theme.light, *shapes + footer);
 }

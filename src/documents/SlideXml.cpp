@@ -159,7 +159,7 @@ QString SlideXml::treeStart()
                           "<a:chOff x=\"0\" y=\"0\"/><a:chExt cx=\"0\" cy=\"0\"/></a:xfrm></p:grpSpPr>");
 }
 
-QString SlideXml::slide(const QString& background, const QString& shapes)
+QString SlideXml::slideXML(const QString& background, const QString& shapes)
 {
     return QLatin1String(kDeclaration) + "<p:sld " + QLatin1String(kNamespaces) + "><p:cSld><p:bg><p:bgPr>"
            + solid(background) + "<a:effectLst/></p:bgPr></p:bg><p:spTree>" + treeStart() + shapes + "</p:spTree></p:cSld><p:clrMapOvr><a:masterClrMapping/></p:clrMapOvr></p:sld>";

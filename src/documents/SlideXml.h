@@ -84,6 +84,6 @@ QString veil(int id, const Box& box, const QList<Stop>& stops);
 QString treeStart();
 
 // A slide part: the solid background and the shapes, drawn in order.
-QString slide(const QString& background, const QString& shapes);
+QString slideXML(const QString& background, const QString& shapes);
 
 } // namespace SlideXml

@@ -61,7 +61,8 @@ TEST_F(DeckTest, SampleDeckOpensInImpressWithEveryTextAndPicture)
     const QString info = QString::fromUtf8(run("pdfinfo", {pdf}).stdoutBytes);
     EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+13\\n"))) << info.toStdString();
 
-    const QString text = QString::fromUtf8(run("pdftotext", {"-layout", pdf, "-"}).stdoutBytes);
+    // Boxes wrap their lines where the fonts at hand say: compare words.
+    const QString text = QString::fromUtf8(run("pdftotext", {pdf, "-"}).stdoutBytes).simplified();
     for (const char* expected :
          {"Okyanusları Kurtarmak", "Deniz Yılmaz · Coğrafya · 10-B", "Foto: Deniz", "Okyanuslar her yıl daha sıcak",
           "Resimli maddeler", "Foto: Ece", "Gezegenin %71'i su", "merak ağına hapseder", "Jacques-Yves Cousteau",
@@ -75,6 +76,8 @@ TEST_F(DeckTest, SampleDeckOpensInImpressWithEveryTextAndPicture)
     const QByteArray shots = qgetenv("NOMLET_DECK_SHOTS");
     const QString shotDir = shots.isEmpty() ? out.path() + "/shots" : QString::fromLocal8Bit(shots);
     QDir().mkpath(shotDir);
+    if (!shots.isEmpty())
+        QFile::copy(pdf, shotDir + "/Örnek.pdf");
     run("pdftoppm", {"-r", "40", "-png", pdf, shotDir + "/sayfa"});
     const QImage cover(shotDir + "/sayfa-01.png");
     const QImage chart(shotDir + "/sayfa-09.png");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ProcessRunner.h"
+#include "convert/ConvertFixtures.h"
 
 #include <QByteArray>
 #include <QString>
@@ -10,19 +10,12 @@
 // python3 (zipfile, lxml), LibreOffice, pdftotext.
 namespace PackageFixtures {
 
-inline ProcessRunner::Result run(const QString& program, const QStringList& args, int timeoutMs = 120000)
-{
-    ProcessRunner::Options options;
-    options.program = program;
-    options.arguments = args;
-    options.timeoutMs = timeoutMs;
-    return ProcessRunner::run(options);
-}
+using ConvertFixtures::run;
 
 // Runs a python3 script with `args`; its standard output, trimmed.
 inline QString python(const QString& script, const QStringList& args = {})
 {
-    return QString::fromUtf8(run("/usr/bin/python3", QStringList{"-c", script} + args).stdoutBytes).trimmed();
+    return ConvertFixtures::out("/usr/bin/python3", QStringList{"-c", script} + args).trimmed();
 }
 
 // One line per entry of the zip at `path`: name, compression method (0

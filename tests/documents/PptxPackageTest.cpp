@@ -180,6 +180,9 @@ TEST_F(DeckTest, BadInputStillGivesAValidPackage)
         << written.value().toStdString();
     const ReadDeck deck = read(written.value());
     EXPECT_EQ(deck.slideCount(), 41);
+    const QByteArray keep = qgetenv("NOMLET_DECK_SHOTS");
+    if (!keep.isEmpty())
+        QFile::copy(written.value(), QString::fromLocal8Bit(keep) + "/hostile.pptx");
     // Every bar of the hostile chart stays on the page.
     for (const QJsonValue& shape : deck.shapes(6)) {
         EXPECT_GE(shape["y"].toInteger(), 0) << shape["id"].toInt();

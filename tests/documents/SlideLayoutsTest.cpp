@@ -301,6 +301,8 @@ TEST_F(DeckTest, DiagramGeometryForTwoAndForTheMostItems)
     EXPECT_EQ(firstRun(deck.shape(chart7, 11))["sz"].toInt(), 1500);
     EXPECT_EQ(firstRun(deck.shape(chart7, 12))["sz"].toInt(), 1300);
     EXPECT_EQ(deck.ids(chart9).size(), 2 + 8 * 3 + 1);
+    EXPECT_EQ(box(deck.shape(chart9, 10 + 3 * 7)),
+              QStringLiteral("%1 %2 1181100 3337560").arg(731520 + 7 * (1181100 + 182880)).arg(5715000 - 3337560));
     EXPECT_EQ(firstRun(deck.shape(chart9, 11 + 3 * 1))["text"].toString(), "2"); // "yok" took no slot
     EXPECT_EQ(firstRun(deck.shape(chart9, 11 + 3 * 7))["text"].toString(), "8");
     for (int id : {10, 13}) {
