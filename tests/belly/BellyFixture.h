@@ -5,15 +5,13 @@
 
 #include <QDir>
 #include <QFile>
+#include "support/QtPrinting.h"
+
 #include <QFileInfo>
 
 #include <memory>
 #include <ostream>
 
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 // A private home whose files do not count as temporary: the test home lives
 // under the system's temporary folder, so this points TMPDIR elsewhere.

@@ -17,6 +17,8 @@
 #include <QPainter>
 #include <QPageSize>
 #include <QPdfWriter>
+#include "support/QtPrinting.h"
+
 #include <QString>
 
 #include <poppler-qt6.h>
@@ -24,8 +26,6 @@
 #include <memory>
 #include <ostream>
 
-// Readable failures: QString as text, not as bytes.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 // Real files made in the tests and the peers that read them back.
 namespace ConvertFixtures {
