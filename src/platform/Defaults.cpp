@@ -124,6 +124,10 @@ Defaults& Defaults::standard()
 {
     static Defaults* instance = [] {
         auto* made = new Defaults(standardFile());
+        // It lives as long as the process: its write timer runs on the main
+        // thread, whichever thread asked first.
+        if (QCoreApplication* app = QCoreApplication::instance())
+            made->moveToThread(app->thread());
         // Also a program that ends without quitting its event loop keeps
         // its last changes.
         std::atexit([] { standard().flush(); });
@@ -141,9 +145,6 @@ Defaults::Defaults(const QString& filePath, QObject* parent)
     : QObject(parent)
     , m_file(filePath)
 {
-    // The write timer runs on the main thread, whoever made the object.
-    if (!parent && QCoreApplication::instance() && thread() != QCoreApplication::instance()->thread())
-        moveToThread(QCoreApplication::instance()->thread());
 }
 
 Defaults::~Defaults()
@@ -257,8 +258,9 @@ void Defaults::flushLocked()
 void Defaults::schedule()
 {
     QCoreApplication* app = QCoreApplication::instance();
-    if (!app) {
-        // No event loop will ever run a timer.
+    if (!app || thread() != app->thread()) {
+        // No event loop runs a timer for it (no application, or an object
+        // of a worker thread, which is also destroyed there): written at once.
         flush();
         return;
     }

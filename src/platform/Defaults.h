@@ -18,7 +18,8 @@ class QTimer;
 //
 // A change is seen by reads and announced by changed() at once; the file is
 // written atomically once per burst of changes, at most every 500 ms, on the
-// main thread (typing a name must not rewrite and sync the file per key).
+// main thread (typing a name must not rewrite and sync the file per key); an
+// object that lives on a worker thread writes at once.
 // Pending changes are written by flush(), when the application quits, when
 // the object goes and when it is pointed at another file. A crash loses at
 // most the last half second of changes: the fatal-signal handler cannot do
