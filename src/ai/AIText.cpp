@@ -1,19 +1,14 @@
 #include "ai/AIText.h"
 
+#include "base/Blanks.h"
+
 #include <QSet>
 
 namespace AIText {
 
 QString trimBlanks(const QString& text)
 {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (start < end && blank(text.at(start)))
-        ++start;
-    while (end > start && blank(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
+    return Blanks::trim(text);
 }
 
 QString prefix(const QString& text, int count)

@@ -1,5 +1,7 @@
 #include "SlideText.h"
 
+#include "base/Blanks.h"
+
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
 
@@ -7,18 +9,6 @@
 
 namespace {
 
-// Spaces and tabs only: a line break inside a bullet is the author's.
-QString trimSpaces(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (start < end && blank(text.at(start)))
-        ++start;
-    while (end > start && blank(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
-}
 
 const QStringList& separators()
 {
@@ -43,13 +33,13 @@ Slides::Pair Slides::pipe(const QString& text)
         const qsizetype at = text.indexOf(separator);
         if (at < 0)
             continue;
-        const QString left = trimSpaces(text.left(at));
+        const QString left = Blanks::trim(text.left(at));
         if (!left.isEmpty())
-            return {left, trimSpaces(text.mid(at + separator.size()))};
+            return {left, Blanks::trim(text.mid(at + separator.size()))};
     }
     const qsizetype colon = text.indexOf(QLatin1String(": "));
     if (colon >= 0 && characters(text.left(colon)) <= 40)
-        return {text.left(colon), trimSpaces(text.mid(colon + 2))};
+        return {text.left(colon), Blanks::trim(text.mid(colon + 2))};
     return {text, QString()};
 }
 
@@ -59,10 +49,10 @@ Slides::Pair Slides::stat(const QString& text)
         const qsizetype at = text.indexOf(separator);
         if (at < 0)
             continue;
-        const QString left = trimSpaces(text.left(at));
+        const QString left = Blanks::trim(text.left(at));
         const int length = characters(left);
         if (length >= 1 && length <= 12)
-            return {left, trimSpaces(text.mid(at + separator.size()))};
+            return {left, Blanks::trim(text.mid(at + separator.size()))};
     }
     return {text, QString()};
 }

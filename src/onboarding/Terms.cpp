@@ -1,5 +1,6 @@
 #include "onboarding/Terms.h"
 
+#include "base/Blanks.h"
 #include "base/Lang.h"
 #include "base/Monster.h"
 #include "main/LaunchDefaults.h"
@@ -75,19 +76,8 @@ bool askIfNeeded(Defaults& settings, Prompter& prompter, Opener& opener, const s
 
 QString userName(const Defaults& settings)
 {
-    return trimBlanksAndTabs(Monster::boundedName(trimBlanksAndTabs(settings.string(LaunchDefaults::userNameKey, QString()))));
+    return Blanks::trim(Monster::boundedName(Blanks::trim(settings.string(LaunchDefaults::userNameKey, QString()))));
 }
 
-QString trimBlanksAndTabs(const QString& text)
-{
-    const auto blank = [](QChar c) { return c == ' ' || c == '\t'; };
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && blank(text[from]))
-        ++from;
-    while (to > from && blank(text[to - 1]))
-        --to;
-    return text.mid(from, to - from);
-}
 
 } // namespace Terms

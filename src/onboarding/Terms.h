@@ -35,6 +35,5 @@ bool askIfNeeded(Defaults& settings, Prompter& prompter, Opener& opener, const s
 // The stored name without blanks and tabs at either end (line breaks stay),
 // cut to Monster::kMaxNameLength; empty when none is stored.
 QString userName(const Defaults& settings);
-QString trimBlanksAndTabs(const QString& text);
 
 } // namespace Terms
