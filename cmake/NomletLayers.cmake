@@ -16,6 +16,7 @@ set(NOMLET_LAYERS
     belly
     system
     automation
+    clipboard
     daily
     looks
     ai

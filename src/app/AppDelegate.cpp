@@ -20,6 +20,7 @@
 #include "ai/views/AIShell.h"
 #include "automation/PresentMode.h"
 #include "automation/views/DeskShell.h"
+#include "clipboard/views/ClipboardShell.h"
 #include "belly/BellyShelf.h"
 #include "belly/BellyTime.h"
 #include "belly/Store.h"
@@ -104,6 +105,7 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
     add<BellyShell>(s, m_store, *m_hand);
     add<SystemShell>(s, *m_system);
     add<DeskShell>(s, belly());
+    add<ClipboardShell>(s);
     add<DailyShell>(s, belly());
     add<LooksShell>(s);
     add<AIShell>(s, *m_brain);

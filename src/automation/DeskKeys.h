@@ -15,13 +15,11 @@ inline constexpr const char* presentAutoKey = "sunumOtomatik";       // present 
 inline constexpr const char* presentResetKey = "sunumOtomatikSifirlandi";
 // Programs that share the screen beside the known ones (a list of executable names).
 inline constexpr const char* shareProgramsKey = "sunumPaylasimProgramlari";
-inline constexpr const char* clipboardKey = "panoGecmisi"; // clipboard history
 
 inline constexpr Setting<bool> screenshots{screenshotsKey, true};
 inline constexpr Setting<bool> downloads{downloadsKey, false};
 inline constexpr Setting<bool> sweep{sweepKey, true};
 inline constexpr Setting<bool> videoHide{videoHideKey, true};
 inline constexpr Setting<bool> presentAuto{presentAutoKey, false};
-inline constexpr Setting<bool> clipboard{clipboardKey, true};
 
 } // namespace DeskKeys

@@ -5,7 +5,7 @@
 #include "SelfTest.h"
 
 #include "automation/AutoRules.h"
-#include "automation/ClipboardHistory.h"
+#include "clipboard/ClipboardHistory.h"
 #include "automation/DownloadsSweep.h"
 #include "automation/FolderRules.h"
 #include "automation/ScheduledCleanup.h"

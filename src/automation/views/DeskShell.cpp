@@ -1,6 +1,5 @@
 #include "automation/views/DeskShell.h"
 
-#include "automation/ClipboardHistory.h"
 #include "automation/DeskKeys.h"
 #include "automation/DownloadsWatch.h"
 #include "automation/FolderRules.h"
@@ -60,7 +59,7 @@ void DeskShell::declare()
     using S = StatusMenu::Section;
     m_parts.services().publish<DeskShell>(*this);
     for (const Setting<bool>* setting : {&DeskKeys::screenshots, &DeskKeys::videoHide, &DeskKeys::presentAuto,
-                                         &DeskKeys::clipboard, &DeskKeys::sweep})
+                                         &DeskKeys::sweep})
         m_parts.declare(*setting);
 
     m_parts.addToggle("togglePresentAuto", DeskKeys::presentAuto);
@@ -174,7 +173,6 @@ void DeskShell::launch()
     m_parts.addLaunchStep(230, "videoWatch", [this] { launchVideoWatch(); });
     m_parts.addLaunchStep(240, "presentReset", [this] { resetPresentAuto(); });
     m_parts.addLaunchStep(250, "presentAuto", [this] { launchPresentAuto(); });
-    m_parts.addLaunchStep(260, "clipboard", [this] { launchClipboard(); });
     m_parts.addLaunchStep(280, "screenshotWatcher", [this] { launchScreenshots(); });
 }
 

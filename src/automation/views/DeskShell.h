@@ -15,7 +15,6 @@
 #include <memory>
 
 class BellyShell;
-class ClipboardHistory;
 class DownloadsWatch;
 class PresentCover;
 class PresentMode;
@@ -27,9 +26,9 @@ class ShellParts;
 // Desk automation in the running program: the folder rules of the Tools
 // menu; fresh screenshots eaten and offered as one PDF; new downloads
 // announced and old ones offered for eating; a crowded desktop nudged;
-// present mode's covers; the monster stepping aside during videos; the
-// clipboard history of the menu; and the switches of the watchers. When the scheduled tidy and the automatic
-// rules run is daily life's routine.
+// present mode's covers; the monster stepping aside during videos; and the
+// switches of the watchers. When the scheduled tidy and the automatic rules
+// run is daily life's routine.
 class DeskShell : public QObject, public Module {
     Q_OBJECT
 public:
@@ -46,11 +45,10 @@ public:
     void launchDownloadsWatch();
     void resetPresentAuto();
     void launchScreenshots();
-    // The video watch, automatic present mode and the clipboard history
-    // start when their switches are on.
+    // The video watch and automatic present mode start when their switches
+    // are on.
     void launchVideoWatch();
     void launchPresentAuto();
-    void launchClipboard();
 
     // The messy-desktop check, run by the shell's half-hour timer.
     void nudgeIfMessy();
@@ -61,7 +59,6 @@ public:
     void startDownloadsWatch();
 
     void togglePresent();
-    void copyFromHistory(QAction* item);
     // Fades the monster out while a video plays.
     void goInvisible();
 
@@ -76,7 +73,6 @@ public:
     DownloadsWatch& downloads() const { return *m_downloads; }
     PresentMode& presentMode() const { return *m_present; }
     VideoWatch& videoWatch() const { return *m_video; }
-    ClipboardHistory& clipboard() const { return *m_clipboard; }
     // The cover windows while present mode is on, one per screen.
     QList<PresentCover*> covers() const;
 
@@ -113,7 +109,6 @@ private:
     QPointer<QObject> m_autoWork; // the waiting run of the automatic mode
     std::unique_ptr<PresentMode> m_present;
     std::unique_ptr<VideoWatch> m_video;
-    std::unique_ptr<ClipboardHistory> m_clipboard;
     QList<QPointer<PresentCover>> m_covers;
     class ConvertShell* m_converter = nullptr;
 };

@@ -1,8 +1,6 @@
-// Present mode's covers, the monster stepping aside while a video plays, and
-// the clipboard history of the menu.
+// Present mode's covers and the monster stepping aside while a video plays.
 #include "automation/views/DeskShell.h"
 
-#include "automation/ClipboardHistory.h"
 #include "automation/DeskKeys.h"
 #include "automation/PresentMode.h"
 #include "automation/VideoWatch.h"
@@ -32,7 +30,6 @@ void DeskShell::installScreenParts()
     m_present->onChange = [this](bool on) { presentChanged(on); };
     m_video = std::make_unique<VideoWatch>(desktop.windows, desktop.inhibitors, m_parts.timers());
     m_video->onChange = [this](bool playing) { videoChanged(playing); };
-    m_clipboard = std::make_unique<ClipboardHistory>(desktop.clipboard, m_parts.timers());
 
 
 }
@@ -43,38 +40,11 @@ void DeskShell::declareScreenParts()
     m_parts.busy().add(QStringLiteral("present"), [this] { return m_present->on(); });
     m_parts.busy().add(QStringLiteral("video"), [this] { return m_parts.invisible(); });
     m_parts.addAction("togglePresent", [this](QAction*) { togglePresent(); });
-    m_parts.addAction("copyFromHistory", [this](QAction* item) { copyFromHistory(item); });
-    m_parts.addToggle("toggleClipboard", DeskKeys::clipboard);
     m_parts.addMenuRow(S::tools, 100, [this](StatusMenu::Builder& menu) {
         menu.item(m_present->on() ? L("Masaüstünü geri getir", "Show desktop again")
                                   : L("Sunum modu: masaüstünü gizle", "Presentation mode: hide desktop"),
                   "togglePresent");
     });
-    m_parts.addMenuRow(S::tools, 300, [this](StatusMenu::Builder& menu) {
-        StatusMenu::Builder clip = menu.submenu(L("Pano geçmişi", "Clipboard history"), "clipboardHistory");
-        const bool on = m_parts.get(DeskKeys::clipboard);
-        if (!on) {
-            clip.menu()->addAction(L("Kapalı", "Off"))->setObjectName("clipboardOff");
-        } else if (m_clipboard->items().isEmpty()) {
-            clip.menu()->addAction(L("Henüz bir şey kopyalanmadı", "Nothing copied yet"))->setObjectName("clipboardEmpty");
-        } else {
-            const QStringList items = m_clipboard->items();
-            for (int i = 0; i < items.size(); ++i) {
-                QAction* a = clip.item(ClipboardHistory::preview(items[i]), "copyFromHistory");
-                a->setData(i);
-                a->setToolTip(items[i].left(400));
-            }
-        }
-        clip.separator();
-        clip.toggle(L("Pano geçmişini tut (yalnızca bellekte)", "Keep clipboard history (memory only)"),
-                    "toggleClipboard", on);
-    });
-    m_parts.observe(DeskKeys::clipboard, std::function<void(bool)>([this](bool on) {
-        if (on)
-            m_clipboard->start();
-        else
-            m_clipboard->stop();
-    }));
 }
 
 QList<PresentCover*> DeskShell::covers() const
@@ -99,11 +69,6 @@ void DeskShell::launchPresentAuto()
         m_present->startAuto();
 }
 
-void DeskShell::launchClipboard()
-{
-    if (m_parts.get(DeskKeys::clipboard))
-        m_clipboard->start();
-}
 
 // ---------------------------------------------------------------- present mode
 
@@ -195,19 +160,4 @@ void DeskShell::goInvisible()
     m_parts.buildMenu();
 }
 
-// ---------------------------------------------------------------- clipboard history
-
-void DeskShell::copyFromHistory(QAction* item)
-{
-    const int i = item ? item->data().toInt() : -1;
-    // The history may have changed since the menu was built.
-    if (i < 0 || i >= m_clipboard->items().size())
-        return;
-    m_clipboard->copy(m_clipboard->items().at(i));
-    if (!m_parts.invisible() && m_parts.talkOn() && m_parts.monster()) {
-        m_parts.play("Bubble");
-        m_parts.say(L("Panoya koydum, yapıştırabilirsin.", "Copied. Ready to paste."), 2);
-    }
-    m_parts.buildMenu();
-}
 

@@ -5,7 +5,8 @@
 #include "support/WidgetTestMain.h"
 
 #include "app/AppDelegate.h"
-#include "automation/ClipboardHistory.h"
+#include "clipboard/ClipboardHistory.h"
+#include "clipboard/views/ClipboardShell.h"
 #include "automation/DeskKeys.h"
 #include "automation/PresentMode.h"
 #include "automation/VideoWatch.h"
@@ -58,6 +59,7 @@ protected:
     }
     QAction* item(const QString& name) { return find(delegate->menu(), name); }
     DeskShell& desk() { return delegate->desk(); }
+    ClipboardHistory& history() { return delegate->shell().services().get<ClipboardShell>().history(); }
     bool coveredEveryScreen()
     {
         return desk().covers().size() == QGuiApplication::screens().size();
@@ -222,7 +224,7 @@ TEST_F(DeskScreen, CopiesOfOtherAppsFillTheClipboardMenu)
         expected.prepend(QString("copy %1").arg(i));
     }
     copyElsewhere({"hunter2", "--secret"});
-    EXPECT_EQ(desk().clipboard().items(), expected);
+    EXPECT_EQ(history().items(), expected);
 
     delegate->buildMenu();
     QMenu* submenu = item("clipboardHistory")->menu();
@@ -238,13 +240,13 @@ TEST_F(DeskScreen, CopiesOfOtherAppsFillTheClipboardMenu)
     third->trigger();
     EXPECT_TRUE(until([&] { return QGuiApplication::clipboard()->text() == "copy 8"; }));
     timers->advance(ClipboardHistory::kPollMs);
-    EXPECT_EQ(desk().clipboard().items().mid(0, 3), QStringList({"copy 8", "copy 10", "copy 9"}));
-    EXPECT_EQ(desk().clipboard().items().size(), 10);
+    EXPECT_EQ(history().items().mid(0, 3), QStringList({"copy 8", "copy 10", "copy 9"}));
+    EXPECT_EQ(history().items().size(), 10);
     EXPECT_EQ(delegate->bubble().text(), "Copied. Ready to paste.");
 
     // Off in the menu: forgotten, and the menu says so.
     item("toggleClipboard")->trigger();
-    EXPECT_TRUE(desk().clipboard().items().isEmpty());
+    EXPECT_TRUE(history().items().isEmpty());
     QStringList off;
     for (QAction* a : item("clipboardHistory")->menu()->actions())
         off << a->text();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Setting.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -14,6 +16,8 @@ class Timers;
 // password managers and similar tools mark are never kept.
 class ClipboardHistory : public QObject {
 public:
+    // "panoGecmisi": the history is kept, on unless switched off.
+    static constexpr Setting<bool> enabled{"panoGecmisi", true};
     static constexpr int kPollMs = 800;
     static constexpr int kLimit = 20;
     // Longer copies are refused, in user-perceived characters.

@@ -1,4 +1,4 @@
-#include "automation/ClipboardHistory.h"
+#include "clipboard/ClipboardHistory.h"
 
 #include "main/Timers.h"
 #include "platform/Clipboard.h"

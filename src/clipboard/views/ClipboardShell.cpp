@@ -1,0 +1,71 @@
+#include "clipboard/views/ClipboardShell.h"
+
+#include "base/Lang.h"
+#include "clipboard/ClipboardHistory.h"
+#include "main/views/ShellParts.h"
+
+#include <QAction>
+#include <QMenu>
+
+ClipboardShell::ClipboardShell(ShellParts& parts, QObject* parent)
+    : QObject(parent)
+    , m_parts(parts)
+    , m_history(std::make_unique<ClipboardHistory>(parts.desktop().clipboard, parts.timers()))
+{
+}
+
+ClipboardShell::~ClipboardShell() = default;
+
+void ClipboardShell::declare()
+{
+    m_parts.declare(ClipboardHistory::enabled);
+    m_parts.addAction("copyFromHistory", [this](QAction* item) { copyFromHistory(item); });
+    m_parts.addToggle("toggleClipboard", ClipboardHistory::enabled);
+    m_parts.addMenuRow(StatusMenu::Section::tools, 300, [this](StatusMenu::Builder& menu) {
+        StatusMenu::Builder clip = menu.submenu(L("Pano geçmişi", "Clipboard history"), "clipboardHistory");
+        const bool on = m_parts.get(ClipboardHistory::enabled);
+        if (!on) {
+            clip.menu()->addAction(L("Kapalı", "Off"))->setObjectName("clipboardOff");
+        } else if (m_history->items().isEmpty()) {
+            clip.menu()->addAction(L("Henüz bir şey kopyalanmadı", "Nothing copied yet"))->setObjectName("clipboardEmpty");
+        } else {
+            const QStringList items = m_history->items();
+            for (int i = 0; i < items.size(); ++i) {
+                QAction* a = clip.item(ClipboardHistory::preview(items[i]), "copyFromHistory");
+                a->setData(i);
+                a->setToolTip(items[i].left(400));
+            }
+        }
+        clip.separator();
+        clip.toggle(L("Pano geçmişini tut (yalnızca bellekte)", "Keep clipboard history (memory only)"),
+                    "toggleClipboard", on);
+    });
+    m_parts.observe(ClipboardHistory::enabled, std::function<void(bool)>([this](bool on) {
+        if (on)
+            m_history->start();
+        else
+            m_history->stop();
+    }));
+}
+
+void ClipboardShell::launch()
+{
+    m_parts.addLaunchStep(260, "clipboard", [this] {
+        if (m_parts.get(ClipboardHistory::enabled))
+            m_history->start();
+    });
+}
+
+void ClipboardShell::copyFromHistory(QAction* item)
+{
+    const int i = item ? item->data().toInt() : -1;
+    // The history may have changed since the menu was built.
+    if (i < 0 || i >= m_history->items().size())
+        return;
+    m_history->copy(m_history->items().at(i));
+    if (!m_parts.invisible() && m_parts.talkOn() && m_parts.monster()) {
+        m_parts.play("Bubble");
+        m_parts.say(L("Panoya koydum, yapıştırabilirsin.", "Copied. Ready to paste."), 2);
+    }
+    m_parts.buildMenu();
+}

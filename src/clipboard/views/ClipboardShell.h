@@ -1,0 +1,32 @@
+#pragma once
+
+#include "main/Module.h"
+
+#include <QObject>
+
+#include <memory>
+
+class ClipboardHistory;
+class QAction;
+class ShellParts;
+
+// The clipboard history in the running program: the texts copied lately, kept
+// in memory only, in the Tools menu, where a chosen one goes back on the
+// clipboard; its switch "panoGecmisi".
+class ClipboardShell : public QObject, public Module {
+    Q_OBJECT
+public:
+    explicit ClipboardShell(ShellParts& parts, QObject* parent = nullptr);
+    ~ClipboardShell() override;
+
+    void declare() override;
+    void launch() override;
+
+    ClipboardHistory& history() const { return *m_history; }
+    // Puts the menu item's entry back on the clipboard.
+    void copyFromHistory(QAction* item);
+
+private:
+    ShellParts& m_parts;
+    std::unique_ptr<ClipboardHistory> m_history;
+};
