@@ -180,7 +180,6 @@ void AppDelegate::declare()
     s.addAction("becomeVisible", [this](QAction*) { m_shell->becomeVisible(false); });
     s.addAction("startPushToTalk", [this](QAction*) { emit pushToTalkStarted(); });
     s.addAction("endPushToTalk", [this](QAction*) { emit pushToTalkEnded(); });
-    s.addAction("toggleLogin", [this](QAction* item) { toggleLogin(item); });
 }
 
 void AppDelegate::launch()
@@ -342,21 +341,6 @@ Quitting::Reply AppDelegate::applicationShouldTerminate()
     return belly().shouldTerminate();
 }
 
-void AppDelegate::toggleLogin(QAction* item)
-{
-    const bool wanted = !LoginItem::enabled();
-    const Result<void> switched = LoginItem::setEnabled(wanted, QCoreApplication::applicationFilePath());
-    if (!switched) {
-        Prompter::Alert alert;
-        alert.message = L("Ayar değiştirilemedi", "Couldn't change the setting");
-        alert.informative = switched.error();
-        alert.buttons = {L("Tamam", "OK")};
-        m_shell->prompter().alert(alert);
-    }
-    // The check mark shows the real state, also after a failed switch.
-    if (item)
-        item->setChecked(LoginItem::enabled());
-}
 
 // ---------------------------------------------------------------- menu and settings bridge
 

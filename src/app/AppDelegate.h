@@ -87,9 +87,6 @@ public:
     // Opening the program again while it runs, and quitting.
     bool applicationShouldHandleReopen();
     Quitting::Reply applicationShouldTerminate();
-    // Starting at log-in (no menu item carries it; the settings page switches
-    // the login item itself).
-    void toggleLogin(QAction* item);
 
     // The named actions of every module (menu items, shortcuts, settings
     // buttons, voice commands): "toggleBelly", "toggleCare", "nap", "quit"…

@@ -10,6 +10,7 @@
 #include <functional>
 
 class Hub;
+class QAction;
 class HubPopover;
 class HubView;
 class ShellParts;
@@ -55,6 +56,7 @@ private:
     // True when the toggle is done with (closed, or nothing to do).
     bool toggleCloses(const QString& tab);
     void declareRows();
+    void toggleLogin(QAction* item);
     QWidget* settingsPage();
 
     // Under the tray icon when it says where it is, else by the monster.

@@ -14,7 +14,10 @@
 #include "ui/Belly.h"
 #include "ui/Draw.h"
 #include "ui/MenuBox.h"
+#include "platform/Prompter.h"
 #include "ui/ToggleSwitch.h"
+
+#include <QAction>
 
 #include <QLabel>
 #include <QLayout>
@@ -102,8 +105,25 @@ QString HubShell::versionLine(const QString& version, qint64 build)
     return line;
 }
 
+// Starting at log-in by name (no menu item carries it): the check mark shows
+// the real state, also after a failed switch.
+void HubShell::toggleLogin(QAction* item)
+{
+    const Result<void> switched = LoginItem::setEnabled(!LoginItem::enabled(), executable);
+    if (!switched) {
+        Prompter::Alert alert;
+        alert.message = L("Ayar değiştirilemedi", "Couldn't change the setting");
+        alert.informative = switched.error();
+        alert.buttons = {L("Tamam", "OK")};
+        m_parts.prompter().alert(alert);
+    }
+    if (item)
+        item->setChecked(LoginItem::enabled());
+}
+
 void HubShell::declareRows()
 {
+    m_parts.addAction("toggleLogin", [this](QAction* item) { toggleLogin(item); });
     using G = SettingsSection;
     m_parts.declare(LaunchDefaults::sound);
     m_parts.declare(LaunchDefaults::talk);
