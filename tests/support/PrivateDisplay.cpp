@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QThread>
 
+#include <algorithm>
+
 bool waitFor(const std::function<bool()>& done, int ms)
 {
     QElapsedTimer t;
@@ -69,7 +71,29 @@ bool PrivateDisplay::startWindowManager()
         return false;
     start("openbox", {"--sm-disable"});
     const X11Connection x(m_name);
-    return waitFor([&] {
-        return !x.cardinals(x.root(), x.atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 1).empty();
-    });
+    if (!waitFor([&] {
+            return !x.cardinals(x.root(), x.atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 1).empty();
+        }))
+        return false;
+    // openbox announces itself before it manages windows: a window mapped
+    // meanwhile stays unmanaged. Ready once a probe window is listed.
+    xcb_connection_t* c = x.get();
+    const xcb_window_t probe = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, x.root(), 0, 0, 8, 8, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    const auto listed = [&] {
+        const auto ids = x.cardinals(x.root(), x.atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 1024);
+        return std::find(ids.begin(), ids.end(), probe) != ids.end();
+    };
+    bool ready = false;
+    for (int tries = 0; tries < 20 && !ready; ++tries) {
+        // Mapped afresh each time: a map before the manager listens is lost.
+        xcb_unmap_window(c, probe);
+        xcb_map_window(c, probe);
+        xcb_flush(c);
+        ready = waitFor(listed, 500);
+    }
+    xcb_destroy_window(c, probe);
+    xcb_flush(c);
+    return ready && waitFor([&] { return !listed(); });
 }
