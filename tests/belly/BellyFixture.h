@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include "support/PrivateTmp.h"
 #include "support/QtPrinting.h"
 
 #include <QFileInfo>
@@ -17,21 +18,6 @@
 // under the system's temporary folder, so this points TMPDIR elsewhere.
 class BellyTest : public HomeTest {
 protected:
-    void SetUp() override
-    {
-        m_savedTmp = qgetenv("TMPDIR");
-        const QString tmp = home.root() + "/private-tmp";
-        QDir().mkpath(tmp);
-        qputenv("TMPDIR", QFile::encodeName(tmp));
-    }
-    void TearDown() override
-    {
-        if (m_savedTmp.isNull())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", m_savedTmp);
-    }
-
     QString app() const { return home.home() + "/app"; }
     QString cloud() const { return home.documents() + "/Zumbakın Karnı"; }
 
@@ -58,5 +44,5 @@ protected:
     }
 
 private:
-    QByteArray m_savedTmp;
+    PrivateTmp privateTmp{home.root() + "/private-tmp"};
 };

@@ -1,3 +1,4 @@
+#include "support/PrivateTmp.h"
 #include "documents/OfficePackage.h"
 
 #include "PackageFixtures.h"
@@ -16,26 +17,10 @@ namespace {
 // A private TMPDIR, so that leftovers of the writer can be seen.
 class OfficePackageTest : public HomeTest {
 protected:
-    void SetUp() override
-    {
-        m_savedTmp = qgetenv("TMPDIR");
-        tmp = home.root() + "/tmp";
-        QDir().mkpath(tmp);
-        qputenv("TMPDIR", QFile::encodeName(tmp));
-    }
-    void TearDown() override
-    {
-        if (m_savedTmp.isNull())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", m_savedTmp);
-    }
     QStringList leftovers() const { return QDir(tmp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden); }
 
-    QString tmp;
-
-private:
-    QByteArray m_savedTmp;
+    QString tmp = home.root() + "/tmp";
+    PrivateTmp privateTmp{tmp};
 };
 
 OfficePackage sample()
