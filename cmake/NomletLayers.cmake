@@ -22,6 +22,7 @@ set(NOMLET_LAYERS
     ai
     tools
     chat
+    voice
     onboarding
     devtools
     app

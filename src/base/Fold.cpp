@@ -10,7 +10,12 @@ QString fold(const QString& text)
     for (const QChar c : decomposed) {
         if (c.category() == QChar::Mark_NonSpacing)
             continue;
-        out.append(c == QChar(0x0131) ? QChar('i') : c);
+        if (c == QChar(0x0131))
+            out.append(QChar('i'));
+        else if (c == QChar(0x2019))
+            out.append(QChar('\''));
+        else
+            out.append(c);
     }
     return out;
 }

@@ -11,6 +11,7 @@ TEST(Fold, TurkishCaseAndDiacriticsFoldAway)
         {"ÖĞLE YEMEĞİ YEDİM", "ogle yemegi yedim"},
         {"ışık şöyle", "isik soyle"},
         {"Took a Break", "took a break"},
+        {"GIF’E ÇEVİR", "gif'e cevir"},
     };
     for (const auto& [in, out] : cases)
         EXPECT_EQ(fold(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
