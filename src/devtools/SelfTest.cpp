@@ -2,6 +2,7 @@
 
 #include "automation/ScreenshotBurst.h"
 #include "documents/DeckChecks.h"
+#include "voice/VoiceChecks.h"
 
 #include "platform/AtomicFile.h"
 #include "platform/Defaults.h"
@@ -56,10 +57,24 @@ int SelfTest::run()
     return test.run(groups());
 }
 
+namespace {
+
+// Lines a component checked itself, reported as they came.
+template <typename Lines>
+void report(SelfTest& test, const Lines& lines)
+{
+    for (const auto& line : lines)
+        test.check(line.passed, line.name);
+}
+
+} // namespace
+
 std::vector<SelfTest::Group> SelfTest::groups()
 {
     return {
+        [](SelfTest& test) { report(test, VoiceChecks::spoken()); },
         SelfTestChecks::care,
+        [](SelfTest& test) { report(test, VoiceChecks::deskTools()); },
         [](SelfTest& test) { SelfTestChecks::screenshotBursts(test, ScreenshotBurst(5, 600.0)); },
         SelfTestChecks::downloadsSweep,
         SelfTestChecks::folderRules,
@@ -77,8 +92,7 @@ std::vector<SelfTest::Group> SelfTest::groups()
         [](SelfTest& test) {
             QDir().mkpath(test.privacyDir());
             const QString slidePicture = test.picture("Nomlet sunum testi", "sunum-gorsel.png");
-            for (const DeckChecks::Line& line : DeckChecks::run(test.testRoot() + "/Sunum", slidePicture))
-                test.check(line.passed, line.name);
+            report(test, DeckChecks::run(test.testRoot() + "/Sunum", slidePicture));
         },
         SelfTestChecks::converter,
         SelfTestChecks::temporaryPlace,
