@@ -2,6 +2,7 @@
 #include "platform/Defaults.h"
 #include "platform/Paths.h"
 #include "support/TestHome.h"
+#include "voice/VoiceChecks.h"
 
 #include <QDir>
 #include <QFile>
@@ -174,23 +175,16 @@ TEST_F(HomeTest, ProgramRunsTheSelfTestBesideALiveInstance)
         << out.toStdString();
 
     // The checks of voice, care and desk automation come in their order
-    // before the belly's, the crash digest's just before the languages'.
-    const QStringList desk = {
-        "Ses komutu: \"Nomlet masaüstünü topla\" → tidy",
-        "Ses komutu: \"ekran görüntülerini tek PDF yap\" → merge",
-        "Ses komutu: \"bunu JPG'ye çevir\" → convert(\"jpg\")",
-        "Ses komutu: \"PNG yap\" → convert(\"png\")",
-        "Ses komutu: \"videoyu küçült\" → shrink",
-        "Ses komutu: \"yazıyı kopyala\" → copyText",
-        "Ses komutu: \"hepsini geri ver\" → spitAll",
-        "Ses komutu: \"geri ver\" → spitLast",
-        "Ses komutu: \"ne yedin\" → openBelly",
-        "Ses komutu: \"neler yapabilirsin\" → help",
-        "Ses komutu: \"sus\" → stopTalking",
-        "Ses komutu: \"make this a PDF\" → convert(\"pdf\")",
-        "Ses komutu: \"clean up my desktop\" → tidy",
-        "Ses komutu: \"bugün hava nasıl\" → sohbet",
-        "Ses komutu: \"bana bir fıkra anlat\" → sohbet",
+    // before the belly's, the crash digest's just before the languages'. The
+    // voice lines are the grammar's own (its tests pin their names).
+    const auto names = [](const QList<VoiceChecks::Line>& lines) {
+        QStringList out;
+        for (const VoiceChecks::Line& line : lines)
+            out << line.name;
+        return out;
+    };
+    QStringList desk = names(VoiceChecks::spoken());
+    desk << QStringList{
         "Hal hatır: sabah önce uykuyu sorar",
         "Hal hatır: iki soru arası en az 75 dakika",
         "Hal hatır: sonra suyu sorar",
@@ -199,12 +193,9 @@ TEST_F(HomeTest, ProgramRunsTheSelfTestBesideALiveInstance)
         "Hal hatır: \"su içtim\" deyince hatırlar",
         "Hal hatır: ertesi sabah dünü hatırlar",
         "Hal hatır: zor günü sonraki soruda anar",
-        "Ses komutu (araç): \"sunum modu\"",
-        "Ses komutu (araç): \"indirilenleri temizle\"",
-        "Ses komutu (araç): \"düzeni kaydet\"",
-        "Ses komutu (araç): \"düzeni geri getir\"",
-        "Ses komutu (araç): \"odaklanmam lazım\"",
-        "Ses komutu (araç): \"hide my desktop\"",
+    };
+    desk << names(VoiceChecks::deskTools());
+    desk << QStringList{
         "Seri: 10 dakikada 5 ekran görüntüsü PDF önerisi doğurur",
         "Seri: aynı seri için bir daha sormaz",
         "Seri: tek ekran görüntüsü için sormaz",
