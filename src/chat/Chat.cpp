@@ -67,76 +67,24 @@ Chat::Chat(Defaults& settings, Setup setup, QObject* parent)
 
 // ---- published state ----------------------------------------------------
 
-namespace {
-template <typename T>
-bool assign(T& field, const T& value)
-{
-    if (field == value)
-        return false;
-    field = value;
-    return true;
-}
-} // namespace
-
-void Chat::setAnswer(const QString& text)
-{
-    if (assign(m_answer, text))
-        emit changed();
-}
-
-void Chat::setBusy(bool busy)
-{
-    if (assign(m_busy, busy))
-        emit changed();
-}
-
-void Chat::setStatus(const QString& text)
-{
-    if (assign(m_status, text))
-        emit changed();
-}
-
-void Chat::setReady(bool ready)
-{
-    if (assign(m_ready, ready))
-        emit changed();
-}
-
-void Chat::setSteps(const QStringList& steps)
-{
-    if (assign(m_steps, steps))
-        emit changed();
-}
+void Chat::setAnswer(const QString& text) { publish(m_answer, text); }
+void Chat::setBusy(bool busy) { publish(m_busy, busy); }
+void Chat::setStatus(const QString& text) { publish(m_status, text); }
+void Chat::setReady(bool ready) { publish(m_ready, ready); }
+void Chat::setSteps(const QStringList& steps) { publish(m_steps, steps); }
 
 void Chat::setAttachments(const QList<QUrl>& files)
 {
-    if (assign(m_attachments, files))
-        emit attachmentsChanged();
+    if (m_attachments == files)
+        return;
+    m_attachments = files;
+    emit attachmentsChanged();
 }
 
-void Chat::setDraft(const std::optional<QString>& text)
-{
-    if (assign(m_draft, text))
-        emit changed();
-}
-
-void Chat::setTyped(const QString& text)
-{
-    if (assign(m_typed, text))
-        emit changed();
-}
-
-void Chat::setDemoMode(bool on)
-{
-    if (assign(m_demoMode, on))
-        emit changed();
-}
-
-void Chat::setShowAdd(bool on)
-{
-    if (assign(m_showAdd, on))
-        emit changed();
-}
+void Chat::setDraft(const std::optional<QString>& text) { publish(m_draft, text); }
+void Chat::setTyped(const QString& text) { publish(m_typed, text); }
+void Chat::setDemoMode(bool on) { publish(m_demoMode, on); }
+void Chat::setShowAdd(bool on) { publish(m_showAdd, on); }
 
 void Chat::setModes(const QList<Mode>& modes)
 {

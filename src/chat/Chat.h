@@ -113,6 +113,15 @@ signals:
     void modesChanged();
 
 private:
+    // Sets a published field and tells of the change, when there is one.
+    template <typename T>
+    void publish(T& field, const T& value)
+    {
+        if (field == value)
+            return;
+        field = value;
+        emit changed();
+    }
     void addOnce(const Setting<bool>& flag, const QString& id);
     void storeModes() const;
 

@@ -1,3 +1,5 @@
+#include "../privacy/PrivacyFixtures.h"
+
 #include "base/Lang.h"
 #include "chat/Chat.h"
 #include "platform/Defaults.h"
@@ -27,11 +29,7 @@ QByteArray png(int w, int h)
 {
     QImage image(w, h, QImage::Format_ARGB32);
     image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return PrivacyFixtures::png(image);
 }
 
 } // namespace
