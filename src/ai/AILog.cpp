@@ -1,6 +1,7 @@
 #include "ai/AILog.h"
 
 #include "platform/RegularFile.h"
+#include "privacy/Privacy.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -32,7 +33,10 @@ QString AILog::path() const
 
 void AILog::append(const QString& text) const
 {
-    const QString entry = QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss")) + "  " + text + '\n';
+    // The log keeps the user's words: a card, IBAN or identity number typed
+    // into the chat is masked before it reaches the disk.
+    const QString entry =
+        QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss")) + "  " + Privacy::redact(text) + '\n';
     QStringEncoder encoder(QStringConverter::Utf8);
     const QByteArray bytes = encoder.encode(entry);
     if (encoder.hasError())

@@ -4,7 +4,8 @@
 
 // The running record of what the AI engines and their tools did: "ai.log",
 // appended one entry per call as "HH:mm:ss", two spaces, the text and a line
-// feed. Never trimmed or rotated here. Main thread only; no locking.
+// feed, with card, IBAN and identity numbers masked. Never trimmed or
+// rotated here. Main thread only; no locking.
 class AILog {
 public:
     static constexpr const char* fileName = "ai.log";

@@ -93,6 +93,16 @@ TEST_F(MemoryAndLog, LogEntriesAreAppendedWithTheTimeAndTwoSpaces)
     EXPECT_TRUE(shape.match(text).hasMatch()) << text.toStdString();
 }
 
+TEST_F(MemoryAndLog, CardNumbersTypedIntoTheChatNeverReachTheLog)
+{
+    const AILog log(data(), home.root());
+    log.append(QStringLiteral("SORU: kartım 4111 1111 1111 1111, IBAN TR33 0006 1005 1978 6457 8413 26"));
+    const QByteArray text = readAll(log.path());
+    EXPECT_FALSE(text.contains("4111")) << text.constData();
+    EXPECT_FALSE(text.contains("TR33")) << text.constData();
+    EXPECT_TRUE(text.contains("  SORU: kartım [gizli], IBAN [gizli]\n")) << text.constData();
+}
+
 TEST_F(MemoryAndLog, TextsThatAreNotUnicodeAndOddFilesLoseTheEntry)
 {
     const AILog log(data(), home.root());
