@@ -25,6 +25,7 @@
 #include "belly/BellyTime.h"
 #include "belly/Store.h"
 #include "belly/views/BellyShell.h"
+#include "chat/views/ChatShell.h"
 #include "convert/views/ClickRipple.h"
 #include "convert/views/ConvertShell.h"
 #include "convert/views/Hand.h"
@@ -109,6 +110,7 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
     add<DailyShell>(s, belly());
     add<LooksShell>(s);
     add<AIShell>(s, *m_brain);
+    add<ChatShell>(s);
     add<OnboardingShell>(s, m_store, *m_ripple).quit = [this] {
         const bool ends = applicationShouldTerminate() == Quitting::Reply::TerminateNow;
         if (ends)

@@ -219,3 +219,14 @@ Result<QString> DocumentConversion::writePlainText(const QString& text, const QS
     doc.setPlainText(text);
     return write(doc, source, key, work);
 }
+
+std::optional<QString> DocumentConversion::plainText(const QString& path)
+{
+    Workspace work;
+    if (!work.isValid())
+        return std::nullopt;
+    QTextDocument doc;
+    if (!read(path, doc, work).ok())
+        return std::nullopt;
+    return doc.toPlainText();
+}

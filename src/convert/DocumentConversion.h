@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class QTextDocument;
 
 // Text documents: read in process (txt, md, html) or through LibreOffice
@@ -21,4 +23,7 @@ public:
     static Result<QString> convert(const QString& path, const QString& key);
     // Plain `text` as a document named after `source` (Helvetica 12).
     static Result<QString> writePlainText(const QString& text, const QString& source, const QString& key);
+    // The text of a document read as above (txt, md, html, htm in process;
+    // doc, docx, odt, rtf through LibreOffice); nothing when it cannot be read.
+    static std::optional<QString> plainText(const QString& path);
 };

@@ -30,7 +30,9 @@ QString unescapeUnit(QString text)
     return out + text.mid(last);
 }
 
-QStringList applicationDirs()
+} // namespace
+
+QStringList AppFinder::applicationDirs()
 {
     QStringList dirs;
     const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
@@ -44,6 +46,8 @@ QStringList applicationDirs()
     return dirs;
 }
 
+namespace {
+
 struct Entry {
     QString name;
     QString icon;
@@ -53,7 +57,7 @@ struct Entry {
 // its Icon=.
 std::optional<Entry> desktopEntry(const QString& id)
 {
-    for (const QString& dir : applicationDirs()) {
+    for (const QString& dir : AppFinder::applicationDirs()) {
         const QByteArray text = ProcFs::readFile(dir + '/' + id + ".desktop", 262144);
         if (text.isEmpty())
             continue;
@@ -89,6 +93,15 @@ AppFinder::AppFinder(ProcFs fs, std::shared_ptr<WindowList> windows)
     : m_fs(std::move(fs))
     , m_windows(std::move(windows))
 {
+}
+
+std::optional<QString> AppFinder::entryName(const QString& id)
+{
+    if (id.isEmpty() || id.contains('/'))
+        return std::nullopt;
+    if (auto entry = desktopEntry(id))
+        return entry->name;
+    return std::nullopt;
 }
 
 std::optional<AppFinder::UnitApp> AppFinder::appOfUnit(const QString& unit)

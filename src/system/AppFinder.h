@@ -35,6 +35,12 @@ public:
     };
     static std::optional<UnitApp> appOfUnit(const QString& unit);
 
+    // The XDG application folders, most personal first.
+    static QStringList applicationDirs();
+    // Name= of the desktop entry `id` (without ".desktop"), in the interface
+    // language when it has one; nothing when no such entry exists.
+    static std::optional<QString> entryName(const QString& id);
+
     // The file manager and the desktop's own shell, by desktop file id or
     // process name: never listed, never asked to quit.
     static bool isDesktopPart(const QString& id, const QString& comm);

@@ -1,0 +1,82 @@
+// The chat in the running program: the memory action, the built-in chips
+// following the interface language, and the request texts built from what
+// the other modules and the desktop say at the moment of asking.
+#include "support/WidgetTestMain.h"
+
+#include "ai/MemoryFile.h"
+#include "chat/Chat.h"
+#include "chat/views/ChatShell.h"
+#include "main/Sounds.h"
+#include "main/Timers.h"
+#include "main/views/ShellParts.h"
+#include "mascot/views/Bubble.h"
+#include "platform/Defaults.h"
+#include "platform/Paths.h"
+
+#include "support/FakeDesktop.h"
+#include "support/FakeOpener.h"
+#include "support/FakePrompter.h"
+#include "support/TestHome.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+using namespace widgettest;
+
+class ChatShellTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Defaults::standard().set("dil", "en");
+        Paths::makePrivateDir(Paths::dataDir());
+        parts = std::make_unique<ShellParts>(ShellParts::Given{std::make_shared<FakePrompter>(), opener,
+                                                               std::make_shared<ManualTimers>(), fake.desktop()},
+                                             sounds, bubble);
+        shell = std::make_unique<ChatShell>(*parts);
+        shell->declare();
+        shell->link();
+    }
+
+    TestHome home;
+    FakeDesktop fake;
+    std::shared_ptr<FakeOpener> opener = std::make_shared<FakeOpener>();
+    Sounds sounds{Defaults::standard()};
+    Bubble bubble;
+    std::unique_ptr<ShellParts> parts;
+    std::unique_ptr<ChatShell> shell;
+};
+
+TEST_F(ChatShellTest, TheMemoryActionMakesTheFileAndOpensIt)
+{
+    const QString path = Paths::dataDir() + "/hafiza.txt";
+    ASSERT_FALSE(QFileInfo::exists(path));
+    parts->run("memory");
+    EXPECT_TRUE(QFileInfo(path).isFile());
+    EXPECT_EQ(QFileInfo(path).size(), 0);
+    EXPECT_EQ(opener->opened, QList<QUrl>{QUrl::fromLocalFile(path)});
+    EXPECT_EQ(parts->services().find<MemoryFile>(), &shell->memory());
+    EXPECT_EQ(parts->services().find<Chat>(), &shell->chat());
+}
+
+TEST_F(ChatShellTest, ChipsFollowTheLanguageAtOnce)
+{
+    EXPECT_EQ(shell->chat().modes().first().name, QString("Screenshot report"));
+    Defaults::standard().set("dil", "tr");
+    EXPECT_EQ(shell->chat().modes().first().name, QString("Ekran görüntüsü raporu"));
+}
+
+TEST_F(ChatShellTest, RequestTextsReadTheMomentOfAsking)
+{
+    EXPECT_TRUE(shell->systemPrompt().contains("bunlara uy):\n(henüz boş)\n"));
+    ASSERT_TRUE(shell->memory().store({"elle yazılan not"}).ok());
+    EXPECT_TRUE(shell->systemPrompt().contains("bunlara uy):\n- elle yazılan not\n"));
+
+    fake.windows->listed = {{7, int(QCoreApplication::applicationPid()), "nomlet", "Nomlet", ""}};
+    fake.windows->focused = 7;
+    const QStringList lines = shell->liveStatus().split('\n');
+    ASSERT_EQ(lines.size(), 8);
+    EXPECT_TRUE(lines[6].startsWith("Önde açık uygulama: Nomlet (seninle konuşuyor). ")) << lines[6].toStdString();
+    EXPECT_TRUE(lines[3].startsWith("Yerin: ekranın ")) << lines[3].toStdString();
+}
+
+NOMLET_OFFSCREEN_WIDGET_TEST_MAIN
