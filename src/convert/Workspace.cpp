@@ -8,7 +8,10 @@
 #include <QFileInfo>
 #include <QProcessEnvironment>
 
+#include <algorithm>
 #include <atomic>
+
+#include <unistd.h>
 
 namespace {
 
@@ -50,7 +53,7 @@ QString Workspace::folder(const QString& path)
 
 ProcessRunner::Result Workspace::run(ProcessRunner::Options options, const QString& workDir, const QString& seen)
 {
-    options.maxAddressSpace = kMaxAddressSpace;
+    options.maxResident = maxResident();
     if (const int cap = timeCap.load(); cap > 0)
         options.timeoutMs = std::min(options.timeoutMs, cap);
     if (workDir.isEmpty())
@@ -79,6 +82,15 @@ ProcessRunner::Result Workspace::run(ProcessRunner::Options options, const QStri
     const ProcessRunner::Result result = ProcessRunner::run(options);
     QDir(tmp).removeRecursively();
     return result;
+}
+
+qint64 Workspace::maxResident()
+{
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return kMaxResident;
+    return std::min(kMaxResident, qint64(pages) * pageSize / 2);
 }
 
 QString Workspace::tookTooLong()

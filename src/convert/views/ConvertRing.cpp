@@ -5,6 +5,7 @@
 #include "platform/MainThread.h"
 #include "platform/PointerQuery.h"
 
+#include <QScreen>
 #include <QWidget>
 
 ConvertRing::ConvertRing(std::shared_ptr<PointerQuery> pointer, Timers& timers, QObject* parent)
@@ -34,8 +35,12 @@ void ConvertRing::show(QWidget* around, const QList<QUrl>& urls, const QList<Con
                                               pick(bubble < 0 ? std::nullopt : std::optional(targets.value(bubble)));
                                       }));
     panel->stillPictures = stillPictures;
-    if (around)
-        panel->setGeometry(RingModel::panelRect(around->frameGeometry()));
+    if (around) {
+        std::optional<QRect> visible;
+        if (QScreen* screen = around->screen())
+            visible = screen->availableGeometry();
+        panel->setGeometry(RingModel::panelRect(around->frameGeometry(), visible));
+    }
     panel->show();
     // Above the monster and above its speech bubble, which would take the drag.
     panel->raise();

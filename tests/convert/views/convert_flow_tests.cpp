@@ -5,6 +5,7 @@
 #include "support/WidgetTestMain.h"
 
 #include "base/Lang.h"
+#include "base/UsageStats.h"
 #include "belly/BellyShelf.h"
 #include "belly/Store.h"
 #include "convert/views/CardView.h"
@@ -225,17 +226,41 @@ TEST_F(Flow, TheTextBubbleCopiesTheTextAndCountsItsWords)
 
 TEST_F(Flow, AFailedConversionSaysItsFirstErrorAndOpensNoCard)
 {
-    const QString broken = work + "/broken.png";
-    QFile f(broken);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("not a picture");
-    f.close();
-    shell->convert({QUrl::fromLocalFile(broken)}, pdf());
-    ASSERT_TRUE(until([&] { return bubble.text().startsWith("I couldn't convert that: broken.png"); }, 60000))
+    QList<QUrl> broken;
+    for (const QString name : {"broken.png", "worse.png"}) {
+        QFile f(work + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a picture");
+        broken << QUrl::fromLocalFile(f.fileName());
+    }
+    shell->convert(broken, pdf());
+    ASSERT_TRUE(until([&] { return bubble.text().startsWith("I couldn't convert that: "); }, 60000))
         << bubble.text().toStdString();
+    // Of two failures only the first is said.
+    EXPECT_TRUE(bubble.text().startsWith("I couldn't convert that: broken.png: ")) << bubble.text().toStdString();
+    EXPECT_FALSE(bubble.text().contains("worse.png"));
     EXPECT_EQ(parts->reactions().last(), ShellParts::Reaction::Burp);
     EXPECT_FALSE(shell->placeBubble().isShown());
     EXPECT_TRUE(store->files().isEmpty());
+}
+
+// Every conversion counts once by its target, the text of pictures too,
+// whether it works or not.
+TEST_F(Flow, EachConversionIsCountedByItsTarget)
+{
+    const auto counted = [](const QString& key) {
+        int total = 0;
+        for (const auto& day : UsageStats::shared().days())
+            total += day.value(key);
+        return total;
+    };
+    const int pdfs = counted("donustur.pdf");
+    const int texts = counted("donustur.text");
+    convertToCard(picture("photo.png"), pdf());
+    EXPECT_EQ(counted("donustur.pdf"), pdfs + 1);
+    shell->convert({QUrl::fromLocalFile(picture("blank.png"))}, {"text", "Text", {}});
+    EXPECT_EQ(counted("donustur.text"), texts + 1);
+    ASSERT_TRUE(until([&] { return bubble.text().startsWith("I couldn't"); }, 60000));
 }
 
 NOMLET_WIDGET_TEST_MAIN
