@@ -4,6 +4,7 @@
 #include "main/Timers.h"
 #include "platform/MainThread.h"
 #include "platform/PointerQuery.h"
+#include "platform/views/ShapedWindow.h"
 
 #include <QScreen>
 #include <QWidget>
@@ -41,6 +42,8 @@ void ConvertRing::show(QWidget* around, const QList<QUrl>& urls, const QList<Con
             visible = screen->availableGeometry();
         panel->setGeometry(RingModel::panelRect(around->frameGeometry(), visible));
     }
+    if (shape)
+        new ShapedWindow(panel, shape);
     panel->show();
     // Above the monster and above its speech bubble, which would take the drag.
     panel->raise();

@@ -57,6 +57,7 @@ protected:
         parts->setMonster(monster);
         shell = std::make_unique<ConvertShell>(*parts, std::make_shared<BellyShelf>(store),
                                                [this](const QList<QUrl>& urls, bool) { fed.append(urls); });
+        shell->declare();
     }
     void TearDown() override
     {
@@ -130,10 +131,22 @@ TEST_F(Flow, NextToOriginalPutsTheOutputBesideTheSourceUnderAFreeName)
     const QString source = picture("photo.png");
     const QByteArray before = bytes(source);
     shell->convert({QUrl::fromLocalFile(source)}, pdf());
-    // Still converting 0.6 s later: the working line shows.
+    // Busy from the start, so that no chatter takes the working line's place.
+    EXPECT_TRUE(parts->busy().is("convert"));
+    // Still converting 0.6 s later: the working line shows, and the monster
+    // chews on for as long as the conversion runs, bubbles or not.
     timers->advance(ConvertShell::kWorkingLineMs);
     EXPECT_EQ(bubble.text(), "Chewing… PDF coming up.");
+    double& chew = monster->monster().state().chewTime;
+    for (int i = 0; i < 3; ++i) {
+        chew = -1; // this chew is over
+        timers->advance(ConvertShell::kChewMs);
+        EXPECT_EQ(chew, 0) << "chewing again after " << i + 1 << " chews";
+    }
     ASSERT_TRUE(until([&] { return shell->placeBubble().isShown(); }, 60000));
+    chew = -1;
+    timers->advance(ConvertShell::kChewMs * 2);
+    EXPECT_EQ(chew, -1); // done: no more chewing
     EXPECT_FALSE(bubble.shown()); // the card replaces the line
 
     // Waiting in the belly, not beside the source.
@@ -233,7 +246,8 @@ TEST_F(Flow, AFailedConversionSaysItsFirstErrorAndOpensNoCard)
         f.write("not a picture");
         broken << QUrl::fromLocalFile(f.fileName());
     }
-    shell->convert(broken, pdf());
+    // One line per file (a PDF would be one of them all).
+    shell->convert(broken, {"jpg", "JPG", {}});
     ASSERT_TRUE(until([&] { return bubble.text().startsWith("I couldn't convert that: "); }, 60000))
         << bubble.text().toStdString();
     // Of two failures only the first is said.
@@ -242,6 +256,7 @@ TEST_F(Flow, AFailedConversionSaysItsFirstErrorAndOpensNoCard)
     EXPECT_EQ(parts->reactions().last(), ShellParts::Reaction::Burp);
     EXPECT_FALSE(shell->placeBubble().isShown());
     EXPECT_TRUE(store->files().isEmpty());
+    EXPECT_FALSE(parts->busy().is("convert")); // the work is over
 }
 
 // Every conversion counts once by its target, the text of pictures too,
