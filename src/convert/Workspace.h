@@ -49,11 +49,17 @@ public:
     // takes about 2.4 GB to encode on eight cores.
     static constexpr qint64 kMaxResident = qint64(6) << 30;
     static qint64 maxResident();
+    // Where the user's systemd runs and makes scopes, each program runs in a
+    // scope of its own with that bound as MemoryMax as well: the path of
+    // systemd-run then, else empty (the watch alone bounds).
+    static QString scopeTool();
     // The failure of a program that ran out of time, the same in every converter.
     static QString tookTooLong();
     // Caps every converter program's time (tests); 0 lifts the cap.
     static void capTime(int ms);
 
 private:
+    static ProcessRunner::Options inScope(ProcessRunner::Options options);
+
     QTemporaryDir m_dir;
 };

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QThread>
 #include <QUuid>
 
@@ -153,4 +154,50 @@ for i in range(32):
         if (!gone)
             ::kill(pid, SIGKILL);
     }
+}
+
+// Where a user manager makes scopes (none runs here: a stand-in for
+// systemd-run that writes down what it was asked and runs the program), a
+// program runs in a scope of its own bounded to the same memory; where none
+// answers, it runs as it is.
+TEST_F(ChildPrograms, RunInABoundedScopeWhereTheUsersSystemdMakesThem)
+{
+    const QByteArray savedPath = qgetenv("PATH");
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const auto restore = qScopeGuard([&] {
+        qputenv("PATH", savedPath);
+        qputenv("XDG_RUNTIME_DIR", savedRuntime);
+        qunsetenv("SCOPE_LOG");
+    });
+    const QString bin = home.home() + "/bin";
+    const QString runtime = home.home() + "/run";
+    const QString log = home.root() + "/scopes";
+    QDir().mkpath(runtime);
+    home.write("bin/systemd-run",
+               "#!/bin/sh\necho \"$*\" >> \"$SCOPE_LOG\"\nwhile [ \"$1\" != -- ]; do shift; done\nshift\nexec \"$@\"\n");
+    QFile::setPermissions(bin + "/systemd-run", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    qputenv("PATH", QFile::encodeName(bin) + ':' + savedPath);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    qputenv("SCOPE_LOG", QFile::encodeName(log));
+
+    ProcessRunner::Options o;
+    o.program = "/bin/sh";
+    o.arguments = {"-c", "echo in"};
+    // No user manager (no private socket): no scope.
+    EXPECT_EQ(Workspace::scopeTool(), QString());
+    EXPECT_EQ(Workspace::run(o, home.root() + "/is").stdoutBytes, "in\n");
+    EXPECT_FALSE(QFileInfo::exists(log));
+
+    home.write("run/systemd/private", "");
+    EXPECT_EQ(Workspace::scopeTool(), bin + "/systemd-run");
+    const ProcessRunner::Result r = Workspace::run(o, home.root() + "/is");
+    EXPECT_TRUE(r.ok());
+    EXPECT_EQ(r.stdoutBytes, "in\n");
+    QFile asked(log);
+    ASSERT_TRUE(asked.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = asked.readAll().trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 2); // the one probe, then the program
+    EXPECT_EQ(lines[0], "--user --scope --quiet --collect -p MemoryMax=64M -- true");
+    EXPECT_EQ(lines[1], "--user --scope --quiet --collect -p MemoryMax=" + QByteArray::number(Workspace::maxResident())
+                            + " -p MemorySwapMax=0 -- /bin/sh -c echo in");
 }
