@@ -119,55 +119,71 @@ bool hasExited(pid_t pid)
     return info.si_pid == pid;
 }
 
+// The session and the resident bytes of process `pid`, from /proc.
+bool readStat(const char* pid, long long& session, qint64& resident)
+{
+    static const long pageSize = ::sysconf(_SC_PAGESIZE);
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%s/stat", pid);
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char buf[1024];
+    const ssize_t n = ::read(fd, buf, sizeof buf - 1);
+    ::close(fd);
+    if (n <= 0)
+        return false;
+    buf[n] = 0;
+    // The name may hold spaces and parentheses: the fields start after the last ')'.
+    const char* rest = std::strrchr(buf, ')');
+    if (!rest)
+        return false;
+    char state = 0;
+    long long parent = 0, group = 0, rss = 0;
+    // state ppid pgrp session tty_nr tpgid flags minflt cminflt majflt cmajflt utime stime cutime cstime
+    // priority nice num_threads itrealvalue starttime vsize rss
+    if (std::sscanf(rest + 1, " %c %lld %lld %lld %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d %*d %*d %*u %*u %lld",
+                    &state, &parent, &group, &session, &rss)
+        != 5)
+        return false;
+    resident = qint64(rss) * pageSize;
+    return true;
+}
+
 // The processes of the session `session` leads, with their resident
-// memory, from /proc. Address space is not the measure: a program maps far
-// more than it uses (x264 reserves per thread).
+// memory. Address space is not the measure: a program maps far more than
+// it uses (x264 reserves per thread). A walk over /proc costs some
+// milliseconds, so between walks only the members found last are read.
 struct SessionMemory {
     qint64 bytes = 0;
     std::vector<pid_t> members;
-};
 
-SessionMemory sessionMemory(pid_t session)
-{
-    static const long pageSize = ::sysconf(_SC_PAGESIZE);
-    SessionMemory memory;
-    DIR* proc = ::opendir("/proc");
-    if (!proc)
-        return memory;
-    while (const dirent* entry = ::readdir(proc)) {
-        if (entry->d_name[0] < '1' || entry->d_name[0] > '9')
-            continue;
-        char path[64];
-        std::snprintf(path, sizeof path, "/proc/%s/stat", entry->d_name);
-        const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        char buf[1024];
-        const ssize_t n = ::read(fd, buf, sizeof buf - 1);
-        ::close(fd);
-        if (n <= 0)
-            continue;
-        buf[n] = 0;
-        // The name may hold spaces and parentheses: the fields start after the last ')'.
-        const char* rest = std::strrchr(buf, ')');
-        if (!rest)
-            continue;
-        char state = 0;
-        long long parent = 0, group = 0, sid = 0, rss = 0;
-        // state ppid pgrp session tty_nr tpgid flags minflt cminflt majflt cmajflt utime stime cutime cstime
-        // priority nice num_threads itrealvalue starttime vsize rss
-        if (std::sscanf(rest + 1,
-                        " %c %lld %lld %lld %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d %*d %*d %*u %*u %lld",
-                        &state, &parent, &group, &sid, &rss)
-                != 5
-            || sid != session)
-            continue;
-        memory.members.push_back(pid_t(std::atoll(entry->d_name)));
-        memory.bytes += qint64(rss) * pageSize;
+    void measure(pid_t session, bool walk)
+    {
+        bytes = 0;
+        std::vector<pid_t> found;
+        const auto count = [&](const char* pid) {
+            long long sid = 0;
+            qint64 resident = 0;
+            if (!readStat(pid, sid, resident) || sid != session)
+                return;
+            found.push_back(pid_t(std::atoll(pid)));
+            bytes += resident;
+        };
+        if (walk) {
+            if (DIR* proc = ::opendir("/proc")) {
+                while (const dirent* entry = ::readdir(proc))
+                    if (entry->d_name[0] >= '1' && entry->d_name[0] <= '9')
+                        count(entry->d_name);
+                ::closedir(proc);
+            }
+        } else {
+            for (const pid_t member : members)
+                count(QByteArray::number(member).constData());
+        }
+        members = std::move(found);
     }
-    ::closedir(proc);
-    return memory;
-}
+};
 
 // Keeps a SIGPIPE from writing to a child that closed its input in this
 // thread only, and swallows the one such a write raises.
@@ -395,12 +411,17 @@ ProcessRunner::Result ProcessRunner::run(const Options& options)
     qint64 termAt = -1;
     bool killed = false;
 
+    SessionMemory memory;
     qint64 memoryCheckAt = 0;
+    qint64 memoryWalkAt = 0;
     while (!hasExited(pid)) {
         const qint64 now = clock.elapsed();
         if (options.maxResident > 0 && !killed && now >= memoryCheckAt) {
             memoryCheckAt = now + kMemoryCheckMs;
-            const SessionMemory memory = sessionMemory(pid);
+            const bool walk = now >= memoryWalkAt;
+            if (walk)
+                memoryWalkAt = now + kMemoryWalkMs;
+            memory.measure(pid, walk);
             if (memory.bytes > options.maxResident) {
                 // No grace: memory is what runs out meanwhile. A process
                 // that left the group is still of the session.

@@ -28,11 +28,13 @@ public:
         qint64 maxOutput = 64 * 1024 * 1024;    // per channel; more is read and dropped
         qint64 maxAddressSpace = 0;             // bytes of address space the program may map; 0: no limit
         // Bytes the program and every process it started may keep in memory
-        // together (resident, looked at every kMemoryCheckMs); past it the
-        // whole lot is killed at once. 0: no limit.
+        // together (resident, looked at every kMemoryCheckMs, new processes
+        // found every kMemoryWalkMs); past it the whole lot is killed at
+        // once. 0: no limit.
         qint64 maxResident = 0;
     };
     static constexpr int kMemoryCheckMs = 50;
+    static constexpr int kMemoryWalkMs = 250;
 
     struct Result {
         bool started = false;
