@@ -5,6 +5,7 @@
 
 #include <QLineF>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -72,10 +73,20 @@ QString RingModel::eatNote() const
     return count < 2 ? L("karnıma", "belly") : ConvertTalk::filesText(count);
 }
 
-QRect RingModel::panelRect(const QRect& anchor)
+QRect RingModel::panelRect(const QRect& anchor, const std::optional<QRect>& visible)
 {
     const QPointF c = QRectF(anchor).center();
-    return QRect(qRound(c.x() - kSide / 2.0), qRound(c.y() - kSide / 2.0), kSide, kSide);
+    QRect panel(qRound(c.x() - kSide / 2.0), qRound(c.y() - kSide / 2.0), kSide, kSide);
+    if (!visible || visible->isEmpty())
+        return panel;
+    const auto inside = [](int start, int side, int from, int length) {
+        if (length < side)
+            return from + (length - side) / 2;
+        return std::clamp(start, from, from + length - side);
+    };
+    panel.moveTo(inside(panel.x(), kSide, visible->x(), visible->width()),
+                 inside(panel.y(), kSide, visible->y(), visible->height()));
+    return panel;
 }
 
 bool RingModel::stays(QPoint pointer, bool leftHeld, QPointF centre)

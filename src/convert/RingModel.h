@@ -42,8 +42,11 @@ struct RingModel {
     static QString eatTitle();
     QString eatNote() const;
 
-    // The panel, centred on the anchor's frame (screen coordinates).
-    static QRect panelRect(const QRect& anchor);
+    // The panel, centred on the anchor's frame (screen coordinates) and
+    // moved inward until all of it lies on `visible`, so that a monster in
+    // a corner still has every bubble within reach. Centred on `visible`
+    // along a side shorter than the panel; unmoved without a screen.
+    static QRect panelRect(const QRect& anchor, const std::optional<QRect>& visible = std::nullopt);
     // Whether the ring stays open with the pointer at `pointer`.
     static bool stays(QPoint pointer, bool leftHeld, QPointF centre);
 };

@@ -6,9 +6,15 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 
+#include <algorithm>
 #include <atomic>
+
+#include <unistd.h>
 
 namespace {
 
@@ -50,11 +56,11 @@ QString Workspace::folder(const QString& path)
 
 ProcessRunner::Result Workspace::run(ProcessRunner::Options options, const QString& workDir, const QString& seen)
 {
-    options.maxAddressSpace = kMaxAddressSpace;
+    options.maxResident = maxResident();
     if (const int cap = timeCap.load(); cap > 0)
         options.timeoutMs = std::min(options.timeoutMs, cap);
     if (workDir.isEmpty())
-        return ProcessRunner::run(options);
+        return ProcessRunner::run(inScope(options));
 
     // soffice and gs leave files in the temporary folder, killed or not:
     // theirs is ours, and goes with the run.
@@ -76,9 +82,57 @@ ProcessRunner::Result Workspace::run(ProcessRunner::Options options, const QStri
                             + options.arguments;
         options.program = Safety::sandboxTool();
     }
-    const ProcessRunner::Result result = ProcessRunner::run(options);
+    const ProcessRunner::Result result = ProcessRunner::run(inScope(options));
     QDir(tmp).removeRecursively();
     return result;
+}
+
+QString Workspace::scopeTool()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("systemd-run"));
+    if (runtime.isEmpty() || tool.isEmpty() || !QFileInfo::exists(runtime + "/systemd/private"))
+        return {};
+    // Asked once per user manager and tool: a manager that cannot make
+    // scopes (no delegation, a refusal) leaves the watch alone to bound.
+    static QMutex lock;
+    static QHash<QString, bool> works;
+    const QString key = runtime + '\n' + tool;
+    QMutexLocker locked(&lock);
+    if (!works.contains(key)) {
+        ProcessRunner::Options probe;
+        probe.program = tool;
+        probe.arguments = {"--user", "--scope", "--quiet", "--collect", "-p", "MemoryMax=64M", "--", "true"};
+        probe.timeoutMs = 5000;
+        works.insert(key, ProcessRunner::run(probe).ok());
+    }
+    return works.value(key) ? tool : QString();
+}
+
+ProcessRunner::Options Workspace::inScope(ProcessRunner::Options options)
+{
+    const QString tool = scopeTool();
+    if (tool.isEmpty() || options.maxResident <= 0)
+        return options;
+    // The scope's program is the one the runner started (systemd-run execs
+    // it): same process, same group and session, so time-outs, the watch
+    // and the death of Nomlet reach it as before; the kernel bounds the
+    // memory of all of it, whatever leaves the session.
+    const QString bound = QString::number(options.maxResident);
+    options.arguments = QStringList{"--user", "--scope", "--quiet", "--collect", "-p", "MemoryMax=" + bound,
+                                    "-p", "MemorySwapMax=0", "--", options.program}
+                        + options.arguments;
+    options.program = tool;
+    return options;
+}
+
+qint64 Workspace::maxResident()
+{
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return kMaxResident;
+    return std::min(kMaxResident, qint64(pages) * pageSize / 2);
 }
 
 QString Workspace::tookTooLong()

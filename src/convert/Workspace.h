@@ -34,8 +34,10 @@ public:
     static QString folder(const QString& path);
 
     // Runs one of the converters' programs (soffice, gs, ffmpeg): in a
-    // process group of its own that dies with Nomlet, with at most
-    // kMaxAddressSpace of address space, and with its temporary files in a
+    // process group of its own that dies with Nomlet, killed with all it
+    // started once they keep more than maxResident() in memory together
+    // (a hostile file cannot take the machine's memory, while an encoder
+    // may map what it likes), and with its temporary files in a
     // private folder inside `workDir` that is removed when it ends, however
     // it ends. An empty `workDir` leaves the temporary folder as it is.
     // With `seen`, a program that uses /tmp whatever TMPDIR says (soffice
@@ -43,12 +45,21 @@ public:
     // bwrap runs; it sees the rest as it is, `seen` (its files) included.
     static ProcessRunner::Result run(ProcessRunner::Options options, const QString& workDir,
                                      const QString& seen = {});
-    static constexpr qint64 kMaxAddressSpace = qint64(2) << 30;
+    // 6 GB, or half the machine's memory when that is less: a 4K film
+    // takes about 2.4 GB to encode on eight cores.
+    static constexpr qint64 kMaxResident = qint64(6) << 30;
+    static qint64 maxResident();
+    // Where the user's systemd runs and makes scopes, each program runs in a
+    // scope of its own with that bound as MemoryMax as well: the path of
+    // systemd-run then, else empty (the watch alone bounds).
+    static QString scopeTool();
     // The failure of a program that ran out of time, the same in every converter.
     static QString tookTooLong();
     // Caps every converter program's time (tests); 0 lifts the cap.
     static void capTime(int ms);
 
 private:
+    static ProcessRunner::Options inScope(ProcessRunner::Options options);
+
     QTemporaryDir m_dir;
 };

@@ -5,6 +5,9 @@
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -115,6 +118,72 @@ bool hasExited(pid_t pid)
         return errno != EINTR; // not ours to wait for any more: nothing left to watch
     return info.si_pid == pid;
 }
+
+// The session and the resident bytes of process `pid`, from /proc.
+bool readStat(const char* pid, long long& session, qint64& resident)
+{
+    static const long pageSize = ::sysconf(_SC_PAGESIZE);
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%s/stat", pid);
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char buf[1024];
+    const ssize_t n = ::read(fd, buf, sizeof buf - 1);
+    ::close(fd);
+    if (n <= 0)
+        return false;
+    buf[n] = 0;
+    // The name may hold spaces and parentheses: the fields start after the last ')'.
+    const char* rest = std::strrchr(buf, ')');
+    if (!rest)
+        return false;
+    char state = 0;
+    long long parent = 0, group = 0, rss = 0;
+    // state ppid pgrp session tty_nr tpgid flags minflt cminflt majflt cmajflt utime stime cutime cstime
+    // priority nice num_threads itrealvalue starttime vsize rss
+    if (std::sscanf(rest + 1, " %c %lld %lld %lld %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d %*d %*d %*u %*u %lld",
+                    &state, &parent, &group, &session, &rss)
+        != 5)
+        return false;
+    resident = qint64(rss) * pageSize;
+    return true;
+}
+
+// The processes of the session `session` leads, with their resident
+// memory. Address space is not the measure: a program maps far more than
+// it uses (x264 reserves per thread). A walk over /proc costs some
+// milliseconds, so between walks only the members found last are read.
+struct SessionMemory {
+    qint64 bytes = 0;
+    std::vector<pid_t> members;
+
+    void measure(pid_t session, bool walk)
+    {
+        bytes = 0;
+        std::vector<pid_t> found;
+        const auto count = [&](const char* pid) {
+            long long sid = 0;
+            qint64 resident = 0;
+            if (!readStat(pid, sid, resident) || sid != session)
+                return;
+            found.push_back(pid_t(std::atoll(pid)));
+            bytes += resident;
+        };
+        if (walk) {
+            if (DIR* proc = ::opendir("/proc")) {
+                while (const dirent* entry = ::readdir(proc))
+                    if (entry->d_name[0] >= '1' && entry->d_name[0] <= '9')
+                        count(entry->d_name);
+                ::closedir(proc);
+            }
+        } else {
+            for (const pid_t member : members)
+                count(QByteArray::number(member).constData());
+        }
+        members = std::move(found);
+    }
+};
 
 // Keeps a SIGPIPE from writing to a child that closed its input in this
 // thread only, and swallows the one such a write raises.
@@ -342,8 +411,27 @@ ProcessRunner::Result ProcessRunner::run(const Options& options)
     qint64 termAt = -1;
     bool killed = false;
 
+    SessionMemory memory;
+    qint64 memoryCheckAt = 0;
+    qint64 memoryWalkAt = 0;
     while (!hasExited(pid)) {
         const qint64 now = clock.elapsed();
+        if (options.maxResident > 0 && !killed && now >= memoryCheckAt) {
+            memoryCheckAt = now + kMemoryCheckMs;
+            const bool walk = now >= memoryWalkAt;
+            if (walk)
+                memoryWalkAt = now + kMemoryWalkMs;
+            memory.measure(pid, walk);
+            if (memory.bytes > options.maxResident) {
+                // No grace: memory is what runs out meanwhile. A process
+                // that left the group is still of the session.
+                result.overMemory = true;
+                killed = true;
+                ::kill(-pid, SIGKILL);
+                for (const pid_t member : memory.members)
+                    ::kill(member, SIGKILL);
+            }
+        }
         if (!result.timedOut && now >= options.timeoutMs) {
             result.timedOut = true;
             termAt = now;
@@ -356,6 +444,8 @@ ProcessRunner::Result ProcessRunner::run(const Options& options)
         qint64 wait = killed ? 100 : (result.timedOut ? termAt + options.graceMs : options.timeoutMs) - now;
         if (pidfd.fd < 0)
             wait = qMin<qint64>(wait, 20); // no exit notification: look now and then
+        if (options.maxResident > 0 && !killed)
+            wait = qMin<qint64>(wait, memoryCheckAt - now);
         wait = std::clamp<qint64>(wait, 0, 1000);
 
         pollfd fds[4];
@@ -394,7 +484,7 @@ ProcessRunner::Result ProcessRunner::run(const Options& options)
     drain(out.read, result.stdoutBytes, options.maxOutput, kReadAfterExit, result.truncated);
     drain(err.read, result.stderrBytes, options.maxOutput, kReadAfterExit, result.truncated);
     // The child is not reaped yet, so its group id cannot have been reused.
-    if (result.timedOut)
+    if (result.timedOut || result.overMemory)
         ::kill(-pid, SIGKILL);
 
     int status = 0;

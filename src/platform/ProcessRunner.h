@@ -10,7 +10,8 @@
 // shell), a time limit, its output read while it runs. The child runs in a
 // session and process group of its own under a small keeper process; on
 // time-out the whole group gets SIGTERM, then SIGKILL after the grace
-// period. When this process dies, even by SIGKILL, the keeper kills the
+// period; past a memory bound every process of the session is killed at
+// once. When this process dies, even by SIGKILL, the keeper kills the
 // whole group, so no child or grandchild outlives it. Works on any thread
 // and needs no event loop.
 class ProcessRunner {
@@ -26,7 +27,14 @@ public:
         bool mergeChannels = false;             // stderr into the same pipe as stdout
         qint64 maxOutput = 64 * 1024 * 1024;    // per channel; more is read and dropped
         qint64 maxAddressSpace = 0;             // bytes of address space the program may map; 0: no limit
+        // Bytes the program and every process it started may keep in memory
+        // together (resident, looked at every kMemoryCheckMs, new processes
+        // found every kMemoryWalkMs); past it the whole lot is killed at
+        // once. 0: no limit.
+        qint64 maxResident = 0;
     };
+    static constexpr int kMemoryCheckMs = 50;
+    static constexpr int kMemoryWalkMs = 250;
 
     struct Result {
         bool started = false;
@@ -37,10 +45,11 @@ public:
         int signal = 0;
         QByteArray stdoutBytes; // everything, when the channels are merged
         QByteArray stderrBytes;
+        bool overMemory = false; // killed for keeping more than maxResident in memory
         bool truncated = false; // some output went beyond maxOutput
         qint64 durationMs = 0;
 
-        bool ok() const { return started && !timedOut && !crashed && exitCode == 0; }
+        bool ok() const { return started && !timedOut && !overMemory && !crashed && exitCode == 0; }
     };
 
     static Result run(const Options& options);

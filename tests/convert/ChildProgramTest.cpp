@@ -4,7 +4,12 @@
 #include "privacy/Safety.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QScopeGuard>
+#include <QThread>
 #include <QUuid>
+
+#include <csignal>
 
 using namespace ConvertFixtures;
 
@@ -41,7 +46,7 @@ protected:
 
 } // namespace
 
-TEST_F(ChildPrograms, RunInTheirOwnTemporaryFolderWithCappedMemory)
+TEST_F(ChildPrograms, RunInTheirOwnTemporaryFolder)
 {
     const QString work = home.root() + "/is";
     ProcessRunner::Options o;
@@ -49,7 +54,8 @@ TEST_F(ChildPrograms, RunInTheirOwnTemporaryFolderWithCappedMemory)
     o.arguments = {"-c", "ulimit -v; echo \"$TMPDIR\"; touch \"$TMPDIR/kalinti\""};
     const ProcessRunner::Result r = Workspace::run(o, work);
     ASSERT_TRUE(r.ok());
-    EXPECT_EQ(r.stdoutBytes, QByteArray::number(Workspace::kMaxAddressSpace / 1024) + '\n' + (work + "/tmp\n").toUtf8());
+    // Address space is free: what counts is the memory kept.
+    EXPECT_EQ(r.stdoutBytes, "unlimited\n" + (work + "/tmp\n").toUtf8());
     EXPECT_FALSE(QFileInfo::exists(work + "/tmp")); // gone with what the program left
 
     // soffice makes its socket in /tmp whatever TMPDIR says: given the
@@ -93,4 +99,105 @@ TEST_F(ChildPrograms, ATimeOutSaysSoAndLeavesNothingBehind)
         EXPECT_EQ(cut.errors, QStringList{QFileInfo(c.path).fileName() + ": The conversion took too long."});
         EXPECT_EQ(leftInTmp(), QStringList());
     }
+}
+
+// A hostile file that makes a program take 8 GB: the program, and the
+// helper it left running in a group of its own, are killed past the bound,
+// long before the 8 GB, and nothing of them is left.
+TEST_F(ChildPrograms, AProgramTakingTooMuchMemoryIsKilledWithAllItStarted)
+{
+    ASSERT_LE(Workspace::maxResident(), Workspace::kMaxResident);
+    ASSERT_GE(Workspace::maxResident(), qint64(1) << 30);
+    const QString pids = home.root() + "/pids";
+    // The helper sleeps in a group of its own; the program fills 8 GB a
+    // quarter at a time, each touched, and would report each quarter.
+    const QString script = QString(R"(
+import os, subprocess, sys, time
+helper = subprocess.Popen(["sleep", "300"], start_new_session=False, preexec_fn=os.setpgrp)
+open(sys.argv[1], "w").write("%d %d\n" % (os.getpid(), helper.pid))
+kept = []
+for i in range(32):
+    kept.append(bytearray(b"x") * (256 << 20))
+    print(i, flush=True)
+)");
+    ProcessRunner::Options o;
+    o.program = "python3";
+    o.arguments = {"-c", script, pids};
+    o.timeoutMs = 60000;
+    QElapsedTimer clock;
+    clock.start();
+    const ProcessRunner::Result r = Workspace::run(o, home.root() + "/is");
+    EXPECT_TRUE(r.overMemory);
+    EXPECT_FALSE(r.ok());
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_LT(clock.elapsed(), 30000);
+    // It got past 1 GB, not past the bound.
+    const QList<QByteArray> quarters = r.stdoutBytes.trimmed().split('\n');
+    EXPECT_GE(quarters.size(), 4);
+    EXPECT_LE(qint64(quarters.size()) * (256 << 20), Workspace::maxResident());
+
+    QFile file(pids);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> ids = file.readAll().trimmed().split(' ');
+    ASSERT_EQ(ids.size(), 2);
+    for (const QByteArray& id : ids) {
+        const pid_t pid = pid_t(id.toInt());
+        ASSERT_GT(pid, 0);
+        bool gone = false;
+        for (int i = 0; i < 100 && !gone; ++i) {
+            QFile stat(QString("/proc/%1/stat").arg(pid));
+            gone = !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z ");
+            if (!gone)
+                QThread::msleep(20);
+        }
+        EXPECT_TRUE(gone) << "still running: " << pid;
+        if (!gone)
+            ::kill(pid, SIGKILL);
+    }
+}
+
+// Where a user manager makes scopes (none runs here: a stand-in for
+// systemd-run that writes down what it was asked and runs the program), a
+// program runs in a scope of its own bounded to the same memory; where none
+// answers, it runs as it is.
+TEST_F(ChildPrograms, RunInABoundedScopeWhereTheUsersSystemdMakesThem)
+{
+    const QByteArray savedPath = qgetenv("PATH");
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const auto restore = qScopeGuard([&] {
+        qputenv("PATH", savedPath);
+        qputenv("XDG_RUNTIME_DIR", savedRuntime);
+        qunsetenv("SCOPE_LOG");
+    });
+    const QString bin = home.home() + "/bin";
+    const QString runtime = home.home() + "/run";
+    const QString log = home.root() + "/scopes";
+    QDir().mkpath(runtime);
+    home.write("bin/systemd-run",
+               "#!/bin/sh\necho \"$*\" >> \"$SCOPE_LOG\"\nwhile [ \"$1\" != -- ]; do shift; done\nshift\nexec \"$@\"\n");
+    QFile::setPermissions(bin + "/systemd-run", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    qputenv("PATH", QFile::encodeName(bin) + ':' + savedPath);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    qputenv("SCOPE_LOG", QFile::encodeName(log));
+
+    ProcessRunner::Options o;
+    o.program = "/bin/sh";
+    o.arguments = {"-c", "echo in"};
+    // No user manager (no private socket): no scope.
+    EXPECT_EQ(Workspace::scopeTool(), QString());
+    EXPECT_EQ(Workspace::run(o, home.root() + "/is").stdoutBytes, "in\n");
+    EXPECT_FALSE(QFileInfo::exists(log));
+
+    home.write("run/systemd/private", "");
+    EXPECT_EQ(Workspace::scopeTool(), bin + "/systemd-run");
+    const ProcessRunner::Result r = Workspace::run(o, home.root() + "/is");
+    EXPECT_TRUE(r.ok());
+    EXPECT_EQ(r.stdoutBytes, "in\n");
+    QFile asked(log);
+    ASSERT_TRUE(asked.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = asked.readAll().trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 2); // the one probe, then the program
+    EXPECT_EQ(lines[0], "--user --scope --quiet --collect -p MemoryMax=64M -- true");
+    EXPECT_EQ(lines[1], "--user --scope --quiet --collect -p MemoryMax=" + QByteArray::number(Workspace::maxResident())
+                            + " -p MemorySwapMax=0 -- /bin/sh -c echo in");
 }

@@ -13,7 +13,7 @@ using namespace ConvertFixtures;
 namespace {
 
 // A test film (colour bars, optionally a tone) or a tone alone, made by ffmpeg.
-QString film(const QString& path, int seconds, const QString& size, bool sound = true)
+QString film(const QString& path, double seconds, const QString& size, bool sound = true)
 {
     QStringList args{"-nostdin", "-v", "error", "-f", "lavfi", "-i",
                      QString("testsrc=size=%1:rate=25:duration=%2").arg(size).arg(seconds)};
@@ -90,6 +90,43 @@ TEST_F(HomeTest, SmallFilmFitsTheBoxAndSoundTrackIsAudioOnly)
     const Completion mov = convert({clip}, "mov");
     ASSERT_EQ(mov.outputs, QStringList{dir + "/clip.mov"});
     EXPECT_EQ(streams(mov.outputs.first()).size(), 2);
+}
+
+// Encoders map far more than they keep (x264 reserves per thread): HD and
+// 4K films convert on every core of the machine, within the memory bound.
+TEST_F(HomeTest, HdAnd4kFilmsConvertToEveryFilmTarget)
+{
+    setLanguage("en");
+    const QString dir = home.desktop();
+    const struct {
+        QString name;
+        QString size;
+        int width, height;
+    } films[] = {{"hd", "1920x1080", 1920, 1080}, {"uhd", "3840x2160", 3840, 2160}};
+    for (const auto& f : films) {
+        SCOPED_TRACE(f.name.toStdString());
+        const QString clip = film(dir + "/" + f.name + ".mov", 0.5, f.size);
+        const Completion mp4 = convert({clip}, "mp4");
+        ASSERT_EQ(mp4.outputs, QStringList{dir + "/" + f.name + ".mp4"}) << mp4.errors.join('\n').toStdString();
+        const QJsonObject video = streams(mp4.outputs.first()).first().toObject();
+        EXPECT_EQ(video.value("codec_name").toString(), "h264");
+        EXPECT_EQ(video.value("width").toInt(), f.width);
+        EXPECT_EQ(video.value("height").toInt(), f.height);
+
+        const Completion small = convert({clip}, "small");
+        ASSERT_EQ(small.outputs, QStringList{dir + "/" + f.name + " small.mp4"}) << small.errors.join('\n').toStdString();
+        EXPECT_EQ(streams(small.outputs.first()).first().toObject().value("height").toInt(), 720);
+
+        const Completion gif = convert({clip}, "gif");
+        ASSERT_EQ(gif.outputs, QStringList{dir + "/" + f.name + ".gif"}) << gif.errors.join('\n').toStdString();
+        EXPECT_EQ(streams(gif.outputs.first()).first().toObject().value("width").toInt(), 480);
+
+        const Completion m4a = convert({clip}, "m4a");
+        ASSERT_EQ(m4a.outputs, QStringList{dir + "/" + f.name + ".m4a"}) << m4a.errors.join('\n').toStdString();
+        const QJsonArray audio = streams(m4a.outputs.first());
+        ASSERT_EQ(audio.size(), 1);
+        EXPECT_EQ(audio.first().toObject().value("codec_name").toString(), "aac");
+    }
 }
 
 TEST_F(HomeTest, SoundBecomesSixteenBitWavAndAiff)

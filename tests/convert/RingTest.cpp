@@ -105,6 +105,43 @@ TEST(Ring, BubblesStartAtTheTopAndGoClockwiseAtEqualAngles)
     EXPECT_FALSE(RingModel::stays({500, 500}, false, centre));
 }
 
+// The monster in each corner of a small screen, half off its edge, and in
+// the middle: every bubble, at its hovered size, lies on the screen.
+TEST(Ring, EveryBubbleStaysOnTheMonstersScreen)
+{
+    const QRect screen(0, 0, 1280, 800);
+    const int m = 204;
+    const QRect anchors[] = {
+        {0, 0, m, m},
+        {screen.right() - m, 0, m, m},
+        {0, screen.bottom() - m, m, m},
+        {screen.right() - m - 20, screen.bottom() - m - 40, m, m}, // the usual place, over a panel
+        {screen.right() - m / 2, screen.bottom() - m / 2, m, m},   // dragged half off
+        {-m / 2, -m / 2, m, m},
+        {(1280 - m) / 2, (800 - m) / 2, m, m},
+    };
+    for (const QRect& anchor : anchors) {
+        const QRect panel = RingModel::panelRect(anchor, screen);
+        EXPECT_TRUE(screen.contains(panel)) << anchor.x() << "," << anchor.y();
+        for (int n = 1; n <= 8; ++n) {
+            const RingModel ring{1, QList<Converter::Target>(n, Converter::Target{"x", "X", ""})};
+            for (int i = -1; i < n; ++i) {
+                const QPointF centre = QRectF(panel).center() + (i < 0 ? QPointF() : ring.offset(i));
+                const double r = (i < 0 ? RingModel::kEatDiameter : RingModel::kFormatDiameter) / 2 * 1.16;
+                const QRectF bubble(centre - QPointF(r, r), QSizeF(2 * r, 2 * r));
+                EXPECT_TRUE(QRectF(screen).contains(bubble)) << anchor.x() << "," << anchor.y() << " bubble " << i;
+            }
+        }
+    }
+    // In the middle the ring stays centred on the monster.
+    EXPECT_EQ(RingModel::panelRect(anchors[6], screen).center(), anchors[6].center());
+    // The monster on a second screen right of the first: its own screen holds.
+    const QRect right(1280, 0, 1024, 768);
+    EXPECT_EQ(RingModel::panelRect({1280 - 50, 700, m, m}, right).topLeft(), QPoint(1280, 768 - 420));
+    // A screen lower than the ring: centred on it.
+    EXPECT_EQ(RingModel::panelRect({0, 0, m, m}, QRect(0, 0, 1280, 400)).y(), -10);
+}
+
 TEST(Ring, LookByTarget)
 {
     EXPECT_EQ(RingLook::accent("pdf"), RingLook::accent("merge"));

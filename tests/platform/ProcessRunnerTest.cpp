@@ -230,6 +230,26 @@ TEST(ProcessRunnerTest, AddressSpaceIsCappedWhenAsked)
     EXPECT_EQ(ProcessRunner::run(shell("ulimit -v")).stdoutBytes.trimmed(), "unlimited");
 }
 
+TEST(ProcessRunnerTest, MemoryKeptPastTheBoundKillsTheWholeSession)
+{
+    // Two processes keep 96 MB each: together past a 160 MB bound, each
+    // alone within it.
+    auto o = shell("python3 -c 'import time; b = bytearray(b\"x\") * (96 << 20); time.sleep(30)' & "
+                   "exec python3 -c 'import time; b = bytearray(b\"x\") * (96 << 20); print(1, flush=True); time.sleep(30)'");
+    o.maxResident = qint64(160) << 20;
+    const auto r = ProcessRunner::run(o);
+    EXPECT_TRUE(r.overMemory);
+    EXPECT_FALSE(r.ok());
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_LT(r.durationMs, 20000);
+    // Within the bound nothing happens; a mapping that is never touched does not count.
+    auto mapped = shell("exec python3 -c 'import mmap; m = mmap.mmap(-1, 4 << 30); print(len(m))'");
+    mapped.maxResident = qint64(160) << 20;
+    const auto fine = ProcessRunner::run(mapped);
+    EXPECT_TRUE(fine.ok()) << fine.stderrBytes.constData();
+    EXPECT_FALSE(fine.overMemory);
+}
+
 TEST(ProcessRunnerTest, RunsOnAThreadWithoutAnEventLoop)
 {
     ProcessRunner::Result r;

@@ -4,7 +4,9 @@
 #include "main/Timers.h"
 #include "platform/MainThread.h"
 #include "platform/PointerQuery.h"
+#include "platform/views/ShapedWindow.h"
 
+#include <QScreen>
 #include <QWidget>
 
 ConvertRing::ConvertRing(std::shared_ptr<PointerQuery> pointer, Timers& timers, QObject* parent)
@@ -34,8 +36,14 @@ void ConvertRing::show(QWidget* around, const QList<QUrl>& urls, const QList<Con
                                               pick(bubble < 0 ? std::nullopt : std::optional(targets.value(bubble)));
                                       }));
     panel->stillPictures = stillPictures;
-    if (around)
-        panel->setGeometry(RingModel::panelRect(around->frameGeometry()));
+    if (around) {
+        std::optional<QRect> visible;
+        if (QScreen* screen = around->screen())
+            visible = screen->availableGeometry();
+        panel->setGeometry(RingModel::panelRect(around->frameGeometry(), visible));
+    }
+    if (shape)
+        new ShapedWindow(panel, shape);
     panel->show();
     // Above the monster and above its speech bubble, which would take the drag.
     panel->raise();

@@ -15,6 +15,7 @@
 class PointerQuery;
 class QWidget;
 class Timers;
+class WindowShape;
 
 // The ring of format bubbles around the monster while files are dragged
 // over it. A drop on a bubble reports that bubble's target once (nothing
@@ -38,6 +39,9 @@ public:
 
     // The panel while shown (tests, screenshots).
     ConvertRingView* panel() const { return m_panel; }
+
+    // Cuts the panel to its bubbles while no compositor runs; unset: whole.
+    std::shared_ptr<WindowShape> shape;
 
 private:
     void watchStep();

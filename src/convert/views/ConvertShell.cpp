@@ -8,6 +8,7 @@
 #include "convert/views/AskBubble.h"
 #include "convert/views/ConvertRing.h"
 #include "convert/views/PlaceBubble.h"
+#include "main/Timers.h"
 #include "main/views/ShellParts.h"
 #include "mascot/views/Bubble.h"
 #include "mascot/views/MonsterView.h"
@@ -58,7 +59,7 @@ ConvertShell::ConvertShell(ShellParts& parts, std::shared_ptr<OutputShelf> shelf
     , m_place(std::make_unique<PlaceBubble>(parts.timers()))
     , m_ask(std::make_unique<AskBubble>(parts.timers()))
 {
-    m_place->shape = m_ask->shape = parts.desktop().shape;
+    m_place->shape = m_ask->shape = m_ring->shape = parts.desktop().shape;
     m_place->thumbnail = [shelf = m_shelf](const QString& path, int pixels) { return shelf->thumbnail(path, pixels); };
     askMotion();
 }
@@ -89,7 +90,8 @@ void ConvertShell::declare()
         },
         [this] { return m_ask->isShown(); }, [this](bool animated) { m_ask->hide(animated); });
     m_parts.busy().add(QStringLiteral("card"), [this] { return m_ask->isShown(); });
-    m_parts.busy().add(QStringLiteral("convert"), [this] { return m_ring->isShown() || m_place->isShown(); });
+    m_parts.busy().add(QStringLiteral("convert"),
+                       [this] { return m_ring->isShown() || m_place->isShown() || m_working > 0; });
 }
 
 // ---------------------------------------------------------------- the ring
@@ -120,6 +122,35 @@ void ConvertShell::droppedOnMonster()
 
 // ---------------------------------------------------------------- converting
 
+std::shared_ptr<bool> ConvertShell::startWork(const QString& name, const QString& line, double seconds)
+{
+    auto done = std::make_shared<bool>(false);
+    ++m_working;
+    m_parts.later(name, kWorkingLineMs, guarded(this, [this, done, line, seconds] {
+        if (*done)
+            return;
+        speak(line, seconds);
+        // The gulp's chewing lasts a moment: a slow conversion chews on
+        // until it ends, the sign of work that shows with bubbles off too.
+        auto* chewing = new QObject(this);
+        m_parts.timers().schedule(QStringLiteral("chewing"), 0, kChewMs, chewing, [this, done, chewing] {
+            if (*done) {
+                chewing->deleteLater();
+                return;
+            }
+            if (MonsterView* monster = m_parts.monster())
+                monster->gulp();
+        });
+    }));
+    return done;
+}
+
+void ConvertShell::endWork(bool& done)
+{
+    if (!std::exchange(done, true))
+        --m_working;
+}
+
 void ConvertShell::convert(const QList<QUrl>& urls, const Converter::Target& target)
 {
     if (MonsterView* monster = m_parts.monster()) {
@@ -137,15 +168,13 @@ void ConvertShell::convert(const QList<QUrl>& urls, const Converter::Target& tar
 
     const QStringList sources = localPaths(urls);
     const qint64 sourceBytes = totalSize(sources);
-    auto done = std::make_shared<bool>(false);
-    m_parts.later("workingLine", kWorkingLineMs, [this, done, label = target.label] {
-        if (!*done)
-            speak(L("Çiğniyorum… \\(label) geliyor.", "Chewing… \\(label) coming up.", {label}), 60);
-    });
+    const std::shared_ptr<bool> done =
+        startWork(QStringLiteral("workingLine"),
+                  L("Çiğniyorum… \\(label) geliyor.", "Chewing… \\(label) coming up.", {target.label}), 60);
     Converter::convert(sources, target,
                        guarded(this, [this, done, urls, target, sourceBytes](const QStringList& outputs,
                                                                            const QStringList& errors) {
-                           *done = true;
+                           endWork(*done);
                            if (!outputs.isEmpty()) {
                                if (madeOutput)
                                    madeOutput();
@@ -233,13 +262,9 @@ void ConvertShell::put(const QList<OutputShelf::Item>& items, const QString& fol
 
 void ConvertShell::copyText(const QList<QUrl>& urls)
 {
-    auto done = std::make_shared<bool>(false);
-    m_parts.later("readingLine", kWorkingLineMs, [this, done] {
-        if (!*done)
-            speak(L("Okuyorum…", "Reading…"), 30);
-    });
+    const std::shared_ptr<bool> done = startWork(QStringLiteral("readingLine"), L("Okuyorum…", "Reading…"), 30);
     Converter::recognizeText(localPaths(urls), guarded(this, [this, done](const QString& text) {
-                                 *done = true;
+                                 endWork(*done);
                                  if (text.isEmpty()) {
                                      m_parts.react(ShellParts::Reaction::Burp);
                                      speak(L("Bu görselde okuyabileceğim bir yazı bulamadım.",

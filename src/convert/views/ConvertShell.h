@@ -32,7 +32,8 @@ public:
     ~ConvertShell() override;
 
     // The question card others ask through, its busy states ("card" while it
-    // asks, "convert" while the ring or the place card is up) and the
+    // asks, "convert" while the ring or the place card is up or a conversion
+    // runs) and the
     // converter for peers.
     void declare() override;
 
@@ -57,6 +58,8 @@ public:
 
     // Longest wait before the working line shows, in ms.
     static constexpr int kWorkingLineMs = 600;
+    // One gulp's chewing; a slow conversion chews again after each.
+    static constexpr int kChewMs = 850;
 
 private:
     void speak(const QString& line, double seconds, std::function<void()> onClick = {});
@@ -64,6 +67,10 @@ private:
     void eaten(const QList<OutputShelf::Item>& items, const QList<QUrl>& urls, const Converter::Target& target,
                qint64 sourceBytes);
     void askMotion();
+    // A conversion starts: "convert" is busy until endWork, and past
+    // kWorkingLineMs `line` shows and the monster chews until it is done.
+    std::shared_ptr<bool> startWork(const QString& name, const QString& line, double seconds);
+    void endWork(bool& done);
 
     ShellParts& m_parts;
     std::shared_ptr<OutputShelf> m_shelf;
@@ -72,4 +79,5 @@ private:
     std::unique_ptr<PlaceBubble> m_place;
     std::unique_ptr<AskBubble> m_ask;
     bool m_still = false;
+    int m_working = 0; // conversions under way
 };

@@ -5,6 +5,7 @@
 #include "support/WidgetTestMain.h"
 
 #include "base/Lang.h"
+#include "base/UsageStats.h"
 #include "belly/BellyShelf.h"
 #include "belly/Store.h"
 #include "convert/views/CardView.h"
@@ -56,6 +57,7 @@ protected:
         parts->setMonster(monster);
         shell = std::make_unique<ConvertShell>(*parts, std::make_shared<BellyShelf>(store),
                                                [this](const QList<QUrl>& urls, bool) { fed.append(urls); });
+        shell->declare();
     }
     void TearDown() override
     {
@@ -129,10 +131,22 @@ TEST_F(Flow, NextToOriginalPutsTheOutputBesideTheSourceUnderAFreeName)
     const QString source = picture("photo.png");
     const QByteArray before = bytes(source);
     shell->convert({QUrl::fromLocalFile(source)}, pdf());
-    // Still converting 0.6 s later: the working line shows.
+    // Busy from the start, so that no chatter takes the working line's place.
+    EXPECT_TRUE(parts->busy().is("convert"));
+    // Still converting 0.6 s later: the working line shows, and the monster
+    // chews on for as long as the conversion runs, bubbles or not.
     timers->advance(ConvertShell::kWorkingLineMs);
     EXPECT_EQ(bubble.text(), "Chewing… PDF coming up.");
+    double& chew = monster->monster().state().chewTime;
+    for (int i = 0; i < 3; ++i) {
+        chew = -1; // this chew is over
+        timers->advance(ConvertShell::kChewMs);
+        EXPECT_EQ(chew, 0) << "chewing again after " << i + 1 << " chews";
+    }
     ASSERT_TRUE(until([&] { return shell->placeBubble().isShown(); }, 60000));
+    chew = -1;
+    timers->advance(ConvertShell::kChewMs * 2);
+    EXPECT_EQ(chew, -1); // done: no more chewing
     EXPECT_FALSE(bubble.shown()); // the card replaces the line
 
     // Waiting in the belly, not beside the source.
@@ -225,17 +239,43 @@ TEST_F(Flow, TheTextBubbleCopiesTheTextAndCountsItsWords)
 
 TEST_F(Flow, AFailedConversionSaysItsFirstErrorAndOpensNoCard)
 {
-    const QString broken = work + "/broken.png";
-    QFile f(broken);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("not a picture");
-    f.close();
-    shell->convert({QUrl::fromLocalFile(broken)}, pdf());
-    ASSERT_TRUE(until([&] { return bubble.text().startsWith("I couldn't convert that: broken.png"); }, 60000))
+    QList<QUrl> broken;
+    for (const QString name : {"broken.png", "worse.png"}) {
+        QFile f(work + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a picture");
+        broken << QUrl::fromLocalFile(f.fileName());
+    }
+    // One line per file (a PDF would be one of them all).
+    shell->convert(broken, {"jpg", "JPG", {}});
+    ASSERT_TRUE(until([&] { return bubble.text().startsWith("I couldn't convert that: "); }, 60000))
         << bubble.text().toStdString();
+    // Of two failures only the first is said.
+    EXPECT_TRUE(bubble.text().startsWith("I couldn't convert that: broken.png: ")) << bubble.text().toStdString();
+    EXPECT_FALSE(bubble.text().contains("worse.png"));
     EXPECT_EQ(parts->reactions().last(), ShellParts::Reaction::Burp);
     EXPECT_FALSE(shell->placeBubble().isShown());
     EXPECT_TRUE(store->files().isEmpty());
+    EXPECT_FALSE(parts->busy().is("convert")); // the work is over
+}
+
+// Every conversion counts once by its target, the text of pictures too,
+// whether it works or not.
+TEST_F(Flow, EachConversionIsCountedByItsTarget)
+{
+    const auto counted = [](const QString& key) {
+        int total = 0;
+        for (const auto& day : UsageStats::shared().days())
+            total += day.value(key);
+        return total;
+    };
+    const int pdfs = counted("donustur.pdf");
+    const int texts = counted("donustur.text");
+    convertToCard(picture("photo.png"), pdf());
+    EXPECT_EQ(counted("donustur.pdf"), pdfs + 1);
+    shell->convert({QUrl::fromLocalFile(picture("blank.png"))}, {"text", "Text", {}});
+    EXPECT_EQ(counted("donustur.text"), texts + 1);
+    ASSERT_TRUE(until([&] { return bubble.text().startsWith("I couldn't"); }, 60000));
 }
 
 NOMLET_WIDGET_TEST_MAIN

@@ -4,9 +4,12 @@
 
 #include "convert/views/AskBubble.h"
 #include "convert/views/ClickRipple.h"
+#include "convert/views/ConvertRing.h"
+#include "convert/views/ConvertRingView.h"
 #include "convert/views/Hand.h"
 #include "main/Timers.h"
 #include "platform/X11WindowShape.h"
+#include "support/FakePointerQuery.h"
 #include "support/ServerShape.h"
 
 #include <QSequentialAnimationGroup>
@@ -183,6 +186,33 @@ TEST(Cards, CutToWhatTheyPaintWithoutACompositor)
     ASSERT_TRUE(until(cut, 5000));
     EXPECT_FALSE(serverShape(w->winId()).contains(QPoint(1, 1))) << "the clear corner";
     EXPECT_TRUE(serverShape(w->winId()).contains(w->rect().center())) << "the card";
+}
+
+// The ring as well: without a compositor it is its bubbles, its guide and
+// its caption, not a black square over the monster and the desk.
+TEST(Ring, CutToItsBubblesWithoutACompositor)
+{
+    ManualTimers timers;
+    ConvertRing ring(std::make_shared<FakePointerQuery>(), timers);
+    ring.shape = std::make_shared<X11WindowShape>();
+    QWidget anchor;
+    anchor.setGeometry(400, 300, 204, 204);
+    const QList<Converter::Target> targets{{"pdf", "PDF", {}}, {"jpg", "JPG", {}}, {"png", "PNG", {}}};
+    ring.show(&anchor, {QUrl::fromLocalFile("/x/a.png")}, targets, {}, true);
+    ASSERT_NE(ring.panel(), nullptr);
+    ConvertRingView* w = ring.panel();
+    const auto cut = [&] {
+        const QRegion r = serverShape(w->winId());
+        return r.contains(w->bubbleCentre(0).toPoint()) && r != QRegion(w->rect());
+    };
+    ASSERT_TRUE(until(cut, 5000)) << serverShape(w->winId()).rectCount() << " rects";
+    const QRegion shape = serverShape(w->winId());
+    for (int i = -1; i < targets.size(); ++i)
+        EXPECT_TRUE(shape.contains(w->bubbleCentre(i).toPoint())) << "bubble " << i;
+    EXPECT_FALSE(shape.contains(QPoint(1, 1))) << "the clear corner";
+    // Between the eat bubble and the top one: the desk shows through.
+    EXPECT_FALSE(shape.contains((w->bubbleCentre(-1) + QPointF(0, -80)).toPoint()));
+    ring.hide(false);
 }
 
 NOMLET_WIDGET_TEST_MAIN

@@ -206,12 +206,16 @@ TEST_F(Looks, RandomDrawsEveryFieldFromItsOwnCategoryAndTellsTheLookBeforeTheSki
     start.tattooSpot = "yanak";
     start.save(settings());
     quint32 seed = 7;
-    const std::function<double()> sources[] = {
-        [&seed] { return double((seed = seed * 1664525u + 1013904223u) >> 8) / double(1u << 24); },
-        [] { return 0.0; },
-        [] { return 0.9999999; }, // the last option, never one past it
+    // With the lowest and the highest draw every size is at its end of 25 to 80.
+    const struct {
+        std::function<double()> source;
+        std::optional<double> size;
+    } sources[] = {
+        {[&seed] { return double((seed = seed * 1664525u + 1013904223u) >> 8) / double(1u << 24); }, std::nullopt},
+        {[] { return 0.0; }, 25},
+        {[] { return 0.9999999; }, 80}, // the last option, never one past it
     };
-    for (const auto& source : sources) {
+    for (const auto& [source, size] : sources) {
         QStringList heard;
         AppearanceView::Given given;
         given.onLook = [&](const Look&) { heard << "look"; };
@@ -234,6 +238,8 @@ TEST_F(Looks, RandomDrawsEveryFieldFromItsOwnCategoryAndTellsTheLookBeforeTheSki
                 if (c.size) {
                     const double v = look.*c.size;
                     EXPECT_TRUE(v >= 25 && v <= 80 && v == std::floor(v)) << c.title.toStdString() << ": " << v;
+                    if (size)
+                        EXPECT_EQ(v, *size) << c.title.toStdString();
                 }
             }
             EXPECT_EQ(look.body, "armut");
