@@ -171,6 +171,7 @@ TEST_F(Opening, SeveralFilesGoToTheFileManagerInOneRequest)
     QProcess* manager = bus.start(NOMLET_HELPER_DIR "/session_services", {"--file-manager"});
     ASSERT_NE(manager, nullptr);
     DesktopOpener onBus(bus.connection());
+    onBus.onFailed = opener.onFailed;
     const QString a = home.write("Documents/a b.txt", "a\n");
     const QString b = home.write("Downloads/b.txt", "b\n");
     const QString c = home.write("Desktop/ç.txt", "c\n");
