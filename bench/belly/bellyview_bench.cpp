@@ -31,6 +31,7 @@ public:
     bool available() const override { return true; }
     bool open(const QUrl&) override { return true; }
     bool reveal(const QString&) override { return true; }
+    bool revealAll(const QStringList&) override { return true; }
 };
 
 long rssKiB()

@@ -57,6 +57,7 @@ void ClipboardHistory::start()
     if (running())
         return;
     m_lastCount = m_clipboard ? m_clipboard->changeCount() : 0;
+    m_reading = false;
     m_poll = new QObject(this);
     m_timers.schedule(QStringLiteral("clipboardPoll"), kPollMs, kPollMs, m_poll, [this] { check(); });
 }
@@ -69,7 +70,7 @@ void ClipboardHistory::stop()
 
 void ClipboardHistory::check()
 {
-    if (!m_clipboard)
+    if (!m_clipboard || m_reading)
         return;
     const quint64 count = m_clipboard->changeCount();
     if (count == m_lastCount)
@@ -79,14 +80,23 @@ void ClipboardHistory::check()
         m_ignoreNext = false;
         return;
     }
-    const QStringList formats = m_clipboard->formats();
+    // The read goes off the main thread; a result that arrives after a stop
+    // goes with the poll's lifetime.
+    m_reading = true;
+    m_clipboard->read(kLongestBytes, secretTypes(), m_poll, [this](const ClipboardContent& content) {
+        m_reading = false;
+        took(content);
+    });
+}
+
+void ClipboardHistory::took(const ClipboardContent& content)
+{
     for (const QString& type : secretTypes())
-        if (formats.contains(type))
+        if (content.formats.contains(type))
             return;
-    const std::optional<QString> text = m_clipboard->text();
-    if (!text)
+    if (!content.text)
         return;
-    const QString trimmed = text->trimmed();
+    const QString trimmed = content.text->trimmed();
     // Counting clusters is only needed near the limit: each takes at least one unit.
     if (trimmed.isEmpty() || (trimmed.size() > kLongest && length(trimmed) > kLongest))
         return;

@@ -9,6 +9,7 @@
 #include <memory>
 
 class Clipboard;
+struct ClipboardContent;
 class Timers;
 
 // The last texts copied anywhere on the desktop, newest first, in memory
@@ -22,6 +23,9 @@ public:
     static constexpr int kLimit = 20;
     // Longer copies are refused, in user-perceived characters.
     static constexpr int kLongest = 19999;
+    // A copy larger than this in UTF-8 is refused unread: far beyond what
+    // kLongest characters take (over a hundred bytes each).
+    static constexpr qsizetype kLongestBytes = 2 * 1024 * 1024;
     // Menu titles of this many characters or more are cut.
     static constexpr int kTitleCutFrom = 49;
     static constexpr int kTitleKeeps = 46;
@@ -51,6 +55,7 @@ public:
 
 private:
     void check();
+    void took(const ClipboardContent& content);
 
     std::shared_ptr<Clipboard> m_clipboard;
     Timers& m_timers;
@@ -58,4 +63,5 @@ private:
     quint64 m_lastCount = 0;
     QPointer<QObject> m_poll; // the running poll's lifetime; gone when stopped
     bool m_ignoreNext = false;
+    bool m_reading = false; // a read is out; changes meanwhile wait for the next poll
 };

@@ -5,30 +5,49 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
 #include <optional>
+
+class SerialQueue;
+
+// What one read of the clipboard brought back.
+struct ClipboardContent {
+    // The formats (MIME types, X11 target names) the content is offered in.
+    QStringList formats;
+    // The plain text, when it is offered and was fetched.
+    std::optional<QString> text;
+    // The text is larger than the read allowed: it was not fetched.
+    bool tooLarge = false;
+    // The app that holds the content did not answer in time.
+    bool noAnswer = false;
+};
 
 // The desktop's clipboard, the one that Ctrl+V pastes from. Main thread only.
 class Clipboard {
 public:
+    using Done = std::function<void(const ClipboardContent&)>;
+
     virtual ~Clipboard() = default;
     // False when the session has no clipboard shared with other apps.
     virtual bool available() const = 0;
     // Grows by one at every change of the content, ours included; polling
     // it costs nothing. 0 while unavailable.
     virtual quint64 changeCount() const = 0;
-    // The plain text on the clipboard; nothing when it holds none.
-    virtual std::optional<QString> text() const = 0;
-    // The app that put the content there marked it secret (a password).
-    virtual bool secret() const = 0;
-    // The formats (MIME types) the content is offered in; empty when none.
-    virtual QStringList formats() const = 0;
+    // Reads the content's formats and, unless one of `unlessOffered` is
+    // among them, its plain text of at most `maxBytes` bytes (UTF-8). Never
+    // waits on the calling thread: the app that holds the content may hang
+    // or offer far too much. `done` runs later on the main thread, once,
+    // unless `context` is gone by then.
+    virtual void read(qsizetype maxBytes, const QStringList& unlessOffered, QObject* context, Done done) = 0;
     // Replaces the content with plain text, or with file locations.
     virtual void setText(const QString& text) = 0;
     virtual void setFiles(const QStringList& paths) = 0;
 };
 
-// QClipboard of the running application (X11 selections under xcb). Reads
-// wait for the owning app, as Qt does, up to its own time limit.
+// QClipboard of the running application for changes and copies; reads go
+// to a worker thread with a connection of its own to the X server (under
+// Wayland, XWayland's), each with short time limits.
 class SessionClipboard : public Clipboard {
 public:
     // The mark that password managers put beside a secret they copy.
@@ -40,13 +59,12 @@ public:
 
     bool available() const override;
     quint64 changeCount() const override;
-    std::optional<QString> text() const override;
-    bool secret() const override;
-    QStringList formats() const override;
+    void read(qsizetype maxBytes, const QStringList& unlessOffered, QObject* context, Done done) override;
     void setText(const QString& text) override;
     void setFiles(const QStringList& paths) override;
 
 private:
     QPointer<QObject> m_counter;
     quint64 m_changes = 0;
+    std::unique_ptr<SerialQueue> m_reads;
 };

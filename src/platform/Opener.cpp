@@ -16,7 +16,16 @@ constexpr int kShowItemsTimeoutMs = 3000;
 constexpr int kQueryTimeoutMs = 5000;
 }
 
-DesktopOpener::DesktopOpener() = default;
+DesktopOpener::DesktopOpener()
+    : m_bus(QDBusConnection::sessionBus())
+{
+}
+
+DesktopOpener::DesktopOpener(const QDBusConnection& bus)
+    : m_bus(bus)
+{
+}
+
 DesktopOpener::~DesktopOpener() = default;
 
 bool DesktopOpener::available() const
@@ -93,24 +102,37 @@ bool DesktopOpener::launch(const QString& target, const QUrl& url, Action action
 
 bool DesktopOpener::reveal(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
-        return false;
-    const QString file = info.absoluteFilePath();
+    return revealAll({path});
+}
 
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (bus.isConnected()) {
+bool DesktopOpener::revealAll(const QStringList& paths)
+{
+    QStringList files;
+    QStringList uris;
+    for (const QString& path : paths) {
+        const QFileInfo info(path);
+        if (!info.exists() && !info.isSymLink())
+            continue;
+        files << info.absoluteFilePath();
+        uris << QUrl::fromLocalFile(files.last()).toString(QUrl::FullyEncoded);
+    }
+    if (files.isEmpty())
+        return false;
+
+    // One request for all of them: one view with every item selected.
+    if (m_bus.isConnected()) {
         QDBusMessage call = QDBusMessage::createMethodCall(
             "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
             "ShowItems");
-        call << QStringList{QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded)} << QString();
-        const QDBusMessage reply = bus.call(call, QDBus::Block, kShowItemsTimeoutMs);
+        call << uris << QString();
+        const QDBusMessage reply = m_bus.call(call, QDBus::Block, kShowItemsTimeoutMs);
         if (reply.type() == QDBusMessage::ReplyMessage)
             return true;
     }
+    const QUrl first = QUrl::fromLocalFile(files.first());
     if (!available()) {
-        failed(QUrl::fromLocalFile(file), Action::reveal);
+        failed(first, Action::reveal);
         return false;
     }
-    return openLocal(info.absolutePath(), QUrl::fromLocalFile(file), Action::reveal);
+    return openLocal(QFileInfo(files.first()).absolutePath(), first, Action::reveal);
 }

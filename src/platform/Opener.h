@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QDBusConnection>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -18,6 +20,9 @@ public:
     virtual bool open(const QUrl& url) = 0;
     // Shows `path` selected in the file manager, else opens its folder.
     virtual bool reveal(const QString& path) = 0;
+    // Shows all of `paths` selected in one view of the file manager, else
+    // opens the folder of the first; false when none of them is there.
+    virtual bool revealAll(const QStringList& paths) = 0;
 
     // Told when the desktop has no program for what was to be opened or
     // shown, or the program it chose failed at once (also after open or
@@ -40,12 +45,15 @@ protected:
 class DesktopOpener : public Opener {
 public:
     DesktopOpener();
+    // Asks the file manager on `bus` instead of the session bus.
+    explicit DesktopOpener(const QDBusConnection& bus);
     ~DesktopOpener() override;
 
     // xdg-open is installed.
     bool available() const override;
     bool open(const QUrl& url) override;
     bool reveal(const QString& path) override;
+    bool revealAll(const QStringList& paths) override;
 
     // The program the desktop opens files of `mimeType` with (a desktop
     // file's name), trying its parent types too; empty when there is none.
@@ -60,6 +68,7 @@ private:
     bool openLocal(const QString& path, const QUrl& url, Action action);
     bool launch(const QString& target, const QUrl& url, Action action);
 
+    QDBusConnection m_bus;
     // Ends the connections of xdg-open children still running when the
     // opener goes; the children themselves run on.
     QObject m_context;

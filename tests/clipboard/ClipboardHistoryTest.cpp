@@ -120,6 +120,40 @@ TEST_F(History, NeverRecordsAMarkedCopy)
     EXPECT_EQ(history.items(), QStringList({"plain"}));
 }
 
+// A copy far larger than the limit is refused by its size, never fetched.
+TEST_F(History, RefusesAHugeCopyUnread)
+{
+    copied(QString(ClipboardHistory::kLongestBytes + 1, 'a'));
+    EXPECT_TRUE(history.items().isEmpty());
+    EXPECT_EQ(clipboard->reads, 1);
+}
+
+// Reads answer later: one at a time, the change meanwhile read after it,
+// and an answer that arrives after a stop forgotten.
+TEST_F(History, SlowReadsOneAtATime)
+{
+    clipboard->slowReads = true;
+    copied("first");
+    copied("second");
+    EXPECT_EQ(clipboard->reads, 1);
+    clipboard->answerReads();
+    // The fake answers with what is there by then.
+    EXPECT_EQ(history.items(), QStringList({"second"}));
+    poll();
+    EXPECT_EQ(clipboard->reads, 2);
+    clipboard->answerReads();
+    EXPECT_EQ(history.items(), QStringList({"second"}));
+
+    copied("late");
+    history.stop();
+    history.start();
+    clipboard->answerReads();
+    EXPECT_TRUE(history.items().isEmpty());
+    copied("after");
+    clipboard->answerReads();
+    EXPECT_EQ(history.items(), QStringList({"after"}));
+}
+
 TEST_F(History, CopyingBackIsNotRecordedTwice)
 {
     copied("one");

@@ -1,5 +1,7 @@
 #include "platform/Clipboard.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 // The offscreen platform's clipboard is this process's alone: not the
@@ -11,6 +13,13 @@ TEST(SessionClipboard, OffscreenIsNotTheDesktopsClipboard)
     clipboard.setText("yok");
     clipboard.setFiles({"/tmp/x"});
     EXPECT_EQ(clipboard.changeCount(), 0u);
-    EXPECT_FALSE(clipboard.text().has_value());
-    EXPECT_FALSE(clipboard.secret());
+    QObject context;
+    int answers = 0;
+    clipboard.read(1024, {}, &context, [&](const ClipboardContent& c) {
+        ++answers;
+        EXPECT_FALSE(c.text.has_value());
+        EXPECT_TRUE(c.formats.isEmpty());
+    });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(answers, 1);
 }

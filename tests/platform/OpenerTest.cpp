@@ -1,5 +1,6 @@
 #include "platform/Opener.h"
 
+#include "support/PrivateBus.h"
 #include "support/TestHome.h"
 
 #include <QCoreApplication>
@@ -159,4 +160,32 @@ TEST_F(Opening, ShowingAFileOpensItsFolderOrReportsThatNothingCan)
     EXPECT_TRUE(opener.reveal(text));
     EXPECT_TRUE(waitUntil([&] { return logged("viewed").contains(home.documents()); }));
     EXPECT_EQ(failures.size(), 1u);
+}
+
+// The file manager gets one request for all the files to show, so that
+// they come up selected in one view; files that are gone are left out.
+TEST_F(Opening, SeveralFilesGoToTheFileManagerInOneRequest)
+{
+    PrivateBus bus;
+    ASSERT_TRUE(bus.valid());
+    QProcess* manager = bus.start(NOMLET_HELPER_DIR "/session_services", {"--file-manager"});
+    ASSERT_NE(manager, nullptr);
+    DesktopOpener onBus(bus.connection());
+    onBus.onFailed = opener.onFailed;
+    const QString a = home.write("Documents/a b.txt", "a\n");
+    const QString b = home.write("Downloads/b.txt", "b\n");
+    const QString c = home.write("Desktop/ç.txt", "c\n");
+    EXPECT_TRUE(onBus.revealAll({a, home.documents() + "/gone.txt", b, c}));
+    EXPECT_TRUE(onBus.reveal(a));
+    ASSERT_TRUE(waitUntil([&] { return manager->canReadLine(); }));
+    QStringList lines;
+    waitUntil([&] {
+        while (manager->canReadLine())
+            lines << QString::fromUtf8(manager->readLine()).trimmed();
+        return lines.size() >= 2;
+    });
+    const auto uri = [](const QString& path) { return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded); };
+    EXPECT_EQ(lines, QStringList({"ShowItems " + QStringList({uri(a), uri(b), uri(c)}).join(' '), "ShowItems " + uri(a)}));
+    EXPECT_FALSE(onBus.revealAll({home.documents() + "/gone.txt"}));
+    EXPECT_TRUE(failures.empty());
 }

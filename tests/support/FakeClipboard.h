@@ -2,6 +2,10 @@
 
 #include "platform/Clipboard.h"
 
+#include <QPointer>
+
+#include <vector>
+
 // A clipboard in memory. `copyElsewhere` plays another app copying.
 class FakeClipboard : public Clipboard {
 public:
@@ -23,9 +27,44 @@ public:
 
     bool available() const override { return isAvailable; }
     quint64 changeCount() const override { return isAvailable ? changes : 0; }
-    std::optional<QString> text() const override { return isAvailable ? content : std::nullopt; }
-    bool secret() const override { return isAvailable && markedSecret; }
-    QStringList formats() const override
+    // Answers at once, as an owner that is quick and small would, or with
+    // `slowReads` only at answerReads(), as a slow owner would.
+    void read(qsizetype maxBytes, const QStringList& unlessOffered, QObject* context, Done done) override
+    {
+        ++reads;
+        if (!slowReads)
+            return answer(maxBytes, unlessOffered, context, std::move(done));
+        pending.push_back([=, this, guard = QPointer<QObject>(context)] { answer(maxBytes, unlessOffered, guard, done); });
+    }
+    void answerReads()
+    {
+        auto now = std::move(pending);
+        pending.clear();
+        for (const auto& a : now)
+            a();
+    }
+    int reads = 0;
+    bool slowReads = false;
+    std::vector<std::function<void()>> pending;
+
+    void answer(qsizetype maxBytes, const QStringList& unlessOffered, QObject* context, const Done& done) const
+    {
+        if (!context)
+            return;
+        ClipboardContent out;
+        if (!isAvailable)
+            return done(out);
+        out.formats = formats();
+        for (const QString& type : unlessOffered)
+            if (out.formats.contains(type))
+                return done(out);
+        if (content && content->toUtf8().size() > maxBytes)
+            out.tooLarge = true;
+        else
+            out.text = content;
+        done(out);
+    }
+    QStringList formats() const
     {
         if (!isAvailable)
             return {};

@@ -26,7 +26,16 @@ public:
         return works;
     }
 
+    bool revealAll(const QStringList& paths) override
+    {
+        revealedTogether << paths;
+        if (!works && !paths.isEmpty())
+            failed(QUrl::fromLocalFile(paths.first()), Action::reveal);
+        return works && !paths.isEmpty();
+    }
+
     bool works = true;
+    QList<QStringList> revealedTogether;
     QList<QUrl> opened;
     QStringList revealed;
 };

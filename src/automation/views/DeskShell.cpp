@@ -20,6 +20,7 @@
 #include "platform/Defaults.h"
 #include "platform/MainThread.h"
 #include "platform/Prompter.h"
+#include "ui/MenuTitle.h"
 
 #include <QAction>
 #include <QLabel>
@@ -95,7 +96,7 @@ void DeskShell::declare()
             ->setEnabled(false);
         const QList<FolderRules::Kind>& kinds = FolderRules::kinds();
         for (int i = 0; i < kinds.size(); ++i)
-            rules.toggle(FolderRules::menuTitle(kinds[i]), "pickRuleFolder", FolderRules::folder(kinds[i].key).has_value())
+            rules.toggle(MenuTitle::literal(FolderRules::menuTitle(kinds[i])), "pickRuleFolder", FolderRules::folder(kinds[i].key).has_value())
                 ->setData(i);
         if (FolderRules::any()) {
             rules.separator();

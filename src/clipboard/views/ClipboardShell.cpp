@@ -3,6 +3,7 @@
 #include "base/Lang.h"
 #include "clipboard/ClipboardHistory.h"
 #include "main/views/ShellParts.h"
+#include "ui/MenuTitle.h"
 
 #include <QAction>
 #include <QMenu>
@@ -31,7 +32,7 @@ void ClipboardShell::declare()
         } else {
             const QStringList items = m_history->items();
             for (int i = 0; i < items.size(); ++i) {
-                QAction* a = clip.item(ClipboardHistory::preview(items[i]), "copyFromHistory");
+                QAction* a = clip.item(MenuTitle::literal(ClipboardHistory::preview(items[i])), "copyFromHistory");
                 a->setData(i);
                 a->setToolTip(items[i].left(400));
             }

@@ -27,6 +27,7 @@
 #include "mascot/views/MonsterView.h"
 #include "platform/Defaults.h"
 #include "platform/MainThread.h"
+#include "system/views/SystemShell.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -117,6 +118,8 @@ void DailyShell::link()
 {
     if (auto* converter = m_parts.services().find<ConvertShell>())
         converter->madeOutput = [] { Companion::shared().madeOutput(); };
+    if (auto* system = m_parts.services().find<SystemShell>())
+        system->rescued = [] { Companion::shared().rescued(); };
 }
 
 void DailyShell::launch()

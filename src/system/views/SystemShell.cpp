@@ -66,10 +66,8 @@ void SystemShell::addPage(HubView& hub)
     given.quit = [this](const RunningApp& app, const QString& name) { confirmQuit(app, name); };
     given.quitMany = [this](const QList<RunningApp>& apps) { confirmQuitMany(apps); };
     // The page's switch stores the setting; the watch follows it above.
-    given.show = [this](const QStringList& paths) {
-        for (const QString& path : paths)
-            m_parts.opener().reveal(path);
-    };
+    // All of a finding's files in one view of the file manager.
+    given.show = [this](const QStringList& paths) { m_parts.opener().revealAll(paths); };
     given.monitor = std::make_unique<SystemMonitor>();
     given.monitor->useWindows(m_parts.desktop().windows);
     given.canQuit = m_closer->available();
@@ -93,7 +91,8 @@ bool SystemShell::confirmQuit(const RunningApp& app, const QString& name)
         m_parts.say(QuitTexts::noWindow(name), 6);
         return false;
     }
-    // Seam: one rescue for the companion's weekly tally once daily life counts them.
+    if (rescued)
+        rescued();
     reliefLater(before);
     return true;
 }
@@ -125,7 +124,9 @@ void SystemShell::confirmQuitMany(const QList<RunningApp>& apps)
         m_parts.say(QuitTexts::noWindow(names.join(", ")), 6);
         return;
     }
-    // Seam: one rescue for the whole group once daily life counts them.
+    // One rescue for the whole group.
+    if (rescued)
+        rescued();
     reliefLater(before);
 }
 

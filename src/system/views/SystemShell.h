@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -42,6 +43,10 @@ public:
     // heaviest app; silent while a chat request, the guided tour or a demo
     // film runs.
     void offerRelief(double used, const std::optional<AppLoad>& heaviest);
+
+    // Told once per confirmed quit request that went out (one for a group):
+    // the companion counts it as a rescue.
+    std::function<void()> rescued;
 
     // Seconds until the memory relief is told after a quit.
     static constexpr int kReliefDelayMs = 6000;

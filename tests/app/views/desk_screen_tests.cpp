@@ -217,13 +217,19 @@ TEST_F(DeskScreen, CopiesOfOtherAppsFillTheClipboardMenu)
         ASSERT_TRUE(until([&] { return clipboard->changeCount() > before; }));
         peers.push_back(std::move(process));
         timers->advance(ClipboardHistory::kPollMs);
+        // The read answers on its own time.
+        if (!args.contains("--secret"))
+            ASSERT_TRUE(until([&] { return history().items().value(0) == args.first(); }));
     };
     QStringList expected;
     for (int i = 1; i <= 10; ++i) {
-        copyElsewhere({QString("copy %1").arg(i)});
-        expected.prepend(QString("copy %1").arg(i));
+        // A title of the user's own, "&" and all.
+        const QString text = i < 10 ? QString("copy %1").arg(i) : QString("AT&T invoice");
+        copyElsewhere({text});
+        expected.prepend(text);
     }
     copyElsewhere({"hunter2", "--secret"});
+    until([] { return false; }, 500);
     EXPECT_EQ(history().items(), expected);
 
     delegate->buildMenu();
@@ -231,7 +237,7 @@ TEST_F(DeskScreen, CopiesOfOtherAppsFillTheClipboardMenu)
     QStringList titles;
     for (QAction* a : submenu->actions())
         if (a->objectName() == "copyFromHistory")
-            titles << a->text();
+            titles << a->iconText(); // as shown: mnemonics taken out
     EXPECT_EQ(titles, expected);
 
     // Choosing one puts it back on the clipboard and on top, once.
@@ -240,7 +246,7 @@ TEST_F(DeskScreen, CopiesOfOtherAppsFillTheClipboardMenu)
     third->trigger();
     EXPECT_TRUE(until([&] { return QGuiApplication::clipboard()->text() == "copy 8"; }));
     timers->advance(ClipboardHistory::kPollMs);
-    EXPECT_EQ(history().items().mid(0, 3), QStringList({"copy 8", "copy 10", "copy 9"}));
+    EXPECT_EQ(history().items().mid(0, 3), QStringList({"copy 8", "AT&T invoice", "copy 9"}));
     EXPECT_EQ(history().items().size(), 10);
     EXPECT_EQ(delegate->bubble().text(), "Copied. Ready to paste.");
 

@@ -39,8 +39,11 @@
 #include "platform/HotKeys.h"
 #include "privacy/Privacy.h"
 #include "privacy/views/PrivacyShell.h"
+#include "platform/WindowList.h"
+#include "system/ProcFs.h"
 #include "system/SystemMonitor.h"
 #include "system/SystemWatch.h"
+#include "system/views/DiskSectionView.h"
 #include "system/views/MacView.h"
 #include "system/views/SystemShell.h"
 #include "ui/SymbolButton.h"
@@ -72,11 +75,12 @@ using namespace widgettest;
 
 namespace {
 
+// The titles as the menu shows them, mnemonics taken out.
 QStringList titles(QMenu* menu)
 {
     QStringList out;
     for (QAction* a : menu->actions())
-        out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        out << (a->isSeparator() ? QStringLiteral("-") : a->iconText());
     return out;
 }
 
@@ -270,7 +274,7 @@ TEST_F(Shell, ItemsComeAndGoWithTheirState)
     d.set("dil", "en");
     options.ai = true;
     build();
-    FolderRules::set("pdf", home.home() + "/Docs");
+    FolderRules::set("pdf", home.home() + "/Docs & Bills");
     d.set("panoGecmisi", false);
     // A layout saved at an earlier start.
     d.set(Store::layoutKey, QJsonArray{QJsonArray{desk + "/a.txt", "100", "100"}});
@@ -287,7 +291,7 @@ TEST_F(Shell, ItemsComeAndGoWithTheirState)
     const qsizetype kinds = FolderRules::kinds().size();
     const QStringList lines = titles(rules);
     ASSERT_EQ(lines.size(), kinds + 3);
-    EXPECT_EQ(lines.mid(0, 3), QStringList({"When tidying, send these to a folder:", "PDFs  →  ~/Docs",
+    EXPECT_EQ(lines.mid(0, 3), QStringList({"When tidying, send these to a folder:", "PDFs  →  ~/Docs & Bills",
                                             "Images  →  my belly (default)"}));
     EXPECT_EQ(lines.mid(kinds + 1), QStringList({"-", "Remove all rules"}));
     EXPECT_TRUE(rules->actions()[1]->isChecked());
@@ -666,6 +670,21 @@ TEST_F(Shell, MachinePageSamplesOnlyWhileShown)
     EXPECT_FALSE(page->monitor().isStarted());
 }
 
+// A disk finding's magnifier shows all its files in one view of the file
+// manager: one request with every file, not one per file.
+TEST_F(Shell, AFindingsFilesAreShownInOneView)
+{
+    delegate->applicationDidFinishLaunching();
+    delegate->hubShell().showHub("mac");
+    auto* page = qobject_cast<MacView*>(delegate->popover()->view()->currentPage());
+    ASSERT_NE(page, nullptr);
+    const QStringList files = {desk + "/a.mov", desk + "/b.mov", desk + "/c.mov"};
+    ASSERT_TRUE(page->diskSection()->onShow);
+    page->diskSection()->onShow(files);
+    EXPECT_EQ(opener->revealedTogether, QList<QStringList>({files}));
+    EXPECT_TRUE(opener->revealed.isEmpty());
+}
+
 using ShellOnFakeDesktop = Shell;
 
 namespace {
@@ -708,6 +727,62 @@ TEST_F(ShellOnFakeDesktop, StrainOfferAsksBeforeQuittingTheHeaviestApp)
     heavy.cpu = 80;
     delegate->systemShell().offerRelief(0.5, heavy);
     EXPECT_EQ(delegate->bubble().text(), "Your Mac is struggling a bit (memory 50%). Closing unused tabs would help.");
+}
+
+// Every confirmed quit counts one rescue in the week's tally, from the
+// strain offer's bubble and from the machine page; a group counts once, a
+// cancelled question or an app without a window not at all.
+TEST_F(ShellOnFakeDesktop, ConfirmedQuitsCountRescues)
+{
+    Defaults::standard().set("dil", "en");
+    delegate->applicationDidFinishLaunching();
+    // Real processes of the user's, each with one window.
+    std::vector<std::unique_ptr<QProcess>> sleepers;
+    QList<RunningApp> apps;
+    for (int i = 0; i < 3; ++i) {
+        auto p = std::make_unique<QProcess>();
+        p->start("sleep", {"60"});
+        ASSERT_TRUE(p->waitForStarted());
+        const int pid = int(p->processId());
+        const std::optional<ProcFs::Process> proc = ProcFs().process(pid);
+        ASSERT_TRUE(proc);
+        apps << RunningApp{pid, QString("Sleeper %1").arg(i), QString(), proc->startTime};
+        fakes.windows->listed << WindowList::Window{quint32(10 + i), pid, "sleep", apps.last().name, QString()};
+        sleepers.push_back(std::move(p));
+    }
+    const auto rescues = [] { return Companion::shared().week().rescues; };
+    const qint64 before = rescues();
+    SystemShell& system = delegate->systemShell();
+
+    // The strain offer: asked, cancelled, nothing counted.
+    AppLoad heavy = bigEditor();
+    heavy.app = apps[0];
+    heavy.name = apps[0].name;
+    system.offerRelief(0.91, heavy);
+    QWidget* bubble = delegate->bubble().window();
+    ASSERT_NE(bubble, nullptr);
+    prompter->answers = {0};
+    widgettest::pressCentre(bubble);
+    ASSERT_TRUE(until([&] { return prompter->alerts.size() == 1; }));
+    EXPECT_EQ(rescues(), before);
+    // Asked again and confirmed: one.
+    prompter->answers = {1};
+    EXPECT_TRUE(system.confirmQuit(apps[0], apps[0].name));
+    EXPECT_EQ(rescues(), before + 1);
+    // Its window is gone now: nothing was asked, nothing counted.
+    prompter->answers = {1};
+    EXPECT_FALSE(system.confirmQuit(apps[0], apps[0].name));
+    EXPECT_EQ(rescues(), before + 1);
+
+    // The machine page's quit of two apps at once: one for the group.
+    prompter->answers = {1};
+    system.confirmQuitMany({apps[1], apps[2]});
+    EXPECT_EQ(fakes.windows->closeRequests, QList<quint32>({10, 11, 12}));
+    EXPECT_EQ(rescues(), before + 2);
+    for (auto& p : sleepers) {
+        p->kill();
+        p->waitForFinished(5000);
+    }
 }
 
 // The guided tour has the stage: a strain meanwhile is not told, one after it is.

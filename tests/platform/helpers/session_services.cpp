@@ -4,6 +4,7 @@
 //   --inhibitor APP:REASON:FLAGS  one inhibitor of GNOME's session manager
 //   --logind-inhibitor 'WHAT|WHO|WHY|PID'  one inhibitor of logind (WHAT as colon-separated kinds)
 //   --tray-watcher             a StatusNotifierWatcher with a host registered
+//   --file-manager             a FileManager1 that prints "ShowItems URI URI…" for every request
 // Prints "ready" once every name is taken.
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -85,6 +86,9 @@ public:
                 out << in.flags;
             else
                 return false;
+        } else if (member == "ShowItems" && path == "/org/freedesktop/FileManager1") {
+            std::printf("ShowItems %s\n", message.arguments().value(0).toStringList().join(' ').toUtf8().constData());
+            std::fflush(stdout);
         } else if (member == "Get" && message.arguments().value(1).toString() == "IsStatusNotifierHostRegistered") {
             out << QVariant::fromValue(QDBusVariant(true));
         } else {
@@ -118,6 +122,9 @@ int main(int argc, char** argv)
             const QStringList parts = args.value(++i).split('|');
             services.logins << LoginInhibitor{parts.value(0), parts.value(1), parts.value(2), "block", 1000,
                                               parts.value(3).toUInt()};
+        } else if (args[i] == "--file-manager") {
+            ok = ok && bus.registerVirtualObject("/org/freedesktop/FileManager1", &services)
+                 && bus.registerService("org.freedesktop.FileManager1");
         } else if (args[i] == "--tray-watcher") {
             ok = ok && bus.registerVirtualObject("/StatusNotifierWatcher", &services)
                  && bus.registerService("org.kde.StatusNotifierWatcher");

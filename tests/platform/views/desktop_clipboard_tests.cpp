@@ -27,6 +27,16 @@ QString readElsewhere()
     return QString::fromUtf8(peer.readAllStandardOutput());
 }
 
+// What a read brings back, as the clipboard history asks.
+ClipboardContent readNow(Clipboard& clipboard, const QStringList& unlessOffered = {})
+{
+    QObject context;
+    std::optional<ClipboardContent> out;
+    clipboard.read(1 << 20, unlessOffered, &context, [&](const ClipboardContent& c) { out = c; });
+    EXPECT_TRUE(widgettest::until([&] { return out.has_value(); }, 10000));
+    return out.value_or(ClipboardContent{});
+}
+
 void endPeer(QProcess& peer)
 {
     peer.terminate();
@@ -45,14 +55,18 @@ TEST(SessionClipboard, SeesCopiesOfOtherAppsAndTheirSecretMark)
 
     auto plain = copyElsewhere({"  merhaba dünya\n"});
     ASSERT_TRUE(widgettest::until([&] { return clipboard.changeCount() > before; }));
-    EXPECT_EQ(clipboard.text(), "  merhaba dünya\n");
-    EXPECT_FALSE(clipboard.secret());
+    const ClipboardContent plainRead = readNow(clipboard, {SessionClipboard::kSecretHint});
+    EXPECT_EQ(plainRead.text, "  merhaba dünya\n");
+    EXPECT_FALSE(plainRead.formats.contains(SessionClipboard::kSecretHint));
 
     const quint64 afterPlain = clipboard.changeCount();
     auto secret = copyElsewhere({"hunter2", "--secret"});
     ASSERT_TRUE(widgettest::until([&] { return clipboard.changeCount() > afterPlain; }));
-    EXPECT_TRUE(clipboard.secret());
-    EXPECT_EQ(clipboard.text(), "hunter2");
+    // Marked: the text is not even fetched.
+    const ClipboardContent secretRead = readNow(clipboard, {SessionClipboard::kSecretHint});
+    EXPECT_TRUE(secretRead.formats.contains(SessionClipboard::kSecretHint));
+    EXPECT_FALSE(secretRead.text.has_value());
+    EXPECT_EQ(readNow(clipboard).text, "hunter2");
     endPeer(*plain);
     endPeer(*secret);
 }
@@ -63,11 +77,12 @@ TEST(SessionClipboard, OwnCopiesReachOtherAppsAsOneChangeEach)
 {
     SessionClipboard clipboard;
     ASSERT_TRUE(clipboard.available());
+    // The clipboard left empty by an earlier case's peer is a change too.
+    widgettest::spin(300);
     const quint64 before = clipboard.changeCount();
     clipboard.setText("kopya · ğüşiöç");
     widgettest::spin(200);
     EXPECT_EQ(clipboard.changeCount(), before + 1);
-    EXPECT_FALSE(clipboard.secret());
     EXPECT_EQ(readElsewhere().toStdString(), "text:kopya · ğüşiöç\n");
 
     clipboard.setFiles({"/tmp/a b.pdf", "/tmp/ç.txt"});

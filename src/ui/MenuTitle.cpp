@@ -1,0 +1,12 @@
+#include "ui/MenuTitle.h"
+
+namespace MenuTitle {
+
+QString literal(const QString& text)
+{
+    QString out = text;
+    out.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return out;
+}
+
+} // namespace MenuTitle
