@@ -245,14 +245,12 @@ void GuidedTour::tryColours(int index, int step, int token)
 
 void GuidedTour::spitSample()
 {
-    for (const EatenFile& file : m_store->files())
-        if (file.path == m_sample.path()) {
-            if (MonsterView* m = m_parts.monster())
-                m->openMouthBriefly();
-            m_parts.play("Bottle");
-            m_store->spit(QList<EatenFile>{file});
-            return;
-        }
+    if (!sampleRecord())
+        return;
+    if (MonsterView* m = m_parts.monster())
+        m->openMouthBriefly();
+    m_parts.play("Bottle");
+    spitSampleBack();
 }
 
 void GuidedTour::end()
@@ -264,8 +262,38 @@ void GuidedTour::end()
         hooks.setTyped(QString());
     if (hooks.applySavedSkin)
         hooks.applySavedSkin();
-    // Only the tour's own file, and only as the tour left it.
-    m_parts.timers().schedule("tourSample", 1500, 0, this, [this] { m_sample.trashIfUnchanged(); });
+    // The sample leaves the belly however the tour ended (Esc between
+    // eating and spitting, a step that found no hub), then goes to the Trash.
+    spitSampleBack();
+    m_parts.timers().schedule("tourSample", 1500, 0, this, [this] { clearSample(2); });
+}
+
+std::optional<EatenFile> GuidedTour::sampleRecord() const
+{
+    if (m_sample.path().isEmpty())
+        return std::nullopt;
+    for (const EatenFile& file : m_store->files())
+        if (file.path == m_sample.path())
+            return file;
+    return std::nullopt;
+}
+
+void GuidedTour::spitSampleBack()
+{
+    if (const std::optional<EatenFile> file = sampleRecord())
+        m_store->spit(QList<EatenFile>{*file});
+}
+
+// Only the tour's own file, and only as the tour left it. One eaten just
+// as the tour ended is spat back first.
+void GuidedTour::clearSample(int tries)
+{
+    if (tries > 0 && sampleRecord()) {
+        spitSampleBack();
+        m_parts.timers().schedule("tourSample", 1500, 0, this, [this, tries] { clearSample(tries - 1); });
+        return;
+    }
+    m_sample.trashIfUnchanged();
 }
 
 bool GuidedTour::escape()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Features.h"
+#include "belly/EatenFile.h"
 #include "onboarding/TourRun.h"
 #include "onboarding/TourSample.h"
 
@@ -70,6 +71,9 @@ private:
     void closeMenu();
     void openMenuAt(QPoint at);
     void spitSample();
+    std::optional<EatenFile> sampleRecord() const;
+    void spitSampleBack();
+    void clearSample(int tries);
     void tryColours(int index, int step, int token);
     std::optional<QPointF> tabPoint(const QString& tab) const;
     std::optional<QPointF> bellyRowPoint() const;

@@ -9,6 +9,7 @@
 #include "main/LaunchDefaults.h"
 #include "main/views/HubHeader.h"
 #include "main/views/HubPopover.h"
+#include "convert/views/OverlayPanel.h"
 #include "main/views/HubShell.h"
 #include "main/views/HubView.h"
 #include "main/views/SettingsView.h"
@@ -534,6 +535,12 @@ TEST_P(ShellEitherWay, FocusFromTheMenuDimsAndPaysOnlyAtItsEndAndTheStripOpensTh
     EXPECT_EQ(Companion::shared().xp(), points + 10);
     EXPECT_TRUE(delegate->shell().askShown());
     EXPECT_EQ(find(delegate->menu(), "toggleFocus")->text(), "Focus: 25 minutes");
+    // Another period from the menu takes the break card away at once, not with a fade.
+    find(delegate->menu(), "toggleFocus")->trigger();
+    EXPECT_FALSE(delegate->shell().askShown());
+    for (QWidget* window : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<OverlayPanel*>(window) && window->isVisible());
+    find(delegate->menu(), "toggleFocus")->trigger();
 
     // The nap item wakes the monster it put to sleep.
     find(delegate->menu(), "nap")->trigger();
@@ -560,6 +567,29 @@ TEST_P(ShellEitherWay, FocusFromTheMenuDimsAndPaysOnlyAtItsEndAndTheStripOpensTh
     const QString monday = Days::string(Days::monday(Days::date(clock())));
     EXPECT_EQ(card->saved(), home.downloads() + "/Nomlet-report-card-" + monday + ".png");
     EXPECT_TRUE(QFile::exists(*card->saved()));
+}
+
+// A check-in waits while the hub is open and while the monster naps, and
+// comes once neither holds.
+TEST_F(Shell, CareQuestionsWaitForTheHubAndTheNap)
+{
+    Defaults::standard().set("dil", "en");
+    Defaults::standard().set("kurulumTamam", true);
+    at(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
+    delegate->applicationDidFinishLaunching();
+    timers->advance(7000);
+    delegate->run("toggleBelly");
+    ASSERT_TRUE(delegate->popover()->isShown());
+    timers->advance(60000);
+    EXPECT_FALSE(delegate->shell().askShown()) << "over the hub";
+    delegate->run("toggleBelly");
+    ASSERT_FALSE(delegate->popover()->isShown());
+    delegate->run("nap");
+    timers->advance(60000);
+    EXPECT_FALSE(delegate->shell().askShown()) << "during the nap";
+    delegate->run("nap");
+    timers->advance(60000);
+    EXPECT_TRUE(delegate->shell().askShown());
 }
 
 TEST_F(Shell, QuitAsksOnlyWithAFullBelly)
@@ -1002,6 +1032,8 @@ TEST_F(ShellWithoutPrograms, NoProgramForAFileIsSaid)
     prompter->answers << 1; // "Open rescue folder"
     delegate->run("showSafety");
     ASSERT_EQ(opener->opened.size(), 1);
+    // Esc answers "OK", as it does any alert with one plain way out.
+    EXPECT_EQ(prompter->alerts.last().escape, 0);
     const QString line = "There's no program on this desktop that opens cloud.";
     for (int i = 0; i < 30 && !(delegate->bubble().shown() && delegate->bubble().text() == line); ++i)
         timers->advance(1000);
