@@ -250,7 +250,7 @@ void GuidedTour::spitSample()
     if (MonsterView* m = m_parts.monster())
         m->openMouthBriefly();
     m_parts.play("Bottle");
-    spitSampleBack();
+    (void)spitSampleBack();
 }
 
 void GuidedTour::end()
@@ -264,8 +264,8 @@ void GuidedTour::end()
         hooks.applySavedSkin();
     // The sample leaves the belly however the tour ended (Esc between
     // eating and spitting, a step that found no hub), then goes to the Trash.
-    spitSampleBack();
-    m_parts.timers().schedule("tourSample", 1500, 0, this, [this] { clearSample(2); });
+    m_sampleSpat = spitSampleBack();
+    m_parts.timers().schedule("tourSample", 1500, 0, this, [this] { clearSample(8); });
 }
 
 std::optional<EatenFile> GuidedTour::sampleRecord() const
@@ -278,19 +278,23 @@ std::optional<EatenFile> GuidedTour::sampleRecord() const
     return std::nullopt;
 }
 
-void GuidedTour::spitSampleBack()
+bool GuidedTour::spitSampleBack()
 {
-    if (const std::optional<EatenFile> file = sampleRecord())
+    const std::optional<EatenFile> file = sampleRecord();
+    if (file)
         m_store->spit(QList<EatenFile>{*file});
+    return file.has_value();
 }
 
-// Only the tour's own file, and only as the tour left it. One eaten just
-// as the tour ended is spat back first.
+// Only the tour's own file, and only as the tour left it. One still in the
+// belly (eaten just as the tour ended, or on its way out) is waited for.
 void GuidedTour::clearSample(int tries)
 {
-    if (tries > 0 && sampleRecord()) {
-        spitSampleBack();
-        m_parts.timers().schedule("tourSample", 1500, 0, this, [this, tries] { clearSample(tries - 1); });
+    if (sampleRecord()) {
+        if (!m_sampleSpat)
+            m_sampleSpat = spitSampleBack();
+        if (tries > 0)
+            m_parts.timers().schedule("tourSample", 250, 0, this, [this, tries] { clearSample(tries - 1); });
         return;
     }
     m_sample.trashIfUnchanged();

@@ -72,7 +72,8 @@ private:
     void openMenuAt(QPoint at);
     void spitSample();
     std::optional<EatenFile> sampleRecord() const;
-    void spitSampleBack();
+    // True when the sample was in the belly and is on its way out.
+    bool spitSampleBack();
     void clearSample(int tries);
     void tryColours(int index, int step, int token);
     std::optional<QPointF> tabPoint(const QString& tab) const;
@@ -84,6 +85,7 @@ private:
     TourRun m_run;
     std::unique_ptr<CursorGlide> m_glide;
     TourSample m_sample;
+    bool m_sampleSpat = false;
     bool m_watching = false;
     QPointer<QMenu> m_openedMenu;
 };

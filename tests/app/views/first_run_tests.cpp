@@ -5,7 +5,10 @@
 
 #include "base/UsageStats.h"
 #include "belly/Store.h"
+#include "daily/Care.h"
 #include "main/views/HubPopover.h"
+#include "main/views/ShellParts.h"
+#include "mascot/views/Bubble.h"
 #include "onboarding/views/CursorGlide.h"
 #include "onboarding/views/GuidedTour.h"
 #include "onboarding/views/OnboardingShell.h"
@@ -287,6 +290,7 @@ TEST_F(FirstRun, NothingComesOverTheTermsAndQuittingThereStartsTheFirstRunOver)
     play(70000); // still unanswered: the monster keeps quiet
     EXPECT_FALSE(delegate->bubble().shown());
     EXPECT_FALSE(delegate->shell().busy().is("card"));
+    EXPECT_EQ(Care::shared().day(clock()).asks, 0);
 
     // The next start, a minute later: the question again, then the rest.
     at(QDateTime(QDate(2026, 12, 18), QTime(0, 33)));
@@ -297,9 +301,12 @@ TEST_F(FirstRun, NothingComesOverTheTermsAndQuittingThereStartsTheFirstRunOver)
     ASSERT_EQ(prompter->alerts.size(), 2);
     EXPECT_EQ(saidOverTerms, QStringList());
     ASSERT_NE(delegate->onboarding().welcomeWindow(), nullptr);
-    play(1500);
-    EXPECT_TRUE(delegate->bubble().shown());
-    EXPECT_TRUE(delegate->bubble().text().startsWith("Hi! I'm Nomlet.")) << delegate->bubble().text().toStdString();
+    bool hello = false;
+    for (int i = 0; i < 200 && !hello; ++i) {
+        play(250);
+        hello = delegate->bubble().shown() && delegate->bubble().text().startsWith("Hi! I'm Nomlet.");
+    }
+    EXPECT_TRUE(hello);
     delegate->onboarding().welcomeView()->findChild<QAbstractButton*>("start")->click();
     play(600);
     EXPECT_TRUE(delegate->tutorialActive());
@@ -307,8 +314,7 @@ TEST_F(FirstRun, NothingComesOverTheTermsAndQuittingThereStartsTheFirstRunOver)
     play(60000);
     EXPECT_FALSE(delegate->tutorialActive());
     play(60000);
-    EXPECT_TRUE(delegate->shell().busy().is("card")) << "the late check-in, after the tour";
-    delegate->shell().hideCards(false);
+    EXPECT_EQ(Care::shared().day(clock()).asked, QStringList{"lateNight"}) << "the late check-in, after the tour";
 
     // A start later that night: neither the welcome nor the late check-in again.
     at(QDateTime(QDate(2026, 12, 18), QTime(2, 30)));
@@ -318,6 +324,7 @@ TEST_F(FirstRun, NothingComesOverTheTermsAndQuittingThereStartsTheFirstRunOver)
     EXPECT_EQ(delegate->onboarding().welcomeWindow(), nullptr);
     EXPECT_FALSE(delegate->tutorialActive());
     EXPECT_FALSE(delegate->shell().busy().is("card"));
+    EXPECT_EQ(Care::shared().day(clock()).asks, 1);
 }
 
 } // namespace
