@@ -162,7 +162,8 @@ TEST_F(Shell, LaunchRunsItsStepsInOrderAndPlacesTheMonster)
     Defaults& d = Defaults::standard();
     EXPECT_EQ(d.boolean("sistemIzle"), true);
     EXPECT_EQ(d.number("sonYemek"), BellyTime::fromDate(clock().toUTC())); // the program's clock, not the wall's
-    EXPECT_EQ(d.boolean("kurulumTamam"), true);
+    // The setup is done when the welcome ends, not by starting.
+    EXPECT_FALSE(d.isStored("kurulumTamam"));
     EXPECT_EQ(d.boolean("cerceve2"), true);
     EXPECT_TRUE(delegate->system().isStarted());
 
@@ -170,8 +171,8 @@ TEST_F(Shell, LaunchRunsItsStepsInOrderAndPlacesTheMonster)
     EXPECT_EQ(delegate->monster()->geometry(), LaunchDefaults::defaultFrame(visible));
     EXPECT_EQ(delegate->monster()->contextMenu, delegate->menu());
 
-    // The first-run hello comes 1.5 s after launching, and only then.
-    timers->advance(1499);
+    // The first-run hello comes 1.5 s after the terms are settled (0.8 s in), and only then.
+    timers->advance(2299);
     EXPECT_FALSE(delegate->bubble().shown());
     timers->advance(1);
     EXPECT_TRUE(delegate->bubble().text().startsWith("Hi! I'm Nomlet") || delegate->bubble().text().startsWith("Selam! Ben Nomlet"))
@@ -368,7 +369,7 @@ TEST_F(Shell, SpeechOffStillEatsAndReacts)
 {
     Defaults::standard().set("konusma", false);
     delegate->applicationDidFinishLaunching();
-    timers->advance(2000); // past the first-run hello, which stays silent too
+    timers->advance(2300); // past the first-run hello, which stays silent too
     drop({file("a.jpg")});
     delegate->store().settle();
     EXPECT_EQ(delegate->store().files().size(), 1);
