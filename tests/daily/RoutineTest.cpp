@@ -90,6 +90,7 @@ TEST_F(RoutineTest, HungerAfterFiveHoursAtMostEveryThreeFromNineToEleven)
     fedAt(at(4, 4));
     EXPECT_EQ(tick(at(4, 8, 59)), Life::nothing);
     EXPECT_EQ(tick(at(4, 9, 0, 1)), Life::hunger);
+    EXPECT_EQ(tick(at(4, 22, 59)), Life::hunger); // the window's last hour
     EXPECT_EQ(tick(at(4, 23)), Life::nothing); // however long ago
     fedAt(at(4, 12));
     EXPECT_EQ(tick(at(4, 17)), Life::nothing); // exactly five hours

@@ -193,6 +193,9 @@ void DeskShell::resetPresentAuto()
 
 void DeskShell::nudgeIfMessy()
 {
+    // Not over the terms question of a first start.
+    if (m_parts.busy().is(QStringLiteral("terms")))
+        return;
     const std::optional<QStringList> items = m_messy.check(m_belly.store().desktopDir(), m_parts.now());
     if (!items)
         return;

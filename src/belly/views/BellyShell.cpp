@@ -372,6 +372,7 @@ void BellyShell::showSafety()
         + L("Nomlet dosya silen ya da üstüne yazan komutları hiç çalıştırmaz. Bir dosyanın üstüne yazması gerekirse önce eski halini yedekler.",
             "Nomlet never runs commands that delete or overwrite files. If it must overwrite a file, it backs up the old version first.");
     alert.buttons = {L("Tamam", "OK"), L("Kurtarma klasörünü aç", "Open rescue folder")};
+    alert.escape = 0;
     if (m_parts.prompter().alert(alert) == 1)
         m_parts.opener().open(QUrl::fromLocalFile(m_store->cloudBellyDir()));
 }

@@ -153,7 +153,8 @@ bool DailyShell::focusing() const
 
 bool DailyShell::scripted() const
 {
-    return m_parts.busy().any({"tour", "demo"});
+    // A start whose terms are not accepted yet is held back the same way.
+    return m_parts.busy().any({"tour", "demo", "terms"});
 }
 
 void DailyShell::speak(const QString& text, double seconds, std::function<void()> onClick)
@@ -318,6 +319,8 @@ void DailyShell::jobTick()
 
 void DailyShell::lifeTick()
 {
+    if (m_parts.busy().is(QStringLiteral("terms")))
+        return;
     Defaults& settings = m_parts.settings();
     const QDateTime now = m_parts.now();
     Routine::LifeFacts facts;

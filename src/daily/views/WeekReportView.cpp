@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -271,6 +272,15 @@ std::optional<QString> WeekReportView::saveImage()
     if (!made)
         return std::nullopt;
     return made.value();
+}
+
+void WeekReportView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void WeekReportView::paintEvent(QPaintEvent*)

@@ -11,6 +11,7 @@
 
 class Clipboard;
 class Opener;
+class QKeyEvent;
 class QPainter;
 class SymbolButton;
 
@@ -48,6 +49,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Esc closes the card, as it would a dialog.
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:

@@ -245,14 +245,12 @@ void GuidedTour::tryColours(int index, int step, int token)
 
 void GuidedTour::spitSample()
 {
-    for (const EatenFile& file : m_store->files())
-        if (file.path == m_sample.path()) {
-            if (MonsterView* m = m_parts.monster())
-                m->openMouthBriefly();
-            m_parts.play("Bottle");
-            m_store->spit(QList<EatenFile>{file});
-            return;
-        }
+    if (!sampleRecord())
+        return;
+    if (MonsterView* m = m_parts.monster())
+        m->openMouthBriefly();
+    m_parts.play("Bottle");
+    (void)spitSampleBack();
 }
 
 void GuidedTour::end()
@@ -264,8 +262,42 @@ void GuidedTour::end()
         hooks.setTyped(QString());
     if (hooks.applySavedSkin)
         hooks.applySavedSkin();
-    // Only the tour's own file, and only as the tour left it.
-    m_parts.timers().schedule("tourSample", 1500, 0, this, [this] { m_sample.trashIfUnchanged(); });
+    // The sample leaves the belly however the tour ended (Esc between
+    // eating and spitting, a step that found no hub), then goes to the Trash.
+    m_sampleSpat = spitSampleBack();
+    m_parts.timers().schedule("tourSample", 1500, 0, this, [this] { clearSample(8); });
+}
+
+std::optional<EatenFile> GuidedTour::sampleRecord() const
+{
+    if (m_sample.path().isEmpty())
+        return std::nullopt;
+    for (const EatenFile& file : m_store->files())
+        if (file.path == m_sample.path())
+            return file;
+    return std::nullopt;
+}
+
+bool GuidedTour::spitSampleBack()
+{
+    const std::optional<EatenFile> file = sampleRecord();
+    if (file)
+        m_store->spit(QList<EatenFile>{*file});
+    return file.has_value();
+}
+
+// Only the tour's own file, and only as the tour left it. One still in the
+// belly (eaten just as the tour ended, or on its way out) is waited for.
+void GuidedTour::clearSample(int tries)
+{
+    if (sampleRecord()) {
+        if (!m_sampleSpat)
+            m_sampleSpat = spitSampleBack();
+        if (tries > 0)
+            m_parts.timers().schedule("tourSample", 250, 0, this, [this, tries] { clearSample(tries - 1); });
+        return;
+    }
+    m_sample.trashIfUnchanged();
 }
 
 bool GuidedTour::escape()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Features.h"
+#include "belly/EatenFile.h"
 #include "onboarding/TourRun.h"
 #include "onboarding/TourSample.h"
 
@@ -70,6 +71,10 @@ private:
     void closeMenu();
     void openMenuAt(QPoint at);
     void spitSample();
+    std::optional<EatenFile> sampleRecord() const;
+    // True when the sample was in the belly and is on its way out.
+    bool spitSampleBack();
+    void clearSample(int tries);
     void tryColours(int index, int step, int token);
     std::optional<QPointF> tabPoint(const QString& tab) const;
     std::optional<QPointF> bellyRowPoint() const;
@@ -80,6 +85,7 @@ private:
     TourRun m_run;
     std::unique_ptr<CursorGlide> m_glide;
     TourSample m_sample;
+    bool m_sampleSpat = false;
     bool m_watching = false;
     QPointer<QMenu> m_openedMenu;
 };

@@ -23,6 +23,8 @@
 #include <QThreadPool>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include <dirent.h>
 
 OnboardingShell::OnboardingShell(ShellParts& parts, std::shared_ptr<Store> store, ClickRipple& ripple,
@@ -48,6 +50,8 @@ void OnboardingShell::declare()
     m_parts.addAction("openWelcome", [this](QAction*) { openWelcome(); });
     m_parts.addAction("askTermsIfNeeded", [this](QAction*) { askTermsIfNeeded(); });
     m_parts.busy().add(QStringLiteral("tour"), [this] { return tutorialActive(); });
+    // Until the terms are accepted the monster takes no initiative.
+    m_parts.busy().add(QStringLiteral("terms"), [this] { return !Terms::accepted(m_parts.settings()); });
     m_parts.addMenuRow(StatusMenu::Section::tools, 600, [](StatusMenu::Builder& menu) {
         menu.item(L("Tanıtımı tekrar izle", "Replay the tour"), "replayTour");
     });
@@ -72,10 +76,15 @@ void OnboardingShell::launch()
 
 void OnboardingShell::firstRun()
 {
-    Defaults& settings = m_parts.settings();
-    if (settings.boolean(LaunchDefaults::setUpKey, false))
+    // The setup counts as done only when the welcome ends: a start that
+    // stopped earlier (at the terms, say) begins the same way next time.
+    if (m_parts.settings().boolean(LaunchDefaults::setUpKey, false))
         return;
-    settings.set(LaunchDefaults::setUpKey, true);
+    m_firstRunPending = true;
+}
+
+void OnboardingShell::hello()
+{
     m_parts.later("hello", 1500, [this] {
         MonsterView* monster = m_parts.monster();
         if (!monster)
@@ -86,13 +95,31 @@ void OnboardingShell::firstRun()
                         "Hi! I'm Nomlet. Click me or drag a file onto me; I'll tidy your desktop.")},
                      1.0, 8.0);
     });
-    welcomeAfterTerms();
+}
+
+// What waits for the terms: the first run's hello and welcome, and the
+// greetings that came while the question was up.
+void OnboardingShell::afterTerms()
+{
+    const bool held = std::exchange(m_heldByTerms, false);
+    if (std::exchange(m_firstRunPending, false)) {
+        hello();
+        openWelcome();
+    }
+    if (!held)
+        return;
+    greetByName();
+    m_parts.later("greetingAfterTerms", 7000, [this] { m_parts.run(QStringLiteral("greetIfNewDay")); });
 }
 
 // Once a day, a few seconds in, by the name the user gave.
 void OnboardingShell::greetByName()
 {
     Defaults& settings = m_parts.settings();
+    if (!Terms::accepted(settings)) {
+        m_heldByTerms = true;
+        return;
+    }
     const QString name = Terms::userName(settings);
     if (name.isEmpty())
         return;
@@ -129,17 +156,8 @@ void OnboardingShell::scheduleTerms()
 
 void OnboardingShell::askTermsIfNeeded()
 {
-    if (!Terms::askIfNeeded(m_parts.settings(), m_parts.prompter(), m_parts.opener(), quit))
-        return;
-    if (m_welcomeAfterTerms) {
-        m_welcomeAfterTerms = false;
-        openWelcome();
-    }
-}
-
-void OnboardingShell::welcomeAfterTerms()
-{
-    m_welcomeAfterTerms = true;
+    if (Terms::askIfNeeded(m_parts.settings(), m_parts.prompter(), m_parts.opener(), quit))
+        afterTerms();
 }
 
 // ---------------------------------------------------------------- welcome

@@ -33,9 +33,6 @@ public:
     void scheduleTerms();
     // Asks for consent until it is given; quits the program when declined.
     void askTermsIfNeeded();
-    // Launch step on a first run: the welcome window opens once the terms
-    // are settled.
-    void welcomeAfterTerms();
 
     void openWelcome();
     QWidget* welcomeWindow() const;
@@ -53,6 +50,8 @@ private:
     void showHub(const QString& tab);
     // Launch steps: the first run's hello and welcome; the day's greeting.
     void firstRun();
+    void hello();
+    void afterTerms();
     void greetByName();
     void checkDesktop(std::function<void(bool)> done);
     void openAISettings();
@@ -63,5 +62,9 @@ private:
     class HubShell* m_hub = nullptr;
     std::unique_ptr<GuidedTour> m_tour;
     QPointer<QWidget> m_welcome;
-    bool m_welcomeAfterTerms = false;
+    // The hello and the welcome wait for the terms on a start before the
+    // setup was finished.
+    bool m_firstRunPending = false;
+    // Something waited for the terms: the greetings follow the consent.
+    bool m_heldByTerms = false;
 };

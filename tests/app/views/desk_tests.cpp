@@ -17,6 +17,7 @@
 #include "main/Timers.h"
 #include "main/views/ShellParts.h"
 #include "mascot/views/Bubble.h"
+#include "onboarding/views/OnboardingShell.h"
 #include "platform/Defaults.h"
 #include "platform/FileStat.h"
 #include "platform/ProcessRunner.h"
@@ -408,6 +409,26 @@ TEST_P(DeskEitherWay, ACrowdedDesktopIsNudgedWithTheCountOfThatMoment)
         delegate->store().settle(0);
         return delegate->store().files().size() == 26;
     }));
+}
+
+// While the terms question of a first start waits, the crowded desktop is
+// not mentioned; the check after the answer is.
+TEST_F(Desk, NoNudgeBeforeTheTermsAreAccepted)
+{
+    for (int i = 0; i < 30; ++i)
+        writeFileOfSize(home.desktop() + QString("/f%1.txt").arg(i), 1);
+    const QDateTime start = QDateTime::currentDateTimeUtc();
+    clock = [this, start] { return start.addMSecs(timers->now()); };
+    Defaults::standard().remove("sartlarKabul");
+    Defaults::standard().set("halHatirSor", false);
+    prompter->answers = {2}; // "Quit", which this program does not act on
+    delegate->onboarding().quit = [] { return true; };
+    delegate->applicationDidFinishLaunching();
+    timers->advance(20000);
+    EXPECT_FALSE(delegate->bubble().shown()) << delegate->bubble().text().toStdString();
+    Defaults::standard().set("sartlarKabul", "2026-10");
+    timers->advance(1800000);
+    EXPECT_EQ(delegate->bubble().text(), "30 files on the desktop. Want me to tidy up?");
 }
 
 INSTANTIATE_TEST_SUITE_P(AI, DeskEitherWay, ::testing::Bool(), aiSwitchName);

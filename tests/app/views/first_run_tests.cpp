@@ -5,7 +5,10 @@
 
 #include "base/UsageStats.h"
 #include "belly/Store.h"
+#include "daily/Care.h"
 #include "main/views/HubPopover.h"
+#include "main/views/ShellParts.h"
+#include "mascot/views/Bubble.h"
 #include "onboarding/views/CursorGlide.h"
 #include "onboarding/views/GuidedTour.h"
 #include "onboarding/views/OnboardingShell.h"
@@ -25,6 +28,7 @@
 #include <QProcess>
 
 #include <cstdlib>
+#include <utility>
 
 using namespace widgettest;
 
@@ -56,6 +60,19 @@ bool escapeFreeForOthers()
     xcb_flush(c);
     return free;
 }
+
+// The terms alert is modal: while it waits for an answer the program's
+// timers go on running.
+class SlowPrompter : public FakePrompter {
+public:
+    int alert(const Alert& a) override
+    {
+        if (auto up = std::exchange(whileUp, {}))
+            up();
+        return FakePrompter::alert(a);
+    }
+    std::function<void()> whileUp;
+};
 
 int counted(const QString& key)
 {
@@ -105,6 +122,26 @@ protected:
         QCoreApplication::processEvents();
     }
     QString sample() const { return home.desktop() + "/Monster sample file.txt"; }
+    // Lets `ms` pass with the terms question up, noting every word and card.
+    void whileTermsUp(int ms)
+    {
+        slow->whileUp = [this, ms] {
+            for (int done = 0; done < ms; done += 500) {
+                timers->advance(500);
+                QCoreApplication::processEvents();
+                if (delegate->bubble().shown())
+                    saidOverTerms << delegate->bubble().text();
+                if (delegate->shell().busy().is("card"))
+                    saidOverTerms << "a card";
+            }
+        };
+    }
+    std::shared_ptr<SlowPrompter> slow = [this] {
+        auto p = std::make_shared<SlowPrompter>();
+        prompter = p;
+        return p;
+    }();
+    QStringList saidOverTerms;
 
     int savedLooks = 0;
     QStringList typed;
@@ -194,17 +231,11 @@ TEST_F(FirstRun, EscapeEndsTheTourAtAnyStepAndPutsEverythingBack)
         EXPECT_TRUE(escapeFreeForOthers());
         delegate->store().settle();
         QCoreApplication::processEvents();
-        // A sample on the Desktop went to the Trash; one still in the belly stays there.
+        // The sample left the belly, eaten or not, and went to the Trash.
         EXPECT_FALSE(QFile::exists(sample()));
-        // Put back what the belly kept, for the next round.
-        if (step == 2 || step == 3)
-            EXPECT_EQ(delegate->store().files().size(), 1);
-        if (!delegate->store().files().isEmpty()) {
-            delegate->store().spit(delegate->store().files());
-            delegate->store().settle();
-            QFile::remove(sample());
-        }
+        EXPECT_TRUE(delegate->store().files().isEmpty());
     }
+    EXPECT_EQ(QDir(home.home() + "/.local/share/Trash/files").entryList(QDir::Files).size(), 6); // each round but the first wrote one
     // With no tour running, Escape is nobody's business of the tour.
     EXPECT_FALSE(tour().escape());
 }
@@ -237,6 +268,63 @@ TEST_F(FirstRun, TheUsersOwnFileOfTheSamplesNameIsNeverTouched)
     play(40000);
     EXPECT_FALSE(delegate->tutorialActive());
     EXPECT_TRUE(QFile::exists(home.desktop() + "/Monster sample file 2.txt"));
+}
+
+// At night, the question up for a minute and then "Quit": no word, greeting
+// or check-in over it; the next start asks again and, accepted, goes on
+// with the hello, the welcome and the tour; the late check-in comes once.
+TEST_F(FirstRun, NothingComesOverTheTermsAndQuittingThereStartsTheFirstRunOver)
+{
+    at(QDateTime(QDate(2026, 12, 18), QTime(0, 30)));
+    launchNew();
+    bool quitAsked = false;
+    delegate->onboarding().quit = [&] { return quitAsked = true; };
+    prompter->answers = {2};
+    whileTermsUp(70000);
+    play(1000);
+    ASSERT_EQ(prompter->alerts.size(), 1);
+    EXPECT_TRUE(quitAsked);
+    EXPECT_EQ(saidOverTerms, QStringList());
+    EXPECT_FALSE(Defaults::standard().isStored("sartlarKabul"));
+    EXPECT_EQ(delegate->onboarding().welcomeWindow(), nullptr);
+    play(70000); // still unanswered: the monster keeps quiet
+    EXPECT_FALSE(delegate->bubble().shown());
+    EXPECT_FALSE(delegate->shell().busy().is("card"));
+    EXPECT_EQ(Care::shared().day(clock()).asks, 0);
+
+    // The next start, a minute later: the question again, then the rest.
+    at(QDateTime(QDate(2026, 12, 18), QTime(0, 33)));
+    launchNew();
+    prompter->answers = {0};
+    whileTermsUp(30000);
+    play(1000);
+    ASSERT_EQ(prompter->alerts.size(), 2);
+    EXPECT_EQ(saidOverTerms, QStringList());
+    ASSERT_NE(delegate->onboarding().welcomeWindow(), nullptr);
+    bool hello = false;
+    for (int i = 0; i < 200 && !hello; ++i) {
+        play(250);
+        hello = delegate->bubble().shown() && delegate->bubble().text().startsWith("Hi! I'm Nomlet.");
+    }
+    EXPECT_TRUE(hello);
+    delegate->onboarding().welcomeView()->findChild<QAbstractButton*>("start")->click();
+    play(600);
+    EXPECT_TRUE(delegate->tutorialActive());
+    EXPECT_TRUE(Defaults::standard().boolean("kurulumTamam", false));
+    play(60000);
+    EXPECT_FALSE(delegate->tutorialActive());
+    play(60000);
+    EXPECT_EQ(Care::shared().day(clock()).asked, QStringList{"lateNight"}) << "the late check-in, after the tour";
+
+    // A start later that night: neither the welcome nor the late check-in again.
+    at(QDateTime(QDate(2026, 12, 18), QTime(2, 30)));
+    launchNew();
+    play(180000);
+    EXPECT_EQ(prompter->alerts.size(), 2);
+    EXPECT_EQ(delegate->onboarding().welcomeWindow(), nullptr);
+    EXPECT_FALSE(delegate->tutorialActive());
+    EXPECT_FALSE(delegate->shell().busy().is("card"));
+    EXPECT_EQ(Care::shared().day(clock()).asks, 1);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "main/LaunchDefaults.h"
 #include "main/views/HubHeader.h"
 #include "main/views/HubPopover.h"
+#include "convert/views/OverlayPanel.h"
 #include "main/views/HubShell.h"
 #include "main/views/HubView.h"
 #include "main/views/SettingsView.h"
@@ -165,7 +166,8 @@ TEST_F(Shell, LaunchRunsItsStepsInOrderAndPlacesTheMonster)
     Defaults& d = Defaults::standard();
     EXPECT_EQ(d.boolean("sistemIzle"), true);
     EXPECT_EQ(d.number("sonYemek"), BellyTime::fromDate(clock().toUTC())); // the program's clock, not the wall's
-    EXPECT_EQ(d.boolean("kurulumTamam"), true);
+    // The setup is done when the welcome ends, not by starting.
+    EXPECT_FALSE(d.isStored("kurulumTamam"));
     EXPECT_EQ(d.boolean("cerceve2"), true);
     EXPECT_TRUE(delegate->system().isStarted());
 
@@ -173,8 +175,8 @@ TEST_F(Shell, LaunchRunsItsStepsInOrderAndPlacesTheMonster)
     EXPECT_EQ(delegate->monster()->geometry(), LaunchDefaults::defaultFrame(visible));
     EXPECT_EQ(delegate->monster()->contextMenu, delegate->menu());
 
-    // The first-run hello comes 1.5 s after launching, and only then.
-    timers->advance(1499);
+    // The first-run hello comes 1.5 s after the terms are settled (0.8 s in), and only then.
+    timers->advance(2299);
     EXPECT_FALSE(delegate->bubble().shown());
     timers->advance(1);
     EXPECT_TRUE(delegate->bubble().text().startsWith("Hi! I'm Nomlet") || delegate->bubble().text().startsWith("Selam! Ben Nomlet"))
@@ -371,7 +373,7 @@ TEST_F(Shell, SpeechOffStillEatsAndReacts)
 {
     Defaults::standard().set("konusma", false);
     delegate->applicationDidFinishLaunching();
-    timers->advance(2000); // past the first-run hello, which stays silent too
+    timers->advance(2300); // past the first-run hello, which stays silent too
     drop({file("a.jpg")});
     delegate->store().settle();
     EXPECT_EQ(delegate->store().files().size(), 1);
@@ -538,6 +540,12 @@ TEST_P(ShellEitherWay, FocusFromTheMenuDimsAndPaysOnlyAtItsEndAndTheStripOpensTh
     EXPECT_EQ(Companion::shared().xp(), points + 10);
     EXPECT_TRUE(delegate->shell().askShown());
     EXPECT_EQ(find(delegate->menu(), "toggleFocus")->text(), "Focus: 25 minutes");
+    // Another period from the menu takes the break card away at once, not with a fade.
+    find(delegate->menu(), "toggleFocus")->trigger();
+    EXPECT_FALSE(delegate->shell().askShown());
+    for (QWidget* window : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<OverlayPanel*>(window) && window->isVisible());
+    find(delegate->menu(), "toggleFocus")->trigger();
 
     // The nap item wakes the monster it put to sleep.
     find(delegate->menu(), "nap")->trigger();
@@ -564,6 +572,29 @@ TEST_P(ShellEitherWay, FocusFromTheMenuDimsAndPaysOnlyAtItsEndAndTheStripOpensTh
     const QString monday = Days::string(Days::monday(Days::date(clock())));
     EXPECT_EQ(card->saved(), home.downloads() + "/Nomlet-report-card-" + monday + ".png");
     EXPECT_TRUE(QFile::exists(*card->saved()));
+}
+
+// A check-in waits while the hub is open and while the monster naps, and
+// comes once neither holds.
+TEST_F(Shell, CareQuestionsWaitForTheHubAndTheNap)
+{
+    Defaults::standard().set("dil", "en");
+    Defaults::standard().set("kurulumTamam", true);
+    at(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
+    delegate->applicationDidFinishLaunching();
+    timers->advance(7000);
+    delegate->run("toggleBelly");
+    ASSERT_TRUE(delegate->popover()->isShown());
+    timers->advance(60000);
+    EXPECT_FALSE(delegate->shell().askShown()) << "over the hub";
+    delegate->run("toggleBelly");
+    ASSERT_FALSE(delegate->popover()->isShown());
+    delegate->run("nap");
+    timers->advance(60000);
+    EXPECT_FALSE(delegate->shell().askShown()) << "during the nap";
+    delegate->run("nap");
+    timers->advance(60000);
+    EXPECT_TRUE(delegate->shell().askShown());
 }
 
 TEST_F(Shell, QuitAsksOnlyWithAFullBelly)
@@ -1077,6 +1108,8 @@ TEST_F(ShellWithoutPrograms, NoProgramForAFileIsSaid)
     prompter->answers << 1; // "Open rescue folder"
     delegate->run("showSafety");
     ASSERT_EQ(opener->opened.size(), 1);
+    // Esc answers "OK", as it does any alert with one plain way out.
+    EXPECT_EQ(prompter->alerts.last().escape, 0);
     const QString line = "There's no program on this desktop that opens cloud.";
     for (int i = 0; i < 30 && !(delegate->bubble().shown() && delegate->bubble().text() == line); ++i)
         timers->advance(1000);

@@ -81,7 +81,7 @@ protected:
         parts->setAskCard([this](const QString& text, const QStringList& choices,
                                  ShellParts::Answer answer) { cards.append({text, choices, answer}); },
                           [this] { return card; }, [this](bool animated) { hidden.append(animated); });
-        for (const char* name : {"tour", "card", "convert", "chat"})
+        for (const char* name : {"tour", "card", "convert", "chat", "terms"})
             parts->busy().add(QString::fromLatin1(name), [this, name] { return busy.contains(name); });
         belly = std::make_unique<BellyShell>(*parts, store, hand);
         daily = std::make_unique<DailyShell>(*parts, *belly);
@@ -275,6 +275,8 @@ TEST_F(Daily, NoCareQuestionWhileTheUserIsBusyAwayOrElsewhere)
         {"switched off", [&] { settings().set(DailyKeys::careKey, false); },
          [&] { settings().set(DailyKeys::careKey, true); }},
         {"chat busy", [&] { busy.insert("chat"); }, [&] { busy.remove("chat"); }},
+        {"napping", [&] { daily->napping = true; }, [&] { daily->napping = false; }},
+        {"terms unanswered", [&] { busy.insert("terms"); }, [&] { busy.remove("terms"); }},
     };
     for (const Hold& hold : holds) {
         hold.on();

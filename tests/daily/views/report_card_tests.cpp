@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QLabel>
 
 using namespace widgettest;
@@ -139,6 +140,17 @@ TEST_F(ReportCard, SavesTheCardAsAWholePictureTwiceAsWideAndShowsItOrPutsItOnThe
 
 // A file or a link of the user's at the card's name stays as it was, and the
 // link's target too.
+// Esc closes the card, wherever the focus is in it.
+TEST_F(ReportCard, EscapeClosesTheCard)
+{
+    WeekReportView view(opener, clipboard);
+    view.setReport(fixtureReport());
+    view.show();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(view.saveButton(), &press);
+    EXPECT_FALSE(view.isVisible());
+}
+
 TEST_F(ReportCard, SavingNeverReplacesAUsersFileOrFollowsALink)
 {
     WeekReportView view(opener, clipboard);
