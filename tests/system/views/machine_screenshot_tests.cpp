@@ -1,6 +1,6 @@
 // Renders the machine page as the hub shows it, drawn by a real X server,
-// into build/artifacts/mac-page.png (the hub's 600-point view) and
-// mac-page-full.png (the whole page): live charts from this machine's own
+// into build/artifacts/machine-page.png (the hub's 600-point view) and
+// machine-page-full.png (the whole page): live charts from this machine's own
 // counters, three stand-in apps with their load, and a disk scan of a
 // fixture home with its findings.
 
@@ -33,7 +33,7 @@ using namespace widgettest;
 
 namespace {
 
-const QString g_output = QStringLiteral(NOMLET_BINARY_DIR "/artifacts/mac-page.png");
+const QString g_output = QStringLiteral(NOMLET_BINARY_DIR "/artifacts/machine-page.png");
 const QString kLoad = QStringLiteral(NOMLET_HELPER_DIR "/load_probe");
 
 TEST(MachineScreenshot, RendersThePage)
