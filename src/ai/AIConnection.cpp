@@ -57,7 +57,7 @@ QString AIConnection::hint() const
                  "Google may use what you send to improve its products, so prefer Claude for private files.");
     if (low.contains(QLatin1String("localhost")))
         return L("Bilgisayarında Ollama açık olmalı. Anahtar gerekmez.",
-                 "Ollama must be running on this Mac. No key needed.");
+                 "Ollama must be running on this computer. No key needed.");
     if (low.contains(QLatin1String("openrouter")))
         return L("Anahtarı openrouter.ai > Keys bölümünden al. Model adını OpenRouter'daki haliyle yaz.",
                  "Get a key at openrouter.ai > Keys. Type the model name exactly as OpenRouter lists it.");

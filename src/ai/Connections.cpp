@@ -270,6 +270,14 @@ void Connections::activate(const AIConnection& c)
     save();
 }
 
+QString Connections::noKeyringText()
+{
+    return L("Anahtar kaydedilemedi: çalışan bir anahtarlık servisi (Secret Service) yok. Debian'da gnome-keyring "
+             "paketini kur ya da KeePassXC'de Secret Service desteğini aç, sonra yeniden dene.",
+             "Couldn't save the key: no keyring service (Secret Service) is running. On Debian, install the "
+             "gnome-keyring package or turn on KeePassXC's Secret Service integration, then try again.");
+}
+
 void Connections::upsert(const AIConnection& c, const QString& key, std::function<void(Saved)> done)
 {
     if (AIServer::locked() && c.kind != kZumbak) {
@@ -286,15 +294,16 @@ void Connections::upsert(const AIConnection& c, const QString& key, std::functio
     // The Secret Service may wait for the user to unlock it: never on the
     // main thread.
     const QString account = c.account();
-    auto landed = guarded(this, [this, c, done](bool ok) {
-        if (ok)
+    auto landed = guarded(this, [this, c, done](Saved saved) {
+        if (saved == Saved::stored)
             store(c);
         if (done)
-            done(ok ? Saved::stored : Saved::keyNotSaved);
+            done(saved);
     });
     keyQueue().async([key, account, landed] {
         const bool ok = Keychain::save(key, account);
-        onMain([landed, ok] { landed(ok); });
+        const Saved saved = ok ? Saved::stored : Keychain::serviceRuns() ? Saved::keyNotSaved : Saved::noKeyring;
+        onMain([landed, saved] { landed(saved); });
     });
 }
 

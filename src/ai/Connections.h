@@ -58,11 +58,14 @@ public:
     // Makes `c` the connection in use; it need not be listed.
     void activate(const AIConnection& c);
 
-    enum class Saved { stored, refused, keyNotSaved };
+    // noKeyring: not saved because no Secret Service runs.
+    enum class Saved { stored, refused, keyNotSaved, noKeyring };
     // Adds or replaces `c` (in place) once its typed key, when there is one,
     // reached the key store; an empty key keeps the stored one. `done` runs
-    // on the main thread; with keyNotSaved nothing changed.
+    // on the main thread; with keyNotSaved or noKeyring nothing changed.
     void upsert(const AIConnection& c, const QString& key, std::function<void(Saved)> done);
+    // What the user is told when no Secret Service runs, with how to get one.
+    static QString noKeyringText();
     // Removes `c`, its key unless another connection shares it, and picks
     // another connection when it was in use.
     void remove(const AIConnection& c);

@@ -202,6 +202,11 @@ bool Keychain::save(const QString& key, const QString& account)
     return stored;
 }
 
+bool Keychain::serviceRuns()
+{
+    return items().available();
+}
+
 void Keychain::remove(const QString& account)
 {
     State& s = state();

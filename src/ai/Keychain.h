@@ -36,6 +36,9 @@ public:
     // True when the key reached the Secret Service. When it did not, the key
     // that was there before stays, in the service and in memory.
     static bool save(const QString& key, const QString& account = claude);
+    // True when a Secret Service answers at all: tells a missing keyring
+    // service from a save that failed in one.
+    static bool serviceRuns();
     static void remove(const QString& account);
 
     // Forgets what was read, as a new process would (tests).

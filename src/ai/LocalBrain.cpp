@@ -38,7 +38,7 @@ void LocalBrain::ask(const QString& question, const QString& name, const QString
 QString LocalBrain::instruction(const QString& name, const QString& language)
 {
     return QStringLiteral("Sen ") + name
-           + QStringLiteral(" adında, kullanıcının Mac masaüstünde yaşayan sevimli, tüylü bir zumbaksın. "
+           + QStringLiteral(" adında, kullanıcının bilgisayar masaüstünde yaşayan sevimli, tüylü bir zumbaksın. "
                             "Kısa, sıcak ve net konuş: en fazla üç cümle. Cevabı ")
            + language
            + QStringLiteral(" dilinde ver; kullanıcı başka bir dilde sorduysa onun dilinde. Güncel olaylar, "

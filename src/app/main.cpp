@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "app/CommandLine.h"
 #include "main/InstanceLock.h"
 #include "main/ReopenChannel.h"
 #include "devtools/SelfTest.h"
@@ -17,6 +18,8 @@ int main(int argc, char** argv)
     // so it can run beside a live instance.
     if (SelfTest::requested(argc, argv))
         return SelfTest::main(argc, argv);
+    if (const std::optional<int> status = CommandLine::answer(argc, argv))
+        return *status;
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("nomlet"));

@@ -1,4 +1,5 @@
 #include "automation/AutoRules.h"
+#include "automation/DownloadsSweep.h"
 
 #include "base/Lang.h"
 #include "platform/Defaults.h"
@@ -41,7 +42,7 @@ bool screenshots()
     return Defaults::standard().boolean(QLatin1String(screenshotKey), false);
 }
 
-bool dmg()
+bool installers()
 {
     return Defaults::standard().boolean(QLatin1String(dmgKey), false);
 }
@@ -68,18 +69,18 @@ bool isScreenshot(const QString& fileName)
     return false;
 }
 
-RulePlan plan(const QStringList& files, bool screenshots, bool dmg)
+RulePlan plan(const QStringList& files, bool screenshots, bool installers)
 {
     RulePlan out;
-    if (!screenshots && !dmg)
+    if (!screenshots && !installers)
         return out;
     // Read once per plan, so that one plan uses one folder name.
     const QString shotFolder = screenshots ? screenshotFolder() : QString();
-    const QString downloads = dmg ? downloadsFolder() : QString();
+    const QString downloads = installers ? downloadsFolder() : QString();
     for (const QString& file : files) {
         if (screenshots && isScreenshot(lastComponent(file)))
             out.append({file, shotFolder});
-        else if (dmg && Paths::extension(file).toLower() == QLatin1String("dmg"))
+        else if (installers && DownloadsSweep::installers().contains(Paths::extension(file).toLower()))
             out.append({file, downloads});
     }
     return out;
@@ -87,7 +88,7 @@ RulePlan plan(const QStringList& files, bool screenshots, bool dmg)
 
 RulePlan plan(const QStringList& files)
 {
-    return plan(files, screenshots(), dmg());
+    return plan(files, screenshots(), installers());
 }
 
 } // namespace AutoRules

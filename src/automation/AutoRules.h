@@ -8,14 +8,14 @@
 #include <QStringList>
 
 // The two switchable automatic tidy rules: screenshots to a folder inside
-// Pictures, disk images (".dmg") to Downloads. Reads settings afresh on every
+// Pictures, installers (the Downloads sweep's kinds) to Downloads. Reads settings afresh on every
 // call; safe off the main thread.
 namespace AutoRules {
 
 inline constexpr const char* screenshotKey = "kuralEkranGoruntusu";
 inline constexpr const char* dmgKey = "kuralDmg";
 inline constexpr Setting<bool> screenshotSetting{screenshotKey, false};
-inline constexpr Setting<bool> dmgSetting{dmgKey, false};
+inline constexpr Setting<bool> installerSetting{dmgKey, false};
 
 // Lower-case extensions that a screenshot may have.
 const QSet<QString>& shotExts();
@@ -23,7 +23,7 @@ const QSet<QString>& shotExts();
 const QStringList& shotPrefixes();
 
 bool screenshots();
-bool dmg();
+bool installers();
 
 // Pictures/"Ekran Görüntüleri" (named in the UI language at call time).
 QString screenshotFolder();
@@ -33,7 +33,7 @@ QString downloadsFolder();
 bool isScreenshot(const QString& fileName);
 
 // At most one pair per file, in input order.
-RulePlan plan(const QStringList& files, bool screenshots, bool dmg);
+RulePlan plan(const QStringList& files, bool screenshots, bool installers);
 RulePlan plan(const QStringList& files); // with the two settings
 
 } // namespace AutoRules

@@ -121,7 +121,7 @@ bool intoOwnFolder(const PlannedMove& move)
 
 RulePlan everyMove(const QStringList& files)
 {
-    RulePlan out = AutoRules::plan(files, AutoRules::screenshots(), AutoRules::dmg());
+    RulePlan out = AutoRules::plan(files, AutoRules::screenshots(), AutoRules::installers());
     QSet<QString> placed;
     for (const PlannedMove& move : out)
         placed.insert(move.file);
@@ -151,7 +151,7 @@ bool staysInPlace(const QString& file)
 
 bool anyRuleOn()
 {
-    return any() || AutoRules::screenshots() || AutoRules::dmg();
+    return any() || AutoRules::screenshots() || AutoRules::installers();
 }
 
 QString menuTitle(const Kind& kind)

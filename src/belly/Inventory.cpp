@@ -3,6 +3,7 @@
 #include "belly/BellyTime.h"
 #include "base/Formats.h"
 #include "base/Lang.h"
+#include "base/Plural.h"
 
 #include <QCollator>
 #include <QHash>
@@ -277,8 +278,9 @@ QString countBadge(const QList<EatenFile>& files)
     for (const EatenFile& file : files)
         total += size(file);
     const qsizetype n = files.size();
-    const QString word = n == 1 ? L("dosya", "file") : L("dosya", "files");
-    return QString::number(n) + ' ' + word + QStringLiteral(" · ") + bytesText(total, false);
+    const QStringList values{QString::number(n)};
+    return Plural::pick(n, L("\\(n) dosya", "\\(n) file", values), L("\\(n) dosya", "\\(n) files", values))
+           + QStringLiteral(" · ") + bytesText(total, false);
 }
 
 QList<EatenFile> pickedFiles(const QList<EatenFile>& files, const QSet<QString>& picked)
@@ -331,10 +333,10 @@ QString historyTitle(const Bite& bite)
     const QStringList values{QString::number(n)};
     const bool eating = bite.kind == QLatin1String("ye");
     if (eating)
-        return n == 1 ? L("\\(n) dosya yendi", "\\(n) file eaten", values)
-                      : L("\\(n) dosya yendi", "\\(n) files eaten", values);
-    return n == 1 ? L("\\(n) dosya tükürüldü", "\\(n) file spat out", values)
-                  : L("\\(n) dosya tükürüldü", "\\(n) files spat out", values);
+        return Plural::pick(n, L("\\(n) dosya yendi", "\\(n) file eaten", values),
+                            L("\\(n) dosya yendi", "\\(n) files eaten", values));
+    return Plural::pick(n, L("\\(n) dosya tükürüldü", "\\(n) file spat out", values),
+                        L("\\(n) dosya tükürüldü", "\\(n) files spat out", values));
 }
 
 QString historySummary(const Bite& bite)

@@ -1,6 +1,7 @@
 #include "belly/Quitting.h"
 
 #include "base/Lang.h"
+#include "base/Plural.h"
 
 #include "belly/Store.h"
 #include "platform/Prompter.h"
@@ -16,7 +17,8 @@ Reply shouldTerminate(Store& store, Prompter& prompter)
 
     Prompter::Alert alert;
     const QString n = QString::number(count);
-    alert.message = L("Karnında \\(n) dosya var", "\\(n) files are in the belly", {n});
+    alert.message = Plural::pick(count, L("Karnında \\(n) dosya var", "\\(n) file is in the belly", {n}),
+                                 L("Karnında \\(n) dosya var", "\\(n) files are in the belly", {n}));
     alert.informative = L("Çıkarsan bu dosyalar karnında kalır. Zumbakı tekrar açınca karnında bulursun.",
                           "If you quit, they stay in the belly. You'll find them there when you open the monster again.");
     alert.buttons = {L("Hepsini tükür ve çık", "Spit all and quit"), L("Karnında kalsın, çık", "Keep them, quit"),

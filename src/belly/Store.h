@@ -117,7 +117,7 @@ public:
     QString rescueReadMePath() const;
 
     // Desktop icon positions.
-    void nudgeFinder();
+    void nudgeFileManager();
     void refreshPositions();
     Positions cachedPositions(const QStringList& paths) const;
     void restoreDesktopPositions(const QList<Triple>& triples, bool wait);
@@ -133,8 +133,8 @@ public:
     void stashDesktop();
     void unstashDesktop();
     void placeOnDesktop(const QList<Triple>& triples) { restoreDesktopPositions(triples, false); }
-    void waitForFinder(int expected, std::function<void()> done);
-    void watchFinder(std::function<bool(int)> until, int tries, std::function<void(int)> done);
+    void waitForFileManager(int expected, std::function<void()> done);
+    void watchFileManager(std::function<bool(int)> until, int tries, std::function<void(int)> done);
 
     // The hidden flag of a file: its name as a line of the parent's ".hidden".
     static bool setHidden(const QString& path);

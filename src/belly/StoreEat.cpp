@@ -319,7 +319,7 @@ void Store::eatBatch(const QStringList& paths, std::function<void(QList<EatenFil
             emit stuck(notEaten, reason, true);
         if (done)
             done(eaten);
-        nudgeFinder();
+        nudgeFileManager();
     });
 }
 

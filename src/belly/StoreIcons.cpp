@@ -48,7 +48,7 @@ QString quotedList(const QStringList& names)
 
 } // namespace
 
-void Store::nudgeFinder()
+void Store::nudgeFileManager()
 {
     if (m_testing)
         return;
@@ -366,7 +366,7 @@ int Store::countNames(const std::optional<QString>& listing)
     return int(listing->split(QStringLiteral(", ")).size());
 }
 
-void Store::waitForFinder(int expected, std::function<void()> done)
+void Store::waitForFileManager(int expected, std::function<void()> done)
 {
     m_finder->async([this, expected, done] {
         for (int poll = 0; poll < 30; ++poll) {
@@ -385,7 +385,7 @@ void Store::waitForFinder(int expected, std::function<void()> done)
     });
 }
 
-void Store::watchFinder(std::function<bool(int)> until, int tries, std::function<void(int)> done)
+void Store::watchFileManager(std::function<bool(int)> until, int tries, std::function<void(int)> done)
 {
     const std::function<void(int)> report = guarded(this, [this, done](int count) {
         log("FINDER masaustunde " + QString::number(count) + " oge");

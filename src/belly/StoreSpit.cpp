@@ -105,7 +105,7 @@ void Store::spit(const QList<EatenFile>& records)
     m_work->async([this, records] {
         QHash<QString, QString> failed;
         const QSet<QString> handled = moveBack(records, false, &failed);
-        nudgeFinder();
+        nudgeFileManager();
         publish([this, records, handled, failed] {
             QList<EatenFile> spat;
             for (const EatenFile& f : records) {
@@ -178,7 +178,7 @@ void Store::spit(const QList<EatenFile>& records, const QString& folder, std::fu
             moved << f;
             targets << target.value();
         }
-        nudgeFinder();
+        nudgeFileManager();
         publish([this, records, moved, targets, failed, done] {
             record(QStringLiteral("tukur"), moved);
             QSet<QString> ids;
@@ -314,7 +314,7 @@ void Store::restoreEverything(std::function<void(RestoreReport)> done)
         const QList<Triple> positions = undoMoves(report);
         if (!positions.isEmpty() && !m_testing)
             setPositionsNow(positions);
-        nudgeFinder();
+        nudgeFileManager();
         const int leftover = leftoverCount();
         publish([this, snapshot, handled, report, leftover, done]() mutable {
             QList<EatenFile> spat;

@@ -1,6 +1,7 @@
 #include "daily/Greeting.h"
 
 #include "base/Lang.h"
+#include "base/Plural.h"
 #include "daily/Jobs.h"
 
 namespace Greeting {
@@ -42,12 +43,14 @@ Text compose(const Facts& f)
                     {QString::number(*f.desktopItems)});
     }
     if (!out.desktop && f.bellyFiles >= 1 && pieces.size() <= 3)
-        pieces << L("Karnımda \\(n) dosya duruyor.", "\\(n) files are in my belly.", {QString::number(f.bellyFiles)});
+        pieces << Plural::pick(f.bellyFiles,
+                               L("Karnımda \\(n) dosya duruyor.", "\\(n) file is in my belly.", {QString::number(f.bellyFiles)}),
+                               L("Karnımda \\(n) dosya duruyor.", "\\(n) files are in my belly.", {QString::number(f.bellyFiles)}));
     if (f.careOn && pieces.size() <= 3 && f.morningLine)
         pieces << *f.morningLine;
     if (f.loginJustEnabled)
-        pieces << L("Mac açılınca ben de uyanacağım; istemezsen menüden kapatırsın.",
-                    "I'll wake up with your Mac; you can turn that off in the menu.");
+        pieces << L("Bilgisayar açılınca ben de uyanacağım; istemezsen menüden kapatırsın.",
+                    "I'll wake up with your computer; you can turn that off in the menu.");
     out.text = pieces.join(' ');
     return out;
 }

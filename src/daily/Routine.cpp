@@ -59,7 +59,7 @@ Rules rulesTick(const QDateTime& now, const Defaults& settings, bool scripted, b
         return Rules::nothing;
     if (ScheduledCleanup::isDue(now))
         return Rules::scheduledTidy;
-    if (!AutoRules::screenshots() && !AutoRules::dmg())
+    if (!AutoRules::screenshots() && !AutoRules::installers())
         return Rules::nothing;
     const std::optional<QDateTime> last = storedDate(settings, DailyKeys::rulesLastKey);
     if (last && Days::date(*last) >= Days::date(now))

@@ -2,6 +2,7 @@
 
 #include "base/Formats.h"
 #include "base/Lang.h"
+#include "base/Plural.h"
 #include "daily/Days.h"
 
 WeekReport WeekReport::of(const Companion& companion, bool current)
@@ -34,7 +35,7 @@ QList<WeekReport::Tile> WeekReport::tiles() const
     return {
         {"tray", QString::number(week.files), L("dosya yedim", "files eaten")},
         {"drive", bytesText(week.bytes), L("yer açtım", "freed up")},
-        {"bolt-heart", QString::number(week.rescues), L("kez Mac'i kurtardım", "Mac rescues")},
+        {"bolt-heart", QString::number(week.rescues), L("kez bilgisayarı kurtardım", "computer rescues")},
         {"doc", QString::number(week.outputs), L("belge, tablo, sunum", "docs, sheets, decks")},
         {"chats", QString::number(week.chats), L("sohbet", "chats")},
         {"calendar", QString::number(week.activeDays.size()) + "/7", L("gün birlikte", "days together")},
@@ -55,11 +56,10 @@ QString WeekReport::togetherLine() const
 {
     const QString n = QString::number(days);
     const QString b = QString::number(best);
-    // Turkish has one form; English counts "day" and "days" apart.
-    const QString together = days == 1 ? L("\\(n) gündür birlikteyiz", "\\(n) day together", {n})
-                                       : L("\\(n) gündür birlikteyiz", "\\(n) days together", {n});
-    const QString longest = best == 1 ? L("en uzun seri \\(n) gün", "best streak \\(n) day", {b})
-                                      : L("en uzun seri \\(n) gün", "best streak \\(n) days", {b});
+    const QString together = Plural::pick(days, L("\\(n) gündür birlikteyiz", "\\(n) day together", {n}),
+                                          L("\\(n) gündür birlikteyiz", "\\(n) days together", {n}));
+    const QString longest = Plural::pick(best, L("en uzun seri \\(n) gün", "best streak \\(n) day", {b}),
+                                         L("en uzun seri \\(n) gün", "best streak \\(n) days", {b}));
     return together + " · " + longest;
 }
 

@@ -7,7 +7,7 @@ namespace HubTabs {
 
 QList<HubTab> all()
 {
-    return {HubTab::chat, HubTab::ai, HubTab::mac, HubTab::look, HubTab::settings, HubTab::belly};
+    return {HubTab::chat, HubTab::ai, HubTab::machine, HubTab::look, HubTab::settings, HubTab::belly};
 }
 
 QString rawValue(HubTab tab)
@@ -15,7 +15,7 @@ QString rawValue(HubTab tab)
     switch (tab) {
     case HubTab::chat: return QStringLiteral("chat");
     case HubTab::ai: return QStringLiteral("ai");
-    case HubTab::mac: return QStringLiteral("mac");
+    case HubTab::machine: return QStringLiteral("mac");
     case HubTab::look: return QStringLiteral("look");
     case HubTab::settings: return QStringLiteral("settings");
     case HubTab::belly: return QStringLiteral("belly");
@@ -36,7 +36,7 @@ QString title(HubTab tab)
     switch (tab) {
     case HubTab::chat: return L("Sohbet", "Chat");
     case HubTab::ai: return L("Yapay zekâ", "AI");
-    case HubTab::mac: return QStringLiteral("Mac");
+    case HubTab::machine: return L("Bilgisayar", "Computer");
     case HubTab::look: return L("Görünüm", "Look");
     case HubTab::settings: return L("Ayarlar", "Settings");
     case HubTab::belly: return L("Karın", "Belly");

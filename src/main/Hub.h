@@ -9,7 +9,7 @@
 #include <optional>
 
 // The pages of the hub, in the order of the tab row.
-enum class HubTab { chat, ai, mac, look, settings, belly };
+enum class HubTab { chat, ai, machine, look, settings, belly };
 
 namespace HubTabs {
 
@@ -18,7 +18,7 @@ QList<HubTab> all();
 QString rawValue(HubTab tab);
 // Nothing for any other text.
 std::optional<HubTab> fromRawValue(const QString& raw);
-// The tab's title in the interface language ("Mac" in every language).
+// The tab's title in the interface language.
 QString title(HubTab tab);
 // The page shown for a requested tab: the chat and AI pages need the AI
 // switch, else the belly shows.

@@ -27,9 +27,9 @@ Prompter::Alert alert()
               "• Nomlet never deletes your files. Everything it eats is kept in its belly and goes back with one click."),
             L("• Yapay zekâya bir şey sorduğunda, sorunla gereken bilgiler yapay zekâ servisine (Anthropic) gönderilir.",
               "• When you ask the AI something, what's needed for your request is sent to the AI service (Anthropic)."),
-            L("• Banka, kart, şifre, pasaport ve kimlik belgelerin gönderilmez; Nomlet bunları Mac'inin içinde tanır ve "
+            L("• Banka, kart, şifre, pasaport ve kimlik belgelerin gönderilmez; Nomlet bunları bilgisayarının içinde tanır ve "
               "dışarıda tutar. Hiçbir tanıma %100 değildir; önemli klasörlerini \"Gizli dosyalar\"a ekleyebilirsin.",
-              "• Your bank, card, password, passport and ID documents are not sent; Nomlet recognizes them on your Mac "
+              "• Your bank, card, password, passport and ID documents are not sent; Nomlet recognizes them on your computer "
               "and keeps them out. No detection is 100%; you can add important folders to \"Private files\"."),
             L("• Devam ederek Gizlilik Politikası'nı ve Kullanım Şartları'nı kabul etmiş olursun.",
               "• By continuing you accept the Privacy Policy and Terms of Use."),

@@ -1,5 +1,9 @@
 #include "platform/SecretItems.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
+
 #pragma push_macro("signals")
 #undef signals
 #include <libsecret/secret.h>
@@ -41,14 +45,17 @@ SecretItems::SecretItems(QString service)
 
 bool SecretItems::available() const
 {
-    GError* error = nullptr;
-    SecretService* service = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &error);
-    if (error)
-        g_error_free(error);
-    if (!service)
+    // libsecret makes its proxy whether or not anything owns the name, so
+    // ask the bus: a service that runs, or one the bus would start.
+    const QString name = QStringLiteral("org.freedesktop.secrets");
+    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    if (!bus)
         return false;
-    g_object_unref(service);
-    return true;
+    const QDBusReply<bool> running = bus->isServiceRegistered(name);
+    if (running.isValid() && running.value())
+        return true;
+    const QDBusReply<QStringList> startable = bus->call(QStringLiteral("ListActivatableNames"));
+    return startable.isValid() && startable.value().contains(name);
 }
 
 SecretItems::Read SecretItems::read(const QString& account) const

@@ -22,7 +22,8 @@ public:
 
     explicit SecretItems(QString service);
 
-    // True when a Secret Service answers on the session bus.
+    // True when a Secret Service runs on the session bus, or the bus would
+    // start one.
     bool available() const;
     // One item's secret; a locked keyring is asked to unlock once per call.
     Read read(const QString& account) const;

@@ -31,7 +31,7 @@ State state(bool scanning, const std::optional<DiskReport>& report, bool wasCanc
 
 QString scanTitle(bool hasReport)
 {
-    return hasReport ? L("Yeniden tara", "Scan again") : L("Mac'imi tara", "Scan my Mac");
+    return hasReport ? L("Yeniden tara", "Scan again") : L("Bilgisayarımı tara", "Scan my computer");
 }
 
 QString stopTitle()
@@ -142,7 +142,7 @@ QString emptyText(bool wasCancelled)
 {
     if (wasCancelled)
         return L("Taramayı durdurdun; sonuç çıkacak kadar bakamadım.", "You stopped the scan before I could find anything.");
-    return L("Yer kaplayan büyük bir şey bulamadım. Mac'in temiz görünüyor.", "Nothing big found. Your Mac looks tidy.");
+    return L("Yer kaplayan büyük bir şey bulamadım. Bilgisayarın temiz görünüyor.", "Nothing big found. Your computer looks tidy.");
 }
 
 int roundedSeconds(double seconds)

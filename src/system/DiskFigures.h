@@ -14,14 +14,14 @@
 namespace DiskFigures {
 
 enum class State {
-    neverScanned, // no scan yet: the introduction and "Scan my Mac"
+    neverScanned, // no scan yet: the introduction and "Scan my computer"
     scanning,     // the spinner, "Stop" and the progress
     findings,     // the bar, the rows and the footer
     nothingFound, // "Nothing big found" and the footer
     stoppedEmpty, // stopped before finding anything, and the stopped footer
 };
 State state(bool scanning, const std::optional<DiskReport>& report, bool wasCancelled);
-// The scan button: "Scan my Mac" before the first report, "Scan again" after.
+// The scan button: "Scan my computer" before the first report, "Scan again" after.
 QString scanTitle(bool hasReport);
 QString stopTitle();
 

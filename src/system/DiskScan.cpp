@@ -144,7 +144,7 @@ DiskReport DiskScan::run(const Layout& layout, const std::function<bool()>& isCa
     const double reference = now ? *now : double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
     static const std::set<QByteArray> videoExtensions = {"mov", "mp4", "m4v", "mkv", "avi",
                                                          "webm", "mts", "wmv", "flv"};
-    // The Linux packages and app images as well as the Mac's.
+    // The Linux packages and app images, and the disk images of other systems.
     static const std::set<QByteArray> installerExtensions = {"dmg",  "pkg", "iso",      "xip",        "zip",
                                                              "deb",  "rpm", "appimage", "flatpakref", "snap"};
     const double totalSteps = double(layout.steps());

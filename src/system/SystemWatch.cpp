@@ -274,14 +274,14 @@ SystemWatch::Relief SystemWatch::relief(double used, const std::optional<AppLoad
         r.offersQuit = true;
         r.seconds = 14;
         r.app = heaviest;
-        r.text = L("Mac'in kasıyor! En çok \\(name) yoruyor (\\(load)). Kapatayım mı? Tıkla.",
-                   "Your Mac is lagging! \\(name) is the heaviest (\\(load)). Want me to close it? Click.",
+        r.text = L("Bilgisayarın kasıyor! En çok \\(name) yoruyor (\\(load)). Kapatayım mı? Tıkla.",
+                   "Your computer is lagging! \\(name) is the heaviest (\\(load)). Want me to close it? Click.",
                    {heaviest->name, load});
         return r;
     }
     const QString p = QString::number(qint64(used * 100));
-    r.text = L("Mac'in biraz zorlanıyor (hafıza %\\(p)). Kullanmadığın sekmeleri kapatmak iyi gelir.",
-               "Your Mac is struggling a bit (memory \\(p)%). Closing unused tabs would help.", {p});
+    r.text = L("Bilgisayarın biraz zorlanıyor (hafıza %\\(p)). Kullanmadığın sekmeleri kapatmak iyi gelir.",
+               "Your computer is struggling a bit (memory \\(p)%). Closing unused tabs would help.", {p});
     return r;
 }
 

@@ -8,7 +8,7 @@ namespace Accent {
 
 inline QColor chat() { return Belly::tongue(); }
 inline QColor ai() { return Belly::tongue(); }
-inline QColor mac() { return Belly::tongue(); }
+inline QColor machine() { return Belly::tongue(); }
 inline QColor look() { return Belly::tongue(); }
 inline QColor belly() { return Belly::tongue(); }
 inline QColor second() { return Belly::lavender(); }

@@ -100,6 +100,16 @@ TEST_F(KeyStore, WithoutASecretServiceNothingIsStoredAnywhere)
     ASSERT_FALSE(empty.isEmpty());
     EXPECT_EQ(tool({"save", "ai-1", "sk-test"}, empty), QStringLiteral("false"));
     EXPECT_EQ(tool({"load", "ai-1"}, empty), QStringLiteral("(none)"));
+    // The user is told that no keyring service runs and how to get one.
+    Defaults::standard().set(Lang::key, QStringLiteral("en"));
+    Defaults::standard().flush();
+    const QString told = tool({"connect", "sk-test"}, empty);
+    EXPECT_TRUE(told.startsWith("Couldn't save the key: no keyring service (Secret Service) is running."))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains("gnome-keyring") && told.contains("KeePassXC")) << told.toStdString();
+    Defaults::standard().set(Lang::key, QStringLiteral("tr"));
+    Defaults::standard().flush();
+    EXPECT_TRUE(tool({"connect", "sk-test"}, empty).startsWith(QString::fromUtf8("Anahtar kaydedilemedi: çalışan")));
     // No session bus at all.
     EXPECT_EQ(tool({"save", "ai-1", "sk-test"}, QStringLiteral("unix:path=") + folder.path() + QStringLiteral("/none")),
               QStringLiteral("false"));

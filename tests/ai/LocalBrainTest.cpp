@@ -63,7 +63,7 @@ TEST(LocalBrain, AnswersFromTheModelOffTheMainThread)
     EXPECT_FALSE(model.ranOnMain);
     EXPECT_EQ(model.asked, " Sen kimsin? ");
     EXPECT_EQ(model.told,
-              "Sen Pofuduk adında, kullanıcının Mac masaüstünde yaşayan sevimli, tüylü bir zumbaksın. Kısa, sıcak ve "
+              "Sen Pofuduk adında, kullanıcının bilgisayar masaüstünde yaşayan sevimli, tüylü bir zumbaksın. Kısa, sıcak ve "
               "net konuş: en fazla üç cümle. Cevabı English dilinde ver; kullanıcı başka bir dilde sorduysa onun "
               "dilinde. Güncel olaylar, hava durumu ya da canlı veri gibi bilemeyeceğin şeyleri uydurma; bilmediğini "
               "dürüstçe söyle.");

@@ -50,19 +50,24 @@ TEST_F(TidyRules, ScreenshotNamesAreJudgedByNameAndExtension)
         EXPECT_EQ(AutoRules::isScreenshot(c.name), c.shot) << c.name.toStdString();
 }
 
-TEST_F(TidyRules, AutomaticPlanPairsScreenshotsAndDiskImages)
+TEST_F(TidyRules, AutomaticPlanPairsScreenshotsAndInstallers)
 {
     const QString shot = onDesk(QStringLiteral("Screenshot 1.png"));
     const QString image = onDesk(QStringLiteral("kur.dmg"));
     const QString upper = onDesk(QStringLiteral("SETUP.DMG"));
+    const QString package = onDesk(QStringLiteral("tool_1.2_amd64.deb"));
+    const QString appImage = onDesk(QStringLiteral("Editor.AppImage"));
     const QString pdf = onDesk(QStringLiteral("a.pdf"));
-    const QStringList files{shot, image, upper, pdf};
+    const QStringList files{shot, image, upper, package, appImage, pdf};
 
     const RulePlan both = AutoRules::plan(files, true, true);
-    const RulePlan expected{{shot, shots()}, {image, home.downloads()}, {upper, home.downloads()}};
-    EXPECT_EQ(both, expected);
+    const RulePlan installers{{image, home.downloads()},
+                              {upper, home.downloads()},
+                              {package, home.downloads()},
+                              {appImage, home.downloads()}};
+    EXPECT_EQ(both, (RulePlan{{shot, shots()}} + installers));
     EXPECT_TRUE(AutoRules::plan(files, false, false).isEmpty());
-    EXPECT_EQ(AutoRules::plan(files, false, true), (RulePlan{{image, home.downloads()}, {upper, home.downloads()}}));
+    EXPECT_EQ(AutoRules::plan(files, false, true), installers);
 
     // The settings decide when no flags are given; absent reads as off.
     EXPECT_TRUE(AutoRules::plan(files).isEmpty());

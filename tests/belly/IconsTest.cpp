@@ -198,7 +198,7 @@ TEST_F(IconsTest, WaitsCountCommaSeparatedNames)
     auto store = liveStore();
     icons->names = QString("a, b, c");
     int seen = -1;
-    store->watchFinder([](int n) { return n <= 3; }, 5, [&](int n) { seen = n; });
+    store->watchFileManager([](int n) { return n <= 3; }, 5, [&](int n) { seen = n; });
     for (int i = 0; i < 100 && seen < 0; ++i)
         store->settle(20);
     EXPECT_EQ(seen, 3);
@@ -206,7 +206,7 @@ TEST_F(IconsTest, WaitsCountCommaSeparatedNames)
 
     bool done = false;
     icons->names.reset(); // no answer counts 0
-    store->waitForFinder(0, [&] { done = true; });
+    store->waitForFileManager(0, [&] { done = true; });
     for (int i = 0; i < 100 && !done; ++i)
         store->settle(20);
     EXPECT_TRUE(done);

@@ -194,6 +194,9 @@ TEST_F(InventoryTest, CountBadgeCountsEveryItem)
     language("tr");
     EXPECT_EQ(countBadge({one}), "1 dosya · 1 KB");
     EXPECT_EQ(countBadge({one, two}), "2 dosya · 3 KB");
+    language("ru");
+    EXPECT_TRUE(countBadge({one}).startsWith(QString::fromUtf8("1 файл ·"))) << countBadge({one}).toStdString();
+    EXPECT_TRUE(countBadge({one, two}).startsWith(QString::fromUtf8("Файлов: 2 ·"))) << countBadge({one, two}).toStdString();
 }
 
 TEST_F(InventoryTest, SelectAllAndDeselectTouchOnlyTheShownItems)

@@ -36,7 +36,7 @@ TEST_F(GreetingTest, PiecesInOrderUnderTheirConditions)
     f.loginJustEnabled = true;
     EXPECT_EQ(Greeting::compose(f).text,
               "Günaydın, Ayşe! ☀️ 4. günümüz 🔥 Bugün 2 işim var, ilki Rapor, 08:00. Borsa özetin birazdan geliyor. "
-              "Mac açılınca ben de uyanacağım; istemezsen menüden kapatırsın.");
+              "Bilgisayar açılınca ben de uyanacağım; istemezsen menüden kapatırsın.");
 
     // Without the AI there are no jobs and no summary: room for the belly and yesterday.
     f.ai = false;

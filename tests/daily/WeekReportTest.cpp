@@ -57,7 +57,7 @@ TEST_F(WeekReportTest, TheCardShowsTheWeeksFiguresInBothLanguages)
     QStringList labels;
     for (const WeekReport::Tile& tile : report.tiles())
         labels << tile.label;
-    EXPECT_EQ(labels, QStringList({"files eaten", "freed up", "Mac rescues", "docs, sheets, decks", "chats",
+    EXPECT_EQ(labels, QStringList({"files eaten", "freed up", "computer rescues", "docs, sheets, decks", "chats",
                                    "days together"}));
     EXPECT_EQ(report.levelLine(), "Level 3 · Chubby");
     EXPECT_EQ(report.streakLine(), "🔥 4");
@@ -67,7 +67,7 @@ TEST_F(WeekReportTest, TheCardShowsTheWeeksFiguresInBothLanguages)
     language("tr");
     EXPECT_EQ(report.kicker(), "GEÇEN HAFTANIN KARNESİ");
     EXPECT_EQ(WeekReport::title(), "Birlikte neler yaptık");
-    EXPECT_EQ(report.tiles()[2].label, "kez Mac'i kurtardım");
+    EXPECT_EQ(report.tiles()[2].label, "kez bilgisayarı kurtardım");
     EXPECT_EQ(WeekReport::levelLine(report.level, WeekReport::of(companion, false).levelName), "Seviye 3 · Tombik");
     EXPECT_EQ(report.togetherLine(), "17 gündür birlikteyiz · en uzun seri 9 gün");
     EXPECT_EQ(report.fileName(), "Nomlet-karne-2024-02-26.png");

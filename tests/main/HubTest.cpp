@@ -23,12 +23,12 @@ TEST_F(HubTabsTest, RawValuesTitlesAndUnknownTexts)
     Defaults::standard().set("dil", "tr");
     EXPECT_EQ(HubTabs::title(HubTab::belly), QString("Karın"));
     EXPECT_EQ(HubTabs::title(HubTab::ai), QString("Yapay zekâ"));
-    EXPECT_EQ(HubTabs::title(HubTab::mac), QString("Mac"));
+    EXPECT_EQ(HubTabs::title(HubTab::machine), QString("Bilgisayar"));
     Defaults::standard().set("dil", "en");
     EXPECT_EQ(HubTabs::title(HubTab::belly), QString("Belly"));
-    EXPECT_EQ(HubTabs::title(HubTab::mac), QString("Mac"));
-    Defaults::standard().set("dil", "de");
-    EXPECT_EQ(HubTabs::title(HubTab::mac), QString("Mac"));
+    EXPECT_EQ(HubTabs::title(HubTab::machine), QString("Computer"));
+    Defaults::standard().set("dil", "fr");
+    EXPECT_EQ(HubTabs::title(HubTab::machine), QString("Ordinateur"));
 }
 
 TEST(Hub, StartsOnTheBellyAndPublishesChangesOnly)
@@ -47,7 +47,7 @@ TEST(Hub, StartsOnTheBellyAndPublishesChangesOnly)
 TEST(Hub, VisiblePageNeedsTheAISwitchOnlyForChatAndAI)
 {
     for (bool ai : {false, true}) {
-        for (HubTab tab : {HubTab::mac, HubTab::look, HubTab::settings, HubTab::belly})
+        for (HubTab tab : {HubTab::machine, HubTab::look, HubTab::settings, HubTab::belly})
             EXPECT_EQ(HubTabs::visible(tab, ai), tab);
         for (HubTab tab : {HubTab::chat, HubTab::ai})
             EXPECT_EQ(HubTabs::visible(tab, ai), ai ? tab : HubTab::belly);

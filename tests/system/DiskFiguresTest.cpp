@@ -47,13 +47,13 @@ TEST_F(Section, FiveStatesAndTheirButtons)
     for (const auto& c : cases)
         EXPECT_EQ(state(c.scanning, c.report, c.cancelled), c.state) << int(c.state);
 
-    EXPECT_EQ(scanTitle(false), "Scan my Mac");
+    EXPECT_EQ(scanTitle(false), "Scan my computer");
     EXPECT_EQ(scanTitle(true), "Scan again");
     EXPECT_EQ(stopTitle(), "Stop");
-    EXPECT_EQ(emptyText(false), "Nothing big found. Your Mac looks tidy.");
+    EXPECT_EQ(emptyText(false), "Nothing big found. Your computer looks tidy.");
     EXPECT_EQ(emptyText(true), "You stopped the scan before I could find anything.");
     Defaults::standard().set(Lang::key, QStringLiteral("tr"));
-    EXPECT_EQ(scanTitle(false), "Mac'imi tara");
+    EXPECT_EQ(scanTitle(false), "Bilgisayarımı tara");
     EXPECT_EQ(scanTitle(true), "Yeniden tara");
 }
 

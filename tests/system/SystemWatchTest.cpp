@@ -132,17 +132,17 @@ TEST(Relief, AlertsAndTheirTexts)
         const char* tr;
     } cases[] = {
         {"no app", std::nullopt, false,
-         "Your Mac is struggling a bit (memory 87%). Closing unused tabs would help.",
-         "Mac'in biraz zorlanıyor (hafıza %87). Kullanmadığın sekmeleri kapatmak iyi gelir."},
+         "Your computer is struggling a bit (memory 87%). Closing unused tabs would help.",
+         "Bilgisayarın biraz zorlanıyor (hafıza %87). Kullanmadığın sekmeleri kapatmak iyi gelir."},
         {"at both limits", load("Firefox", 300000000, 100), false,
-         "Your Mac is struggling a bit (memory 87%). Closing unused tabs would help.",
-         "Mac'in biraz zorlanıyor (hafıza %87). Kullanmadığın sekmeleri kapatmak iyi gelir."},
+         "Your computer is struggling a bit (memory 87%). Closing unused tabs would help.",
+         "Bilgisayarın biraz zorlanıyor (hafıza %87). Kullanmadığın sekmeleri kapatmak iyi gelir."},
         {"memory over", load("Firefox", 300000001, 100), true,
-         "Your Mac is lagging! Firefox is the heaviest (286 MB of memory). Want me to close it? Click.",
-         "Mac'in kasıyor! En çok Firefox yoruyor (286 MB hafıza). Kapatayım mı? Tıkla."},
+         "Your computer is lagging! Firefox is the heaviest (286 MB of memory). Want me to close it? Click.",
+         "Bilgisayarın kasıyor! En çok Firefox yoruyor (286 MB hafıza). Kapatayım mı? Tıkla."},
         {"CPU over", load("GIMP", 5000, 100.5), true,
-         "Your Mac is lagging! GIMP is the heaviest (100% CPU). Want me to close it? Click.",
-         "Mac'in kasıyor! En çok GIMP yoruyor (işlemcinin %100'ini). Kapatayım mı? Tıkla."},
+         "Your computer is lagging! GIMP is the heaviest (100% CPU). Want me to close it? Click.",
+         "Bilgisayarın kasıyor! En çok GIMP yoruyor (işlemcinin %100'ini). Kapatayım mı? Tıkla."},
     };
     for (const auto& c : cases) {
         Defaults::standard().set(Lang::key, QStringLiteral("en"));

@@ -87,7 +87,7 @@ AISettingsView::AISettingsView(Connections& links, ChatLink chat, QWidget* paren
     m_language = new MenuBox;
     m_language->setObjectName(QLatin1String(Lang::key));
     m_language->setFixedWidth(200);
-    m_language->addItem(L("Mac'e göre", "Same as Mac"), QStringLiteral("auto"));
+    m_language->addItem(L("Bilgisayara göre", "Same as the computer"), QStringLiteral("auto"));
     for (const Lang::Language& lang : Lang::all())
         m_language->addItem(lang.name, lang.code);
     m_language->setCurrentIndex(

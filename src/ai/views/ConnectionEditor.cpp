@@ -240,9 +240,10 @@ void ConnectionEditor::save()
     m_saving = true;
     refresh();
     m_links.upsert(c, key, guarded(this, [this, c](Connections::Saved saved) {
-        if (saved == Connections::Saved::keyNotSaved) {
+        if (saved == Connections::Saved::keyNotSaved || saved == Connections::Saved::noKeyring) {
             m_saving = false;
-            showProblem(L("Anahtar kaydedilemedi.", "Couldn't save the key."));
+            showProblem(saved == Connections::Saved::noKeyring ? Connections::noKeyringText()
+                                                                : L("Anahtar kaydedilemedi.", "Couldn't save the key."));
             refresh();
             return;
         }

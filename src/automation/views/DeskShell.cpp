@@ -253,8 +253,8 @@ void DeskShell::declareRules()
                            AutoRules::screenshotSetting);
     });
     m_parts.addSettingsRow(SettingsSection::rules, 20, [](SettingsView& page) {
-        return page.toggle(L("Masaüstündeki .dmg'ler İndirilenler'e", "Desktop .dmg files go to Downloads"),
-                           AutoRules::dmgSetting);
+        return page.toggle(L("Masaüstündeki yükleyiciler İndirilenler'e", "Desktop installers go to Downloads"),
+                           AutoRules::installerSetting);
     });
     m_parts.addSettingsRow(SettingsSection::rules, 30, [](SettingsView& page) {
         return page.toggle(L("Zamanlı temizlik", "Scheduled cleanup"), ScheduledCleanup::onSetting);

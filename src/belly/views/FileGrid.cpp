@@ -402,6 +402,17 @@ void FileGrid::pictureReady(const QString& id, const QImage& image)
         viewport()->update(cell.adjusted(-6, -6, 6, 6));
 }
 
+QStringList FileGrid::nameLines(const QString& id)
+{
+    for (int i = 0; i < m_items.size(); ++i) {
+        if (m_items[i].id() == id) {
+            const Text& text = textOf(i);
+            return text.line2.isEmpty() ? QStringList{text.line1} : QStringList{text.line1, text.line2};
+        }
+    }
+    return {};
+}
+
 const FileGrid::Text& FileGrid::textOf(int index)
 {
     const EatenFile& file = m_items[index];
@@ -424,7 +435,7 @@ const FileGrid::Text& FileGrid::textOf(int index)
         QTextLine second = layout.createLine();
         if (second.isValid()) {
             second.setLineWidth(width);
-            text.line2 = QFontMetrics(nameFont()).elidedText(name.mid(second.textStart()).trimmed(), Qt::ElideRight,
+            text.line2 = QFontMetrics(nameFont()).elidedText(name.mid(second.textStart()).trimmed(), Qt::ElideMiddle,
                                                              width);
         }
     }

@@ -58,6 +58,9 @@ public:
     // The item under a viewport point, or null.
     const EatenFile* itemAt(const QPoint& viewportPos) const;
     QStringList visibleIds() const;
+    // The name as a cell shows it: one or two lines, the second cut in the
+    // middle so that names alike at the start still show their own ends.
+    QStringList nameLines(const QString& id);
     bool hasPicture(const QString& id) const { return m_pictures.contains(id); }
     Thumbnails* thumbnails() const { return m_thumbs; }
     int paintCount() const { return m_paints; }

@@ -22,7 +22,7 @@ QColor accent(HubTab tab)
     switch (tab) {
     case HubTab::chat: return Accent::chat();
     case HubTab::ai: return Accent::ai();
-    case HubTab::mac: return Accent::mac();
+    case HubTab::machine: return Accent::machine();
     case HubTab::look:
     case HubTab::settings: return Accent::look();
     case HubTab::belly: return Belly::tongue();
@@ -50,7 +50,7 @@ QString HubTabButton::glyph(HubTab tab)
     switch (tab) {
     case HubTab::chat: return QStringLiteral("💬");
     case HubTab::ai: return QStringLiteral("✦");
-    case HubTab::mac: return QStringLiteral("◔");
+    case HubTab::machine: return QStringLiteral("◔");
     case HubTab::look: return QStringLiteral("✎");
     case HubTab::settings: return QStringLiteral("⚙");
     case HubTab::belly: return QStringLiteral("▤");

@@ -31,7 +31,7 @@ QWidget* languageRow(SettingsView& page)
     auto* language = new MenuBox;
     language->setObjectName(Lang::key);
     language->setFixedWidth(SettingsView::kMenuWidth);
-    language->addItem(L("Mac'e göre", "Same as Mac"), QStringLiteral("auto"));
+    language->addItem(L("Bilgisayara göre", "Same as the computer"), QStringLiteral("auto"));
     for (const Lang::Language& lang : Lang::all())
         language->addItem(lang.name, lang.code);
     language->setCurrentIndex(language->findData(settings.string(Lang::key, QStringLiteral("auto"))));

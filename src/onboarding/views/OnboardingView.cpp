@@ -87,7 +87,7 @@ void OnboardingView::rebuild()
     auto* language = new MenuBox;
     language->setObjectName(Lang::key);
     language->setFixedWidth(220);
-    language->addItem(L("Mac'e göre", "Same as Mac"), QStringLiteral("auto"));
+    language->addItem(L("Bilgisayara göre", "Same as the computer"), QStringLiteral("auto"));
     for (const Lang::Language& lang : Lang::all())
         language->addItem(lang.name, lang.code);
     language->setCurrentIndex(std::max(0, language->findData(Defaults::standard().string(Lang::key, "auto"))));
@@ -179,12 +179,14 @@ QWidget* OnboardingView::promise()
     QVBoxLayout* lines = Draw::column(words, 5);
     lines->addWidget(text(L("Sözüm: hiçbir dosyanı silmem.", "My promise: I never delete your files."), 14, QFont::Bold,
                           Belly::ink()));
-    lines->addWidget(note(L("Yediklerim karnımda, Mac'indeki gerçek bir klasörde durur. İstediğin an tam eski yerine "
-                            "tükürürüm; tek tıkla hepsini geri koyarım. Silmem istense bile silemem: bu, Mac'in kendi "
-                            "güvenlik kilidiyle engelli.",
-                            "What I eat stays in my belly, a real folder on your Mac. I spit it back to its exact "
-                            "spot whenever you want, or put everything back in one click. Even if asked, I can't "
-                            "delete: macOS's own security lock blocks it.")));
+    lines->addWidget(note(L("Yediklerim karnımda, bilgisayarındaki gerçek bir klasörde durur. İstediğin an tam eski yerine "
+                            "tükürürüm; tek tıkla hepsini geri koyarım. Silmem istense bile silmem: her taşıma günlüğüme "
+                            "yazılır ve geri alınabilir, yapay zekânın komutları da dosyalarını yalnızca okuyabilen bir "
+                            "kum havuzunda çalışır.",
+                            "What I eat stays in my belly, a real folder on your computer. I spit it back to its exact "
+                            "spot whenever you want, or put everything back in one click. Even if asked, I don't "
+                            "delete: every move goes into my journal and can be undone, and the AI's commands run in a "
+                            "sandbox that can only read your files.")));
     row->addWidget(words, 1);
     return box;
 }

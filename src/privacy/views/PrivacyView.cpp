@@ -190,9 +190,9 @@ PrivacyView::PrivacyView(std::function<void()> close, std::shared_ptr<Prompter> 
     header->addWidget(title);
     header->addWidget(wrapping(
         L("Banka, kredi kartı, şifre, pasaport ve kimlik belgeleri yapay zekâya gitmez: ne içi ne adı. "
-          "Nomlet onlara kendiliğinden dokunmaz. Bütün kontroller Mac'inin içinde yapılır.",
+          "Nomlet onlara kendiliğinden dokunmaz. Bütün kontroller bilgisayarının içinde yapılır.",
           "Bank, credit card, password, passport and ID documents never go to the AI: neither their content "
-          "nor their names. Nomlet never touches them on its own. All checks happen on your Mac."),
+          "nor their names. Nomlet never touches them on its own. All checks happen on your computer."),
         12));
     stack->addLayout(header);
 

@@ -2,7 +2,7 @@
 
 #include "base/Lang.h"
 #include "belly/views/BellyWidgets.h"
-#include "system/MacFigures.h"
+#include "system/MachineFigures.h"
 #include "system/views/AppRow.h"
 #include "system/views/TickButton.h"
 #include "ui/Belly.h"
@@ -133,7 +133,7 @@ void AppList::refresh()
 
     // Rows are kept by app, so a refresh moves them instead of making new ones.
     QHash<AppSelection::Key, AppRow*> kept;
-    const quint64 top = MacFigures::top(m_apps);
+    const quint64 top = MachineFigures::top(m_apps);
     for (int i = 0; i < m_apps.size(); ++i) {
         const AppLoad& load = m_apps[i];
         const AppSelection::Key key = AppSelection::keyOf(load.app);
@@ -163,7 +163,7 @@ void AppList::refresh()
             };
             row->setQuitAllowed(m_quitAllowed, m_quitReason);
         }
-        row->set(load, MacFigures::figures(load, m_cores), MacFigures::barFraction(load.memory, top),
+        row->set(load, MachineFigures::figures(load, m_cores), MachineFigures::barFraction(load.memory, top),
                  m_selection.isTicked(load.app));
         kept.insert(key, row);
         if (m_rowsLayout->indexOf(row) != i) {

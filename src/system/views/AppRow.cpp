@@ -1,7 +1,7 @@
 #include "system/views/AppRow.h"
 
 #include "base/Lang.h"
-#include "system/views/MacSymbols.h"
+#include "system/views/MachineSymbols.h"
 #include "system/views/RoundButton.h"
 #include "ui/Belly.h"
 #include "ui/Draw.h"
@@ -80,7 +80,7 @@ void AppRow::paintEvent(QPaintEvent*)
     if (m_ticked)
         Draw::tile(p, rect(), 10, Draw::faded(Belly::tongue(), 0.12));
     double x = 8;
-    MacSymbols::checkbox(p, QRectF(x, (height() - 16) / 2.0, 16, 16), m_ticked);
+    MachineSymbols::checkbox(p, QRectF(x, (height() - 16) / 2.0, 16, 16), m_ticked);
     x += 16 + 10;
     if (!m_icon.isNull()) {
         m_icon.paint(&p, QRect(int(x), (height() - 22) / 2, 22, 22));

@@ -4,7 +4,7 @@
 #include "system/DiskScanner.h"
 #include "system/SystemMonitor.h"
 #include "system/views/FindingRow.h"
-#include "system/views/MacRing.h"
+#include "system/views/MachineRing.h"
 #include "system/views/ScanProgress.h"
 #include "system/views/Sparkline.h"
 #include "system/views/Spinner.h"
@@ -23,7 +23,7 @@ DiskSectionView::DiskSectionView(DiskScanner& scanner, SystemMonitor& monitor, Q
     : QWidget(parent)
     , m_scanner(scanner)
     , m_monitor(monitor)
-    , m_ring(new MacRing)
+    , m_ring(new MachineRing)
     , m_spinner(new Spinner)
     , m_stop(Pill{Belly::rgb(1, 1, 1, 0.1), Belly::ink(), true}.makeBody(QString()))
     , m_scan(Pill{Belly::tongue(), Belly::bottom(), true}.makeBody(QString()))

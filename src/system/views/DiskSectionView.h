@@ -10,7 +10,7 @@
 
 class DiskScanner;
 class FindingRow;
-class MacRing;
+class MachineRing;
 class PillLabel;
 class QLabel;
 class QVBoxLayout;
@@ -38,7 +38,7 @@ public:
     std::function<void(const QStringList& paths)> onShow;
 
     DiskFigures::State state() const { return m_state; }
-    MacRing* ring() const { return m_ring; }
+    MachineRing* ring() const { return m_ring; }
     PillLabel* scanButton() const { return m_scan; }
     PillLabel* stopButton() const { return m_stop; }
     Spinner* spinner() const { return m_spinner; }
@@ -62,7 +62,7 @@ private:
     bool m_reduceMotion = false;
     DiskFigures::State m_state = DiskFigures::State::neverScanned;
 
-    MacRing* m_ring;
+    MachineRing* m_ring;
     Spinner* m_spinner;
     PillLabel* m_stop;
     PillLabel* m_scan;

@@ -1,6 +1,6 @@
 #include "system/views/RoundButton.h"
 
-#include "system/views/MacSymbols.h"
+#include "system/views/MachineSymbols.h"
 #include "ui/Belly.h"
 
 #include <QPainter>
@@ -22,5 +22,5 @@ void RoundButton::paintEvent(QPaintEvent*)
     p.setPen(Qt::NoPen);
     p.setBrush(Belly::rgb(1, 1, 1, isDown() ? 0.14 : underMouse() ? 0.1 : 0.06));
     p.drawEllipse(QRectF(rect()));
-    MacSymbols::paint(p, m_symbol, QRectF(rect()).adjusted(6, 6, -6, -6), Belly::muted());
+    MachineSymbols::paint(p, m_symbol, QRectF(rect()).adjusted(6, 6, -6, -6), Belly::muted());
 }

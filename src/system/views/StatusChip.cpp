@@ -12,7 +12,7 @@ StatusChip::StatusChip(QWidget* parent)
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-void StatusChip::setChip(const MacFigures::Chip& chip)
+void StatusChip::setChip(const MachineFigures::Chip& chip)
 {
     if (chip.text == m_chip.text && chip.colour == m_chip.colour)
         return;

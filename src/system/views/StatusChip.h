@@ -1,6 +1,6 @@
 #pragma once
 
-#include "system/MacFigures.h"
+#include "system/MachineFigures.h"
 
 #include <QWidget>
 
@@ -11,8 +11,8 @@ class StatusChip : public QWidget {
 public:
     explicit StatusChip(QWidget* parent = nullptr);
 
-    void setChip(const MacFigures::Chip& chip);
-    const MacFigures::Chip& chip() const { return m_chip; }
+    void setChip(const MachineFigures::Chip& chip);
+    const MachineFigures::Chip& chip() const { return m_chip; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -21,5 +21,5 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    MacFigures::Chip m_chip;
+    MachineFigures::Chip m_chip;
 };

@@ -1,6 +1,6 @@
 #include "system/views/StripChip.h"
 
-#include "system/views/MacSymbols.h"
+#include "system/views/MachineSymbols.h"
 #include "ui/Belly.h"
 #include "ui/Draw.h"
 
@@ -12,7 +12,7 @@ StripChip::StripChip(QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void StripChip::setChip(const MacFigures::StripChip& chip)
+void StripChip::setChip(const MachineFigures::StripChip& chip)
 {
     if (chip.symbol == m_chip.symbol && chip.title == m_chip.title && chip.value == m_chip.value)
         return;
@@ -27,7 +27,7 @@ void StripChip::paintEvent(QPaintEvent*)
     Draw::tile(p, rect(), 10, Belly::rgb(1, 1, 1, 0.04));
 
     const double left = 9, inner = width() - 18;
-    MacSymbols::paint(p, m_chip.symbol, QRectF(left, 8, 10, 10), Belly::muted());
+    MachineSymbols::paint(p, m_chip.symbol, QRectF(left, 8, 10, 10), Belly::muted());
     p.setPen(Belly::muted());
     p.setFont(Draw::font(10, QFont::DemiBold));
     p.drawText(QRectF(left + 14, 6, inner - 14, 14), Qt::AlignLeft | Qt::AlignVCenter, m_chip.title);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "system/MacFigures.h"
+#include "system/MachineFigures.h"
 
 #include <QWidget>
 
@@ -11,8 +11,8 @@ class StripChip : public QWidget {
 public:
     explicit StripChip(QWidget* parent = nullptr);
 
-    void setChip(const MacFigures::StripChip& chip);
-    const MacFigures::StripChip& chip() const { return m_chip; }
+    void setChip(const MachineFigures::StripChip& chip);
+    const MachineFigures::StripChip& chip() const { return m_chip; }
 
     QSize sizeHint() const override { return {80, 6 + 14 + 2 + 17 + 6}; }
     QSize minimumSizeHint() const override { return {40, sizeHint().height()}; }
@@ -21,5 +21,5 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    MacFigures::StripChip m_chip;
+    MachineFigures::StripChip m_chip;
 };

@@ -12,7 +12,7 @@
 #include "system/QuitTexts.h"
 #include "system/SystemMonitor.h"
 #include "system/SystemWatch.h"
-#include "system/views/MacView.h"
+#include "system/views/MachineView.h"
 
 SystemShell::SystemShell(ShellParts& parts, SystemWatch& watch, QObject* parent)
     : QObject(parent)
@@ -29,7 +29,7 @@ void SystemShell::declare()
 {
     m_parts.services().publish<SystemShell>(*this);
     m_parts.addSettingsRow(SettingsSection::desktop, 50, [](SettingsView& page) {
-        return page.toggle(L("Mac zorlanınca haber ver", "Tell me when my Mac struggles"), SystemWatch::enabledSetting);
+        return page.toggle(L("Bilgisayar zorlanınca haber ver", "Tell me when my computer struggles"), SystemWatch::enabledSetting);
     });
     m_parts.observe(SystemWatch::enabledSetting, std::function<void(bool)>([this](bool on) {
         if (on)
@@ -62,7 +62,7 @@ void SystemShell::start()
 
 void SystemShell::addPage(HubView& hub)
 {
-    MacView::Given given;
+    MachineView::Given given;
     given.quit = [this](const RunningApp& app, const QString& name) { confirmQuit(app, name); };
     given.quitMany = [this](const QList<RunningApp>& apps) { confirmQuitMany(apps); };
     // The page's switch stores the setting; the watch follows it above.
@@ -71,9 +71,9 @@ void SystemShell::addPage(HubView& hub)
     given.monitor = std::make_unique<SystemMonitor>();
     given.monitor->useWindows(m_parts.desktop().windows);
     given.canQuit = m_closer->available();
-    auto* page = new MacView(std::move(given));
+    auto* page = new MachineView(std::move(given));
     page->followMotion(*m_parts.desktop().motion);
-    hub.setPage(HubTab::mac, page);
+    hub.setPage(HubTab::machine, page);
 }
 
 bool SystemShell::confirmQuit(const RunningApp& app, const QString& name)

@@ -1,6 +1,6 @@
 #include "system/views/TickButton.h"
 
-#include "system/views/MacSymbols.h"
+#include "system/views/MachineSymbols.h"
 #include "ui/Belly.h"
 #include "ui/Draw.h"
 
@@ -31,7 +31,7 @@ QSize TickButton::sizeHint() const
 void TickButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    MacSymbols::checkbox(p, QRectF(0, (height() - 16) / 2.0, 16, 16), m_on);
+    MachineSymbols::checkbox(p, QRectF(0, (height() - 16) / 2.0, 16, 16), m_on);
     p.setPen(Belly::ink());
     p.drawText(QRect(22, 0, width() - 22, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
 }

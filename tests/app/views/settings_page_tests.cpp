@@ -116,7 +116,7 @@ TEST_F(SettingsPage, ShowsEachKeysFallbackWhileNothingIsStored)
 
     auto* language = child<QComboBox>("dil");
     EXPECT_EQ(language->currentData().toString(), "auto");
-    EXPECT_EQ(language->currentText(), L("Mac'e göre", "Same as Mac"));
+    EXPECT_EQ(language->currentText(), L("Bilgisayara göre", "Same as the computer"));
     EXPECT_EQ(language->count(), 1 + Lang::all().size());
     EXPECT_EQ(language->itemText(2), "English");
     EXPECT_EQ(child<QLineEdit>("kullaniciAdi")->text(), "");

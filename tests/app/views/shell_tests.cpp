@@ -45,7 +45,7 @@
 #include "system/SystemMonitor.h"
 #include "system/SystemWatch.h"
 #include "system/views/DiskSectionView.h"
-#include "system/views/MacView.h"
+#include "system/views/MachineView.h"
 #include "system/views/SystemShell.h"
 #include "ui/SymbolButton.h"
 
@@ -645,7 +645,7 @@ TEST_P(ShellEitherWay, HubKeepsTheAskedPageAndShowsWhatItHas)
     // The machine, look, settings and belly pages are always there, the belly's tab at the right
     // end; the AI page with its status dot only with the AI switch on.
     const QList<HubTab> aiTab = ai() ? QList<HubTab>{HubTab::ai} : QList<HubTab>{};
-    EXPECT_EQ(view->tabs(), aiTab + QList<HubTab>({HubTab::mac, HubTab::look, HubTab::settings, HubTab::belly}));
+    EXPECT_EQ(view->tabs(), aiTab + QList<HubTab>({HubTab::machine, HubTab::look, HubTab::settings, HubTab::belly}));
     EXPECT_EQ(view->offers(HubTab::ai), ai());
     if (ai()) {
         EXPECT_TRUE(view->header()->button(HubTab::ai)->dot());
@@ -687,9 +687,9 @@ TEST_F(Shell, MachinePageSamplesOnlyWhileShown)
 {
     delegate->applicationDidFinishLaunching();
     HubView* view = delegate->popover()->view();
-    ASSERT_TRUE(view->offers(HubTab::mac));
+    ASSERT_TRUE(view->offers(HubTab::machine));
     delegate->hubShell().showHub("mac");
-    auto* page = qobject_cast<MacView*>(view->currentPage());
+    auto* page = qobject_cast<MachineView*>(view->currentPage());
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->monitor().isStarted());
     ASSERT_TRUE(until([&] { return !page->monitor().memoryHistory().isEmpty(); }));
@@ -707,7 +707,7 @@ TEST_F(Shell, AFindingsFilesAreShownInOneView)
 {
     delegate->applicationDidFinishLaunching();
     delegate->hubShell().showHub("mac");
-    auto* page = qobject_cast<MacView*>(delegate->popover()->view()->currentPage());
+    auto* page = qobject_cast<MachineView*>(delegate->popover()->view()->currentPage());
     ASSERT_NE(page, nullptr);
     const QStringList files = {desk + "/a.mov", desk + "/b.mov", desk + "/c.mov"};
     ASSERT_TRUE(page->diskSection()->onShow);
@@ -731,7 +731,7 @@ AppLoad bigEditor()
     return heavy;
 }
 const char* const kQuitOffer =
-    "Your Mac is lagging! Big Editor is the heaviest (2 GB of memory). Want me to close it? Click.";
+    "Your computer is lagging! Big Editor is the heaviest (2 GB of memory). Want me to close it? Click.";
 
 } // namespace
 
@@ -757,7 +757,7 @@ TEST_F(ShellOnFakeDesktop, StrainOfferAsksBeforeQuittingTheHeaviestApp)
     heavy.memory = 250000000;
     heavy.cpu = 80;
     delegate->systemShell().offerRelief(0.5, heavy);
-    EXPECT_EQ(delegate->bubble().text(), "Your Mac is struggling a bit (memory 50%). Closing unused tabs would help.");
+    EXPECT_EQ(delegate->bubble().text(), "Your computer is struggling a bit (memory 50%). Closing unused tabs would help.");
 }
 
 // Every confirmed quit counts one rescue in the week's tally, from the

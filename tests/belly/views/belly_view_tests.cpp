@@ -285,6 +285,25 @@ TEST_F(BellyViewTest, PicksStayWhileEatingAndAClosedPageCatchesUp)
     EXPECT_TRUE(view->grid()->cellRect(a.id()).isNull());
 }
 
+// Screenshots of one day differ only at the end: each cell keeps its own.
+TEST_F(BellyViewTest, LongNamesAreCutInTheMiddle)
+{
+    const QStringList names{"Screenshot from 2026-12-17 07-04-25.png", "Screenshot from 2026-12-17 09-41-07.png",
+                            "Screenshot from 2026-12-17 12-33-58 with a long tail.png"};
+    eat({"Desktop/" + names[0], "Desktop/" + names[1], "Desktop/" + names[2]});
+    makeView();
+    QSet<QString> shown;
+    for (const QString& name : names) {
+        const QStringList lines = view->grid()->nameLines(file(name).id());
+        ASSERT_EQ(lines.size(), 2) << name.toStdString();
+        EXPECT_TRUE(lines[0].startsWith("Screenshot")) << lines[0].toStdString();
+        EXPECT_TRUE(lines[1].endsWith(".png")) << lines[1].toStdString();
+        EXPECT_TRUE(lines[1].contains(QChar(0x2026))) << lines[1].toStdString();
+        shown.insert(lines.join('\n'));
+    }
+    EXPECT_EQ(shown.size(), names.size());
+}
+
 TEST_F(BellyViewTest, SelectAllTakesOnlyWhatIsShown)
 {
     eat({"Desktop/Rapor-2024.pdf", "Desktop/YILLIK RAPOR.docx", "Desktop/foto.png", "Desktop/notes.md"});

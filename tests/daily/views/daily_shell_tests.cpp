@@ -599,7 +599,7 @@ TEST_F(Daily, AnInstalledBuildStartsAtLogInOnceAndSaysSoOnce)
     EXPECT_TRUE(LoginItem::enabled());
     EXPECT_TRUE(daily->loginJustEnabled());
     timers->advance(7000);
-    EXPECT_TRUE(said().endsWith("I'll wake up with your Mac; you can turn that off in the menu."));
+    EXPECT_TRUE(said().endsWith("I'll wake up with your computer; you can turn that off in the menu."));
     EXPECT_FALSE(daily->loginJustEnabled());
 
     // The next launch leaves it alone, even when the user switched it off.

@@ -137,7 +137,7 @@ TEST_F(Welcome, WithoutTheAISwitchThereAreTwoStepsAndLanguageRedrawsAtOnce)
 
     auto* language = child<QComboBox>("dil");
     ASSERT_NE(language, nullptr);
-    EXPECT_EQ(language->itemText(0), "Same as Mac");
+    EXPECT_EQ(language->itemText(0), "Same as the computer");
     EXPECT_EQ(language->currentData().toString(), "en");
     const int turkish = language->findData("tr");
     ASSERT_GE(turkish, 0);

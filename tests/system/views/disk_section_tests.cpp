@@ -11,7 +11,7 @@
 #include "system/SystemMonitor.h"
 #include "system/views/DiskSectionView.h"
 #include "system/views/FindingRow.h"
-#include "system/views/MacRing.h"
+#include "system/views/MachineRing.h"
 #include "system/views/RoundButton.h"
 #include "system/views/ScanProgress.h"
 #include "system/views/Sparkline.h"
@@ -80,7 +80,7 @@ TEST_F(Section, FromTheIntroductionToTheFindings)
 
     EXPECT_EQ(view.state(), DiskFigures::State::neverScanned);
     EXPECT_FALSE(view.scanButton()->isHidden());
-    EXPECT_EQ(view.scanButton()->text(), "Scan my Mac");
+    EXPECT_EQ(view.scanButton()->text(), "Scan my computer");
     EXPECT_TRUE(view.stopButton()->isHidden());
     EXPECT_TRUE(view.spinner()->isHidden());
     EXPECT_EQ(view.message(), DiskFigures::introduction());
@@ -159,7 +159,7 @@ TEST_F(Section, NothingFoundAndStoppedEarly)
     scanner.scan();
     ASSERT_TRUE(finished(scanner));
     EXPECT_EQ(view.state(), DiskFigures::State::nothingFound);
-    EXPECT_EQ(view.message(), "Nothing big found. Your Mac looks tidy.");
+    EXPECT_EQ(view.message(), "Nothing big found. Your computer looks tidy.");
     EXPECT_TRUE(view.rows().isEmpty());
     EXPECT_TRUE(view.footer().startsWith("Looked at 0 files in "));
     EXPECT_EQ(view.scanButton()->text(), "Scan again");

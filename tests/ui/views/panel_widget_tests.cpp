@@ -167,7 +167,7 @@ TEST(PanelPieces, HeaderAndSection)
     EXPECT_EQ(header.eyebrowLabel()->palette().color(QPalette::WindowText), Accent::belly());
     EXPECT_EQ(header.titleLabel()->font().pixelSize(), 20);
     EXPECT_EQ(header.titleLabel()->palette().color(QPalette::WindowText), Belly::ink());
-    PanelHeader bare(QStringLiteral("A"), QStringLiteral("B"), Accent::mac());
+    PanelHeader bare(QStringLiteral("A"), QStringLiteral("B"), Accent::machine());
     EXPECT_EQ(bare.findChildren<QLabel*>().size(), 2);
 
     Section2 section(QStringLiteral("FILES"), fixed(80, 20));
@@ -178,7 +178,7 @@ TEST(PanelPieces, HeaderAndSection)
 
     // Accented capitals keep their dots in the small titles.
     Section2 turkish(QStringLiteral("GİZLİLİK"), nullptr);
-    PanelHeader french(QStringLiteral("RÉGLAGES"), QStringLiteral("Über"), Accent::mac());
+    PanelHeader french(QStringLiteral("RÉGLAGES"), QStringLiteral("Über"), Accent::machine());
     for (QLabel* label : {turkish.titleLabel(), french.eyebrowLabel(), french.titleLabel()}) {
         const QFontMetrics fm(label->font());
         EXPECT_GE(label->contentsRect().top() + fm.ascent() + fm.tightBoundingRect(label->text()).top(), 0)

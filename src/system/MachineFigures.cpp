@@ -1,4 +1,4 @@
-#include "system/MacFigures.h"
+#include "system/MachineFigures.h"
 
 #include "base/Formats.h"
 #include "base/Lang.h"
@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-namespace MacFigures {
+namespace MachineFigures {
 
 Chip statusChip(int pressure)
 {
@@ -105,4 +105,4 @@ QString appsTitle(int count)
     return L("AÇIK UYGULAMALAR · ", "OPEN APPS · ") + QString::number(count);
 }
 
-} // namespace MacFigures
+} // namespace MachineFigures

@@ -1,11 +1,11 @@
 #include "system/AppSelection.h"
-#include "system/MacFigures.h"
+#include "system/MachineFigures.h"
 #include "base/Lang.h"
 #include "base/Palette.h"
 #include "platform/Defaults.h"
 #include "support/TestHome.h"
 
-using namespace MacFigures;
+using namespace MachineFigures;
 
 namespace {
 

@@ -2,15 +2,15 @@
 // the hub shows it (480 × 600, live figures of this machine, the desktop's
 // window list): CPU seconds of this process per second of wall time, and
 // the time of one sample. Prints one line per phase.
-//   macpage_bench [seconds per phase, default 30] [still: no animations |
+//   machinepage_bench [seconds per phase, default 30] [still: no animations |
 //                 glide: the CPU ring glides after every sample, as on a
 //                 machine whose load keeps changing]
 #include "../LiveCpu.h"
 
 #include "platform/WindowList.h"
 #include "system/SystemMonitor.h"
-#include "system/views/MacRing.h"
-#include "system/views/MacView.h"
+#include "system/views/MachineRing.h"
+#include "system/views/MachineView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -28,13 +28,13 @@ int main(int argc, char** argv)
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
 
     auto windows = std::make_shared<X11WindowList>();
-    MacView::Given given;
+    MachineView::Given given;
     given.monitor = std::make_unique<SystemMonitor>();
     given.monitor->useWindows(windows);
     QScrollArea area;
     area.setFixedSize(480, 600);
     area.setWidgetResizable(true);
-    auto* page = new MacView(std::move(given));
+    auto* page = new MachineView(std::move(given));
     area.setWidget(page);
     if (argc > 2 && qstrcmp(argv[2], "still") == 0)
         page->setReduceMotion(true);

@@ -1,4 +1,4 @@
-#include "system/views/MacSymbols.h"
+#include "system/views/MachineSymbols.h"
 
 #include "belly/views/BellyWidgets.h"
 #include "ui/Belly.h"
@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-namespace MacSymbols {
+namespace MachineSymbols {
 
 namespace {
 
@@ -107,4 +107,4 @@ void checkbox(QPainter& p, const QRectF& box, bool on)
         paint(p, QStringLiteral("checkmark"), box.adjusted(4, 4, -4, -4), Belly::bottom());
 }
 
-} // namespace MacSymbols
+} // namespace MachineSymbols

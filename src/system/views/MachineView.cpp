@@ -1,4 +1,4 @@
-#include "system/views/MacView.h"
+#include "system/views/MachineView.h"
 
 #include "base/Formats.h"
 #include "base/Lang.h"
@@ -6,7 +6,7 @@
 #include "platform/MotionPreference.h"
 #include "system/AppCloser.h"
 #include "system/DiskScanner.h"
-#include "system/MacFigures.h"
+#include "system/MachineFigures.h"
 #include "system/ProcFs.h"
 #include "system/SystemMonitor.h"
 #include "system/SystemWatch.h"
@@ -14,7 +14,7 @@
 #include "system/views/DiskSectionView.h"
 #include "system/views/LegendEntry.h"
 #include "system/views/LiveChart.h"
-#include "system/views/MacRing.h"
+#include "system/views/MachineRing.h"
 #include "system/views/StatusChip.h"
 #include "system/views/StripChip.h"
 #include "belly/views/BellyWidgets.h"
@@ -45,16 +45,16 @@ QWidget* fixedWidth(QWidget* content)
 
 } // namespace
 
-MacView::MacView(Given given, QWidget* parent)
+MachineView::MachineView(Given given, QWidget* parent)
     : QWidget(parent)
     , m_given(std::move(given))
     , m_monitor(m_given.monitor ? std::move(m_given.monitor) : std::make_unique<SystemMonitor>())
     , m_disk(m_given.disk ? *m_given.disk : DiskScanner::shared())
     , m_physical(m_given.physicalMemory ? m_given.physicalMemory : ProcFs().memoryTotal())
-    , m_cores(m_given.cores > 0 ? m_given.cores : MacFigures::activeCores())
+    , m_cores(m_given.cores > 0 ? m_given.cores : MachineFigures::activeCores())
     , m_chip(new StatusChip)
-    , m_memoryRing(new MacRing)
-    , m_cpuRing(new MacRing)
+    , m_memoryRing(new MachineRing)
+    , m_cpuRing(new MachineRing)
     , m_memoryLegend(new LegendEntry(Belly::tongue()))
     , m_cpuLegend(new LegendEntry(Accent::second()))
     , m_chart(new LiveChart(SystemMonitor::kHistory))
@@ -67,7 +67,7 @@ MacView::MacView(Given given, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
 
-    m_header = new PanelHeader(QString(), QString(), Accent::mac(), m_chip);
+    m_header = new PanelHeader(QString(), QString(), Accent::machine(), m_chip);
     column->addWidget(m_header);
 
     m_strip = new QHBoxLayout;
@@ -106,7 +106,7 @@ MacView::MacView(Given given, QWidget* parent)
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
-    root->addWidget(new PanelCard(Accent::mac(), body, this));
+    root->addWidget(new PanelCard(Accent::machine(), body, this));
 
     m_apps->onQuit = [this](const RunningApp& app, const QString& name) {
         if (m_given.quit)
@@ -133,7 +133,7 @@ MacView::MacView(Given given, QWidget* parent)
             m_watch->setChecked(SystemWatch::enabledSetting.read(Defaults::standard()));
         }
     });
-    connect(m_monitor.get(), &SystemMonitor::changed, this, &MacView::refresh);
+    connect(m_monitor.get(), &SystemMonitor::changed, this, &MachineView::refresh);
     connect(&m_disk, &DiskScanner::changed, m_diskSection, &DiskSectionView::refresh);
     m_diskSection->onShow = [this](const QStringList& paths) {
         if (m_given.show)
@@ -142,12 +142,12 @@ MacView::MacView(Given given, QWidget* parent)
     retranslate();
 }
 
-MacView::~MacView()
+MachineView::~MachineView()
 {
     m_monitor->stop();
 }
 
-void MacView::followMotion(MotionPreference& preference)
+void MachineView::followMotion(MotionPreference& preference)
 {
     preference.reduced(this, [this](bool reduced) {
         if (m_motionSet)
@@ -157,14 +157,14 @@ void MacView::followMotion(MotionPreference& preference)
     });
 }
 
-void MacView::setReduceMotion(bool on)
+void MachineView::setReduceMotion(bool on)
 {
     m_motionSet = true;
     m_reduceMotion = on;
     m_diskSection->setReduceMotion(on);
 }
 
-void MacView::showEvent(QShowEvent* event)
+void MachineView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     // Samples only while on screen: one at once, then every 1.5 s.
@@ -172,20 +172,20 @@ void MacView::showEvent(QShowEvent* event)
     m_disk.refreshVolume();
 }
 
-void MacView::hideEvent(QHideEvent* event)
+void MachineView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     m_monitor->stop();
 }
 
-void MacView::retranslate()
+void MachineView::retranslate()
 {
     m_header->eyebrowLabel()->setText(L("MAC'İN NEFESİ", "YOUR MAC'S BREATH"));
     m_header->titleLabel()->setText(L("Canlı durum", "Live status"));
     m_chartSection->titleLabel()->setText(L("SON 1,5 DAKİKA", "LAST 1.5 MINUTES"));
     m_diskSectionBox->titleLabel()->setText(L("DİSK · YER AÇ", "DISK · FREE UP SPACE"));
-    m_watch->setText(L("Mac kasınca haber ver (en fazla yarım saatte bir)",
-                       "Tell me when my Mac struggles (at most every 30 min)"));
+    m_watch->setText(L("Bilgisayar kasınca haber ver (en fazla yarım saatte bir)",
+                       "Tell me when my computer struggles (at most every 30 min)"));
     m_apps->setQuitAllowed(m_given.canQuit, AppCloser::unavailableReason());
     m_apps->retranslate();
     m_diskSection->retranslate();
@@ -193,13 +193,13 @@ void MacView::retranslate()
     refresh();
 }
 
-void MacView::refresh()
+void MachineView::refresh()
 {
     const SystemMonitor& m = *m_monitor;
-    m_chip->setChip(MacFigures::statusChip(m.pressure()));
+    m_chip->setChip(MachineFigures::statusChip(m.pressure()));
 
-    const QList<MacFigures::StripChip> chips =
-        MacFigures::liveStrip(m.diskFree(), m.netDown(), m.netUp(), m.battery(), m.charging());
+    const QList<MachineFigures::StripChip> chips =
+        MachineFigures::liveStrip(m.diskFree(), m.netDown(), m.netUp(), m.battery(), m.charging());
     while (m_stripChips.size() < chips.size()) {
         auto* chip = new StripChip;
         m_strip->addWidget(chip, 1);
@@ -211,15 +211,15 @@ void MacView::refresh()
         m_stripChips[i]->setChip(chips[i]);
 
     m_memoryRing->setValue(m.memory(), !m_reduceMotion);
-    m_memoryRing->setTexts(L("Hafıza", "Memory"), MacFigures::memoryDetail(m.memory(), m_physical));
+    m_memoryRing->setTexts(L("Hafıza", "Memory"), MachineFigures::memoryDetail(m.memory(), m_physical));
     m_cpuRing->setValue(m.cpu(), !m_reduceMotion);
-    m_cpuRing->setTexts(L("İşlemci", "CPU"), MacFigures::cpuDetail(m_cores));
+    m_cpuRing->setTexts(L("İşlemci", "CPU"), MachineFigures::cpuDetail(m_cores));
 
-    m_memoryLegend->set(L("Hafıza", "Memory"), MacFigures::percentText(m.memory()));
-    m_cpuLegend->set(L("İşlemci", "CPU"), MacFigures::percentText(m.cpu()));
+    m_memoryLegend->set(L("Hafıza", "Memory"), MachineFigures::percentText(m.memory()));
+    m_cpuLegend->set(L("İşlemci", "CPU"), MachineFigures::percentText(m.cpu()));
     m_chart->setSeries({{m.memoryHistory(), Belly::tongue(), true}, {m.cpuHistory(), Accent::second(), false}});
 
-    m_appsSection->titleLabel()->setText(MacFigures::appsTitle(int(m.apps().size())));
+    m_appsSection->titleLabel()->setText(MachineFigures::appsTitle(int(m.apps().size())));
     m_apps->setApps(m.apps(), m_cores);
     m_diskSection->refresh();
 }

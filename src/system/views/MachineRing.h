@@ -9,10 +9,10 @@ class QVariantAnimation;
 // A gauge of the machine page: a dial whose arc shows a fraction in its
 // level's colour with the percent in the middle, beside a title and a
 // detail line, on a faint rounded card.
-class MacRing : public QWidget {
+class MachineRing : public QWidget {
     Q_OBJECT
 public:
-    explicit MacRing(QWidget* parent = nullptr);
+    explicit MachineRing(QWidget* parent = nullptr);
 
     // A new value glides there over 0.6 s unless `animated` is false.
     void setValue(double value, bool animated);

@@ -9,7 +9,7 @@
 #include <optional>
 
 // What the machine page shows of its figures, decided without painting.
-namespace MacFigures {
+namespace MachineFigures {
 
 // The memory-pressure chip in the page's header.
 struct Chip {
@@ -53,4 +53,4 @@ double barFraction(quint64 memory, quint64 top);
 // "OPEN APPS · 7".
 QString appsTitle(int count);
 
-} // namespace MacFigures
+} // namespace MachineFigures

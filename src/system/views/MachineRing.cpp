@@ -1,6 +1,6 @@
-#include "system/views/MacRing.h"
+#include "system/views/MachineRing.h"
 
-#include "system/MacFigures.h"
+#include "system/MachineFigures.h"
 #include "ui/Belly.h"
 #include "ui/Draw.h"
 
@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-MacRing::MacRing(QWidget* parent)
+MachineRing::MachineRing(QWidget* parent)
     : QWidget(parent)
     , m_glide(new QVariantAnimation(this))
 {
@@ -27,11 +27,11 @@ MacRing::MacRing(QWidget* parent)
     });
 }
 
-void MacRing::setValue(double value, bool animated)
+void MachineRing::setValue(double value, bool animated)
 {
     if (value == m_value)
         return;
-    const bool sameText = MacFigures::percentText(value) == MacFigures::percentText(m_value);
+    const bool sameText = MachineFigures::percentText(value) == MachineFigures::percentText(m_value);
     m_value = value;
     if (m_glide->state() == QAbstractAnimation::Running) {
         m_glide->setEndValue(value);
@@ -54,7 +54,7 @@ void MacRing::setValue(double value, bool animated)
     m_glide->start();
 }
 
-void MacRing::setTexts(const QString& title, const QString& detail)
+void MachineRing::setTexts(const QString& title, const QString& detail)
 {
     if (title == m_title && detail == m_detail)
         return;
@@ -63,7 +63,7 @@ void MacRing::setTexts(const QString& title, const QString& detail)
     update();
 }
 
-void MacRing::paintEvent(QPaintEvent*)
+void MachineRing::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -73,12 +73,12 @@ void MacRing::paintEvent(QPaintEvent*)
     const QRectF dial = QRectF(12, 12, 64, 64).adjusted(4.5, 4.5, -4.5, -4.5);
     p.setPen(QPen(Belly::rgb(1, 1, 1, 0.08), 9));
     p.drawEllipse(dial);
-    p.setPen(QPen(MacFigures::levelColour(m_shown), 9, Qt::SolidLine, Qt::RoundCap));
-    const int span = int(-MacFigures::arcFraction(m_shown) * 360 * 16); // clockwise from the top
+    p.setPen(QPen(MachineFigures::levelColour(m_shown), 9, Qt::SolidLine, Qt::RoundCap));
+    const int span = int(-MachineFigures::arcFraction(m_shown) * 360 * 16); // clockwise from the top
     p.drawArc(dial, 90 * 16, span);
     p.setPen(Belly::ink());
     p.setFont(Draw::font(15, QFont::Bold));
-    p.drawText(QRectF(12, 12, 64, 64), Qt::AlignCenter, MacFigures::percentText(m_value));
+    p.drawText(QRectF(12, 12, 64, 64), Qt::AlignCenter, MachineFigures::percentText(m_value));
 
     const double x = 12 + 64 + 12;
     const QRectF texts(x, 12, width() - x - 12, 64);

@@ -12,8 +12,8 @@
 #include "system/views/AppRow.h"
 #include "system/views/LegendEntry.h"
 #include "system/views/LiveChart.h"
-#include "system/views/MacRing.h"
-#include "system/views/MacView.h"
+#include "system/views/MachineRing.h"
+#include "system/views/MachineView.h"
 #include "system/views/RoundButton.h"
 #include "system/views/StatusChip.h"
 #include "system/views/StripChip.h"
@@ -62,9 +62,9 @@ protected:
         ASSERT_TRUE(fixture::copyTree("proc-1", proc));
     }
 
-    std::unique_ptr<MacView> page(bool canQuit = true)
+    std::unique_ptr<MachineView> page(bool canQuit = true)
     {
-        MacView::Given given;
+        MachineView::Given given;
         given.quit = [this](const RunningApp& app, const QString& name) { quits << qMakePair(app.pid, name); };
         given.quitMany = [this](const QList<RunningApp>& apps) {
             QList<int> pids;
@@ -82,7 +82,7 @@ protected:
         given.physicalMemory = 16ULL << 30;
         given.cores = 4;
         given.canQuit = canQuit;
-        return std::make_unique<MacView>(std::move(given));
+        return std::make_unique<MachineView>(std::move(given));
     }
 
     TestHome home;
@@ -141,7 +141,7 @@ TEST_F(Page, HealthFiguresOfTheFixtureMachine)
     Defaults::standard().set(Lang::key, QStringLiteral("tr"));
     EXPECT_EQ(view->statusChip()->chip().text, "Rahat");
     EXPECT_EQ(view->appsSection()->titleLabel()->text(), "AÇIK UYGULAMALAR · 3");
-    EXPECT_EQ(view->watchSwitch()->text(), "Mac kasınca haber ver (en fazla yarım saatte bir)");
+    EXPECT_EQ(view->watchSwitch()->text(), "Bilgisayar kasınca haber ver (en fazla yarım saatte bir)");
 }
 
 // Select all / Deselect all, a row click, the action bar, and Quit selected,

@@ -13,7 +13,7 @@ class DiskScanner;
 class DiskSectionView;
 class LegendEntry;
 class LiveChart;
-class MacRing;
+class MachineRing;
 class MotionPreference;
 class PanelHeader;
 class QCheckBox;
@@ -28,7 +28,7 @@ class SystemMonitor;
 // 90 seconds, the open apps with their load, the disk section and the
 // switch of the strain alert. It samples only while it is on screen. It
 // never closes an app itself: quitting goes to the owner's dialogs.
-class MacView : public QWidget {
+class MachineView : public QWidget {
     Q_OBJECT
 public:
     struct Given {
@@ -45,8 +45,8 @@ public:
         bool canQuit = true;                    // false: this desktop can't ask apps to quit
     };
 
-    explicit MacView(Given given, QWidget* parent = nullptr);
-    ~MacView() override;
+    explicit MachineView(Given given, QWidget* parent = nullptr);
+    ~MachineView() override;
 
     SystemMonitor& monitor() const { return *m_monitor; }
     DiskScanner& disk() const { return m_disk; }
@@ -59,8 +59,8 @@ public:
     PanelHeader* header() const { return m_header; }
     StatusChip* statusChip() const { return m_chip; }
     QList<StripChip*> strip() const { return m_stripChips; }
-    MacRing* memoryRing() const { return m_memoryRing; }
-    MacRing* cpuRing() const { return m_cpuRing; }
+    MachineRing* memoryRing() const { return m_memoryRing; }
+    MachineRing* cpuRing() const { return m_cpuRing; }
     LiveChart* chart() const { return m_chart; }
     QList<LegendEntry*> legend() const { return {m_memoryLegend, m_cpuLegend}; }
     Section2* appsSection() const { return m_appsSection; }
@@ -87,8 +87,8 @@ private:
     StatusChip* m_chip;
     QHBoxLayout* m_strip;
     QList<StripChip*> m_stripChips;
-    MacRing* m_memoryRing;
-    MacRing* m_cpuRing;
+    MachineRing* m_memoryRing;
+    MachineRing* m_cpuRing;
     Section2* m_chartSection;
     LegendEntry* m_memoryLegend;
     LegendEntry* m_cpuLegend;

@@ -1,6 +1,6 @@
 // Renders the machine page as the hub shows it, drawn by a real X server,
-// into build/artifacts/mac-page.png (the hub's 600-point view) and
-// mac-page-full.png (the whole page): live charts from this machine's own
+// into build/artifacts/machine-page.png (the hub's 600-point view) and
+// machine-page-full.png (the whole page): live charts from this machine's own
 // counters, three stand-in apps with their load, and a disk scan of a
 // fixture home with its findings.
 
@@ -15,7 +15,7 @@
 #include "system/views/DiskSectionView.h"
 #include "system/views/FindingRow.h"
 #include "system/views/LiveChart.h"
-#include "system/views/MacView.h"
+#include "system/views/MachineView.h"
 #include "ui/BellyPanel.h"
 #include "ui/PanelFill.h"
 
@@ -33,10 +33,10 @@ using namespace widgettest;
 
 namespace {
 
-const QString g_output = QStringLiteral(NOMLET_BINARY_DIR "/artifacts/mac-page.png");
+const QString g_output = QStringLiteral(NOMLET_BINARY_DIR "/artifacts/machine-page.png");
 const QString kLoad = QStringLiteral(NOMLET_HELPER_DIR "/load_probe");
 
-TEST(MacScreenshot, RendersThePage)
+TEST(MachineScreenshot, RendersThePage)
 {
     TestHome home;
     Defaults::standard().set(Lang::key, QStringLiteral("en"));
@@ -66,7 +66,7 @@ TEST(MacScreenshot, RendersThePage)
         QDir().mkpath(fake + '/' + folder);
     DiskScanner scanner([fake] { return DiskScan::layoutFor(fake); });
 
-    MacView::Given given;
+    MachineView::Given given;
     given.monitor = std::make_unique<SystemMonitor>(ProcFs(), [apps] { return apps; }, home.root());
     given.disk = &scanner;
     PanelHost host;
@@ -79,7 +79,7 @@ TEST(MacScreenshot, RendersThePage)
     area->setWidgetResizable(true);
     area->setFixedSize(480, 600);
     area->viewport()->setAutoFillBackground(false);
-    auto* view = new MacView(std::move(given));
+    auto* view = new MachineView(std::move(given));
     view->setAutoFillBackground(false);
     view->setReduceMotion(true);
     area->setWidget(view);
