@@ -8,6 +8,7 @@
 #include "main/LoginItem.h"
 #include "main/Sounds.h"
 #include "main/Timers.h"
+#include "main/Updater.h"
 #include "main/views/HubShell.h"
 #include "main/views/HubView.h"
 #include "main/views/KeysShell.h"
@@ -85,6 +86,7 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
     m_ripple = std::make_unique<ClickRipple>();
     m_hand = std::make_unique<Hand>();
     m_sounds = std::make_unique<Sounds>(settings());
+    m_updater = m_parts.updater ? m_parts.updater : std::make_shared<Updater>(settings());
 
     m_shell = std::make_unique<ShellParts>(
         ShellParts::Given{m_parts.prompter, m_parts.opener, m_parts.timers, m_parts.desktop, m_parts.random,
@@ -98,7 +100,7 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
     ShellParts& s = *m_shell;
     add<HubShell>(s, *m_hub).trayPlace = [this] { return m_tray ? m_shell->desktop().tray->iconRect() : QRect(); };
     add<KeysShell>(s, m_parts.hotKeys);
-    add<UpdateShell>(s);
+    add<UpdateShell>(s, *m_updater);
     add<PrivacyShell>(s, [this] { return belly().bellyFileURLs(); });
     add<ConvertShell>(s, std::make_shared<BellyShelf>(m_store),
                       [this](const QList<QUrl>& urls, bool automatic) { belly().feed(urls, automatic); });

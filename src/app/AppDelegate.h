@@ -51,6 +51,7 @@ class SystemWatch;
 class Timers;
 class TrayIcon;
 class UpdateShell;
+class Updater;
 
 // The composition root: builds the long-lived parts and every module in
 // layer order, runs their phases (declare, connect, launch) and the launch
@@ -73,6 +74,7 @@ public:
         bool hotKeys = true;
         bool tray = true;
         bool ai = Features::ai; // the AI switch; the program always runs its build's
+        std::shared_ptr<Updater> updater; // unset: the build's release check
     };
 
     explicit AppDelegate(QObject* parent = nullptr);
@@ -164,6 +166,7 @@ private:
     std::unique_ptr<ClickRipple> m_ripple;
     std::unique_ptr<Hand> m_hand;
     std::unique_ptr<Sounds> m_sounds;
+    std::shared_ptr<Updater> m_updater;
     std::unique_ptr<ShellParts> m_shell;
     // The modules, in layer order.
     std::vector<std::unique_ptr<Module>> m_modules;

@@ -4,6 +4,7 @@
 #include "main/views/SettingsView.h"
 #include "base/UsageStats.h"
 #include "main/Hub.h"
+#include "main/LaunchDefaults.h"
 #include "main/views/HubPopover.h"
 #include "main/views/HubView.h"
 #include "main/views/ShellParts.h"
@@ -45,6 +46,10 @@ void HubShell::declare()
         menu.item(L("Ayarlar…", "Settings…"), "openSettings");
     });
     m_parts.addHubPage([this](HubView& view) { view.setPage(HubTab::settings, settingsPage()); });
+    m_parts.observe(LaunchDefaults::language, std::function<void(QString)>([this](const QString&) {
+        if (m_popover)
+            m_popover->view()->relanguage();
+    }));
     declareRows();
 }
 

@@ -46,9 +46,11 @@
 #include "ui/SymbolButton.h"
 
 #include "support/LaunchedApp.h"
+#include "support/ManifestServer.h"
 #include "support/QtPrinting.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -63,6 +65,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -269,6 +272,10 @@ TEST_F(Shell, ItemsComeAndGoWithTheirState)
     Defaults& d = Defaults::standard();
     d.set("dil", "en");
     options.ai = true;
+    // The release site knows a newer build.
+    ManifestServer site;
+    site.body = R"({"build": 200, "version": "1.4"})";
+    updater = std::make_shared<Updater>(Updater::Config{site.site(), 100}, d);
     build();
     FolderRules::set("pdf", home.home() + "/Docs");
     d.set("panoGecmisi", false);
@@ -276,9 +283,14 @@ TEST_F(Shell, ItemsComeAndGoWithTheirState)
     d.set(Store::layoutKey, QJsonArray{QJsonArray{desk + "/a.txt", "100", "100"}});
     d.set(Store::layoutDateKey, BellyTime::now());
     delegate->applicationDidFinishLaunching();
+    std::optional<Updater::CheckResult> answer;
+    updater->check([&answer](Updater::CheckResult result) { answer = result; });
+    ASSERT_TRUE(until([&] { return answer.has_value(); }));
+    ASSERT_EQ(answer, Updater::CheckResult::found);
     delegate->buildMenu();
     QMenu* menu = delegate->menu();
-    EXPECT_EQ(titles(menu).mid(0, 2), QStringList({"Chat  (Super+Alt+J)", "Tidy desktop"}));
+    EXPECT_EQ(titles(menu).mid(0, 4),
+              QStringList({"⬆︎ Download new version (1.4)", "-", "Chat  (Super+Alt+J)", "Tidy desktop"}));
     EXPECT_TRUE(find(menu, "restoreLayoutNow")->isEnabled());
     QMenu* clip = find(menu, "clipboardHistory")->menu();
     EXPECT_EQ(titles(clip), QStringList({"Off", "-", "Keep clipboard history (memory only)"}));
@@ -296,8 +308,14 @@ TEST_F(Shell, ItemsComeAndGoWithTheirState)
 
     FolderRules::clearAll();
     d.set("panoGecmisi", true);
+    // A release without a version names none.
+    site.body = R"({"build": 201})";
+    answer.reset();
+    updater->check([&answer](Updater::CheckResult result) { answer = result; });
+    ASSERT_TRUE(until([&] { return answer.has_value(); }));
     delegate->buildMenu();
     menu = delegate->menu();
+    EXPECT_EQ(titles(menu).first(), "⬆︎ Download new version");
     EXPECT_EQ(titles(find(menu, "folderRules")->menu()).size(), kinds + 1);
     EXPECT_EQ(titles(find(menu, "clipboardHistory")->menu()).first(), "Nothing copied yet");
 }
@@ -835,6 +853,82 @@ TEST_F(Shell, LanguageChosenOnThePageRetextsThePageAndTheMenu)
     EXPECT_TRUE(labels.contains("Sounds"));
     EXPECT_FALSE(labels.contains("Sesler"));
     EXPECT_EQ(delegate->popover()->view()->header()->button(HubTab::settings)->toolTip(), "Settings");
+}
+
+// Every text each hub page shows: labels, buttons and the items of its
+// pop-up menus, page by page.
+QHash<HubTab, QStringList> hubTexts(HubView& view)
+{
+    QHash<HubTab, QStringList> out;
+    for (HubTab tab : view.tabs()) {
+        view.go(tab);
+        QWidget* page = view.currentPage();
+        QStringList& texts = out[tab];
+        for (QWidget* w : page->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(page))
+                continue;
+            if (auto* label = qobject_cast<QLabel*>(w))
+                texts << label->text();
+            else if (auto* button = qobject_cast<QAbstractButton*>(w))
+                texts << button->text();
+            else if (auto* box = qobject_cast<QComboBox*>(w))
+                for (int i = 0; i < box->count(); ++i)
+                    texts << box->itemText(i);
+        }
+    }
+    return out;
+}
+
+TEST_P(ShellEitherWay, EveryHubPageFollowsTheLanguageAtOnce)
+{
+    Defaults& d = Defaults::standard();
+    // The pages as the user sees them: in the shown hub.
+    const auto open = [this] {
+        launch();
+        delegate->run("toggleBelly");
+        EXPECT_TRUE(until([this] { return delegate->popover()->isVisible(); }));
+        return delegate->popover()->view();
+    };
+    d.set("dil", "tr");
+    const QHash<HubTab, QStringList> turkish = hubTexts(*open());
+    d.set("dil", "en");
+    build();
+    HubView& view = *open();
+    const QHash<HubTab, QStringList> english = hubTexts(view);
+    EXPECT_EQ(english.contains(HubTab::ai), ai());
+
+    // Picked on the settings page as the user does, through the open menu.
+    view.go(HubTab::settings);
+    auto* language = view.currentPage()->findChild<QComboBox*>("dil");
+    ASSERT_NE(language, nullptr);
+    language->showPopup();
+    QAbstractItemView* list = language->view();
+    ASSERT_TRUE(until([&] { return list->isVisible(); }));
+    const QModelIndex turkishItem = list->model()->index(language->findData("tr"), 0);
+    list->scrollTo(turkishItem);
+    const QPointF at = list->visualRect(turkishItem).center();
+    const QPointF global = list->viewport()->mapToGlobal(at);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, at, global, Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list->viewport(), &click);
+    }
+    ASSERT_TRUE(until([&] { return d.string("dil") == QString("tr"); }));
+    spin(300);
+    // The hub stays open.
+    EXPECT_TRUE(delegate->popover()->isVisible());
+    const QHash<HubTab, QStringList> switched = hubTexts(view);
+    ASSERT_EQ(switched.keys(), turkish.keys());
+    // Nothing English stays that a start in Turkish would not show (a live
+    // figure may change between the looks).
+    static const QRegularExpression figure(QStringLiteral("[0-9]"));
+    for (auto it = switched.begin(); it != switched.end(); ++it) {
+        EXPECT_NE(it.value(), english.value(it.key())) << HubTabs::rawValue(it.key()).toStdString();
+        for (const QString& text : it.value())
+            if (!text.isEmpty() && english.value(it.key()).contains(text) && !turkish.value(it.key()).contains(text)
+                && !text.contains(figure))
+                ADD_FAILURE() << HubTabs::rawValue(it.key()).toStdString() << ": " << text.toStdString();
+    }
 }
 
 TEST_F(Shell, PrivateFilesFromThePageAsksTwiceBeforeTheShieldGoesOff)
