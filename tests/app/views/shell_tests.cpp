@@ -855,6 +855,22 @@ TEST_F(Shell, LanguageChosenOnThePageRetextsThePageAndTheMenu)
     EXPECT_EQ(delegate->popover()->view()->header()->button(HubTab::settings)->toolTip(), "Settings");
 }
 
+// The windows other than pop-ups that come up while it lives.
+class WindowsShown : public QObject {
+public:
+    WindowsShown() { qApp->installEventFilter(this); }
+    ~WindowsShown() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Show && w && w->isWindow() && w->windowType() != Qt::Popup
+            && w->windowType() != Qt::ToolTip)
+            names << QString::fromLatin1(w->metaObject()->className()) + ":" + w->objectName();
+        return false;
+    }
+    QStringList names;
+};
+
 // Every text each hub page shows: labels, buttons and the items of its
 // pop-up menus, page by page.
 QHash<HubTab, QStringList> hubTexts(HubView& view)
@@ -898,6 +914,10 @@ TEST_P(ShellEitherWay, EveryHubPageFollowsTheLanguageAtOnce)
     EXPECT_EQ(english.contains(HubTab::ai), ai());
 
     // Picked on the settings page as the user does, through the open menu.
+    // No window of its own may come up meanwhile: under a window manager
+    // it takes the focus, and that closes the hub.
+    d.set("zamanliTemizlik", true);
+    WindowsShown shown;
     view.go(HubTab::settings);
     auto* language = view.currentPage()->findChild<QComboBox*>("dil");
     ASSERT_NE(language, nullptr);
@@ -917,6 +937,7 @@ TEST_P(ShellEitherWay, EveryHubPageFollowsTheLanguageAtOnce)
     spin(300);
     // The hub stays open.
     EXPECT_TRUE(delegate->popover()->isVisible());
+    EXPECT_EQ(shown.names, QStringList());
     const QHash<HubTab, QStringList> switched = hubTexts(view);
     ASSERT_EQ(switched.keys(), turkish.keys());
     // Nothing English stays that a start in Turkish would not show (a live
