@@ -18,6 +18,7 @@
 #include "main/views/UpdateShell.h"
 
 #include "ai/Brain.h"
+#include "ai/Connections.h"
 #include "ai/views/AIShell.h"
 #include "automation/PresentMode.h"
 #include "automation/views/DeskShell.h"
@@ -82,6 +83,7 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
     // The chat engine, then the background engine.
     m_brain = std::make_unique<Brain>(Brain::Setup{.timers = m_parts.timers.get()});
     m_helper = std::make_unique<Brain>(Brain::Setup{.timers = m_parts.timers.get()});
+    m_links = std::make_unique<Connections>();
     m_system = std::make_unique<SystemWatch>();
     m_ripple = std::make_unique<ClickRipple>();
     m_hand = std::make_unique<Hand>();
@@ -110,7 +112,7 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
     add<ClipboardShell>(s);
     add<DailyShell>(s, belly());
     add<LooksShell>(s);
-    add<AIShell>(s, *m_brain);
+    add<AIShell>(s, *m_brain, *m_links);
     add<OnboardingShell>(s, m_store, *m_ripple).quit = [this] {
         const bool ends = applicationShouldTerminate() == Quitting::Reply::TerminateNow;
         if (ends)

@@ -25,6 +25,7 @@ class BellyShell;
 class Brain;
 class Bubble;
 class ClickRipple;
+class Connections;
 class ConvertShell;
 class DailyShell;
 class LooksShell;
@@ -162,6 +163,7 @@ private:
     std::unique_ptr<Hub> m_hub;
     std::unique_ptr<Brain> m_brain;
     std::unique_ptr<Brain> m_helper;
+    std::unique_ptr<Connections> m_links;
     std::unique_ptr<SystemWatch> m_system;
     std::unique_ptr<ClickRipple> m_ripple;
     std::unique_ptr<Hand> m_hand;
