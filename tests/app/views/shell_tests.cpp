@@ -534,7 +534,7 @@ TEST_P(ShellEitherWay, FocusFromTheMenuDimsAndPaysOnlyAtItsEndAndTheStripOpensTh
     d.set("halHatirSor", false);
     delegate->applicationDidFinishLaunching();
     timers->advance(7000); // the day's greeting and its points come first
-    const int points = Companion::shared().xp();
+    const int points = delegate->daily().companion().xp();
     const auto opacity = [&] { return delegate->monster()->windowOpacity(); };
 
     find(delegate->menu(), "toggleFocus")->trigger();
@@ -544,12 +544,12 @@ TEST_P(ShellEitherWay, FocusFromTheMenuDimsAndPaysOnlyAtItsEndAndTheStripOpensTh
     find(delegate->menu(), "toggleFocus")->trigger();
     EXPECT_EQ(find(delegate->menu(), "toggleFocus")->text(), "Focus: 25 minutes");
     ASSERT_TRUE(until([&] { return std::abs(opacity() - 1.0) < 0.01; }));
-    EXPECT_EQ(Companion::shared().xp(), points);
+    EXPECT_EQ(delegate->daily().companion().xp(), points);
     EXPECT_FALSE(delegate->shell().askShown());
 
     find(delegate->menu(), "toggleFocus")->trigger();
     timers->advance(1500 * 1000);
-    EXPECT_EQ(Companion::shared().xp(), points + 10);
+    EXPECT_EQ(delegate->daily().companion().xp(), points + 10);
     EXPECT_TRUE(delegate->shell().askShown());
     EXPECT_EQ(find(delegate->menu(), "toggleFocus")->text(), "Focus: 25 minutes");
 
