@@ -78,6 +78,8 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
     // In this order; the store does its start-up file work here. Nothing
     // else starts a timer, observer or window before launching.
     m_store = m_parts.store ? m_parts.store : std::make_shared<Store>();
+    m_stats = std::make_shared<UsageStats>(settings());
+    m_store->setUsage(m_stats);
     m_bubble = std::make_unique<Bubble>();
     m_hub = std::make_unique<Hub>(m_parts.ai);
     // The chat engine, then the background engine.
@@ -97,6 +99,7 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
     m_ripple->shapeWith(m_shell->desktop().shape);
     m_hand->shapeWith(m_shell->desktop().shape);
     m_shell->setMenuBuilder([this] { buildMenu(); });
+    m_shell->services().publish<UsageStats>(*m_stats);
 
     // The modules, in layer order: a module is one line here.
     ShellParts& s = *m_shell;
@@ -313,9 +316,9 @@ void AppDelegate::frameChanged()
 
 void AppDelegate::startTelemetry()
 {
-    UsageStats::shared().count("acilis", 1);
-    m_shell->timers().schedule("statsFlush", 40000, 0, this, [] { UsageStats::shared().flush(); });
-    m_shell->timers().schedule("stats", 21600000, 21600000, this, [] { UsageStats::shared().flush(); });
+    m_stats->count("acilis", 1);
+    m_shell->timers().schedule("statsFlush", 40000, 0, this, [this] { m_stats->flush(); });
+    m_shell->timers().schedule("stats", 21600000, 21600000, this, [this] { m_stats->flush(); });
 }
 
 void AppDelegate::languageCheck()

@@ -53,6 +53,7 @@ class Timers;
 class TrayIcon;
 class UpdateShell;
 class Updater;
+class UsageStats;
 
 // The composition root: builds the long-lived parts and every module in
 // layer order, runs their phases (declare, connect, launch) and the launch
@@ -169,6 +170,7 @@ private:
     std::unique_ptr<Hand> m_hand;
     std::unique_ptr<Sounds> m_sounds;
     std::shared_ptr<Updater> m_updater;
+    std::shared_ptr<UsageStats> m_stats;
     std::unique_ptr<ShellParts> m_shell;
     // The modules, in layer order.
     std::vector<std::unique_ptr<Module>> m_modules;

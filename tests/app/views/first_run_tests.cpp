@@ -60,7 +60,8 @@ bool escapeFreeForOthers()
 int counted(const QString& key)
 {
     int total = 0;
-    for (const auto& day : UsageStats::shared().days())
+    // Read afresh from the settings, where every count lands at once.
+    for (const auto& day : UsageStats(Defaults::standard()).days())
         total += day.value(key);
     return total;
 }
