@@ -71,13 +71,6 @@ bool upgradeModels(QList<AIConnection>& list, bool claudeOnly)
 
 } // namespace
 
-Connections& Connections::shared()
-{
-    // Lives until the process ends, like the program's other shared stores.
-    static Connections* store = new Connections();
-    return *store;
-}
-
 SerialQueue& Connections::keyQueue()
 {
     static SerialQueue* queue = new SerialQueue(QStringLiteral("nomlet.anahtarlar"));

@@ -40,8 +40,6 @@ public:
         int serverTimeoutMs = 20'000; // the built-in service's probe
     };
 
-    // The one store of the program, made on first use.
-    static Connections& shared();
     explicit Connections(QObject* parent = nullptr);
     explicit Connections(Setup setup, QObject* parent = nullptr);
     ~Connections() override;

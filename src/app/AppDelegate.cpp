@@ -8,6 +8,7 @@
 #include "main/LoginItem.h"
 #include "main/Sounds.h"
 #include "main/Timers.h"
+#include "main/Updater.h"
 #include "main/views/HubShell.h"
 #include "main/views/HubView.h"
 #include "main/views/KeysShell.h"
@@ -17,6 +18,7 @@
 #include "main/views/UpdateShell.h"
 
 #include "ai/Brain.h"
+#include "ai/Connections.h"
 #include "ai/views/AIShell.h"
 #include "automation/PresentMode.h"
 #include "automation/views/DeskShell.h"
@@ -77,15 +79,19 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
     // In this order; the store does its start-up file work here. Nothing
     // else starts a timer, observer or window before launching.
     m_store = m_parts.store ? m_parts.store : std::make_shared<Store>();
+    m_stats = std::make_shared<UsageStats>(settings());
+    m_store->setUsage(m_stats);
     m_bubble = std::make_unique<Bubble>();
     m_hub = std::make_unique<Hub>(m_parts.ai);
     // The chat engine, then the background engine.
     m_brain = std::make_unique<Brain>(Brain::Setup{.timers = m_parts.timers.get()});
     m_helper = std::make_unique<Brain>(Brain::Setup{.timers = m_parts.timers.get()});
+    m_links = std::make_unique<Connections>();
     m_system = std::make_unique<SystemWatch>();
     m_ripple = std::make_unique<ClickRipple>();
     m_hand = std::make_unique<Hand>();
     m_sounds = std::make_unique<Sounds>(settings());
+    m_updater = m_parts.updater ? m_parts.updater : std::make_shared<Updater>(settings());
 
     m_shell = std::make_unique<ShellParts>(
         ShellParts::Given{m_parts.prompter, m_parts.opener, m_parts.timers, m_parts.desktop, m_parts.random,
@@ -94,12 +100,13 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
     m_ripple->shapeWith(m_shell->desktop().shape);
     m_hand->shapeWith(m_shell->desktop().shape);
     m_shell->setMenuBuilder([this] { buildMenu(); });
+    m_shell->services().publish<UsageStats>(*m_stats);
 
     // The modules, in layer order: a module is one line here.
     ShellParts& s = *m_shell;
     add<HubShell>(s, *m_hub).trayPlace = [this] { return m_tray ? m_shell->desktop().tray->iconRect() : QRect(); };
     add<KeysShell>(s, m_parts.hotKeys);
-    add<UpdateShell>(s);
+    add<UpdateShell>(s, *m_updater);
     add<PrivacyShell>(s, [this] { return belly().bellyFileURLs(); });
     add<ConvertShell>(s, std::make_shared<BellyShelf>(m_store),
                       [this](const QList<QUrl>& urls, bool automatic) { belly().feed(urls, automatic); });
@@ -109,7 +116,7 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
     add<ClipboardShell>(s);
     add<DailyShell>(s, belly());
     add<LooksShell>(s);
-    add<AIShell>(s, *m_brain);
+    add<AIShell>(s, *m_brain, *m_links);
     add<ChatShell>(s);
     add<OnboardingShell>(s, m_store, *m_ripple).quit = [this] {
         const bool ends = applicationShouldTerminate() == Quitting::Reply::TerminateNow;
@@ -311,9 +318,9 @@ void AppDelegate::frameChanged()
 
 void AppDelegate::startTelemetry()
 {
-    UsageStats::shared().count("acilis", 1);
-    m_shell->timers().schedule("statsFlush", 40000, 0, this, [] { UsageStats::shared().flush(); });
-    m_shell->timers().schedule("stats", 21600000, 21600000, this, [] { UsageStats::shared().flush(); });
+    m_stats->count("acilis", 1);
+    m_shell->timers().schedule("statsFlush", 40000, 0, this, [this] { m_stats->flush(); });
+    m_shell->timers().schedule("stats", 21600000, 21600000, this, [this] { m_stats->flush(); });
 }
 
 void AppDelegate::languageCheck()

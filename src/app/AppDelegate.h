@@ -25,6 +25,7 @@ class BellyShell;
 class Brain;
 class Bubble;
 class ClickRipple;
+class Connections;
 class ConvertShell;
 class DailyShell;
 class LooksShell;
@@ -51,6 +52,8 @@ class SystemWatch;
 class Timers;
 class TrayIcon;
 class UpdateShell;
+class Updater;
+class UsageStats;
 
 // The composition root: builds the long-lived parts and every module in
 // layer order, runs their phases (declare, connect, launch) and the launch
@@ -73,6 +76,7 @@ public:
         bool hotKeys = true;
         bool tray = true;
         bool ai = Features::ai; // the AI switch; the program always runs its build's
+        std::shared_ptr<Updater> updater; // unset: the build's release check
     };
 
     explicit AppDelegate(QObject* parent = nullptr);
@@ -160,10 +164,13 @@ private:
     std::unique_ptr<Hub> m_hub;
     std::unique_ptr<Brain> m_brain;
     std::unique_ptr<Brain> m_helper;
+    std::unique_ptr<Connections> m_links;
     std::unique_ptr<SystemWatch> m_system;
     std::unique_ptr<ClickRipple> m_ripple;
     std::unique_ptr<Hand> m_hand;
     std::unique_ptr<Sounds> m_sounds;
+    std::shared_ptr<Updater> m_updater;
+    std::shared_ptr<UsageStats> m_stats;
     std::unique_ptr<ShellParts> m_shell;
     // The modules, in layer order.
     std::vector<std::unique_ptr<Module>> m_modules;

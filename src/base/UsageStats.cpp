@@ -19,22 +19,12 @@
 
 #include <cmath>
 
-UsageStats& UsageStats::shared()
-{
-    static UsageStats* instance = [] {
-        auto* stats = new UsageStats();
-        if (QCoreApplication* app = QCoreApplication::instance())
-            stats->moveToThread(app->thread());
-        return stats;
-    }();
-    return *instance;
-}
-
-UsageStats::UsageStats(QObject* parent)
+UsageStats::UsageStats(Defaults& settings, QObject* parent)
     : QObject(parent)
+    , m_settings(settings)
 {
-    serviceBase = []() -> std::optional<QUrl> {
-        const auto text = Defaults::standard().string(QString::fromLatin1(serviceKey));
+    serviceBase = [this]() -> std::optional<QUrl> {
+        const auto text = m_settings.string(QString::fromLatin1(serviceKey));
         if (!text || text->isEmpty())
             return std::nullopt;
         return QUrl(*text);
@@ -43,9 +33,9 @@ UsageStats::UsageStats(QObject* parent)
 
 UsageStats::~UsageStats() = default;
 
-bool UsageStats::enabled()
+bool UsageStats::enabled() const
 {
-    return Defaults::standard().boolean(QString::fromLatin1(enabledKey)).value_or(true);
+    return m_settings.boolean(QString::fromLatin1(enabledKey)).value_or(true);
 }
 
 QString UsageStats::dayText(const QDateTime& moment)
@@ -58,7 +48,7 @@ UsageStats::Days& UsageStats::loadLocked()
     if (m_cache)
         return *m_cache;
     Days days;
-    const auto stored = Defaults::standard().object(QString::fromLatin1(storeKey));
+    const auto stored = m_settings.object(QString::fromLatin1(storeKey));
     bool shaped = stored.has_value();
     if (stored) {
         for (auto d = stored->begin(); d != stored->end() && shaped; ++d) {
@@ -97,7 +87,7 @@ void UsageStats::writeSnapshot(const Days& copy, quint64 version)
             counts.insert(c.key(), c.value());
         record.insert(d.key(), counts);
     }
-    Defaults::standard().set(QString::fromLatin1(storeKey), record);
+    m_settings.set(QString::fromLatin1(storeKey), record);
     m_written = version;
 }
 
@@ -124,7 +114,7 @@ void UsageStats::count(const QString& key, int by)
 
 void UsageStats::first(const QString& step)
 {
-    Defaults& settings = Defaults::standard();
+    Defaults& settings = m_settings;
     QStringList steps = settings.stringList(QString::fromLatin1(stepsKey)).value_or(QStringList());
     if (steps.contains(step))
         return;

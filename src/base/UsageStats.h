@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 
+class Defaults;
 class QNetworkAccessManager;
 
 // Anonymous counters of what the program is used for, one set per UTC day,
@@ -31,12 +32,11 @@ public:
     static constexpr int kMaxKeysPerDay = 150;
     static constexpr int kMaxSegmentSeconds = 1800;
 
-    static UsageStats& shared();
-
-    UsageStats(QObject* parent = nullptr);
+    // The counters live in `settings`.
+    explicit UsageStats(Defaults& settings, QObject* parent = nullptr);
     ~UsageStats() override;
 
-    static bool enabled();
+    bool enabled() const;
 
     void count(const QString& key, int by = 1);
     void first(const QString& step);
@@ -57,6 +57,7 @@ public:
     static QString dayText(const QDateTime& moment);
 
 private:
+    Defaults& m_settings;
     using Days = QHash<QString, QHash<QString, int>>;
     Days& loadLocked();
     void writeSnapshot(const Days& copy, quint64 version);

@@ -24,6 +24,7 @@
 #include <optional>
 #include <QPair>
 
+class UsageStats;
 class QTimer;
 
 // The belly: every item the program has eaten, each in a slot folder of its
@@ -44,7 +45,7 @@ public:
     using Triple = DesktopIcons::Position;
 
     // With a base folder the store runs in test mode: no "durum.txt", no
-    // usage counts, no desktop icon work. `icons` replaces the session's
+    // desktop icon work. `icons` replaces the session's
     // desktop icon backend (tests).
     explicit Store(std::optional<QString> baseDir = std::nullopt, std::optional<QString> cloudBelly = std::nullopt,
                    std::optional<QString> desktop = std::nullopt, std::shared_ptr<DesktopIcons> icons = {},
@@ -66,6 +67,8 @@ public:
     QString movesTsvURL() const { return m_cloud + "/.hareketler.tsv"; }
     QString logURL() const { return m_base + "/olaylar.log"; }
     bool testing() const { return m_testing; }
+    // Where eating and spitting are counted; unset, they are not.
+    void setUsage(std::shared_ptr<UsageStats> usage) { m_usage = std::move(usage); }
 
     // Records and files.
     void save();
@@ -202,6 +205,7 @@ private:
     QHash<QString, QPair<int, int>> m_positionCache; // NFC name -> (x, y)
 
     std::shared_ptr<DesktopIcons> m_icons;
+    std::shared_ptr<UsageStats> m_usage;
     QTimer* m_refreshTimer = nullptr;
     std::unique_ptr<SerialQueue> m_finder;
     std::unique_ptr<SerialQueue> m_work;

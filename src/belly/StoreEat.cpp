@@ -218,9 +218,9 @@ void Store::eat(const QStringList& paths, std::function<void(QList<EatenFile>)> 
     QStringList batch;
     for (const QString& p : paths)
         batch << standardize(p);
-    if (!m_testing) {
-        UsageStats::shared().count(QStringLiteral("yeme"), int(batch.size()));
-        UsageStats::shared().first(QStringLiteral("ilk_yeme"));
+    if (m_usage) {
+        m_usage->count(QStringLiteral("yeme"), int(batch.size()));
+        m_usage->first(QStringLiteral("ilk_yeme"));
     }
     m_work->async([this, batch, done = std::move(done)] { eatBatch(batch, done); });
 }

@@ -100,8 +100,8 @@ void Store::removeHandled(const QSet<QString>& ids)
 
 void Store::spit(const QList<EatenFile>& records)
 {
-    if (!m_testing)
-        UsageStats::shared().count(QStringLiteral("tukurme"), int(records.size()));
+    if (m_usage)
+        m_usage->count(QStringLiteral("tukurme"), int(records.size()));
     m_work->async([this, records] {
         QHash<QString, QString> failed;
         const QSet<QString> handled = moveBack(records, false, &failed);
@@ -158,8 +158,8 @@ int Store::spitLast()
 
 void Store::spit(const QList<EatenFile>& records, const QString& folder, std::function<void(QStringList)> done)
 {
-    if (!m_testing)
-        UsageStats::shared().count(QStringLiteral("tukurme"), int(records.size()));
+    if (m_usage)
+        m_usage->count(QStringLiteral("tukurme"), int(records.size()));
     m_work->async([this, records, folder, done = std::move(done)] {
         QList<EatenFile> moved;
         QStringList targets;
@@ -359,9 +359,9 @@ void Store::eatDesktop(std::function<bool(const QString&)> hiddenByName)
             items << path;
         }
         // Eaten in place on this queue, so that it runs before anything queued later.
-        if (!m_testing) {
-            UsageStats::shared().count(QStringLiteral("yeme"), int(items.size()));
-            UsageStats::shared().first(QStringLiteral("ilk_yeme"));
+        if (m_usage) {
+            m_usage->count(QStringLiteral("yeme"), int(items.size()));
+            m_usage->first(QStringLiteral("ilk_yeme"));
         }
         eatBatch(items, {});
     });

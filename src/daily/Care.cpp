@@ -138,12 +138,6 @@ std::optional<Care::Day> Care::Day::fromJson(const QJsonValue& value)
 
 // ---------------------------------------------------------------- storage
 
-Care& Care::shared()
-{
-    static Care care(Defaults::standard());
-    return care;
-}
-
 Care::Care(Defaults& defaults)
     : m_defaults(defaults)
 {

@@ -52,8 +52,6 @@ public:
         static std::optional<Day> fromJson(const QJsonValue& value);
     };
 
-    // The process's care, on the user's settings.
-    static Care& shared();
     explicit Care(Defaults& defaults);
 
     // The user touched keyboard or mouse less than two minutes ago.

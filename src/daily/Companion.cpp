@@ -75,12 +75,6 @@ QString Companion::levelName(int level)
     }
 }
 
-Companion& Companion::shared()
-{
-    static Companion companion(Defaults::standard());
-    return companion;
-}
-
 Companion::Companion(Defaults& defaults, Clock clock)
     : m_defaults(defaults)
     , m_clock(std::move(clock))

@@ -60,8 +60,6 @@ public:
 
     using Clock = std::function<QDateTime()>;
 
-    // The process's companion, on the user's settings and the system clock.
-    static Companion& shared();
     explicit Companion(Defaults& defaults, Clock clock = {});
 
     // Unset: the system clock.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Lang.h"
 #include "platform/Setting.h"
 
 #include <QList>
@@ -28,6 +29,8 @@ inline constexpr Setting<bool> sound{soundKey, true};
 inline constexpr Setting<bool> talk{talkKey, true};
 inline constexpr Setting<bool> autoName{nameKey, false};
 inline const Setting<QString> userName{userNameKey, QString()};
+// The interface language: a code of `Lang::all()`, or "auto" for the desktop's.
+inline const Setting<QString> language{Lang::key, QStringLiteral("auto")};
 
 inline constexpr int kSide = 204;
 inline constexpr int kRightMargin = 24;

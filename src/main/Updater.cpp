@@ -62,12 +62,6 @@ QString stringAt(const QJsonObject& object, const char* key)
 
 } // namespace
 
-Updater& Updater::shared()
-{
-    static Updater* instance = new Updater();
-    return *instance;
-}
-
 qint64 Updater::parseBuild(const QString& text)
 {
     static const QRegularExpression number(QStringLiteral("^[+-]?[0-9]+$"));
@@ -94,14 +88,15 @@ QString Updater::site()
     return QStringLiteral(NOMLET_UPDATE_SITE);
 }
 
-Updater::Updater(QObject* parent)
-    : Updater(Config{site(), currentBuild()}, parent)
+Updater::Updater(Defaults& settings, QObject* parent)
+    : Updater(Config{site(), currentBuild()}, settings, parent)
 {
 }
 
-Updater::Updater(const Config& config, QObject* parent)
+Updater::Updater(const Config& config, Defaults& settings, QObject* parent)
     : QObject(parent)
     , m_config(config)
+    , m_settings(settings)
 {
 }
 
@@ -216,7 +211,7 @@ void Updater::finish(const QByteArray& body, int status, bool ok, const ResultHa
     m_available = release;
     emit availableChanged();
     if (!previous || previous->build != build) {
-        Defaults& defaults = Defaults::standard();
+        Defaults& defaults = m_settings;
         if (defaults.integer(QLatin1String(announcedKey)) != build) {
             defaults.set(QLatin1String(announcedKey), double(build));
             if (!result && onFound)

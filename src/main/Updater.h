@@ -43,8 +43,6 @@ public:
     // published releases, which accept only an https site.
     static inline constexpr qint64 kReleaseFloor = 200'000'000'000LL;
 
-    static Updater& shared();
-
     // The running build number and version text (build settings).
     static qint64 currentBuild();
     static QString currentVersion();
@@ -53,12 +51,12 @@ public:
     // "+12", "007" → the number; anything else → 0.
     static qint64 parseBuild(const QString& text);
 
-    explicit Updater(QObject* parent = nullptr); // the build settings
-    Updater(const Config& config, QObject* parent = nullptr);
+    // `settings` keeps the announced build.
+    explicit Updater(Defaults& settings, QObject* parent = nullptr); // the build settings
+    Updater(const Config& config, Defaults& settings, QObject* parent = nullptr);
     ~Updater() override;
 
-    // Where the alert, the browser and the announced build go; unset ones
-    // fall back to nothing (no alert), and to Defaults::standard().
+    // Where the alert and the browser go; unset, there is no alert.
     void setPrompter(Prompter* prompter) { m_prompter = prompter; }
     void setOpener(Opener* opener) { m_opener = opener; }
 
@@ -93,6 +91,7 @@ private:
     QUrl downloadFrom(const QString& text) const;
 
     Config m_config;
+    Defaults& m_settings;
     std::optional<Release> m_available;
     QPointer<QTimer> m_timer;
     QNetworkAccessManager* m_manager = nullptr;

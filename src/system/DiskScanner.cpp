@@ -9,12 +9,6 @@
 #include <QFileInfo>
 #include <QPointer>
 
-DiskScanner& DiskScanner::shared()
-{
-    static DiskScanner* instance = new DiskScanner(); // lives as long as the process
-    return *instance;
-}
-
 DiskScanner::DiskScanner(std::function<Layout()> layout, QObject* parent)
     : QObject(parent)
     , m_layout(layout ? std::move(layout) : [] { return DiskScan::userLayout(); })

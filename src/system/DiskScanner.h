@@ -26,7 +26,6 @@ public:
     using DuplicateGroup = ::DuplicateGroup;
     using Layout = DiskScan::Layout;
 
-    static DiskScanner& shared();
 
     // `layout` gives what a scan walks (default: the current user's folders,
     // read when the scan starts).

@@ -68,7 +68,7 @@ protected:
 
     QDateTime clock = kNoon;
     StatsServer server;
-    UsageStats stats;
+    UsageStats stats{Defaults::standard()};
 };
 
 TEST_F(UsageStatsTest, KeysAreCappedInLengthAndNumberPerDay)
@@ -85,7 +85,7 @@ TEST_F(UsageStatsTest, KeysAreCappedInLengthAndNumberPerDay)
     EXPECT_FALSE(today().contains("one.too.many"));
     EXPECT_EQ(today().value(QString(40, 'k')), 3);
     // Written where the settings keep it, and read back by a fresh instance.
-    UsageStats other;
+    UsageStats other(Defaults::standard());
     EXPECT_EQ(other.days().value("2026-03-15").value(QString(40, 'k')), 3);
 }
 

@@ -3,61 +3,17 @@
 #include "platform/Defaults.h"
 #include "support/FakeOpener.h"
 #include "support/FakePrompter.h"
+#include "support/ManifestServer.h"
 #include "support/TestHome.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// A one-answer-per-connection HTTP server on loopback that serves the
-// manifest and records the request lines.
-class ManifestServer : public QObject {
-public:
-    ManifestServer()
-    {
-        m_server.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-                ++connections;
-                socket->setParent(this);
-                QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
-                    m_pending[socket] += socket->readAll();
-                    if (m_pending[socket].startsWith('\x16')) { // a TLS hello: this server speaks none
-                        socket->abort();
-                        return;
-                    }
-                    if (!m_pending[socket].contains("\r\n\r\n"))
-                        return;
-                    requests << QString::fromLatin1(m_pending[socket].left(m_pending[socket].indexOf("\r\n")));
-                    const QByteArray head = QByteArray("HTTP/1.1 ") + QByteArray::number(status) + " X\r\n"
-                                            "Content-Type: application/json\r\nConnection: close\r\n"
-                                            "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n";
-                    socket->write(head + body);
-                    socket->disconnectFromHost();
-                });
-            }
-        });
-    }
-    QString site(const char* scheme = "http") const
-    {
-        return QStringLiteral("%1://127.0.0.1:%2").arg(QLatin1String(scheme)).arg(m_server.serverPort());
-    }
-
-    int connections = 0;
-    int status = 200;
-    QByteArray body;
-    QStringList requests;
-
-private:
-    QTcpServer m_server;
-    QHash<QTcpSocket*, QByteArray> m_pending;
-};
 
 bool waitFor(const std::function<bool()>& done, int ms = 10000)
 {
@@ -110,7 +66,7 @@ TEST_F(UpdaterTest, AnnouncesANewBuildOnceAcrossRestarts)
     server.body = R"({"build": 250, "version": "2.5", "notes": "Faster.", "url": "https://evil.example/N.dmg"})";
     int found = 0;
     {
-        Updater updater(config());
+        Updater updater(config(), Defaults::standard());
         updater.onFound = [&found](const Updater::Release& r) {
             ++found;
             EXPECT_EQ(r.build, 250);
@@ -128,7 +84,7 @@ TEST_F(UpdaterTest, AnnouncesANewBuildOnceAcrossRestarts)
         EXPECT_TRUE(server.requests.at(0).startsWith(QStringLiteral("GET /surum.json?t="))) << server.requests.at(0).toStdString();
     }
     {
-        Updater restarted(config());
+        Updater restarted(config(), Defaults::standard());
         restarted.onFound = [&found](const Updater::Release&) { ++found; };
         automatic(restarted);
         EXPECT_EQ(found, 1);
@@ -138,7 +94,7 @@ TEST_F(UpdaterTest, AnnouncesANewBuildOnceAcrossRestarts)
     }
     // A newer build is announced again.
     server.body = R"({"build": 251})";
-    Updater later(config());
+    Updater later(config(), Defaults::standard());
     later.onFound = [&found](const Updater::Release&) { ++found; };
     automatic(later);
     EXPECT_EQ(found, 2);
@@ -171,7 +127,7 @@ TEST_F(UpdaterTest, AnswersOfTheSite)
     for (const auto& c : cases) {
         server.status = c.status;
         server.body = c.body;
-        Updater updater(config());
+        Updater updater(config(), Defaults::standard());
         EXPECT_EQ(manual(updater), c.result) << c.what;
         EXPECT_EQ(updater.available().has_value(), c.result == Updater::CheckResult::found) << c.what;
         if (updater.available()) {
@@ -203,7 +159,7 @@ TEST_F(UpdaterTest, NotesAndDownloadAddress)
     for (const auto& c : cases) {
         Defaults::standard().set(QLatin1String(Lang::key), QString::fromLatin1(c.lang));
         server.body = "{\"build\": 200, " + c.fields + "}";
-        Updater updater(config());
+        Updater updater(config(), Defaults::standard());
         ASSERT_EQ(manual(updater), Updater::CheckResult::found) << c.fields.constData();
         EXPECT_EQ(updater.available()->notes, c.notes) << c.lang << " " << c.fields.constData();
         EXPECT_EQ(updater.available()->download, QUrl(c.download)) << c.fields.constData();
@@ -214,20 +170,20 @@ TEST_F(UpdaterTest, NotesAndDownloadAddress)
 TEST_F(UpdaterTest, ReleaseBuildsRefuseAPlainHttpSite)
 {
     server.body = R"({"build": 900000000000})";
-    Updater release(config(Updater::kReleaseFloor + 1));
+    Updater release(config(Updater::kReleaseFloor + 1), Defaults::standard());
     EXPECT_TRUE(release.isRelease());
     EXPECT_EQ(manual(release), Updater::CheckResult::failed);
     EXPECT_TRUE(server.requests.isEmpty());
 
     // No site at all (a build without one) fails the same way.
-    Updater none(Updater::Config{QString(), 5});
+    Updater none(Updater::Config{QString(), 5}, Defaults::standard());
     EXPECT_EQ(manual(none), Updater::CheckResult::failed);
 
     // Development builds never check on their own, but a manual check works.
     Updater::Config quick = config(20260101);
     quick.firstCheckMs = 10;
     quick.intervalMs = 20;
-    Updater dev(quick);
+    Updater dev(quick, Defaults::standard());
     dev.start();
     spin(200);
     EXPECT_TRUE(server.requests.isEmpty());
@@ -239,7 +195,7 @@ TEST_F(UpdaterTest, ReleaseBuildsCheckOnTheirOwn)
     // An https site on the plain loopback server: the handshake fails, so
     // each check ends quietly, but every scheduled check connects.
     Updater::Config c{server.site("https"), Updater::kReleaseFloor + 1, 30, 60};
-    Updater updater(c);
+    Updater updater(c, Defaults::standard());
     int found = 0;
     updater.onFound = [&found](const Updater::Release&) { ++found; };
     updater.start();
@@ -254,7 +210,7 @@ TEST_F(UpdaterTest, UnreachableSiteFails)
     closed.listen(QHostAddress::LocalHost, 0);
     const quint16 port = closed.serverPort();
     closed.close();
-    Updater updater(Updater::Config{QStringLiteral("http://127.0.0.1:%1").arg(port), 1});
+    Updater updater(Updater::Config{QStringLiteral("http://127.0.0.1:%1").arg(port), 1}, Defaults::standard());
     EXPECT_EQ(manual(updater), Updater::CheckResult::failed);
 }
 
@@ -262,7 +218,7 @@ TEST_F(UpdaterTest, InstallAlertOpensTheDownloadOnlyWhenAsked)
 {
     FakePrompter prompter;
     FakeOpener opener;
-    Updater updater(config());
+    Updater updater(config(), Defaults::standard());
     updater.setPrompter(&prompter);
     updater.setOpener(&opener);
     updater.install();

@@ -10,6 +10,7 @@
 #include "base/Features.h"
 #include "belly/Store.h"
 #include "main/Timers.h"
+#include "main/Updater.h"
 
 #include "support/FakeDesktop.h"
 #include "support/FakeOpener.h"
@@ -56,6 +57,7 @@ protected:
         parts.hotKeys = options.hotKeys;
         parts.tray = options.tray;
         parts.ai = options.ai;
+        parts.updater = updater;
         adjust(parts);
         delegate = std::make_unique<AppDelegate>(parts);
         return *delegate;
@@ -103,6 +105,8 @@ protected:
     std::shared_ptr<FakePrompter> prompter = std::make_shared<FakePrompter>();
     std::shared_ptr<FakeOpener> opener = std::make_shared<FakeOpener>();
     std::shared_ptr<ManualTimers> timers = std::make_shared<ManualTimers>();
+    // Unset: the build's release check.
+    std::shared_ptr<Updater> updater;
     std::function<QDateTime()> clock = [t = QDateTime::currentDateTime()] { return t; };
     std::unique_ptr<AppDelegate> delegate;
 };

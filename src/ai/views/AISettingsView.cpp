@@ -14,6 +14,7 @@
 #include "ui/Pill.h"
 #include "ui/PillLabel.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -33,8 +34,7 @@ AISettingsView::AISettingsView(Connections& links, ChatLink chat, QWidget* paren
     m_column->setContentsMargins(16, 12, 16, 12);
     m_column->setSpacing(10);
 
-    m_empty = PageText::note(L("Henüz bağlı yapay zekâ yok. Aşağıdan birini ekle; en kolayı ve bedava olanı Gemini.",
-                               "No AI connected yet. Add one below; Gemini is the easiest and free."));
+    m_empty = PageText::note(QString());
     m_column->addWidget(m_empty);
 
     m_listBlock = new QWidget;
@@ -42,9 +42,10 @@ AISettingsView::AISettingsView(Connections& links, ChatLink chat, QWidget* paren
     list->setContentsMargins(0, 0, 0, 0);
     list->setSpacing(10);
     auto* header = new QHBoxLayout;
-    header->addWidget(PageText::caption(L("BAĞLI YAPAY ZEKÂLAR", "CONNECTED AI")), 0, Qt::AlignVCenter);
+    m_listCaption = PageText::caption(QString());
+    header->addWidget(m_listCaption, 0, Qt::AlignVCenter);
     header->addStretch(1);
-    m_testAll = Pill{Belly::surface(), Belly::ink(), true}.makeBody(L("Hepsini dene", "Test all"));
+    m_testAll = Pill{Belly::surface(), Belly::ink(), true}.makeBody(QString());
     connect(m_testAll, &QAbstractButton::clicked, this, [this] { m_links.testAll(); });
     header->addWidget(m_testAll, 0, Qt::AlignVCenter);
     list->addLayout(header);
@@ -55,14 +56,14 @@ AISettingsView::AISettingsView(Connections& links, ChatLink chat, QWidget* paren
 
     m_lower = new QVBoxLayout;
     m_lower->setSpacing(10);
-    m_locked = PageText::note(L("Nomlet kendi yapay zekâsıyla çalışır; ayrıca bir şey bağlaman ya da anahtar girmen gerekmez.",
-                                "Nomlet runs on its own AI; there's nothing extra to connect and no key to enter."));
+    m_locked = PageText::note(QString());
     m_lower->addWidget(m_locked);
     m_presetBlock = new QWidget;
     auto* presets = new QVBoxLayout(m_presetBlock);
     presets->setContentsMargins(0, 0, 0, 0);
     presets->setSpacing(10);
-    presets->addWidget(PageText::caption(L("YENİ BAĞLANTI EKLE", "ADD A CONNECTION")));
+    m_addCaption = PageText::caption(QString());
+    presets->addWidget(m_addCaption);
     auto* grid = new QWidget;
     auto* flow = new FlowLayout(grid, 6);
     for (const AIPreset& preset : AIPreset::all()) {
@@ -83,11 +84,12 @@ AISettingsView::AISettingsView(Connections& links, ChatLink chat, QWidget* paren
 
     auto* language = new QHBoxLayout;
     language->setSpacing(8);
-    language->addWidget(PageText::caption(L("DİL", "LANGUAGE")), 0, Qt::AlignVCenter);
+    m_languageCaption = PageText::caption(QString());
+    language->addWidget(m_languageCaption, 0, Qt::AlignVCenter);
     m_language = new MenuBox;
     m_language->setObjectName(QLatin1String(Lang::key));
     m_language->setFixedWidth(200);
-    m_language->addItem(L("Bilgisayara göre", "Same as the computer"), QStringLiteral("auto"));
+    m_language->addItem(QString(), QStringLiteral("auto"));
     for (const Lang::Language& lang : Lang::all())
         m_language->addItem(lang.name, lang.code);
     m_language->setCurrentIndex(
@@ -104,6 +106,35 @@ AISettingsView::AISettingsView(Connections& links, ChatLink chat, QWidget* paren
     m_column->addStretch(1);
 
     connect(&m_links, &Connections::changed, this, [this] { refresh(); });
+    retranslate();
+}
+
+void AISettingsView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+}
+
+// The page's own texts in the language of the moment; the rows are made anew.
+void AISettingsView::retranslate()
+{
+    m_empty->setText(L("Henüz bağlı yapay zekâ yok. Aşağıdan birini ekle; en kolayı ve bedava olanı Gemini.",
+                       "No AI connected yet. Add one below; Gemini is the easiest and free."));
+    m_listCaption->setText(L("BAĞLI YAPAY ZEKÂLAR", "CONNECTED AI"));
+    m_testAll->setText(L("Hepsini dene", "Test all"));
+    m_locked->setText(L("Nomlet kendi yapay zekâsıyla çalışır; ayrıca bir şey bağlaman ya da anahtar girmen gerekmez.",
+                        "Nomlet runs on its own AI; there's nothing extra to connect and no key to enter."));
+    m_addCaption->setText(L("YENİ BAĞLANTI EKLE", "ADD A CONNECTION"));
+    for (const AIPreset& preset : AIPreset::all())
+        for (PillLabel* b : std::as_const(m_presets))
+            if (b->objectName() == preset.id) {
+                b->setText(preset.title);
+                b->updateGeometry();
+            }
+    m_languageCaption->setText(L("DİL", "LANGUAGE"));
+    m_language->setItemText(0, L("Bilgisayara göre", "Same as the computer"));
+    m_testAll->updateGeometry();
     refresh();
 }
 

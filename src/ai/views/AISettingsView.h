@@ -48,8 +48,10 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void retranslate();
     void refresh();
     void use(const AIConnection& c);
     void remove(const AIConnection& c);
@@ -59,6 +61,9 @@ private:
     ChatLink m_chat;
     QVBoxLayout* m_column;
     QLabel* m_empty;
+    QLabel* m_listCaption;
+    QLabel* m_addCaption;
+    QLabel* m_languageCaption;
     QWidget* m_listBlock;
     PillLabel* m_testAll;
     QVBoxLayout* m_rows;

@@ -13,11 +13,6 @@
 #include "ui/Belly.h"
 #include "ui/SystemColor.h"
 
-AIShell::AIShell(ShellParts& parts, Brain& brain, QObject* parent)
-    : AIShell(parts, brain, Connections::shared(), parent)
-{
-}
-
 AIShell::AIShell(ShellParts& parts, Brain& brain, Connections& links, QObject* parent)
     : QObject(parent)
     , m_parts(parts)
@@ -59,6 +54,7 @@ QColor AIShell::statusColor(const std::optional<AIConnection>& active, bool read
 
 void AIShell::declare()
 {
+    m_parts.services().publish<Connections>(m_links);
     m_parts.addHubPage([this](HubView& hub) { addPage(hub); });
 }
 

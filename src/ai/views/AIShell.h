@@ -22,8 +22,6 @@ class AIShell : public QObject, public Module {
     Q_OBJECT
 public:
     AIShell(ShellParts& parts, Brain& brain, Connections& links, QObject* parent = nullptr);
-    // The program's connection store.
-    AIShell(ShellParts& parts, Brain& brain, QObject* parent = nullptr);
 
     // Only AI builds show the page and its tab.
     void declare() override;

@@ -30,10 +30,7 @@ ChatShell::ChatShell(ShellParts& parts, QObject* parent)
     , m_memory(std::make_unique<MemoryFile>(Paths::dataDir()))
     , m_log(std::make_unique<AILog>(Paths::dataDir()))
 {
-    // The one place the chat reaches for the program-wide services.
     m_peers.privacy = &Privacy::shared();
-    m_peers.connections = &Connections::shared();
-    m_peers.care = &Care::shared();
     m_chat = std::make_unique<Chat>(parts.settings(),
                                     Chat::Setup{.ready = Brain::isReady(parts.ai()),
                                                 .attachmentsFolder = Paths::dataDir() + "/Ekler",
@@ -64,6 +61,8 @@ void ChatShell::declare()
 void ChatShell::link()
 {
     m_peers.store = m_parts.services().find<Store>();
+    m_peers.connections = m_parts.services().find<Connections>();
+    m_peers.care = m_parts.services().find<Care>();
 }
 
 void ChatShell::openMemory()

@@ -1,7 +1,6 @@
 #include "convert/views/ConvertShell.h"
 
 #include "base/Lang.h"
-#include "base/UsageStats.h"
 #include "convert/ConvertTalk.h"
 #include "convert/RingModel.h"
 #include "convert/Workspace.h"
@@ -160,7 +159,7 @@ void ConvertShell::convert(const QList<QUrl>& urls, const Converter::Target& tar
     m_parts.play("Pop");
     // A card still waiting closes without an answer; its files stay in the belly.
     m_place->hide(false);
-    UsageStats::shared().count("donustur." + target.ext, 1);
+    m_parts.count("donustur." + target.ext, 1);
     if (target.ext == QLatin1String("text")) {
         copyText(urls);
         return;

@@ -59,8 +59,9 @@ QLabel* label(const QFont& font)
 
 } // namespace
 
-CompanionStrip::CompanionStrip(QWidget* parent)
+CompanionStrip::CompanionStrip(Companion& companion, QWidget* parent)
     : QWidget(parent)
+    , m_companion(companion)
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 9, 12, 9);
@@ -87,8 +88,8 @@ CompanionStrip::CompanionStrip(QWidget* parent)
     m_button = new SymbolButton(CardSymbols::path("bars"), L("Haftalık karne", "Weekly report"),
                                 {Draw::font(11, QFont::DemiBold), Belly::lavender()});
     row->addWidget(m_button);
-    connect(m_button, &QAbstractButton::clicked, this, [] {
-        Companion& companion = Companion::shared();
+    connect(m_button, &QAbstractButton::clicked, this, [this] {
+        Companion& companion = m_companion;
         companion.showReport(!companion.lastWeek().has_value());
     });
     refresh();
@@ -101,7 +102,7 @@ double CompanionStrip::barFill() const
 
 void CompanionStrip::refresh()
 {
-    const Companion& companion = Companion::shared();
+    const Companion& companion = m_companion;
     m_level->setText(WeekReport::levelLine(companion.level(), companion.levelName()));
     const int streak = companion.streak();
     m_flame->setVisible(streak >= 1);

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class Companion;
 class QLabel;
 class SymbolButton;
 
@@ -12,7 +13,7 @@ class SymbolButton;
 class CompanionStrip : public QWidget {
     Q_OBJECT
 public:
-    explicit CompanionStrip(QWidget* parent = nullptr);
+    explicit CompanionStrip(Companion& companion, QWidget* parent = nullptr);
 
     // Raised each time the strip comes on screen and reads the companion.
     int tick() const { return m_tick; }
@@ -40,4 +41,5 @@ private:
     SymbolButton* m_button;
     double m_progress = 0;
     int m_tick = 0;
+    Companion& m_companion;
 };

@@ -65,11 +65,13 @@ DailyShell::DailyShell(ShellParts& parts, BellyShell& belly, QObject* parent)
     : QObject(parent)
     , m_parts(parts)
     , m_belly(belly)
+    , m_companion(std::make_unique<Companion>(parts.settings()))
+    , m_care(std::make_unique<Care>(parts.settings()))
 {
-    Companion::shared().setClock([this] { return m_parts.now(); });
-    m_belly.countMeal = [](int files, qint64 bytes) { Companion::shared().ate(files, bytes); };
-    m_belly.companionStrip = [] { return new CompanionStrip; };
-    Companion::shared().openReport = guarded(this, [this](const WeekReport& report) { showReport(report); });
+    m_companion->setClock([this] { return m_parts.now(); });
+    m_belly.countMeal = guarded(this, [this](int files, qint64 bytes) { m_companion->ate(files, bytes); });
+    m_belly.companionStrip = [this] { return new CompanionStrip(*m_companion); };
+    m_companion->openReport = guarded(this, [this](const WeekReport& report) { showReport(report); });
     installedProgram = [] {
         return LoginItem::installedProgram(QCoreApplication::applicationFilePath(), qEnvironmentVariable("APPIMAGE"));
     };
@@ -77,6 +79,8 @@ DailyShell::DailyShell(ShellParts& parts, BellyShell& belly, QObject* parent)
 
 void DailyShell::declare()
 {
+    m_parts.services().publish<Companion>(*m_companion);
+    m_parts.services().publish<Care>(*m_care);
     using S = StatusMenu::Section;
     m_parts.declare(DailyKeys::care);
     m_parts.addToggle("toggleCare", DailyKeys::care);
@@ -117,9 +121,9 @@ void DailyShell::declare()
 void DailyShell::link()
 {
     if (auto* converter = m_parts.services().find<ConvertShell>())
-        converter->madeOutput = [] { Companion::shared().madeOutput(); };
+        converter->madeOutput = guarded(this, [this] { m_companion->madeOutput(); });
     if (auto* system = m_parts.services().find<SystemShell>())
-        system->rescued = [] { Companion::shared().rescued(); };
+        system->rescued = guarded(this, [this] { m_companion->rescued(); });
 }
 
 void DailyShell::launch()
@@ -139,9 +143,9 @@ void DailyShell::launch()
 
 DailyShell::~DailyShell()
 {
-    Companion::shared().setClock({});
-    Companion::shared().onLevelUp = nullptr;
-    Companion::shared().openReport = nullptr;
+    m_companion->setClock({});
+    m_companion->onLevelUp = nullptr;
+    m_companion->openReport = nullptr;
     m_belly.companionStrip = nullptr;
     delete m_reportWindow;
 }
@@ -169,7 +173,7 @@ void DailyShell::speak(const QString& text, double seconds, std::function<void()
 
 void DailyShell::companionSetup()
 {
-    Companion::shared().onLevelUp = guarded(this, [this](int level, const QString& name) { levelUp(level, name); });
+    m_companion->onLevelUp = guarded(this, [this](int level, const QString& name) { levelUp(level, name); });
     registerLoginOnce();
     m_parts.later("dailyGreeting", 7000, [this] { greetIfNewDay(); });
     m_parts.timers().schedule("care", 60000, 60000, this, [this] { careTick(); });
@@ -210,7 +214,7 @@ void DailyShell::greetIfNewDay()
     // The day's check-in waits for a later call.
     if (scripted() || napping)
         return;
-    Companion& companion = Companion::shared();
+    Companion& companion = *m_companion;
     const Companion::CheckIn checkIn = companion.checkIn();
     if (!checkIn.newDay)
         return;
@@ -229,7 +233,7 @@ void DailyShell::greetIfNewDay()
     facts.desktopItems = desktopItems(m_belly.store().desktopDir());
     facts.bellyFiles = int(m_belly.store().files().size());
     facts.careOn = DailyKeys::care.read(settings);
-    facts.morningLine = Care::shared().morningLine(now);
+    facts.morningLine = m_care->morningLine(now);
     facts.loginJustEnabled = std::exchange(m_loginJustEnabled, false);
     const Greeting::Text greeting = Greeting::compose(facts);
 
@@ -247,7 +251,7 @@ void DailyShell::greetIfNewDay()
     if (companion.reportPending() && companion.lastWeek())
         m_parts.later("reportReminder", 14000, [this] {
             speak(L("Geçen haftanın karnesi hazır! Bakmak ister misin? 📊", "Last week's report is ready! Want to see it? 📊"),
-                  10, [] { Companion::shared().showReport(false); });
+                  10, [this] { m_companion->showReport(false); });
         });
 }
 
@@ -258,7 +262,7 @@ void DailyShell::careTick()
     const std::shared_ptr<IdleTime>& idleTime = m_parts.desktop().idle;
     // A session that does not tell counts as one in use.
     const double idle = idleTime ? idleTime->seconds().value_or(0.0) : 0.0;
-    Care::shared().tickMinute(idle);
+    m_care->tickMinute(idle);
 
     const bool hubShown = m_parts.popover() && m_parts.popover()->isShown();
     if (!m_parts.get(DailyKeys::care) || m_parts.invisible() || focusing() || !Care::userIsHere(idle) || scripted()
@@ -270,10 +274,10 @@ void DailyShell::careTick()
 void DailyShell::askCare()
 {
     const QDateTime now = m_parts.now();
-    const std::optional<Care::Question> question = Care::shared().next(now);
+    const std::optional<Care::Question> question = m_care->next(now);
     if (!question)
         return;
-    Care::shared().didAsk(question->topic, now);
+    m_care->didAsk(question->topic, now);
     if (MonsterView* monster = m_parts.monster())
         monster->wake();
     m_parts.react(ShellParts::Reaction::Happy);
@@ -281,7 +285,7 @@ void DailyShell::askCare()
     m_parts.bubble().hide();
     m_parts.ask(question->text, question->choices,
                    guarded(this, [this, topic = question->topic](std::optional<int> choice) {
-                       const std::optional<QString> reply = Care::shared().answer(topic, choice, m_parts.now());
+                       const std::optional<QString> reply = m_care->answer(topic, choice, m_parts.now());
                        if (!reply)
                            return;
                        m_parts.react(ShellParts::Reaction::Happy);
@@ -308,7 +312,7 @@ void DailyShell::jobTick()
     const Job job = jobs[*due];
     if (hooks.aiLog)
         hooks.aiLog("ZAMANLI IS basladi: " + job.name);
-    Companion::shared().ranJob();
+    m_companion->ranJob();
     if (MonsterView* monster = m_parts.monster())
         monster->wake();
     speak(L("\"\\(name)\" işinin saati geldi, yapıyorum.", "Time for \"\\(name)\". On it.", {job.name}), 5);
@@ -405,7 +409,7 @@ void DailyShell::runDailyRules()
 
 void DailyShell::openWeeklyReport()
 {
-    Companion::shared().showReport(!Companion::shared().lastWeek().has_value());
+    m_companion->showReport(!m_companion->lastWeek().has_value());
 }
 
 WeekReportView* DailyShell::reportWindow() const
@@ -415,7 +419,7 @@ WeekReportView* DailyShell::reportWindow() const
 
 void DailyShell::openWeeklyCard()
 {
-    Companion::shared().showReport(true);
+    m_companion->showReport(true);
 }
 
 void DailyShell::showReport(const WeekReport& report)

@@ -9,8 +9,11 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
+class Care;
+class Companion;
 class BellyShell;
 class QAction;
 class ShellParts;
@@ -76,6 +79,9 @@ public:
     WeekReportView* reportWindow() const;
 
     bool loginJustEnabled() const { return m_loginJustEnabled; }
+    // The companion's progress and the care check-ins, on the frame's settings.
+    Companion& companion() { return *m_companion; }
+    Care& care() { return *m_care; }
 
 private:
     // The monster says `text`: only while shown and with speech on, after
@@ -93,6 +99,8 @@ private:
 
     ShellParts& m_parts;
     BellyShell& m_belly;
+    std::unique_ptr<Companion> m_companion;
+    std::unique_ptr<Care> m_care;
     bool m_loginJustEnabled = false;
     std::optional<QDateTime> m_lastHunger;
     // Each period and nap has its number: a timer of an ended one does nothing.

@@ -45,7 +45,7 @@ void DailyShell::endFocus(bool finished)
         return;
     m_parts.play("Purr");
     // Earned before the card: dismissing it keeps the points.
-    Companion::shared().add(kFocusPoints);
+    m_companion->add(kFocusPoints);
     focusCard();
 }
 
@@ -60,7 +60,7 @@ void DailyShell::focusCard()
             if (!focusUntil)
                 toggleFocus();
         } else if (choice == 0) {
-            (void)Care::shared().answer(Care::Topic::rest, 0, m_parts.now());
+            (void)m_care->answer(Care::Topic::rest, 0, m_parts.now());
             speak(L("Kalk, biraz esne, su iç. 💧", "Stand up, stretch, drink some water. 💧"), 5);
         }
     });

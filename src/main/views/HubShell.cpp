@@ -4,6 +4,7 @@
 #include "main/views/SettingsView.h"
 #include "base/UsageStats.h"
 #include "main/Hub.h"
+#include "main/LaunchDefaults.h"
 #include "main/views/HubPopover.h"
 #include "main/views/HubView.h"
 #include "main/views/ShellParts.h"
@@ -45,6 +46,10 @@ void HubShell::declare()
         menu.item(L("Ayarlar…", "Settings…"), "openSettings");
     });
     m_parts.addHubPage([this](HubView& view) { view.setPage(HubTab::settings, settingsPage()); });
+    m_parts.observe(LaunchDefaults::language, std::function<void(QString)>([this](const QString&) {
+        if (m_popover)
+            m_popover->view()->relanguage();
+    }));
     declareRows();
 }
 
@@ -88,12 +93,19 @@ HubView& HubShell::build()
     auto* view = new HubView(m_hub);
     m_popover = new HubPopover(view);
     m_parts.setPopover(m_popover);
-    connect(m_popover, &HubPopover::opened, this,
-            [this] { UsageStats::shared().panelOpened(HubTabs::rawValue(m_hub.tab())); });
-    connect(m_popover, &HubPopover::closed, this, [] { UsageStats::shared().panelClosed(); });
-    const auto tabWatch = [this](HubTab tab) {
+    UsageStats* stats = m_parts.services().find<UsageStats>();
+    connect(m_popover, &HubPopover::opened, this, [this, stats] {
+        if (stats)
+            stats->panelOpened(HubTabs::rawValue(m_hub.tab()));
+    });
+    connect(m_popover, &HubPopover::closed, this, [stats] {
+        if (stats)
+            stats->panelClosed();
+    });
+    const auto tabWatch = [this, stats](HubTab tab) {
         // Reported on a later turn, as the page change itself settles first.
-        onMain(this, [tab] { UsageStats::shared().tabChanged(HubTabs::rawValue(tab)); });
+        if (stats)
+            onMain(this, [tab, stats] { stats->tabChanged(HubTabs::rawValue(tab)); });
         // The chat page stays open while the user works elsewhere.
         if (m_popover)
             m_popover->setBehaviour(m_popover->view()->shownFor(tab) == HubTab::chat

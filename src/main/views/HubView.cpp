@@ -3,10 +3,10 @@
 #include "base/Lang.h"
 #include "main/views/HubHeader.h"
 
-#include "platform/Defaults.h"
 #include "ui/BellyPanel.h"
 #include "ui/PanelFill.h"
 
+#include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QPropertyAnimation>
@@ -32,12 +32,6 @@ HubView::HubView(Hub& hub, bool showNewsOnOpen, QWidget* parent)
     m_header->onPick = [this](HubTab tab) { go(tab); };
     rebuildTabs();
     connect(&hub, &Hub::tabChanged, this, [this] { showPage(true); });
-    connect(&Defaults::standard(), &Defaults::changed, this, [this](const QString& key) {
-        if (key == QLatin1String(Lang::key)) {
-            m_header->retitle();
-            update();
-        }
-    });
     showPage(false);
 }
 
@@ -68,6 +62,16 @@ void HubView::setPage(HubTab tab, QWidget* page)
     m_pages.insert(tab, wrap(page));
     rebuildTabs();
     showPage(false);
+}
+
+void HubView::relanguage()
+{
+    m_header->retitle();
+    for (QScrollArea* page : std::as_const(m_pages)) {
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(page->widget(), &change);
+    }
+    update();
 }
 
 void HubView::setBellyCount(int files)

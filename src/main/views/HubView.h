@@ -34,6 +34,9 @@ public:
     void go(HubTab tab);
 
     void setPage(HubTab tab, QWidget* page);
+    // The header and every page in the language of the moment: each page
+    // gets a QEvent::LanguageChange.
+    void relanguage();
     bool offers(HubTab tab) const;
     // The tabs of the row, left to right (the belly tab last).
     QList<HubTab> tabs() const;

@@ -72,13 +72,11 @@ SettingsView::SettingsView(Defaults& settings, QList<SettingsRow> rows, std::fun
 
 void SettingsView::follow(const QString& key, std::function<void()> fn)
 {
-    fn();
     m_followers.append({key, std::move(fn)});
 }
 
 void SettingsView::onRefresh(std::function<void()> fn)
 {
-    fn();
     m_refreshers.append(std::move(fn));
 }
 

@@ -54,9 +54,13 @@ public:
     QLabel* note(const QString& text, int pixels);
     // A bold or plain line of text in the page's ink.
     QLabel* text(const QString& content, int pixels, bool bold = false);
-    // `fn` runs now, at every refresh and whenever `key` changes.
+    // `fn` runs once the row is in the page, at every refresh and whenever
+    // `key` changes. Not at once: a row still without a parent that it
+    // showed would come up as a window of its own, take the focus and
+    // close the hub.
     void follow(const QString& key, std::function<void()> fn);
-    // `fn` runs at every refresh (what no setting announces: the login item).
+    // `fn` runs at every refresh, the first once the row is in the page
+    // (what no setting announces: the login item).
     void onRefresh(std::function<void()> fn);
 
     static constexpr int kMenuWidth = 170;

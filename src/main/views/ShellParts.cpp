@@ -1,6 +1,7 @@
 #include "main/views/ShellParts.h"
 
 #include "base/Lang.h"
+#include "base/UsageStats.h"
 #include "main/LaunchDefaults.h"
 #include "main/Sounds.h"
 #include "main/Timers.h"
@@ -52,6 +53,18 @@ ShellParts::ShellParts(Given given, Sounds& sounds, Bubble& bubble, QObject* par
 }
 
 ShellParts::~ShellParts() = default;
+
+void ShellParts::count(const QString& key, int by)
+{
+    if (UsageStats* stats = m_services.find<UsageStats>())
+        stats->count(key, by);
+}
+
+void ShellParts::firstStep(const QString& step)
+{
+    if (UsageStats* stats = m_services.find<UsageStats>())
+        stats->first(step);
+}
 
 double ShellParts::random() const
 {

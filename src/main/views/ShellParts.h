@@ -110,6 +110,10 @@ public:
     Busy& busy() { return m_busy; }
     const Busy& busy() const { return m_busy; }
     Services& services() { return m_services; }
+    // The usage statistics, where the program keeps them: `key` counted,
+    // a first step noted.
+    void count(const QString& key, int by = 1);
+    void firstStep(const QString& step);
     Prompter& prompter() const { return *m_given.prompter; }
     const std::shared_ptr<Prompter>& sharedPrompter() const { return m_given.prompter; }
     Opener& opener() const { return *m_given.opener; }

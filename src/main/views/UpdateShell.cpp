@@ -7,17 +7,18 @@
 #include "platform/MainThread.h"
 #include "platform/Prompter.h"
 
-UpdateShell::UpdateShell(ShellParts& parts, QObject* parent)
+UpdateShell::UpdateShell(ShellParts& parts, Updater& updater, QObject* parent)
     : QObject(parent)
     , m_parts(parts)
+    , m_updater(updater)
 {
 }
 
 void UpdateShell::declare()
 {
-    m_parts.addAction("downloadUpdate", [](QAction*) { Updater::shared().install(); });
-    m_parts.addMenuRow(StatusMenu::Section::head, 10, [](StatusMenu::Builder& menu) {
-        const auto& release = Updater::shared().available();
+    m_parts.addAction("downloadUpdate", [this](QAction*) { m_updater.install(); });
+    m_parts.addMenuRow(StatusMenu::Section::head, 10, [this](StatusMenu::Builder& menu) {
+        const auto& release = m_updater.available();
         if (!release)
             return;
         QString title = L("⬆︎ Yeni sürümü indir", "⬆︎ Download new version");
@@ -28,17 +29,17 @@ void UpdateShell::declare()
     });
     m_parts.addSettingsButton(
         SettingsSection::about, 50,
-        [] {
-            return Updater::shared().available() ? L("Yeni sürümü yükle", "Install new version")
+        [this] {
+            return m_updater.available() ? L("Yeni sürümü yükle", "Install new version")
                                                  : L("Güncelleme var mı?", "Check for updates");
         },
         QStringLiteral("update"));
     m_parts.addAction("update", [this](QAction*) {
-        if (Updater::shared().available()) {
-            Updater::shared().install();
+        if (m_updater.available()) {
+            m_updater.install();
             return;
         }
-        Updater::shared().check(guarded(this, [this](Updater::CheckResult result) { updateAnswer(int(result)); }));
+        m_updater.check(guarded(this, [this](Updater::CheckResult result) { updateAnswer(int(result)); }));
     });
 }
 
@@ -49,7 +50,7 @@ void UpdateShell::launch()
 
 void UpdateShell::start()
 {
-    Updater& updater = Updater::shared();
+    Updater& updater = m_updater;
     updater.setPrompter(&m_parts.prompter());
     updater.setOpener(&m_parts.opener());
     updater.onFound = guarded(this, [this](const Updater::Release&) {
@@ -60,7 +61,7 @@ void UpdateShell::start()
         monster->wake();
         m_parts.say(L("Yeni sürümüm çıktı! Menüden \"Yeni sürümü indir\"e bas.",
                       "A new version of me is out! Click \"Download new version\" in the menu."),
-                    8, [] { Updater::shared().install(); });
+                    8, [this] { m_updater.install(); });
     });
     updater.start();
 }
@@ -69,7 +70,7 @@ void UpdateShell::updateAnswer(int result)
 {
     const auto value = Updater::CheckResult(result);
     if (value == Updater::CheckResult::found) {
-        Updater::shared().install();
+        m_updater.install();
         return;
     }
     Prompter::Alert alert;

@@ -5,6 +5,7 @@
 #include <QObject>
 
 class ShellParts;
+class Updater;
 
 // The update check in the running program: the menu's download item, the
 // monster's news of a new version, and the answer to a check asked for by
@@ -12,7 +13,7 @@ class ShellParts;
 class UpdateShell : public QObject, public Module {
     Q_OBJECT
 public:
-    explicit UpdateShell(ShellParts& parts, QObject* parent = nullptr);
+    UpdateShell(ShellParts& parts, Updater& updater, QObject* parent = nullptr);
 
     void declare() override;
     void launch() override;
@@ -24,4 +25,5 @@ public:
 
 private:
     ShellParts& m_parts;
+    Updater& m_updater;
 };

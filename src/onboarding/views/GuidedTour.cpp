@@ -1,7 +1,6 @@
 #include "onboarding/views/GuidedTour.h"
 
 #include "base/Monster.h"
-#include "base/UsageStats.h"
 #include "belly/Store.h"
 #include "belly/views/ActionBar.h"
 #include "belly/views/BellyView.h"
@@ -55,7 +54,7 @@ GuidedTour::~GuidedTour()
 
 void GuidedTour::startTutorial()
 {
-    UsageStats::shared().count("tur.basla");
+    m_parts.count("tur.basla");
     ++m_run.token;
     m_run.active = true;
     watchEscape();
@@ -219,7 +218,7 @@ void GuidedTour::showStep(int step, int token, QPointF centre)
             hooks.applySavedSkin();
         m_parts.react(ShellParts::Reaction::Happy);
         m_parts.play("Purr");
-        UsageStats::shared().count("tur.bitti");
+        m_parts.count("tur.bitti");
         say(step, advance);
         m_glide->glideCurved(centre + QPointF(150, -60), 1.0);
         break;
@@ -304,7 +303,7 @@ bool GuidedTour::escape()
 {
     if (!m_run.active)
         return false;
-    UsageStats::shared().count("tur.gecildi");
+    m_parts.count("tur.gecildi");
     const int token = ++m_run.token;
     closeMenu();
     m_parts.dismissHub();

@@ -169,7 +169,10 @@ void OnboardingShell::openWelcome()
             [this](std::function<void(bool)> done) { checkDesktop(std::move(done)); },
             [](std::function<void(bool)> done) { done(DesktopIcons::forSession(Paths::desktop())->available()); },
             guarded(this, [this] { openAISettings(); }),
-            guarded(this, [this](bool autoScreenshots) { finishWelcome(autoScreenshots, true); }));
+            guarded(this, [this](bool autoScreenshots) {
+                m_parts.firstStep("kurulum_bitti");
+                finishWelcome(autoScreenshots, true);
+            }));
         auto* window = new QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                                                 | Qt::CustomizeWindowHint);
         window->setObjectName("welcomeWindow");

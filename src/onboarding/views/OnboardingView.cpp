@@ -3,7 +3,6 @@
 #include "ai/AIServer.h"
 #include "base/Features.h"
 #include "base/Lang.h"
-#include "base/UsageStats.h"
 #include "platform/Defaults.h"
 #include "ui/Belly.h"
 #include "ui/BellyPanel.h"
@@ -283,7 +282,6 @@ QPushButton* OnboardingView::permission(const QString& name, const QString& titl
 
 void OnboardingView::start()
 {
-    UsageStats::shared().first("kurulum_bitti");
     if (m_finish)
         m_finish(m_autoScreenshots);
 }

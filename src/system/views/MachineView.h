@@ -39,7 +39,7 @@ public:
         // Shows a finding's files in the file manager.
         std::function<void(const QStringList& paths)> show;
         std::unique_ptr<SystemMonitor> monitor; // empty: one over this machine
-        DiskScanner* disk = nullptr;            // empty: the shared scanner
+        DiskScanner* disk = nullptr;            // the scanner the module keeps
         quint64 physicalMemory = 0;             // bytes; 0: this machine's
         int cores = 0;                          // 0: this machine's
         bool canQuit = true;                    // false: this desktop can't ask apps to quit

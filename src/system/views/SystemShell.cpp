@@ -9,6 +9,7 @@
 #include "platform/Opener.h"
 #include "platform/Prompter.h"
 #include "system/AppCloser.h"
+#include "system/DiskScanner.h"
 #include "system/QuitTexts.h"
 #include "system/SystemMonitor.h"
 #include "system/SystemWatch.h"
@@ -19,6 +20,7 @@ SystemShell::SystemShell(ShellParts& parts, SystemWatch& watch, QObject* parent)
     , m_parts(parts)
     , m_watch(watch)
     , m_closer(std::make_unique<AppCloser>(parts.desktop().windows))
+    , m_disk(std::make_unique<DiskScanner>())
 {
     m_watch.useWindows(m_parts.desktop().windows);
 }
@@ -28,6 +30,7 @@ SystemShell::~SystemShell() = default;
 void SystemShell::declare()
 {
     m_parts.services().publish<SystemShell>(*this);
+    m_parts.services().publish<DiskScanner>(*m_disk);
     m_parts.addSettingsRow(SettingsSection::desktop, 50, [](SettingsView& page) {
         return page.toggle(L("Bilgisayar zorlanınca haber ver", "Tell me when my computer struggles"), SystemWatch::enabledSetting);
     });
@@ -71,6 +74,7 @@ void SystemShell::addPage(HubView& hub)
     given.monitor = std::make_unique<SystemMonitor>();
     given.monitor->useWindows(m_parts.desktop().windows);
     given.canQuit = m_closer->available();
+    given.disk = m_disk.get();
     auto* page = new MachineView(std::move(given));
     page->followMotion(*m_parts.desktop().motion);
     hub.setPage(HubTab::machine, page);

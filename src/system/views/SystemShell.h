@@ -12,6 +12,7 @@
 #include <optional>
 
 class AppCloser;
+class DiskScanner;
 class HubView;
 class ShellParts;
 class SystemWatch;
@@ -57,4 +58,6 @@ private:
     ShellParts& m_parts;
     SystemWatch& m_watch;
     std::unique_ptr<AppCloser> m_closer;
+    // The free-up-space scan outlives the page, and is published for others.
+    std::unique_ptr<DiskScanner> m_disk;
 };

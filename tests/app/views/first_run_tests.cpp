@@ -77,7 +77,8 @@ public:
 int counted(const QString& key)
 {
     int total = 0;
-    for (const auto& day : UsageStats::shared().days())
+    // Read afresh from the settings, where every count lands at once.
+    for (const auto& day : UsageStats(Defaults::standard()).days())
         total += day.value(key);
     return total;
 }
@@ -290,7 +291,7 @@ TEST_F(FirstRun, NothingComesOverTheTermsAndQuittingThereStartsTheFirstRunOver)
     play(70000); // still unanswered: the monster keeps quiet
     EXPECT_FALSE(delegate->bubble().shown());
     EXPECT_FALSE(delegate->shell().busy().is("card"));
-    EXPECT_EQ(Care::shared().day(clock()).asks, 0);
+    EXPECT_EQ(delegate->daily().care().day(clock()).asks, 0);
 
     // The next start, a minute later: the question again, then the rest.
     at(QDateTime(QDate(2026, 12, 18), QTime(0, 33)));
@@ -314,7 +315,7 @@ TEST_F(FirstRun, NothingComesOverTheTermsAndQuittingThereStartsTheFirstRunOver)
     play(60000);
     EXPECT_FALSE(delegate->tutorialActive());
     play(60000);
-    EXPECT_EQ(Care::shared().day(clock()).asked, QStringList{"lateNight"}) << "the late check-in, after the tour";
+    EXPECT_EQ(delegate->daily().care().day(clock()).asked, QStringList{"lateNight"}) << "the late check-in, after the tour";
 
     // A start later that night: neither the welcome nor the late check-in again.
     at(QDateTime(QDate(2026, 12, 18), QTime(2, 30)));
@@ -324,7 +325,7 @@ TEST_F(FirstRun, NothingComesOverTheTermsAndQuittingThereStartsTheFirstRunOver)
     EXPECT_EQ(delegate->onboarding().welcomeWindow(), nullptr);
     EXPECT_FALSE(delegate->tutorialActive());
     EXPECT_FALSE(delegate->shell().busy().is("card"));
-    EXPECT_EQ(Care::shared().day(clock()).asks, 1);
+    EXPECT_EQ(delegate->daily().care().day(clock()).asks, 1);
 }
 
 } // namespace

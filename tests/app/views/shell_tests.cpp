@@ -50,9 +50,11 @@
 #include "ui/SymbolButton.h"
 
 #include "support/LaunchedApp.h"
+#include "support/ManifestServer.h"
 #include "support/QtPrinting.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -67,6 +69,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -275,6 +278,10 @@ TEST_F(Shell, ItemsComeAndGoWithTheirState)
     Defaults& d = Defaults::standard();
     d.set("dil", "en");
     options.ai = true;
+    // The release site knows a newer build.
+    ManifestServer site;
+    site.body = R"({"build": 200, "version": "1.4"})";
+    updater = std::make_shared<Updater>(Updater::Config{site.site(), 100}, d);
     build();
     FolderRules::set("pdf", home.home() + "/Docs & Bills");
     d.set("panoGecmisi", false);
@@ -282,9 +289,14 @@ TEST_F(Shell, ItemsComeAndGoWithTheirState)
     d.set(Store::layoutKey, QJsonArray{QJsonArray{desk + "/a.txt", "100", "100"}});
     d.set(Store::layoutDateKey, BellyTime::now());
     delegate->applicationDidFinishLaunching();
+    std::optional<Updater::CheckResult> answer;
+    updater->check([&answer](Updater::CheckResult result) { answer = result; });
+    ASSERT_TRUE(until([&] { return answer.has_value(); }));
+    ASSERT_EQ(answer, Updater::CheckResult::found);
     delegate->buildMenu();
     QMenu* menu = delegate->menu();
-    EXPECT_EQ(titles(menu).mid(0, 2), QStringList({"Chat  (Super+Alt+J)", "Tidy desktop"}));
+    EXPECT_EQ(titles(menu).mid(0, 4),
+              QStringList({"⬆︎ Download new version (1.4)", "-", "Chat  (Super+Alt+J)", "Tidy desktop"}));
     EXPECT_TRUE(find(menu, "restoreLayoutNow")->isEnabled());
     QMenu* clip = find(menu, "clipboardHistory")->menu();
     EXPECT_EQ(titles(clip), QStringList({"Off", "-", "Keep clipboard history (memory only)"}));
@@ -302,8 +314,14 @@ TEST_F(Shell, ItemsComeAndGoWithTheirState)
 
     FolderRules::clearAll();
     d.set("panoGecmisi", true);
+    // A release without a version names none.
+    site.body = R"({"build": 201})";
+    answer.reset();
+    updater->check([&answer](Updater::CheckResult result) { answer = result; });
+    ASSERT_TRUE(until([&] { return answer.has_value(); }));
     delegate->buildMenu();
     menu = delegate->menu();
+    EXPECT_EQ(titles(menu).first(), "⬆︎ Download new version");
     EXPECT_EQ(titles(find(menu, "folderRules")->menu()).size(), kinds + 1);
     EXPECT_EQ(titles(find(menu, "clipboardHistory")->menu()).first(), "Nothing copied yet");
 }
@@ -522,7 +540,7 @@ TEST_P(ShellEitherWay, FocusFromTheMenuDimsAndPaysOnlyAtItsEndAndTheStripOpensTh
     d.set("halHatirSor", false);
     delegate->applicationDidFinishLaunching();
     timers->advance(7000); // the day's greeting and its points come first
-    const int points = Companion::shared().xp();
+    const int points = delegate->daily().companion().xp();
     const auto opacity = [&] { return delegate->monster()->windowOpacity(); };
 
     find(delegate->menu(), "toggleFocus")->trigger();
@@ -532,12 +550,12 @@ TEST_P(ShellEitherWay, FocusFromTheMenuDimsAndPaysOnlyAtItsEndAndTheStripOpensTh
     find(delegate->menu(), "toggleFocus")->trigger();
     EXPECT_EQ(find(delegate->menu(), "toggleFocus")->text(), "Focus: 25 minutes");
     ASSERT_TRUE(until([&] { return std::abs(opacity() - 1.0) < 0.01; }));
-    EXPECT_EQ(Companion::shared().xp(), points);
+    EXPECT_EQ(delegate->daily().companion().xp(), points);
     EXPECT_FALSE(delegate->shell().askShown());
 
     find(delegate->menu(), "toggleFocus")->trigger();
     timers->advance(1500 * 1000);
-    EXPECT_EQ(Companion::shared().xp(), points + 10);
+    EXPECT_EQ(delegate->daily().companion().xp(), points + 10);
     EXPECT_TRUE(delegate->shell().askShown());
     EXPECT_EQ(find(delegate->menu(), "toggleFocus")->text(), "Focus: 25 minutes");
     // Another period from the menu takes the break card away at once, not with a fade.
@@ -781,7 +799,7 @@ TEST_F(ShellOnFakeDesktop, ConfirmedQuitsCountRescues)
         fakes.windows->listed << WindowList::Window{quint32(10 + i), pid, "sleep", apps.last().name, QString()};
         sleepers.push_back(std::move(p));
     }
-    const auto rescues = [] { return Companion::shared().week().rescues; };
+    const auto rescues = [this] { return delegate->daily().companion().week().rescues; };
     const qint64 before = rescues();
     SystemShell& system = delegate->systemShell();
 
@@ -941,6 +959,103 @@ TEST_F(Shell, LanguageChosenOnThePageRetextsThePageAndTheMenu)
     EXPECT_TRUE(labels.contains("Sounds"));
     EXPECT_FALSE(labels.contains("Sesler"));
     EXPECT_EQ(delegate->popover()->view()->header()->button(HubTab::settings)->toolTip(), "Settings");
+}
+
+// The windows other than pop-ups that come up while it lives.
+class WindowsShown : public QObject {
+public:
+    WindowsShown() { qApp->installEventFilter(this); }
+    ~WindowsShown() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Show && w && w->isWindow() && w->windowType() != Qt::Popup
+            && w->windowType() != Qt::ToolTip)
+            names << QString::fromLatin1(w->metaObject()->className()) + ":" + w->objectName();
+        return false;
+    }
+    QStringList names;
+};
+
+// Every text each hub page shows: labels, buttons and the items of its
+// pop-up menus, page by page.
+QHash<HubTab, QStringList> hubTexts(HubView& view)
+{
+    QHash<HubTab, QStringList> out;
+    for (HubTab tab : view.tabs()) {
+        view.go(tab);
+        QWidget* page = view.currentPage();
+        QStringList& texts = out[tab];
+        for (QWidget* w : page->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(page))
+                continue;
+            if (auto* label = qobject_cast<QLabel*>(w))
+                texts << label->text();
+            else if (auto* button = qobject_cast<QAbstractButton*>(w))
+                texts << button->text();
+            else if (auto* box = qobject_cast<QComboBox*>(w))
+                for (int i = 0; i < box->count(); ++i)
+                    texts << box->itemText(i);
+        }
+    }
+    return out;
+}
+
+TEST_P(ShellEitherWay, EveryHubPageFollowsTheLanguageAtOnce)
+{
+    Defaults& d = Defaults::standard();
+    // The pages as the user sees them: in the shown hub.
+    const auto open = [this] {
+        launch();
+        delegate->run("toggleBelly");
+        EXPECT_TRUE(until([this] { return delegate->popover()->isVisible(); }));
+        return delegate->popover()->view();
+    };
+    d.set("dil", "tr");
+    const QHash<HubTab, QStringList> turkish = hubTexts(*open());
+    d.set("dil", "en");
+    build();
+    HubView& view = *open();
+    const QHash<HubTab, QStringList> english = hubTexts(view);
+    EXPECT_EQ(english.contains(HubTab::ai), ai());
+
+    // Picked on the settings page as the user does, through the open menu.
+    // No window of its own may come up meanwhile: under a window manager
+    // it takes the focus, and that closes the hub.
+    d.set("zamanliTemizlik", true);
+    WindowsShown shown;
+    view.go(HubTab::settings);
+    auto* language = view.currentPage()->findChild<QComboBox*>("dil");
+    ASSERT_NE(language, nullptr);
+    language->showPopup();
+    QAbstractItemView* list = language->view();
+    ASSERT_TRUE(until([&] { return list->isVisible(); }));
+    const QModelIndex turkishItem = list->model()->index(language->findData("tr"), 0);
+    list->scrollTo(turkishItem);
+    const QPointF at = list->visualRect(turkishItem).center();
+    const QPointF global = list->viewport()->mapToGlobal(at);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, at, global, Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list->viewport(), &click);
+    }
+    ASSERT_TRUE(until([&] { return d.string("dil") == QString("tr"); }));
+    spin(300);
+    // The hub stays open.
+    EXPECT_TRUE(delegate->popover()->isVisible());
+    EXPECT_EQ(shown.names, QStringList());
+    const QHash<HubTab, QStringList> switched = hubTexts(view);
+    ASSERT_EQ(switched.keys(), turkish.keys());
+    // Nothing English stays that a start in Turkish would not show (a live
+    // figure may change between the looks).
+    static const QRegularExpression figure(QStringLiteral("[0-9]"));
+    for (auto it = switched.begin(); it != switched.end(); ++it) {
+        EXPECT_NE(it.value(), english.value(it.key())) << HubTabs::rawValue(it.key()).toStdString();
+        for (const QString& text : it.value())
+            if (!text.isEmpty() && english.value(it.key()).contains(text) && !turkish.value(it.key()).contains(text)
+                && !text.contains(figure))
+                ADD_FAILURE() << HubTabs::rawValue(it.key()).toStdString() << ": " << text.toStdString();
+    }
 }
 
 TEST_F(Shell, PrivateFilesFromThePageAsksTwiceBeforeTheShieldGoesOff)

@@ -8,6 +8,7 @@
 #include "chat/views/ChatShell.h"
 #include "main/Sounds.h"
 #include "main/Timers.h"
+#include "daily/Care.h"
 #include "main/views/ShellParts.h"
 #include "mascot/views/Bubble.h"
 #include "platform/Defaults.h"
@@ -32,6 +33,7 @@ protected:
         parts = std::make_unique<ShellParts>(ShellParts::Given{std::make_shared<FakePrompter>(), opener,
                                                                std::make_shared<ManualTimers>(), fake.desktop()},
                                              sounds, bubble);
+        parts->services().publish<Care>(care);
         shell = std::make_unique<ChatShell>(*parts);
         shell->declare();
         shell->link();
@@ -42,6 +44,7 @@ protected:
     std::shared_ptr<FakeOpener> opener = std::make_shared<FakeOpener>();
     Sounds sounds{Defaults::standard()};
     Bubble bubble;
+    Care care{Defaults::standard()};
     std::unique_ptr<ShellParts> parts;
     std::unique_ptr<ChatShell> shell;
 };

@@ -50,6 +50,7 @@ protected:
         sounds = std::make_unique<Sounds>(Defaults::standard());
         parts = std::make_unique<ShellParts>(
             ShellParts::Given{prompter, opener, timers, fakes.desktop(), [] { return 0.0; }}, *sounds, bubble);
+        parts->services().publish<UsageStats>(usage);
         monster = new MonsterView(nullptr, QSize(204, 204));
         Overlay::prepare(monster);
         monster->setGeometry(400, 300, 204, 204);
@@ -118,6 +119,7 @@ protected:
     std::shared_ptr<ManualTimers> timers = std::make_shared<ManualTimers>();
     std::unique_ptr<Sounds> sounds;
     Bubble bubble;
+    UsageStats usage{Defaults::standard()};
     std::unique_ptr<ShellParts> parts;
     MonsterView* monster = nullptr;
     std::unique_ptr<ConvertShell> shell;
@@ -263,9 +265,9 @@ TEST_F(Flow, AFailedConversionSaysItsFirstErrorAndOpensNoCard)
 // whether it works or not.
 TEST_F(Flow, EachConversionIsCountedByItsTarget)
 {
-    const auto counted = [](const QString& key) {
+    const auto counted = [this](const QString& key) {
         int total = 0;
-        for (const auto& day : UsageStats::shared().days())
+        for (const auto& day : usage.days())
             total += day.value(key);
         return total;
     };

@@ -57,9 +57,6 @@ protected:
         sounds.onPlay = [this](const QString& file) { played << file; };
         monster = std::make_unique<MonsterView>();
         monster->show();
-        // What the process's companion and care keep in memory starts afresh.
-        Care::shared().setActiveMinutes(0);
-        Companion::shared().setFreezeUsed(false);
         start();
     }
     void TearDown() override
@@ -162,7 +159,7 @@ TEST_F(Daily, TheCompanionGrowsKeepsItsStreakWithTheFreezeAndGreetsOncePerDay)
     EXPECT_FALSE(bubble.shown());
     timers->advance(1);
     EXPECT_EQ(said(), "Good morning! ☀️");
-    EXPECT_EQ(Companion::shared().level(), 2);
+    EXPECT_EQ(daily->companion().level(), 2);
     EXPECT_EQ(purrs(), 2); // the level-up and the greeting
 
     // Tuesday; Wednesday missed; Thursday's wake keeps the streak with the freeze.
@@ -175,7 +172,7 @@ TEST_F(Daily, TheCompanionGrowsKeepsItsStreakWithTheFreezeAndGreetsOncePerDay)
     EXPECT_FALSE(bubble.shown());
     timers->advance(1);
     EXPECT_EQ(said(), "Hey! 👋 You missed yesterday, but I froze your streak: day 3 🧊🔥");
-    EXPECT_EQ(Companion::shared().streak(), 3);
+    EXPECT_EQ(daily->companion().streak(), 3);
 
     // A second call that day does nothing at all, not even the purr.
     const int before = purrs();
@@ -185,7 +182,7 @@ TEST_F(Daily, TheCompanionGrowsKeepsItsStreakWithTheFreezeAndGreetsOncePerDay)
 
     // Growing once more: the bubble says so.
     settings().set(Companion::xpKey, 195);
-    Companion::shared().ranJob();
+    daily->companion().ranJob();
     EXPECT_EQ(said(), "I grew! I'm Chubby now, level 3. 🎉");
 }
 
@@ -205,7 +202,7 @@ TEST_F(Daily, TheGreetingOffersToTidyACrowdedDesktopAndStaysQuietWhileHidden)
     parts->setInvisible(true);
     const int before = purrs();
     daily->greetIfNewDay();
-    EXPECT_EQ(Companion::shared().streak(), 2);
+    EXPECT_EQ(daily->companion().streak(), 2);
     EXPECT_EQ(purrs(), before + 1);
     EXPECT_FALSE(bubble.shown());
 
@@ -217,10 +214,10 @@ TEST_F(Daily, TheGreetingOffersToTidyACrowdedDesktopAndStaysQuietWhileHidden)
     daily->napping = false;
     busy.insert("tour");
     daily->greetIfNewDay();
-    EXPECT_EQ(Companion::shared().streak(), 2);
+    EXPECT_EQ(daily->companion().streak(), 2);
     busy.remove("tour");
     daily->greetIfNewDay();
-    EXPECT_EQ(Companion::shared().streak(), 3);
+    EXPECT_EQ(daily->companion().streak(), 3);
 }
 
 TEST_F(Daily, ACareQuestionAtItsHourIsAnsweredAndSnoozed)
@@ -255,8 +252,8 @@ TEST_F(Daily, ACareQuestionAtItsHourIsAnsweredAndSnoozed)
     // Dismissed: nothing recorded, no reply, but it counted.
     cards[2].answer(std::nullopt);
     EXPECT_FALSE(bubble.shown());
-    EXPECT_EQ(Care::shared().day(now).asks, 3);
-    EXPECT_EQ(Care::shared().day(now).water, 0);
+    EXPECT_EQ(daily->care().day(now).asks, 3);
+    EXPECT_EQ(daily->care().day(now).water, 0);
 }
 
 TEST_F(Daily, NoCareQuestionWhileTheUserIsBusyAwayOrElsewhere)
@@ -336,7 +333,7 @@ TEST_F(Daily, AScheduledJobComesDueOnceAndIsMarkedBeforeAsking)
     EXPECT_EQ(lastRunWhenAsked, "2024-03-04");
     EXPECT_EQ(logged, QStringList{"ZAMANLI IS basladi: Rapor"});
     EXPECT_EQ(said(), "Time for \"Rapor\". On it.");
-    EXPECT_EQ(Companion::shared().week().jobs, 1);
+    EXPECT_EQ(daily->companion().week().jobs, 1);
 
     // One job per tick: the Monday job at the next one, then nothing.
     now = at(4, 9, 1);
@@ -471,7 +468,7 @@ TEST_F(Daily, AFocusPeriodDimsTheMonsterAndPaysOnlyWhenItRunsOut)
     EXPECT_FALSE(focusRunning());
     ASSERT_TRUE(until([&] { return std::abs(opacity() - 1.0) < 0.01; }));
     timers->advance(1500 * 1000);
-    EXPECT_EQ(Companion::shared().xp(), 0);
+    EXPECT_EQ(daily->companion().xp(), 0);
     EXPECT_TRUE(cards.isEmpty());
 
     // Stopped within the first 4.5 s: never dimmed.
@@ -487,13 +484,13 @@ TEST_F(Daily, AFocusPeriodDimsTheMonsterAndPaysOnlyWhenItRunsOut)
     const int purred = purrs();
     timers->advance(1500 * 1000);
     EXPECT_FALSE(daily->focusUntil);
-    EXPECT_EQ(Companion::shared().xp(), DailyShell::kFocusPoints);
+    EXPECT_EQ(daily->companion().xp(), DailyShell::kFocusPoints);
     EXPECT_EQ(purrs(), purred + 1);
     ASSERT_EQ(cards.size(), 1);
     EXPECT_EQ(cards[0].text, "25 minutes done, great job! Take a 5 minute break? 🙆");
     EXPECT_EQ(cards[0].choices, QStringList({"Break", "Another round"}));
     cards[0].answer(std::nullopt);
-    EXPECT_EQ(Companion::shared().xp(), DailyShell::kFocusPoints);
+    EXPECT_EQ(daily->companion().xp(), DailyShell::kFocusPoints);
     ASSERT_TRUE(until([&] { return std::abs(opacity() - 1.0) < 0.01; }));
 
     // "Another round" starts the next period; "Break" counts a break.
@@ -505,12 +502,12 @@ TEST_F(Daily, AFocusPeriodDimsTheMonsterAndPaysOnlyWhenItRunsOut)
     timers->advance(1500 * 1000);
     ASSERT_EQ(cards.size(), 3);
     said();
-    Care::shared().setActiveMinutes(80);
+    daily->care().setActiveMinutes(80);
     cards[2].answer(0);
-    EXPECT_EQ(Care::shared().day(now).rests, 1);
-    EXPECT_EQ(Care::shared().activeMinutes(), 0);
+    EXPECT_EQ(daily->care().day(now).rests, 1);
+    EXPECT_EQ(daily->care().activeMinutes(), 0);
     EXPECT_EQ(said(), "Stand up, stretch, drink some water. 💧");
-    EXPECT_EQ(Companion::shared().xp(), 3 * DailyShell::kFocusPoints);
+    EXPECT_EQ(daily->companion().xp(), 3 * DailyShell::kFocusPoints);
 
     // A hidden monster comes back dimmed while a period runs.
     daily->toggleFocus();
@@ -531,7 +528,7 @@ TEST_F(Daily, ANapTakesTheMonsterOffTheScreenForAnHourOrUntilWoken)
     EXPECT_TRUE(napping());
     // The greeting waits for the monster to wake.
     daily->greetIfNewDay();
-    EXPECT_EQ(Companion::shared().daysTogether(), 0);
+    EXPECT_EQ(daily->companion().daysTogether(), 0);
 
     timers->advance(3600 * 1000 - 1);
     EXPECT_FALSE(monster->isVisible());
@@ -557,8 +554,8 @@ TEST_F(Daily, TheReportReminderOpensLastWeeksCardInOneReusedWindow)
 {
     Companion::Week last = Companion::Week::empty("2024-02-26");
     last.chats = 4;
-    Companion::shared().setLastWeek(last);
-    Companion::shared().setReportPending(true);
+    daily->companion().setLastWeek(last);
+    daily->companion().setReportPending(true);
     daily->greetIfNewDay();
     said();
     timers->advance(14000);
@@ -569,7 +566,7 @@ TEST_F(Daily, TheReportReminderOpensLastWeeksCardInOneReusedWindow)
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->report().week, last);
     EXPECT_FALSE(window->report().isCurrent);
-    EXPECT_FALSE(Companion::shared().reportPending());
+    EXPECT_FALSE(daily->companion().reportPending());
 
     // The menu's item shows last week's card too; the running week's card
     // opens in the same window with nothing saved.

@@ -1,5 +1,5 @@
 // The weekly report card's window and its picture, and the companion strip
-// that opens it, on the process's companion in a private home.
+// that opens it, on a companion of its own in a private home.
 
 #include "support/WidgetTestMain.h"
 
@@ -50,15 +50,11 @@ protected:
     void SetUp() override
     {
         settings().set("dil", "en");
-        Companion::shared().setClock([this] { return now; });
-        Companion::shared().openReport = [this](const WeekReport& report) { opened << report; };
-    }
-    void TearDown() override
-    {
-        Companion::shared().setClock({});
-        Companion::shared().openReport = nullptr;
+        companion.setClock([this] { return now; });
+        companion.openReport = [this](const WeekReport& report) { opened << report; };
     }
     static Defaults& settings() { return Defaults::standard(); }
+    Companion companion{Defaults::standard()};
     static WeekReport fixtureReport()
     {
         WeekReport report;
@@ -216,7 +212,6 @@ TEST_F(ReportCard, ScreenshotsInTurkishAndEnglish)
 
 TEST_F(ReportCard, TheStripShowsFlameAndIceOnlyWhenTheyCountAndOpensTheRightCard)
 {
-    Companion& companion = Companion::shared();
     companion.setXp(0);
     settings().set(Companion::streakKey, 0);
     companion.setLastWeek(std::nullopt);
@@ -224,7 +219,7 @@ TEST_F(ReportCard, TheStripShowsFlameAndIceOnlyWhenTheyCountAndOpensTheRightCard
     // On the panel's background, as the belly page shows it.
     BellyPanel host;
     host.resize(480, 60);
-    auto* shown = new CompanionStrip(&host);
+    auto* shown = new CompanionStrip(companion, &host);
     shown->setGeometry(16, 10, 448, 40);
     CompanionStrip& strip = *shown;
     host.show();
