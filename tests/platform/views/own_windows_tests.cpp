@@ -129,6 +129,28 @@ TEST_F(OwnWindows, DialogWindowsStayAboveTheOverlay)
     EXPECT_EQ(staysAbove(&owned), "");
 }
 
+// A floating window shown and raised while a dialog is open (the monster's
+// bubble over an alert) goes below the dialog again.
+TEST_F(OwnWindows, FloatingWindowsShownLaterStayBelowDialogs)
+{
+    QWidget alert(nullptr, Qt::Dialog);
+    alert.resize(300, 200);
+    alert.move(60, 60);
+    alert.show();
+    ASSERT_EQ(staysAbove(&alert), "");
+
+    QWidget bubble;
+    bubble.resize(200, 80);
+    Overlay::prepare(&bubble, true);
+    bubble.move(80, 80);
+    bubble.show();
+    bubble.raise();
+    Overlay::raiseAbove(&bubble, &overlay);
+    ASSERT_TRUE(until([&] { return place(bubble.winId()) >= 0; }));
+    spin(500);
+    EXPECT_GT(place(alert.winId()), place(bubble.winId()));
+}
+
 } // namespace
 
 NOMLET_WIDGET_TEST_MAIN
