@@ -43,11 +43,7 @@ TEST(PresentCoverOnScreen, StaysBelowTheMonsterWithNothingFocused)
     QProcess manager;
     manager.start("openbox", {"--sm-disable"});
     ASSERT_TRUE(manager.waitForStarted());
-    const X11Connection x = X11Connection::application();
-    ASSERT_TRUE(until([&] {
-        return !x.cardinals(x.root(), x.atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 1).empty();
-    }));
-    spin(1000);
+    ASSERT_TRUE(PrivateDisplay::windowManagerReady(qgetenv("DISPLAY")));
 
     QScreen* screen = QGuiApplication::primaryScreen();
     Painted monster;

@@ -43,12 +43,7 @@ protected:
             GTEST_SKIP() << "openbox is needed";
         manager.start("openbox", {"--sm-disable"});
         ASSERT_TRUE(manager.waitForStarted());
-        const X11Connection x = X11Connection::application();
-        ASSERT_TRUE(until([&] {
-            return !x.cardinals(x.root(), x.atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 1).empty();
-        }));
-        // It names itself before it manages windows: let it settle.
-        spin(1000);
+        ASSERT_TRUE(PrivateDisplay::windowManagerReady(qgetenv("DISPLAY")));
         overlay.resize(200, 200);
         Overlay::prepare(&overlay);
         overlay.move(20, 20);
