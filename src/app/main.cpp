@@ -6,6 +6,7 @@
 #include "onboarding/CrashReporter.h"
 #include "platform/Paths.h"
 #include "platform/views/WidgetPrompter.h"
+#include "ui/AppIcon.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -25,6 +26,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("nomlet"));
     QApplication::setApplicationVersion(QStringLiteral(NOMLET_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("nomlet"));
+    QApplication::setWindowIcon(AppIcon::icon());
     // An accessory: no main window, living in the tray and the monster.
     QApplication::setQuitOnLastWindowClosed(false);
     // A crash from here on leaves a report that the next start offers.

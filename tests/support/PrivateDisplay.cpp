@@ -70,7 +70,12 @@ bool PrivateDisplay::startWindowManager()
     if (!valid())
         return false;
     start("openbox", {"--sm-disable"});
-    const X11Connection x(m_name);
+    return windowManagerReady(m_name);
+}
+
+bool PrivateDisplay::windowManagerReady(const QByteArray& display)
+{
+    const X11Connection x(display);
     if (!waitFor([&] {
             return !x.cardinals(x.root(), x.atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 1).empty();
         }))

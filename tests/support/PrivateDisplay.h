@@ -33,6 +33,9 @@ public:
     QProcess* start(const QString& program, const QStringList& arguments = {});
     // Starts openbox and waits until it manages the screen.
     bool startWindowManager();
+    // Waits until the window manager just started on `display` manages new
+    // windows; false when it does not within a few seconds.
+    static bool windowManagerReady(const QByteArray& display);
 
 private:
     QTemporaryDir m_dir;

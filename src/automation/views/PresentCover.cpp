@@ -13,7 +13,10 @@ PresentCover::PresentCover(QScreen* screen, const QImage& picture, const QColor&
     if (windowHandle())
         windowHandle()->setScreen(screen);
     const QRect frame = screen->geometry();
-    setGeometry(frame);
+    // One row taller than the screen: window managers take a frameless
+    // window of exactly the screen's size for an old-style full-screen
+    // window and lift it above everything, the monster and the panels too.
+    setGeometry(frame.adjusted(0, 0, 0, 1));
     // Drawn once at the screen's size, so a repaint costs one copy.
     m_shown = QImage(frame.size(), QImage::Format_RGB32);
     m_shown.fill(colour);
@@ -27,5 +30,5 @@ PresentCover::PresentCover(QScreen* screen, const QImage& picture, const QColor&
 void PresentCover::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.drawImage(rect(), m_shown);
+    painter.drawImage(QPoint(0, 0), m_shown);
 }

@@ -87,7 +87,13 @@ void ConvertShell::declare()
         [this](const QString& question, const QStringList& choices, std::function<void(std::optional<int>)> answered) {
             m_ask->show(m_parts.monster(), question, choices, std::move(answered));
         },
-        [this] { return m_ask->isShown(); }, [this](bool animated) { m_ask->hide(animated); });
+        [this] { return m_ask->isShown(); },
+        // Every card goes when the monster steps aside; the place card's
+        // outputs stay in the belly, as with no answer.
+        [this](bool animated) {
+            m_ask->hide(animated);
+            m_place->hide(animated);
+        });
     m_parts.busy().add(QStringLiteral("card"), [this] { return m_ask->isShown(); });
     m_parts.busy().add(QStringLiteral("convert"),
                        [this] { return m_ring->isShown() || m_place->isShown() || m_working > 0; });

@@ -4,6 +4,7 @@
 #include "automation/ScheduledCleanup.h"
 #include "convert/views/ConvertShell.h"
 #include "base/Lang.h"
+#include "base/Blanks.h"
 #include "base/Monster.h"
 #include "belly/BellyActions.h"
 #include "belly/Store.h"
@@ -224,7 +225,8 @@ void DailyShell::greetIfNewDay()
     Greeting::Facts facts;
     facts.missed = checkIn.missed;
     facts.hour = Days::hour(now);
-    facts.userName = Monster::boundedName(settings.string(LaunchDefaults::userNameKey, QString()).trimmed()).trimmed();
+    // Blanks and tabs go; line breaks are part of the name as stored.
+    facts.userName = Blanks::trim(Monster::boundedName(Blanks::trim(settings.string(LaunchDefaults::userNameKey, QString()))));
     facts.freezeUsed = companion.freezeUsed();
     facts.streak = companion.streak();
     facts.ai = m_parts.ai();

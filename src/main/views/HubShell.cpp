@@ -8,11 +8,13 @@
 #include "main/views/HubPopover.h"
 #include "main/views/HubView.h"
 #include "main/views/ShellParts.h"
+#include "mascot/views/Bubble.h"
 #include "mascot/views/MonsterView.h"
 #include "platform/MainThread.h"
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QPointer>
 
 HubShell::HubShell(ShellParts& parts, Hub& hub, QObject* parent)
     : QObject(parent)
@@ -93,6 +95,10 @@ HubView& HubShell::build()
     auto* view = new HubView(m_hub);
     m_popover = new HubPopover(view);
     m_parts.setPopover(m_popover);
+    // The tour and the file lines speak while the hub is open: beside it.
+    m_parts.bubble().keepClearOf([popover = QPointer<HubPopover>(m_popover)] {
+        return popover && popover->isVisible() ? popover->frameGeometry() : QRect();
+    });
     UsageStats* stats = m_parts.services().find<UsageStats>();
     connect(m_popover, &HubPopover::opened, this, [this, stats] {
         if (stats)

@@ -163,7 +163,7 @@ public:
     using Answer = std::function<void(std::optional<int>)>;
     using AskCard = std::function<void(const QString& question, const QStringList& choices, Answer answer)>;
     void setAskCard(AskCard show, std::function<bool()> shown, std::function<void(bool animated)> hide);
-    // Closes the question card (when its owner installed one).
+    // Closes the cards (when their owner installed them).
     void hideCards(bool animated = true);
     void ask(const QString& question, const QStringList& choices, Answer answer);
     // True while the card waits for an answer.

@@ -2,6 +2,7 @@
 
 #include "platform/MainThread.h"
 #include "platform/views/Overlay.h"
+
 #include "platform/views/ShapedWindow.h"
 
 #include <QFontMetricsF>
@@ -249,7 +250,7 @@ QSize Bubble::fittedTextSize(const QString& text)
     return QSize(int(std::ceil(lines.width)), int(std::ceil(lines.height)));
 }
 
-QPoint Bubble::place(const QRect& anchor, QSize size, const std::optional<QRect>& visible)
+QPoint Bubble::place(const QRect& anchor, QSize size, const std::optional<QRect>& visible, const QRect& clear)
 {
     const double a = anchor.x(), top = anchor.y(), w = anchor.width(), h = anchor.height();
     // Centred over the anchor; the bottom edge 0.1 × its height + 10 below its
@@ -260,7 +261,20 @@ QPoint Bubble::place(const QRect& anchor, QSize size, const std::optional<QRect>
         x = std::max<double>(visible->x(), std::min<double>(x, visible->x() + visible->width() - size.width()));
         y = std::max<double>(y, visible->y());
     }
-    return QPoint(qRound(x), qRound(y));
+    QPoint origin(qRound(x), qRound(y));
+    if (clear.isEmpty() || !QRect(origin, size).intersects(clear))
+        return origin;
+    constexpr int gap = 4;
+    const int left = clear.left() - gap - size.width();
+    const int right = clear.right() + 1 + gap;
+    const int up = clear.top() - gap - size.height();
+    if (!visible || left >= visible->left())
+        return {left, origin.y()};
+    if (right + size.width() <= visible->right() + 1)
+        return {right, origin.y()};
+    if (up >= visible->top())
+        return {origin.x(), up};
+    return origin;
 }
 
 QPoint Bubble::placeFor(QSize size) const
@@ -269,7 +283,12 @@ QPoint Bubble::placeFor(QSize size) const
     std::optional<QRect> visible;
     if (QScreen* screen = QGuiApplication::screenAt(frame.center()))
         visible = screen->availableGeometry();
-    return place(frame, size, visible);
+    return place(frame, size, visible, m_clear ? m_clear() : QRect());
+}
+
+void Bubble::keepClearOf(std::function<QRect()> area)
+{
+    m_clear = std::move(area);
 }
 
 void Bubble::say(const QString& text, QWidget* above, double seconds, std::function<void()> action)

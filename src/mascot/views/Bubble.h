@@ -44,9 +44,15 @@ public:
     static QFont font();
     // The text's fitted size (whole pixels, at most four lines).
     static QSize fittedTextSize(const QString& text);
+    // A window the bubble must not cover (the hub while it is open): asked
+    // at every placement; an empty rectangle when there is none.
+    void keepClearOf(std::function<QRect()> area);
+
     // Top-left corner of a bubble of `size` above `anchor`, kept inside the
-    // visible area `visible` when the anchor is on a screen.
-    static QPoint place(const QRect& anchor, QSize size, const std::optional<QRect>& visible);
+    // visible area `visible` when the anchor is on a screen, and beside
+    // `clear` (to its left, else its right, else above it) when it would cover it.
+    static QPoint place(const QRect& anchor, QSize size, const std::optional<QRect>& visible,
+                        const QRect& clear = {});
 
 private:
     class Box;
@@ -59,4 +65,5 @@ private:
     bool m_shown = false;
     int m_generation = 0;
     QPointer<QWidget> m_anchor;
+    std::function<QRect()> m_clear;
 };

@@ -4,6 +4,7 @@
 #include "base/Features.h"
 #include "base/Lang.h"
 #include "platform/Defaults.h"
+#include "ui/AppIcon.h"
 #include "ui/Belly.h"
 #include "ui/BellyPanel.h"
 #include "ui/Draw.h"
@@ -144,10 +145,11 @@ QWidget* OnboardingView::greeting()
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(14);
-    auto* icon = new QLabel(QStringLiteral("👾"));
+    auto* icon = new QLabel;
+    icon->setObjectName("appIcon");
     icon->setFixedSize(64, 64);
     icon->setAlignment(Qt::AlignCenter);
-    icon->setFont(Draw::font(48));
+    icon->setPixmap(AppIcon::icon().pixmap(QSize(64, 64), devicePixelRatioF()));
     row->addWidget(icon);
     auto* words = new QWidget;
     QVBoxLayout* lines = Draw::column(words, 3);

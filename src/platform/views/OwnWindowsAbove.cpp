@@ -1,7 +1,9 @@
 #include "platform/views/OwnWindowsAbove.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -24,8 +26,15 @@ bool OwnWindowsAbove::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::Show || !watched->isWidgetType())
         return false;
     auto* widget = static_cast<QWidget*>(watched);
-    if (!widget->isWindow() || widget == m_overlay || widget->windowType() != Qt::Dialog || !m_overlay
-        || !m_overlay->isVisible())
+    if (!widget->isWindow() || widget == m_overlay || !m_overlay || !m_overlay->isVisible())
+        return false;
+    if (widget->windowType() == Qt::Tool && widget->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+        // Another floating window (the bubble) is raised as it comes up and
+        // would cover an open alert: lift the dialogs again once it is up.
+        QTimer::singleShot(0, this, &OwnWindowsAbove::raiseDialogs);
+        return false;
+    }
+    if (widget->windowType() != Qt::Dialog)
         return false;
     QWindow* window = widget->windowHandle();
     QWindow* overlay = m_overlay->windowHandle();
@@ -38,4 +47,12 @@ bool OwnWindowsAbove::eventFilter(QObject* watched, QEvent* event)
     if (!owner || owner->type() != Qt::Dialog)
         window->setTransientParent(overlay);
     return false;
+}
+
+void OwnWindowsAbove::raiseDialogs()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->windowType() == Qt::Dialog)
+            window->raise();
+    }
 }

@@ -220,6 +220,22 @@ TEST_F(Flow, ANewConversionClosesTheWaitingCardAndItsOutputStaysInTheBelly)
     EXPECT_FALSE(QFile::exists(home.desktop() + "/first.pdf"));
 }
 
+// The monster hiding (for a video) takes every card with it; the output
+// stays in the belly and nothing of it lands anywhere.
+TEST_F(Flow, HidingTheCardsClosesThePlaceCardWithoutAnAnswer)
+{
+    shell->declare();
+    CardView* card = convertToCard(picture("film.png"), pdf());
+    parts->hideCards();
+    EXPECT_FALSE(shell->placeBubble().isShown());
+    until([] { return false; }, 400); // the fade
+    EXPECT_TRUE(card == nullptr || !card->isVisible());
+    ASSERT_EQ(store->files().size(), 1);
+    EXPECT_EQ(store->files().first().name(), "film.pdf");
+    EXPECT_FALSE(QFile::exists(home.desktop() + "/film.pdf"));
+    EXPECT_FALSE(QFile::exists(work + "/film.pdf"));
+}
+
 TEST_F(Flow, TheTextBubbleCopiesTheTextAndCountsItsWords)
 {
     shell->convert({QUrl::fromLocalFile(picture("note.png", "HELLO NOMLET WORLD"))}, {"text", "Text", {}});

@@ -148,6 +148,15 @@ TEST_F(Daily, TheGreetingBoundsTheUsersName)
     EXPECT_EQ(said(), "Good morning, " + QString(40, 'a') + "! ☀️");
 }
 
+// Blanks and tabs around the name go; its line breaks stay, as stored.
+TEST_F(Daily, TheGreetingTrimsOnlyBlanksAndTabsFromTheName)
+{
+    settings().set("kullaniciAdi", QString(" \tAyşe\n"));
+    daily->companionSetup();
+    timers->advance(7000);
+    EXPECT_EQ(said(), "Good morning, Ayşe\n! ☀️");
+}
+
 TEST_F(Daily, TheCompanionGrowsKeepsItsStreakWithTheFreezeAndGreetsOncePerDay)
 {
     settings().set(Companion::xpKey, 50);

@@ -74,6 +74,27 @@ TEST(BubblePlace, AboveTheAnchorAndInsideTheScreen)
     }
 }
 
+// The hub open above the monster: the bubble stands beside it, to its
+// left, else to its right, else above it, inside the screen.
+TEST(BubblePlace, BesideTheHub)
+{
+    const QRect screen(0, 0, 1280, 800);
+    const QRect corner(1052, 580, 204, 204), leftCorner(20, 580, 204, 204);
+    const QSize size(300, 100);
+    struct Case {
+        QRect monster;
+        QRect hub;
+        QPoint origin;
+    };
+    for (const Case& c : {Case{corner, {860, 60, 400, 510}, {556, 510}},     // left of the hub
+                          Case{leftCorner, {0, 60, 400, 510}, {404, 510}},    // no room left: right
+                          Case{corner, {0, 300, 1280, 270}, {980, 196}},      // no room beside: above
+                          Case{corner, {0, 0, 100, 100}, {980, 510}},         // not in the way
+                          Case{corner, {}, {980, 510}}}) {                    // no hub
+        EXPECT_EQ(Bubble::place(c.monster, size, screen, c.hub), c.origin) << c.hub.x() << "," << c.hub.y();
+    }
+}
+
 TEST_F(BubbleTest, SaysAboveTheMonsterWindow)
 {
     bubble.say("Hello there", &monster);

@@ -15,6 +15,7 @@
 #include "onboarding/views/OnboardingView.h"
 #include "platform/Defaults.h"
 #include "platform/views/Overlay.h"
+#include "ui/AppIcon.h"
 
 #include "support/FakeDesktop.h"
 #include "support/FakeOpener.h"
@@ -25,6 +26,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 
@@ -145,6 +147,30 @@ TEST_F(Welcome, WithoutTheAISwitchThereAreTwoStepsAndLanguageRedrawsAtOnce)
     emit language->activated(turkish);
     EXPECT_EQ(Defaults::standard().string("dil"), QString("tr"));
     ASSERT_TRUE(until([&] { return child<QLabel>("title") && child<QLabel>("title")->text() == "Hoş geldin!"; }));
+}
+
+// The greeting shows the program's own icon, the monster's picture, not a
+// character of the emoji font.
+TEST_F(Welcome, TheGreetingShowsTheProgramsIcon)
+{
+    open();
+    auto* icon = child<QLabel>("appIcon");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(icon->text().isEmpty());
+    EXPECT_EQ(icon->size(), QSize(64, 64));
+    const QImage shown = icon->pixmap().toImage();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.deviceIndependentSize().toSize(), QSize(64, 64));
+    const QImage file(AppIcon::file());
+    ASSERT_FALSE(file.isNull());
+    const QImage expected = file.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                .convertToFormat(QImage::Format_ARGB32);
+    const QImage got = shown.convertToFormat(QImage::Format_ARGB32);
+    // The monster's belly in the middle, the clear corner around it.
+    const QPoint middle(got.width() / 2, got.height() * 3 / 5);
+    EXPECT_GT(qAlpha(got.pixel(middle)), 200);
+    EXPECT_LT(qAbs(qBlue(got.pixel(middle)) - qBlue(expected.pixel(middle))), 24);
+    EXPECT_EQ(qAlpha(got.pixel(1, 1)), 0);
 }
 
 TEST_F(Welcome, FinishingStoresTheChoicesInOrderAndStartsTheTourLater)

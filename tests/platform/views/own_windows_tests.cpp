@@ -43,12 +43,7 @@ protected:
             GTEST_SKIP() << "openbox is needed";
         manager.start("openbox", {"--sm-disable"});
         ASSERT_TRUE(manager.waitForStarted());
-        const X11Connection x = X11Connection::application();
-        ASSERT_TRUE(until([&] {
-            return !x.cardinals(x.root(), x.atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 1).empty();
-        }));
-        // It names itself before it manages windows: let it settle.
-        spin(1000);
+        ASSERT_TRUE(PrivateDisplay::windowManagerReady(qgetenv("DISPLAY")));
         overlay.resize(200, 200);
         Overlay::prepare(&overlay);
         overlay.move(20, 20);
@@ -127,6 +122,28 @@ TEST_F(OwnWindows, DialogWindowsStayAboveTheOverlay)
     owned.resize(300, 200);
     owned.show();
     EXPECT_EQ(staysAbove(&owned), "");
+}
+
+// A floating window shown and raised while a dialog is open (the monster's
+// bubble over an alert) goes below the dialog again.
+TEST_F(OwnWindows, FloatingWindowsShownLaterStayBelowDialogs)
+{
+    QWidget alert(nullptr, Qt::Dialog);
+    alert.resize(300, 200);
+    alert.move(60, 60);
+    alert.show();
+    ASSERT_EQ(staysAbove(&alert), "");
+
+    QWidget bubble;
+    bubble.resize(200, 80);
+    Overlay::prepare(&bubble, true);
+    bubble.move(80, 80);
+    bubble.show();
+    bubble.raise();
+    Overlay::raiseAbove(&bubble, &overlay);
+    ASSERT_TRUE(until([&] { return place(bubble.winId()) >= 0; }));
+    spin(500);
+    EXPECT_GT(place(alert.winId()), place(bubble.winId()));
 }
 
 } // namespace

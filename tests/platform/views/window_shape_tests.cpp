@@ -5,6 +5,7 @@
 
 #include "support/FakeWindowShape.h"
 #include "support/ServerShape.h"
+#include "support/TestPrograms.h"
 #include "support/WidgetTestMain.h"
 
 #include <QElapsedTimer>
@@ -12,6 +13,7 @@
 #include <QPainter>
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 using widgettest::spin;
@@ -39,6 +41,17 @@ protected:
         p.drawEllipse(QPointF(60, 60), radius, radius);
     }
 };
+
+// Whether the server shows `window` now (mapped, its parents too).
+bool mapped(WId window)
+{
+    const X11Connection x;
+    xcb_get_window_attributes_reply_t* reply =
+        xcb_get_window_attributes_reply(x.get(), xcb_get_window_attributes(x.get(), xcb_window_t(window)), nullptr);
+    const bool viewable = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(reply);
+    return viewable;
+}
 
 QImage picture(QSize size, const std::function<void(QPainter&)>& paint)
 {
@@ -179,6 +192,43 @@ TEST(X11WindowShape, CutsAPaintedOverlayToItsPictureWithoutACompositor)
 
     shape->clearShape(disc.winId());
     EXPECT_EQ(serverShape(disc.winId()), QRegion(whole));
+}
+
+// With the real compositing manager, started while the overlays are up: it
+// announces itself, the overlay it finds is whole again and so is one that
+// was shown and hidden meanwhile, which the server holds unmapped; when it
+// goes the shown one is cut again.
+TEST(X11WindowShape, TheRealCompositorFindsOverlaysWholeAndHiddenOnesUnmapped)
+{
+    auto shape = std::make_shared<X11WindowShape>();
+    ASSERT_FALSE(shape->compositing());
+    const QRect whole(0, 0, 120, 120);
+    Disc shown;
+    Disc hidden;
+    ShapedWindow shapedShown(&shown, shape);
+    ShapedWindow shapedHidden(&hidden, shape);
+    shown.show();
+    hidden.move(300, 0);
+    hidden.show();
+    const auto cut = [&](QWidget& w) {
+        const QRegion r = serverShape(w.winId());
+        return !r.isEmpty() && r != QRegion(whole);
+    };
+    ASSERT_TRUE(until([&] { return cut(shown) && cut(hidden); }, 5000));
+    hidden.hide();
+    ASSERT_TRUE(until([&] { return !mapped(hidden.winId()); }, 5000)) << "a hidden overlay leaves the screen";
+
+    TestPrograms programs;
+    QProcess* compositor = programs.start("xcompmgr", {}, QProcessEnvironment::systemEnvironment());
+    ASSERT_EQ(compositor->state(), QProcess::Running);
+    ASSERT_TRUE(until([&] { return shape->compositing(); }, 5000)) << "xcompmgr owns _NET_WM_CM_S<n>";
+    ASSERT_TRUE(until([&] { return serverShape(shown.winId()) == QRegion(whole); }, 5000));
+    EXPECT_EQ(serverShape(hidden.winId()), QRegion(whole)) << "no old cut waits on a hidden overlay";
+    EXPECT_FALSE(mapped(hidden.winId()));
+
+    programs.endAll();
+    ASSERT_TRUE(until([&] { return !shape->compositing(); }, 5000));
+    ASSERT_TRUE(until([&] { return cut(shown); }, 5000));
 }
 
 // What one outline costs on a monster-sized picture: from the picture to the
