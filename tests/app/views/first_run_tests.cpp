@@ -6,6 +6,7 @@
 #include "base/UsageStats.h"
 #include "belly/Store.h"
 #include "daily/Care.h"
+#include "daily/views/DailyShell.h"
 #include "main/views/HubPopover.h"
 #include "main/views/ShellParts.h"
 #include "mascot/views/Bubble.h"
