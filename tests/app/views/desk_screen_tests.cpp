@@ -103,7 +103,8 @@ TEST_F(DeskScreen, PresentModeFromTheMenuCoversEveryScreenAndUncoversIt)
         PresentCover* cover = desk().covers()[i];
         QScreen* screen = QGuiApplication::screens()[i];
         ASSERT_TRUE(until([&] { return cover->windowHandle() && cover->windowHandle()->isExposed(); }));
-        EXPECT_EQ(cover->geometry(), screen->geometry());
+        // A row past the screen's foot, so no window manager takes it for a full-screen window.
+        EXPECT_EQ(cover->geometry(), screen->geometry().adjusted(0, 0, 0, 1));
         const QStringList state = OverlayWindow::netWmState(cover->windowHandle());
         for (const char* wanted : {"_NET_WM_STATE_BELOW", "_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR",
                                    "_NET_WM_STATE_SKIP_PAGER"})

@@ -123,6 +123,9 @@ TEST_F(Desk, LaunchStartsTheScreenshotWatcherAndTheDownloadsWatchOnlyWhenOn)
 // brings every eaten file back.
 TEST_F(Desk, ScreenshotsBecomeOnePdfDownloadsAreSweptAndTheRescueBringsAllBack)
 {
+    // The clock jumps a week ahead at the hour of the run: a care check-in
+    // due then would take the Downloads question's place.
+    Defaults::standard().set("halHatirSor", false);
     delegate->applicationDidFinishLaunching();
     QStringList taken;
     for (int i = 1; i <= 5; ++i) {
