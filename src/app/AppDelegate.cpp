@@ -44,6 +44,7 @@
 #include "privacy/views/PrivacyShell.h"
 #include "system/SystemWatch.h"
 #include "system/views/SystemShell.h"
+#include "tools/views/ToolsShell.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -110,6 +111,7 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
     add<DailyShell>(s, belly());
     add<LooksShell>(s);
     add<AIShell>(s, *m_brain);
+    add<ToolsShell>(s, *m_brain, *m_helper);
     add<ChatShell>(s);
     add<OnboardingShell>(s, m_store, *m_ripple).quit = [this] {
         const bool ends = applicationShouldTerminate() == Quitting::Reply::TerminateNow;
