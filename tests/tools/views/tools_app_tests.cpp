@@ -49,11 +49,12 @@ protected:
     void SetUp() override
     {
         options.ai = true;
+        launch();
+        // After launching, which brings the connection store's settings.
         Defaults& s = Defaults::standard();
         s.set(AIKeys::providerKey, QStringLiteral("uyumlu"));
         s.set(AIKeys::addressKey, fake.base());
         s.set(AIKeys::modelKey, QStringLiteral("deneme"));
-        launch();
     }
 
     // One question through the chat engine, to its answer.
