@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 #include <sys/stat.h>
 
@@ -120,9 +122,11 @@ QString DeskTools::sortIntoFolder(const QJsonObject& arguments)
         return QStringLiteral("Klasör oluşturulamadı: bu adda bir bağlantı var.");
     std::optional<QString> created;
     if (!existing.isDir()) {
-        if (taken(folder) || !QDir().mkpath(folder))
-            return QStringLiteral("Klasör oluşturulamadı: ") + (taken(folder) ? QStringLiteral("bu adda bir dosya var.")
-                                                                              : QStringLiteral("yazılamadı."));
+        std::error_code error;
+        std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(folder).toStdString()), error);
+        if (error || !QFileInfo(folder).isDir())
+            return QStringLiteral("Klasör oluşturulamadı: ")
+                   + QString::fromLocal8Bit(error ? error.message() : std::generic_category().message(EEXIST));
         created = folder;
     }
 

@@ -5,13 +5,12 @@
 #include "privacy/Privacy.h"
 #include "tools/DeskTools.h"
 
+#include "support/DiskPrint.h"
 #include "support/PrivateDisplay.h"
 #include "support/TestHome.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
 
@@ -79,23 +78,6 @@ protected:
         for (const auto& [key, value] : more)
             arguments.insert(key, value);
         return arguments;
-    }
-
-    // Every file below `root` with its bytes' hash: equal before and after
-    // means nothing on disk changed.
-    static QMap<QString, QByteArray> fingerprint(const QString& root)
-    {
-        QMap<QString, QByteArray> prints;
-        QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            QFile f(path);
-            prints.insert(path, f.open(QIODevice::ReadOnly)
-                                    ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
-                                    : QByteArray("dir"));
-        }
-        return prints;
     }
 
     QStringList names(const QString& folder) const

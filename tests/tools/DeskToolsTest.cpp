@@ -59,7 +59,7 @@ TEST_F(Desk, BellyListingNewestEatingFirstInEatingOrder)
 TEST_F(Desk, SortIntoFolderFolderNamesAndMisses)
 {
     file("fatura1.pdf");
-    const QMap<QString, QByteArray> before = fingerprint(home.home());
+    const QMap<QString, QByteArray> before = diskPrint(home.home());
     struct Case {
         QJsonValue folder;
         QString answer;
@@ -77,7 +77,7 @@ TEST_F(Desk, SortIntoFolderFolderNamesAndMisses)
     // A wrong type of names finds nothing.
     EXPECT_EQ(tools->sortIntoFolder({{"klasor", "Faturalar"}, {"names", "fatura1.pdf"}}),
               QString("Bu adlarda dosya masaüstünde bulunamadı."));
-    EXPECT_EQ(fingerprint(home.home()), before);
+    EXPECT_EQ(diskPrint(home.home()), before);
 
     const QString answer = tools->sortIntoFolder(call({"fatura1.pdf"}, {}, {{"klasor", " Faturalar/2024 "}}));
     EXPECT_EQ(answer, QString("1 öğe \"Faturalar-2024\" klasörüne taşındı."));
@@ -129,7 +129,7 @@ TEST_F(Desk, PuttingEverythingBackUndoesFoldersAndTheBelly)
     file("b.txt", 2);
     file("c.txt", 1);
     file("d.txt", 0);
-    const QMap<QString, QByteArray> before = fingerprint(desk);
+    const QMap<QString, QByteArray> before = diskPrint(desk);
     EXPECT_EQ(tools->sortIntoFolder(call({"a.txt", "b.txt", "c.txt"}, {}, {{"klasor", "Toplu"}})),
               QString("3 öğe \"Toplu\" klasörüne taşındı."));
     EXPECT_EQ(tools->eatNamed(call({"d.txt"})), QString("1 dosya yendi."));
@@ -139,7 +139,7 @@ TEST_F(Desk, PuttingEverythingBackUndoesFoldersAndTheBelly)
     ASSERT_EQ(store->moves().size(), 3);
 
     putBack();
-    EXPECT_EQ(fingerprint(desk), before);
+    EXPECT_EQ(diskPrint(desk), before);
     EXPECT_TRUE(store->files().isEmpty());
     EXPECT_TRUE(store->moves().isEmpty());
 }
@@ -170,10 +170,10 @@ TEST_F(Desk, EatingAllSpittingAndMisses)
 TEST_F(Desk, CloudCopyIsNotAvailableAndMakesNothing)
 {
     file("a.txt");
-    const QMap<QString, QByteArray> before = fingerprint(home.root());
+    const QMap<QString, QByteArray> before = diskPrint(home.root());
     EXPECT_EQ(tools->copyToCloud(call({"a.txt"}, "masaustu", {{"klasor", "x"}})),
               QString("Bu Mac'te iCloud Drive açık değil; buluta koyamadım."));
-    EXPECT_EQ(fingerprint(home.root()), before);
+    EXPECT_EQ(diskPrint(home.root()), before);
 }
 
 TEST_F(Desk, LookingInsideFiles)

@@ -4,54 +4,23 @@
 #include "platform/views/WidgetPrompter.h"
 #include "tools/Permission.h"
 
+#include "support/DiskPrint.h"
+#include "support/ModalWatch.h"
 #include "support/TestHome.h"
 #include "support/WidgetTestMain.h"
 
-#include <QCryptographicHash>
-#include <QDirIterator>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 
 using namespace widgettest;
 
-namespace {
-
-void whenModal(std::function<void(QWidget*)> look)
-{
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, look] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            poll->stop();
-            poll->deleteLater();
-            look(modal);
-        }
-    });
-    poll->start(20);
-}
-
-QMap<QString, QByteArray> fingerprint(const QString& root)
-{
-    QMap<QString, QByteArray> prints;
-    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile f(path);
-        prints.insert(path, f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
-                                                        : QByteArray("dir"));
-    }
-    return prints;
-}
-
-} // namespace
-
 TEST(PermissionDialog, ReturnDeniesAndTheDiskStaysAsItWas)
 {
     TestHome home;
     const QString source = home.write("Downloads/fatura.pdf", "%PDF-1.4 fatura");
     const QString target = home.documents() + "/Faturalar/fatura.pdf";
-    const QMap<QString, QByteArray> before = fingerprint(home.root());
+    const QMap<QString, QByteArray> before = diskPrint(home.root());
 
     WidgetPrompter prompter;
     QStringList log;
@@ -75,7 +44,7 @@ TEST(PermissionDialog, ReturnDeniesAndTheDiskStaysAsItWas)
     EXPECT_EQ(defaultButton, L("Reddet", "Deny"));
     ASSERT_EQ(log.size(), 1);
     EXPECT_TRUE(log.first().startsWith("ONAY reddedildi: " + source + " | → ")) << log.first().toStdString();
-    EXPECT_EQ(fingerprint(home.root()), before);
+    EXPECT_EQ(diskPrint(home.root()), before);
 }
 
 NOMLET_OFFSCREEN_WIDGET_TEST_MAIN

@@ -14,30 +14,16 @@
 #include "tools/ToolCatalogue.h"
 #include "tools/views/ToolsShell.h"
 
+#include "support/DiskPrint.h"
 #include "support/FakeProvider.h"
 #include "support/LaunchedApp.h"
 
-#include <QCryptographicHash>
-#include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 
 using namespace widgettest;
 
 namespace {
-
-QMap<QString, QByteArray> fingerprint(const QString& root)
-{
-    QMap<QString, QByteArray> prints;
-    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile f(path);
-        prints.insert(path, f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
-                                                        : QByteArray("dir"));
-    }
-    return prints;
-}
 
 QString arguments(const QJsonObject& object)
 {
@@ -103,7 +89,7 @@ TEST_F(ToolsApp, ListTidyLookEatSpitThenPutEverythingBack)
     file("b.pdf", 30);
     file("c.pdf", 20);
     file("not.txt", 10);
-    const QMap<QString, QByteArray> before = fingerprint(home.desktop());
+    const QMap<QString, QByteArray> before = diskPrint(home.desktop());
 
     const QJsonObject three{{"klasor", "Faturalar"}, {"names", QJsonArray{"a.pdf", "b.pdf", "c.pdf"}}};
     fake.queue(FakeProvider::completion(QJsonValue::Null, {FakeProvider::toolCall("c1", "masaustunu_listele", "{}")}));
@@ -134,7 +120,7 @@ TEST_F(ToolsApp, ListTidyLookEatSpitThenPutEverythingBack)
     ASSERT_TRUE(ask(QStringLiteral("Her şeyi eski haline getir.")).ok());
     EXPECT_TRUE(toolResult(6).contains("karındaki 1 dosya eski yerine dönüyor")) << toolResult(6).toStdString();
     delegate->store().settle(0);
-    EXPECT_EQ(fingerprint(home.desktop()), before);
+    EXPECT_EQ(diskPrint(home.desktop()), before);
 
     QFile log(Paths::dataDir() + "/ai.log");
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
