@@ -36,8 +36,12 @@ TEST_F(Desk, ListingKeepsTheNewest300AndShowsPrivateFilesByToken)
         QFile::remove(desk + '/' + name);
     EXPECT_EQ(tools->listDesktop(), QString("Masaüstü boş ya da okunamadı."));
     file("kredi kartı ekstresi.pdf");
-    const QString listed = tools->listDesktop();
-    EXPECT_TRUE(listed.startsWith("[gizli dosya 1] | ")) << listed.toStdString();
+    // A link to nowhere has no time to show: it is listed last, with "?".
+    ASSERT_TRUE(QFile::link(desk + "/yok", desk + "/kırık bağlantı"));
+    const QStringList listed = tools->listDesktop().split('\n');
+    ASSERT_EQ(listed.size(), 2);
+    EXPECT_TRUE(listed[0].startsWith("[gizli dosya 1] | ")) << listed[0].toStdString();
+    EXPECT_EQ(listed[1], QString("kırık bağlantı | ?"));
 }
 
 TEST_F(Desk, BellyListingNewestEatingFirstInEatingOrder)
