@@ -5,13 +5,13 @@
 #include "belly/views/BellyShell.h"
 #include "main/views/ShellParts.h"
 #include "mascot/views/MonsterView.h"
+#include "platform/Defaults.h"
 #include "platform/Paths.h"
 #include "privacy/Privacy.h"
 #include "tools/DeskTools.h"
 #include "tools/HomeGuard.h"
 #include "tools/Permission.h"
 #include "tools/ToolCatalogue.h"
-#include "tools/ToolFiles.h"
 #include "tools/ToolRunner.h"
 
 #include <QPointer>
@@ -61,11 +61,7 @@ std::shared_ptr<DeskTools> ToolsShell::makeDesk()
 {
     QPointer<ToolsShell> self(this);
     DeskTools::Hands hands;
-    hands.files = ToolFiles::Sources{
-        .desktop = Paths::desktop(),
-        .belly = [store = m_store] { return store ? store->files() : QList<EatenFile>(); },
-        .privacy = m_privacy,
-    };
+    hands.files = sources();
     hands.store = m_store;
     hands.feed = [self](const QStringList& paths) {
         if (!self || !self->m_belly)
@@ -117,9 +113,28 @@ bool ToolsShell::isSecret(const QString& path) const
     return HomeGuard::isSecret(path, Paths::dataDir());
 }
 
+ToolFiles::Sources ToolsShell::sources() const
+{
+    return ToolFiles::Sources{
+        .desktop = Paths::desktop(),
+        .belly = [store = m_store] { return store ? store->files() : QList<EatenFile>(); },
+        .privacy = m_privacy,
+    };
+}
+
+ToolFiles ToolsShell::files() const
+{
+    return ToolFiles(sources());
+}
+
 QStringList ToolsShell::desktopItems() const
 {
-    return ToolFiles(ToolFiles::Sources{.desktop = Paths::desktop(), .belly = {}, .privacy = m_privacy}).desktopItems();
+    return files().desktopItems();
+}
+
+bool ToolsShell::powerEnabled() const
+{
+    return m_parts.settings().boolean(QLatin1String(kPowerKey)).value_or(false);
 }
 
 void ToolsShell::aiLog(const QString& line) const

@@ -2,6 +2,7 @@
 
 #include "ai/Brain.h"
 #include "main/Module.h"
+#include "tools/ToolFiles.h"
 
 #include <QObject>
 #include <QString>
@@ -40,16 +41,24 @@ public:
     // A command-line tool with a time limit; `done` runs once, on a worker thread.
     void runProcess(const QString& program, const QStringList& arguments, double timeoutSeconds,
                     std::function<void(QString)> done) const;
+    // The full-power switch "tamYetki": on only when it holds a Boolean true.
+    // Nothing registers a default; the user turns it on in the settings.
+    static constexpr const char* kPowerKey = "tamYetki";
+    bool powerEnabled() const;
     // A path the model wrote, accepted only inside the home folder.
     std::optional<QString> homePath(const std::optional<QString>& text) const;
     bool isSecret(const QString& path) const;
     // The Desktop's items, newest first.
     QStringList desktopItems() const;
+    // A tool call's file names turned into files, against the Desktop and
+    // the belly as they are now (plain names, tokens, private files held back).
+    ToolFiles files() const;
 
     void aiLog(const QString& line) const;
 
 private:
     std::shared_ptr<DeskTools> makeDesk();
+    ToolFiles::Sources sources() const;
 
     ShellParts& m_parts;
     Brain& m_chat;

@@ -80,7 +80,25 @@ TEST_F(ToolsApp, BothEnginesGetTheirCatalogueAtLaunch)
     ASSERT_EQ(delegate->brain().tools.size(), 33);
     ASSERT_EQ(delegate->helper().tools.size(), 33);
     EXPECT_EQ(delegate->brain().tools.last().name, QString("izleme_listesini_ayarla"));
-    EXPECT_NE(delegate->shell().services().find<ToolsShell>(), nullptr);
+    ToolsShell* tools = delegate->shell().services().find<ToolsShell>();
+    ASSERT_NE(tools, nullptr);
+
+    // The full-power switch is off until a real Boolean true says otherwise.
+    Defaults& s = Defaults::standard();
+    EXPECT_FALSE(tools->powerEnabled());
+    for (const QJsonValue& value : {QJsonValue("true"), QJsonValue(1), QJsonValue(false)}) {
+        s.set(ToolsShell::kPowerKey, value);
+        EXPECT_FALSE(tools->powerEnabled());
+    }
+    s.set(ToolsShell::kPowerKey, true);
+    EXPECT_TRUE(tools->powerEnabled());
+
+    // The program's own data folder holds secrets too.
+    EXPECT_TRUE(tools->isSecret(Paths::dataDir() + "/ai.log"));
+    EXPECT_EQ(tools->homePath(QString("~/../x")), std::nullopt);
+    const QString a = file("a.txt", 1);
+    EXPECT_EQ(tools->desktopItems(), QStringList{a});
+    EXPECT_EQ(tools->files().resolve({"A.TXT"}, true), QStringList{a});
 }
 
 TEST_F(ToolsApp, ListTidyLookEatSpitThenPutEverythingBack)
