@@ -46,6 +46,7 @@
 #include "privacy/views/PrivacyShell.h"
 #include "system/SystemWatch.h"
 #include "system/views/SystemShell.h"
+#include "tools/views/ToolsShell.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -84,8 +85,8 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
     m_bubble = std::make_unique<Bubble>();
     m_hub = std::make_unique<Hub>(m_parts.ai);
     // The chat engine, then the background engine.
-    m_brain = std::make_unique<Brain>(Brain::Setup{.timers = m_parts.timers.get()});
-    m_helper = std::make_unique<Brain>(Brain::Setup{.timers = m_parts.timers.get()});
+    m_brain = std::make_unique<Brain>(Brain::Setup{.ai = m_parts.ai, .timers = m_parts.timers.get()});
+    m_helper = std::make_unique<Brain>(Brain::Setup{.ai = m_parts.ai, .timers = m_parts.timers.get()});
     m_links = std::make_unique<Connections>();
     m_system = std::make_unique<SystemWatch>();
     m_ripple = std::make_unique<ClickRipple>();
@@ -117,6 +118,7 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
     add<DailyShell>(s, belly());
     add<LooksShell>(s);
     add<AIShell>(s, *m_brain, *m_links);
+    add<ToolsShell>(s, *m_brain, *m_helper);
     add<ChatShell>(s);
     add<OnboardingShell>(s, m_store, *m_ripple).quit = [this] {
         const bool ends = applicationShouldTerminate() == Quitting::Reply::TerminateNow;

@@ -4,6 +4,7 @@
 #include "main/views/FormWindow.h"
 #include "main/views/ShellParts.h"
 #include "platform/MainThread.h"
+#include "privacy/Privacy.h"
 #include "privacy/views/PrivacyView.h"
 
 PrivacyShell::PrivacyShell(ShellParts& parts, std::function<QStringList()> bellyPaths, QObject* parent)
@@ -15,6 +16,8 @@ PrivacyShell::PrivacyShell(ShellParts& parts, std::function<QStringList()> belly
 
 void PrivacyShell::declare()
 {
+    // The one shield of the process, for the modules that consult it.
+    m_parts.services().publish<Privacy>(Privacy::shared());
     m_parts.addAction("privacy", [this](QAction*) { openPrivacy(); });
     m_parts.addAction("openPrivacy", [this](QAction*) { openPrivacy(); });
     m_parts.addSettingsButton(SettingsSection::privacy, 50, [] { return L("Gizli dosyalar", "Private files"); },

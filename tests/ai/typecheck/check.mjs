@@ -9,7 +9,10 @@
 // 2. Points the official clients at the fake on its own: they send requests
 //    the engine sent and must read the fake's replies and errors.
 //
-// usage: node check.mjs <ai_tests> <fake_provider> <folder with node_modules>
+// usage: node check.mjs <ai_tests> <fake_provider> <folder with node_modules> [--types-only]
+//
+// With --types-only (another program's captures, such as the tool
+// catalogue's) only step 1 runs, on however many exchanges it captured.
 
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
@@ -20,7 +23,8 @@ import { createRequire } from 'node:module';
 import readline from 'node:readline';
 import { fileURLToPath } from 'node:url';
 
-const [testsProgram, fakeProgram, packages] = process.argv.slice(2).map((arg) => path.resolve(arg));
+const typesOnly = process.argv.includes('--types-only');
+const [testsProgram, fakeProgram, packages] = process.argv.slice(2).filter((arg) => arg !== '--types-only').map((arg) => path.resolve(arg));
 if (!testsProgram || !fakeProgram || !packages) {
     console.error('usage: node check.mjs <ai_tests> <fake_provider> <folder with node_modules>');
     process.exit(2);
@@ -83,6 +87,10 @@ if (tsc.status !== 0) {
 console.log(`types: ${count('messages', 'request')} Messages and ${count('chat', 'request')} chat-completions requests, ` +
             `${count('messages', 'reply') + count('chat', 'reply')} replies and ` +
             `${count('messages', 'error') + count('chat', 'error')} errors match the published client types`);
+if (typesOnly) {
+    assert.ok(count('messages', 'request') > 0 && count('chat', 'request') > 0, 'no captured requests');
+    process.exit(0);
+}
 assert.ok(count('messages', 'request') > 20 && count('chat', 'request') > 20, 'too few captured requests');
 
 // ---- 2. the official clients against the fake -------------------------------

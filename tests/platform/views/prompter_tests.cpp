@@ -1,5 +1,6 @@
 #include "platform/views/WidgetPrompter.h"
 
+#include "support/ModalWatch.h"
 #include "support/WidgetTestMain.h"
 
 #include <QDialogButtonBox>
@@ -11,20 +12,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-// Runs `look` on the modal dialog once it is up, while the caller waits in it.
-void whenModal(std::function<void(QWidget*)> look)
-{
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, look] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            poll->stop();
-            poll->deleteLater();
-            look(modal);
-        }
-    });
-    poll->start(20);
-}
 
 void pressEscape(QWidget* w)
 {

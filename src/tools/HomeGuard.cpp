@@ -1,0 +1,104 @@
+#include "tools/HomeGuard.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <pwd.h>
+#include <sys/types.h>
+
+namespace {
+
+// "~" and "~user" at the start, as the shell expands them; an unknown user
+// leaves the text as it is.
+QString expandTilde(const QString& text, const QString& home)
+{
+    if (!text.startsWith('~'))
+        return text;
+    const qsizetype slash = text.indexOf('/');
+    const QString user = text.mid(1, slash < 0 ? -1 : slash - 1);
+    const QString rest = slash < 0 ? QString() : text.mid(slash);
+    if (user.isEmpty())
+        return home + rest;
+    const QByteArray name = user.toLocal8Bit();
+    if (const passwd* entry = ::getpwnam(name.constData()))
+        return QString::fromLocal8Bit(entry->pw_dir) + rest;
+    return text;
+}
+
+// `path` (absolute, clean) with the links of its longest existing part
+// resolved; the part that does not exist yet is kept as written.
+QString resolveLinks(const QString& path)
+{
+    QString head = path;
+    QString tail;
+    while (!head.isEmpty()) {
+        const QFileInfo info(head);
+        if (info.exists() || info.isSymLink()) {
+            const QString real = info.canonicalFilePath();
+            // A dangling link resolves to nothing: it leads nowhere we can check.
+            if (real.isEmpty())
+                return {};
+            return QDir::cleanPath(real + tail);
+        }
+        const qsizetype slash = head.lastIndexOf('/');
+        if (slash <= 0)
+            return QDir::cleanPath(path);
+        tail = head.mid(slash) + tail;
+        head = head.left(slash);
+    }
+    return QDir::cleanPath(path);
+}
+
+} // namespace
+
+namespace HomeGuard {
+
+std::optional<QString> homePath(const std::optional<QString>& text, const QString& home)
+{
+    if (!text)
+        return std::nullopt;
+    const QString trimmed = text->trimmed();
+    if (trimmed.isEmpty() || home.isEmpty())
+        return std::nullopt;
+    const QString expanded = expandTilde(trimmed, home);
+    const QString absolute = QDir::cleanPath(QDir::isAbsolutePath(expanded) ? expanded
+                                                                             : QDir::current().absoluteFilePath(expanded));
+    const QString real = resolveLinks(absolute);
+    const QString realHome = resolveLinks(QDir::cleanPath(home));
+    if (real.isEmpty() || realHome.isEmpty() || realHome == QLatin1String("/"))
+        return std::nullopt;
+    if (real == realHome || real.startsWith(realHome + '/'))
+        return real;
+    return std::nullopt;
+}
+
+bool isSecret(const QString& path, const QString& ownData)
+{
+    // Matched anywhere in the lower-cased path, so "/.awsome" counts too.
+    static const char* const fragments[] = {
+        "/.ssh", "/.aws", "/.gnupg", "/.netrc", "/.config/gh", "/.docker/config", "/.kube", "/.npmrc", "/.pypirc",
+        "/.config/op", "/.claude", "/.git-credentials", "/.config/gcloud", "/.azure",
+        // keyrings and password stores
+        "/.local/share/keyrings", "/.local/share/kwalletd", "/.password-store", "/.config/keepassxc",
+        "/.config/1password", "/.config/bitwarden",
+        // browser profiles: cookies, saved passwords, sessions
+        "/.mozilla", "/.config/google-chrome", "/.config/chromium", "/.config/bravesoftware",
+        "/.config/microsoft-edge", "/.config/vivaldi", "/.config/opera", "/.thunderbird",
+    };
+    const QString lower = path.toLower();
+    for (const char* fragment : fragments)
+        if (lower.contains(QLatin1String(fragment)))
+            return true;
+    if (!ownData.isEmpty()) {
+        const QString own = QDir::cleanPath(ownData).toLower();
+        if (lower == own || lower.startsWith(own + '/'))
+            return true;
+    }
+    const QString name = lower.mid(lower.lastIndexOf('/') + 1);
+    return name == QLatin1String(".env") || name.startsWith(QLatin1String(".env.")) || name.endsWith(QLatin1String(".pem"))
+           || name.endsWith(QLatin1String(".key")) || name.contains(QLatin1String("id_rsa"))
+           || name.contains(QLatin1String("id_ed25519")) || name.endsWith(QLatin1String(".p12"))
+           || name.endsWith(QLatin1String(".kdbx")) || name == QLatin1String("credentials.json");
+}
+
+} // namespace HomeGuard

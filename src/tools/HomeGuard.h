@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// The guard for paths the model writes: only places inside the user's home
+// folder, with links resolved, are accepted; and the test for files that
+// hold keys, passwords, tokens or other programs' private data.
+namespace HomeGuard {
+
+// The path inside `home` that `text` names ("~" and "~user" expanded, a
+// relative path taken from the current folder, "." and ".." removed, links
+// resolved as far as the path exists); nothing for anything outside it.
+std::optional<QString> homePath(const std::optional<QString>& text, const QString& home);
+
+// Whether the path lies among the places of secrets: the key, credential
+// and browser folders, password stores, the keyrings, ".env" files and key
+// files, and `ownData`, the program's own data folder.
+bool isSecret(const QString& path, const QString& ownData = {});
+
+} // namespace HomeGuard

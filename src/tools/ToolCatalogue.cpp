@@ -1,0 +1,259 @@
+#include "tools/ToolCatalogue.h"
+
+#include "tools/DeskTools.h"
+
+#include <QJsonArray>
+
+namespace ToolCatalogue {
+
+QJsonObject text(const QString& description)
+{
+    QJsonObject schema{{"type", "string"}};
+    if (!description.isEmpty())
+        schema.insert("description", description);
+    return schema;
+}
+
+QJsonObject boolean(const QString& description)
+{
+    return {{"type", "boolean"}, {"description", description}};
+}
+
+QJsonObject choice(const QStringList& values, const QString& description)
+{
+    return {{"type", "string"}, {"enum", QJsonArray::fromStringList(values)}, {"description", description}};
+}
+
+QJsonObject list(const QJsonObject& items, const QString& description)
+{
+    QJsonObject schema{{"type", "array"}, {"items", items}};
+    if (!description.isEmpty())
+        schema.insert("description", description);
+    return schema;
+}
+
+QJsonObject fileNames()
+{
+    return list(text(), "Dosya adları, listelemede göründüğü gibi birebir.");
+}
+
+QJsonObject fileSource()
+{
+    return choice({"karin", "masaustu"}, "Dosyaların şu an nerede olduğu.");
+}
+
+namespace {
+
+using K = Kind;
+
+// Catalogue order: both engines offer the tools in this order.
+struct Row {
+    const char* name;
+    Kind kind;
+};
+const Row kRows[] = {
+    {"masaustunu_listele", K::text},   {"karni_listele", K::text},        {"klasorle", K::text},
+    {"masaustunden_ye", K::text},      {"masaustunun_hepsini_ye", K::text}, {"tukur", K::text},
+    {"her_seyi_geri_koy", K::text},    {"buluta_kopyala", K::text},       {"dosyalara_bak", K::looking},
+    {"claude_da_ac", K::slow},         {"rapor_ac", K::slow},             {"belge_olustur", K::slow},
+    {"tablo_olustur", K::text},        {"sunum_olustur", K::slow},        {"gorsel_uret", K::slow},
+    {"notlara_yaz", K::text},          {"google_docs_ac", K::text},       {"zamanli_is_ekle", K::text},
+    {"zamanli_is_sil", K::text},       {"adini_kaydet", K::text},         {"hatirla", K::text},
+    {"unut", K::text},                 {"ekrana_bak", K::slow},           {"dosya_tasi", K::text},
+    {"mod_kaydet", K::text},           {"yeniden_adlandir", K::text},     {"dosyalari_ac", K::text},
+    {"sayfa_oku", K::slow},            {"adres_ac", K::text},             {"panoya_kopyala", K::text},
+    {"disk_tara", K::slow},            {"fiyat_bak", K::slow},            {"izleme_listesini_ayarla", K::text},
+};
+
+// The entries that do their work in this version.
+const QStringList& working()
+{
+    static const QStringList names = {"masaustunu_listele", "karni_listele",  "klasorle",
+                                      "masaustunden_ye",    "masaustunun_hepsini_ye", "tukur",
+                                      "her_seyi_geri_koy",  "buluta_kopyala", "dosyalara_bak"};
+    return names;
+}
+
+// The entries of the desk, belly, file, memory, schedule, screen and finance
+// tools, without handlers.
+QList<Entry> ownEntries()
+{
+    const QJsonObject names = fileNames();
+    const QJsonObject source = fileSource();
+    const QJsonObject texts = list(text());
+    QList<Entry> e;
+    e.append({"masaustunu_listele", "Masaüstündeki dosya ve klasörleri değişme zamanlarıyla listeler.", {}, {}});
+    e.append({"karni_listele", "Zumbakın karnındaki dosyaları, ne zaman yendikleri ve eski klasörleriyle listeler.", {},
+              {}});
+    e.append({"klasorle",
+              "Masaüstündeki adı verilen dosyaları masaüstünde bir klasöre taşır; klasör yoksa oluşturur. Hiçbir şey "
+              "silinmez.",
+              {{"names", names}, {"klasor", text("Klasörün adı, örn. Faturalar")}},
+              {"klasor", "names"}});
+    e.append({"masaustunden_ye", "Masaüstündeki adı verilen dosyaları yer (karnına taşır).", {{"names", names}},
+              {"names"}});
+    e.append({"masaustunun_hepsini_ye",
+              "Masaüstündeki her şeyi yer. Yalnızca kullanıcı masaüstünün tamamını toplamak isterse kullan.", {}, {}});
+    e.append({"tukur", "Karnındaki adı verilen dosyaları eski yerlerine geri verir.", {{"names", names}}, {"names"}});
+    e.append({"her_seyi_geri_koy",
+              "Nomlet'nun yaptığı her şeyi geri alır: karındaki bütün dosyaları eski yerine koyar, klasorle ve "
+              "dosya_tasi ile yapılan taşımaları geri alır. Kullanıcı 'her şeyi eski haline getir', 'geri al', "
+              "'dosyalarım nerede' derse kullan.",
+              {},
+              {}});
+    e.append({"buluta_kopyala",
+              "Dosyaların kopyasını iCloud Drive'daki Zumbak klasörüne koyar. Asıl dosyalar yerinde kalır.",
+              {{"names", names},
+               {"kaynak", source},
+               {"klasor", text("İsteğe bağlı alt klasör adı, örn. Ekran Görüntüleri.")}},
+              {"names", "kaynak"}});
+    e.append({"dosyalara_bak",
+              "Dosyaların içine bakar: görselleri görmen için sana gönderir, PDF ve metin dosyalarının yazısını "
+              "döndürür. Tek seferde en fazla altı dosya.",
+              {{"names", names}, {"kaynak", source}},
+              {"names", "kaynak"}});
+    e.append({"zamanli_is_ekle",
+              "Belirli bir saatte kendiliğinden çalışacak bir iş kurar: her gün ya da haftanın bir günü. Aynı adda iş "
+              "varsa günceller.",
+              {{"ad", text("İşin kısa adı.")},
+               {"talimat", text("Saat gelince zumbaka verilecek talimat; tek başına anlaşılır olmalı.")},
+               {"saat", text("24 saatlik biçimde saat, örn. 09:00 ya da 18:30.")},
+               {"gun", text("\"her gün\" ya da haftanın bir günü: pazartesi, salı, çarşamba, perşembe, cuma, cumartesi, "
+                            "pazar.")}},
+              {"ad", "talimat", "saat"}});
+    e.append({"zamanli_is_sil", "Adı verilen zamanlı işi kaldırır.", {{"ad", text("Kaldırılacak işin adı.")}}, {"ad"}});
+    e.append({"adini_kaydet",
+              "Kullanıcının adını kaydeder (kullanıcı adını söyleyince). Sonraki konuşmalarda onu adıyla tanırsın.",
+              {{"ad", text("Kullanıcının söylediği ad, örn. Ayşe.")}},
+              {"ad"}});
+    e.append({"hatirla",
+              "Kullanıcının kalıcı bir tercihini, kuralını ya da kendisi hakkında işe yarar bir bilgiyi hafızaya yazar; "
+              "sonraki konuşmalarda da hatırlanır.",
+              {{"not", text("Hatırlanacak şey; tek başına anlaşılır kısa bir cümle.")}},
+              {"not"}});
+    e.append({"unut", "Hafızadan, içinde verilen ifade geçen notları siler.",
+              {{"ifade", text("Silinecek notta geçen kelime ya da ifade.")}}, {"ifade"}});
+    e.append({"ekrana_bak",
+              "Kullanıcının ekranının şu anki görüntüsünü alıp sana gösterir. Yalnızca kullanıcı ekranına bakmanı "
+              "istediğinde kullan.",
+              {},
+              {}});
+    e.append({"dosya_tasi",
+              "Ev klasöründeki bir dosyayı ya da klasörü başka bir klasöre taşır (örneğin İndirilenler'den "
+              "Belgeler/Faturalar'a). Hedef klasör yoksa oluşturur. Hiçbir şeyin üstüne yazmaz, hiçbir şeyi silmez. "
+              "Kullanıcıya gösterilip onayı alınır.",
+              {{"kaynak", text("Taşınacak dosyanın yolu, örn. ~/Downloads/fatura.pdf")},
+               {"hedef_klasor", text("Gideceği klasörün yolu, örn. ~/Documents/Faturalar")},
+               {"neden", text("Neden taşıdığını anlatan kısa cümle.")}},
+              {"kaynak", "hedef_klasor", "neden"}});
+    e.append({"mod_kaydet",
+              "Tekrar kullanılacak bir işi mod olarak kaydeder. Mod, panelde tek tıkla çalışan bir düğme olur.",
+              {{"ad", text("Kısa mod adı.")},
+               {"talimat", text("Mod çalışınca zumbaka verilecek talimat; tek başına anlaşılır olmalı.")}},
+              {"ad", "talimat"}});
+    e.append({"yeniden_adlandir",
+              "Karnındaki bir dosyanın adını değiştirir; uzantı korunur. Tükürülünce yeni adıyla döner.",
+              {{"eski", text("Dosyanın şimdiki adı.")}, {"yeni", text("Yeni ad, uzantısız.")}},
+              {"eski", "yeni"}});
+    e.append({"dosyalari_ac",
+              "Dosyaları Mac'te varsayılan uygulamalarıyla açar (görsel Önizleme'de, PDF okuyucuda vb.).",
+              {{"names", names}, {"kaynak", source}},
+              {"names", "kaynak"}});
+    e.append({"disk_tara",
+              "Mac'in diskinde neyin yer kapladığını tarar: İndirilenler, eski kurulum dosyaları, büyük videolar, kopya "
+              "dosyalar, iPhone yedekleri, önbellekler, Çöp. Yalnızca bakar, hiçbir dosyaya dokunmaz. Kullanıcı yer "
+              "açmak, diskin dolduğunu ya da Mac'in yavaşladığını söylerse kullan. Sonuçta hiçbir şeyi kendin silme ya "
+              "da taşıma; kullanıcıya ne bulduğunu ve Mac sekmesindeki Disk bölümünü söyle.",
+              {},
+              {}});
+    e.append({"fiyat_bak",
+              "Hisse, endeks, döviz, kripto ve emtianın güncel fiyatını ve günlük değişimini getirir. Ücretsiz ve "
+              "hızlıdır; fiyat sorulduğunda web araması yerine bunu kullan. Yahoo Finance sembolü ver: ABD hissesi "
+              "AAPL, Borsa İstanbul hissesi THYAO.IS, BIST 100 XU100.IS, Bitcoin BTC-USD, dolar/TL USDTRY=X, euro/TL "
+              "EURTRY=X, altın GC=F, S&P 500 ^GSPC. Bir seferde en fazla 15 sembol.",
+              {{"semboller", texts}},
+              {"semboller"}});
+    e.append({"izleme_listesini_ayarla",
+              "Finans izleme listesini verilen şirket ya da hisse listesiyle değiştirir. Eklerken mevcut listeyi de "
+              "dahil et.",
+              {{"sirketler", texts}},
+              {"sirketler"}});
+    return e;
+}
+
+// The handler of a working entry, holding the desk tools weakly.
+Brain::Tool attach(const Entry& entry, Kind kind, const std::weak_ptr<DeskTools>& weak)
+{
+    using Text = std::function<QString(DeskTools&, const QJsonObject&)>;
+    static const QHash<QString, Text> texts = {
+        {"masaustunu_listele", [](DeskTools& d, const QJsonObject&) { return d.listDesktop(); }},
+        {"karni_listele", [](DeskTools& d, const QJsonObject&) { return d.listBelly(); }},
+        {"klasorle", [](DeskTools& d, const QJsonObject& a) { return d.sortIntoFolder(a); }},
+        {"masaustunden_ye", [](DeskTools& d, const QJsonObject& a) { return d.eatNamed(a); }},
+        {"masaustunun_hepsini_ye", [](DeskTools& d, const QJsonObject&) { return d.eatAll(); }},
+        {"tukur", [](DeskTools& d, const QJsonObject& a) { return d.spit(a); }},
+        {"her_seyi_geri_koy", [](DeskTools& d, const QJsonObject&) { return d.putEverythingBack(); }},
+        {"buluta_kopyala", [](DeskTools& d, const QJsonObject& a) { return d.copyToCloud(a); }},
+    };
+    if (entry.name == QLatin1String("dosyalara_bak"))
+        return Brain::Tool::looking(entry.name, entry.description, entry.properties, entry.required,
+                                    [weak](const QJsonObject& arguments) {
+                                        const std::shared_ptr<DeskTools> desk = weak.lock();
+                                        return desk ? desk->look(arguments) : BrainOutput{};
+                                    });
+    if (texts.contains(entry.name))
+        return Brain::Tool(entry.name, entry.description, entry.properties, entry.required,
+                           [weak, run = texts.value(entry.name)](const QJsonObject& arguments) {
+                               const std::shared_ptr<DeskTools> desk = weak.lock();
+                               return desk ? run(*desk, arguments) : QString();
+                           });
+    // Work of a later version: one fixed answer, whatever the kind.
+    const QString notYet = QString::fromUtf8(kNotYet);
+    switch (kind) {
+    case Kind::looking:
+        return Brain::Tool::looking(entry.name, entry.description, entry.properties, entry.required,
+                                    [notYet](const QJsonObject&) { return BrainOutput{notYet, {}}; });
+    case Kind::slow:
+        return Brain::Tool::slow(entry.name, entry.description, entry.properties, entry.required,
+                                 [notYet](const QJsonObject&, Brain::Reply reply) { reply({notYet, {}}); });
+    case Kind::text:
+        break;
+    }
+    return Brain::Tool(entry.name, entry.description, entry.properties, entry.required,
+                       [notYet](const QJsonObject&) { return notYet; });
+}
+
+} // namespace
+
+QList<Kind> kinds()
+{
+    QList<Kind> result;
+    for (const Row& row : kRows)
+        result << row.kind;
+    return result;
+}
+
+QStringList waiting()
+{
+    QStringList result;
+    for (const Row& row : kRows)
+        if (!working().contains(QLatin1String(row.name)))
+            result << QString::fromLatin1(row.name);
+    return result;
+}
+
+QList<Brain::Tool> make(const std::weak_ptr<DeskTools>& desk)
+{
+    QHash<QString, Entry> byName;
+    for (const Entry& entry : ownEntries() + outputEntries())
+        byName.insert(entry.name, entry);
+    QList<Brain::Tool> tools;
+    for (const Row& row : kRows) {
+        const QString name = QString::fromLatin1(row.name);
+        Q_ASSERT_X(byName.contains(name), "ToolCatalogue::make", row.name);
+        tools << attach(byName.value(name), row.kind, desk);
+    }
+    return tools;
+}
+
+} // namespace ToolCatalogue

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "ai/Brain.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class DeskTools;
+
+// The tools the model may call: their names, the Turkish descriptions the
+// model reads, the argument schemas and the handlers, in the fixed order
+// both engines offer them. Descriptions are instructions to the model and
+// are sent unchanged whatever the interface language.
+namespace ToolCatalogue {
+
+// The answer of a tool whose work this version does not do yet.
+inline constexpr const char* kNotYet = "Bu araç bu sürümde yok.";
+
+// The 33 entries. Every call builds them anew, schemas and handlers; the
+// handlers hold `desk` weakly and answer an empty text once it is gone.
+QList<Brain::Tool> make(const std::weak_ptr<DeskTools>& desk);
+
+// How an entry answers: a text at once, a text and pictures at once, or later.
+enum class Kind { text, looking, slow };
+// The kind of each of the 33 entries, in catalogue order.
+QList<Kind> kinds();
+
+// The entries whose handlers still answer kNotYet.
+QStringList waiting();
+
+// Property schemas, each a plain JSON object.
+QJsonObject text(const QString& description = {});
+QJsonObject boolean(const QString& description);
+QJsonObject choice(const QStringList& values, const QString& description);
+QJsonObject list(const QJsonObject& items, const QString& description = {});
+// The shared ones.
+QJsonObject fileNames();
+QJsonObject fileSource();
+
+// One entry of the catalogue before its handler is attached.
+struct Entry {
+    QString name;
+    QString description;
+    QJsonObject properties;
+    QStringList required;
+};
+// The eleven entries that make documents or reach the web (their work
+// belongs to the documents subsystem): positions 10 to 17, then 28 to 30.
+QList<Entry> outputEntries();
+
+} // namespace ToolCatalogue

@@ -1,0 +1,144 @@
+#include "tools/views/ToolsShell.h"
+
+#include "ai/AILog.h"
+#include "belly/Store.h"
+#include "belly/views/BellyShell.h"
+#include "main/views/ShellParts.h"
+#include "mascot/views/MonsterView.h"
+#include "platform/Defaults.h"
+#include "platform/Paths.h"
+#include "privacy/Privacy.h"
+#include "tools/DeskTools.h"
+#include "tools/HomeGuard.h"
+#include "tools/Permission.h"
+#include "tools/ToolCatalogue.h"
+#include "tools/ToolRunner.h"
+
+#include <QPointer>
+#include <QUrl>
+
+ToolsShell::ToolsShell(ShellParts& parts, Brain& chat, Brain& helper, QObject* parent)
+    : QObject(parent)
+    , m_parts(parts)
+    , m_chat(chat)
+    , m_helper(helper)
+{
+}
+
+ToolsShell::~ToolsShell() = default;
+
+void ToolsShell::declare()
+{
+    m_parts.services().publish<ToolsShell>(*this);
+}
+
+void ToolsShell::link()
+{
+    Services& services = m_parts.services();
+    m_store = services.find<Store>();
+    m_privacy = services.find<Privacy>();
+    m_log = services.find<AILog>();
+    m_belly = services.find<BellyShell>();
+}
+
+void ToolsShell::launch()
+{
+    // The chat engine's list first; the background engine's once the system
+    // watch has started.
+    m_parts.addLaunchStep(95, "chatTools", [this] {
+        if (!m_chat.log)
+            m_chat.log = [this](const QString& line) { aiLog(line); };
+        m_chat.tools = makeTools();
+    });
+    m_parts.addLaunchStep(105, "helperTools", [this] {
+        if (!m_helper.log)
+            m_helper.log = [this](const QString& line) { aiLog("(arka plan) " + line); };
+        m_helper.tools = makeTools();
+    });
+}
+
+std::shared_ptr<DeskTools> ToolsShell::makeDesk()
+{
+    QPointer<ToolsShell> self(this);
+    DeskTools::Hands hands;
+    hands.files = sources();
+    hands.store = m_store;
+    hands.feed = [self](const QStringList& paths) {
+        if (!self || !self->m_belly)
+            return;
+        QList<QUrl> urls;
+        for (const QString& path : paths)
+            urls << QUrl::fromLocalFile(path);
+        self->m_belly->feed(urls, false);
+    };
+    hands.spat = [self] {
+        if (!self)
+            return;
+        if (MonsterView* monster = self->m_parts.monster())
+            monster->openMouthBriefly();
+        self->m_parts.play("Bottle");
+    };
+    hands.log = [self](const QString& line) {
+        if (self)
+            self->aiLog(line);
+    };
+    auto desk = std::make_shared<DeskTools>(std::move(hands));
+    m_desks << desk;
+    return desk;
+}
+
+QList<Brain::Tool> ToolsShell::makeTools()
+{
+    return ToolCatalogue::make(makeDesk());
+}
+
+bool ToolsShell::confirm(const QString& title, const QString& reason, const QString& detail)
+{
+    return Permission::confirm(m_parts.prompter(), [this](const QString& line) { aiLog(line); }, title, reason, detail);
+}
+
+void ToolsShell::runProcess(const QString& program, const QStringList& arguments, double timeoutSeconds,
+                            std::function<void(QString)> done) const
+{
+    ToolRunner::run(program, arguments, timeoutSeconds, Paths::home(), std::move(done));
+}
+
+std::optional<QString> ToolsShell::homePath(const std::optional<QString>& text) const
+{
+    return HomeGuard::homePath(text, Paths::home());
+}
+
+bool ToolsShell::isSecret(const QString& path) const
+{
+    return HomeGuard::isSecret(path, Paths::dataDir());
+}
+
+ToolFiles::Sources ToolsShell::sources() const
+{
+    return ToolFiles::Sources{
+        .desktop = Paths::desktop(),
+        .belly = [store = m_store] { return store ? store->files() : QList<EatenFile>(); },
+        .privacy = m_privacy,
+    };
+}
+
+ToolFiles ToolsShell::files() const
+{
+    return ToolFiles(sources());
+}
+
+QStringList ToolsShell::desktopItems() const
+{
+    return files().desktopItems();
+}
+
+bool ToolsShell::powerEnabled() const
+{
+    return m_parts.settings().boolean(QLatin1String(kPowerKey)).value_or(false);
+}
+
+void ToolsShell::aiLog(const QString& line) const
+{
+    if (m_log)
+        m_log->append(line);
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "ai/Brain.h"
+#include "main/Module.h"
+#include "tools/ToolFiles.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class AILog;
+class BellyShell;
+class DeskTools;
+class Privacy;
+class ShellParts;
+class Store;
+
+// The AI's hands in the running program: at launch it hands the chat engine
+// and the background engine their tool lists, each a catalogue of its own;
+// it publishes itself for the chat and the other tools: the catalogue, the
+// permission question, the process runner, the home-folder guard and the
+// Desktop listing.
+class ToolsShell : public QObject, public Module {
+    Q_OBJECT
+public:
+    ToolsShell(ShellParts& parts, Brain& chat, Brain& helper, QObject* parent = nullptr);
+    ~ToolsShell() override;
+
+    void declare() override;
+    void link() override;
+    void launch() override;
+
+    // A new catalogue: the 33 entries with handlers of their own.
+    QList<Brain::Tool> makeTools();
+
+    // The permission question; true when the user allowed.
+    bool confirm(const QString& title, const QString& reason, const QString& detail);
+    // A command-line tool with a time limit; `done` runs once, on a worker thread.
+    void runProcess(const QString& program, const QStringList& arguments, double timeoutSeconds,
+                    std::function<void(QString)> done) const;
+    // The full-power switch "tamYetki": on only when it holds a Boolean true.
+    // Nothing registers a default; the user turns it on in the settings.
+    static constexpr const char* kPowerKey = "tamYetki";
+    bool powerEnabled() const;
+    // A path the model wrote, accepted only inside the home folder.
+    std::optional<QString> homePath(const std::optional<QString>& text) const;
+    bool isSecret(const QString& path) const;
+    // The Desktop's items, newest first.
+    QStringList desktopItems() const;
+    // A tool call's file names turned into files, against the Desktop and
+    // the belly as they are now (plain names, tokens, private files held back).
+    ToolFiles files() const;
+
+    void aiLog(const QString& line) const;
+
+private:
+    std::shared_ptr<DeskTools> makeDesk();
+    ToolFiles::Sources sources() const;
+
+    ShellParts& m_parts;
+    Brain& m_chat;
+    Brain& m_helper;
+    Store* m_store = nullptr;
+    Privacy* m_privacy = nullptr;
+    AILog* m_log = nullptr;
+    BellyShell* m_belly = nullptr;
+    // One set of handlers per engine's catalogue.
+    QList<std::shared_ptr<DeskTools>> m_desks;
+};

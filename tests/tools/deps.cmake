@@ -1,0 +1,8 @@
+# The catalogue's schemas as both wire formats send them, checked against the
+# providers' published clients like the engine's own requests.
+add_test(NAME tools_wire_types
+         COMMAND ${NODE_PROGRAM} ${CMAKE_CURRENT_SOURCE_DIR}/ai/typecheck/check.mjs
+                 $<TARGET_FILE:tools_tests> $<TARGET_FILE:fake_provider> ${PROJECT_BINARY_DIR}/ai-typecheck --types-only)
+set_tests_properties(tools_wire_types PROPERTIES TIMEOUT 600)
+# The conversation through the composed program.
+target_link_libraries(tools_app_tests PRIVATE nomlet_app)

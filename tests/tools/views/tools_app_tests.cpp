@@ -1,0 +1,152 @@
+// The AI's hands in the composed program, with the AI on and a fake provider
+// on loopback: the model lists a private Desktop, tidies three files into a
+// folder, looks, eats and spits, and the user then puts everything back.
+
+#include "support/WidgetTestMain.h"
+
+#include "ai/AIKeys.h"
+#include "ai/Brain.h"
+#include "app/AppDelegate.h"
+#include "belly/Store.h"
+#include "main/views/ShellParts.h"
+#include "platform/Defaults.h"
+#include "platform/Paths.h"
+#include "tools/ToolCatalogue.h"
+#include "tools/views/ToolsShell.h"
+
+#include "support/DiskPrint.h"
+#include "support/FakeProvider.h"
+#include "support/LaunchedApp.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+using namespace widgettest;
+
+namespace {
+
+QString arguments(const QJsonObject& object)
+{
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+class ToolsApp : public LaunchedApp {
+protected:
+    void SetUp() override
+    {
+        options.ai = true;
+        launch();
+        // After launching, which brings the connection store's settings.
+        Defaults& s = Defaults::standard();
+        s.set(AIKeys::providerKey, QStringLiteral("uyumlu"));
+        s.set(AIKeys::addressKey, fake.base());
+        s.set(AIKeys::modelKey, QStringLiteral("deneme"));
+    }
+
+    // One question through the chat engine, to its answer.
+    Brain::Answer ask(const QString& text)
+    {
+        bool done = false;
+        Brain::Answer answer;
+        delegate->brain().ask(text, QStringLiteral("Sen Nomlet'sin."), {}, [&](const Brain::Answer& a) {
+            answer = a;
+            done = true;
+        });
+        EXPECT_TRUE(until([&] { return done; }, 60000)) << text.toStdString();
+        return answer;
+    }
+
+    // The tool result the model was sent last in request `i`.
+    QString toolResult(int i) const
+    {
+        const QJsonArray messages = fake.exchanges.value(i).json().value("messages").toArray();
+        return messages.last().toObject().value("content").toString();
+    }
+
+    QString file(const QString& name, int minutesAgo)
+    {
+        const QString path = home.write("Desktop/" + name, name.toUtf8());
+        QFile f(path);
+        f.open(QIODevice::ReadWrite);
+        f.setFileTime(QDateTime::currentDateTime().addSecs(-60 * minutesAgo), QFileDevice::FileModificationTime);
+        return path;
+    }
+
+    FakeProvider fake;
+};
+
+TEST_F(ToolsApp, BothEnginesGetTheirCatalogueAtLaunch)
+{
+    ASSERT_EQ(delegate->brain().tools.size(), 33);
+    ASSERT_EQ(delegate->helper().tools.size(), 33);
+    EXPECT_EQ(delegate->brain().tools.last().name, QString("izleme_listesini_ayarla"));
+    ToolsShell* tools = delegate->shell().services().find<ToolsShell>();
+    ASSERT_NE(tools, nullptr);
+
+    // The full-power switch is off until a real Boolean true says otherwise.
+    Defaults& s = Defaults::standard();
+    EXPECT_FALSE(tools->powerEnabled());
+    for (const QJsonValue& value : {QJsonValue("true"), QJsonValue(1), QJsonValue(false)}) {
+        s.set(ToolsShell::kPowerKey, value);
+        EXPECT_FALSE(tools->powerEnabled());
+    }
+    s.set(ToolsShell::kPowerKey, true);
+    EXPECT_TRUE(tools->powerEnabled());
+
+    // The program's own data folder holds secrets too.
+    EXPECT_TRUE(tools->isSecret(Paths::dataDir() + "/ai.log"));
+    EXPECT_EQ(tools->homePath(QString("~/../x")), std::nullopt);
+    const QString a = file("a.txt", 1);
+    EXPECT_EQ(tools->desktopItems(), QStringList{a});
+    EXPECT_EQ(tools->files().resolve({"A.TXT"}, true), QStringList{a});
+}
+
+TEST_F(ToolsApp, ListTidyLookEatSpitThenPutEverythingBack)
+{
+    file("a.pdf", 40);
+    file("b.pdf", 30);
+    file("c.pdf", 20);
+    file("not.txt", 10);
+    const QMap<QString, QByteArray> before = diskPrint(home.desktop());
+
+    const QJsonObject three{{"klasor", "Faturalar"}, {"names", QJsonArray{"a.pdf", "b.pdf", "c.pdf"}}};
+    fake.queue(FakeProvider::completion(QJsonValue::Null, {FakeProvider::toolCall("c1", "masaustunu_listele", "{}")}));
+    fake.queue(FakeProvider::completion(QJsonValue::Null, {FakeProvider::toolCall("c2", "klasorle", arguments(three))}));
+    fake.queue(FakeProvider::completion(
+        QJsonValue::Null,
+        {FakeProvider::toolCall("c3", "dosyalara_bak", arguments({{"names", QJsonArray{"not.txt"}}, {"kaynak", "masaustu"}}))}));
+    fake.queue(FakeProvider::completion(
+        QJsonValue::Null, {FakeProvider::toolCall("c4", "masaustunden_ye", arguments({{"names", QJsonArray{"not.txt"}}}))}));
+    fake.queue(FakeProvider::completion(QStringLiteral("Topladım.")));
+    const Brain::Answer tidy = ask(QStringLiteral("Faturaları bir klasöre topla, notu da ye."));
+    ASSERT_TRUE(tidy.ok()) << tidy.error().toStdString();
+    EXPECT_EQ(tidy.text, QString("Topladım."));
+
+    const QStringList listing = toolResult(1).split('\n');
+    ASSERT_EQ(listing.size(), 4) << toolResult(1).toStdString();
+    EXPECT_TRUE(listing[0].startsWith("not.txt | "));
+    EXPECT_TRUE(listing[3].startsWith("a.pdf | "));
+    EXPECT_EQ(toolResult(2), QString("3 öğe \"Faturalar\" klasörüne taşındı."));
+    EXPECT_EQ(toolResult(3), QString("not.txt:\nnot.txt"));
+    EXPECT_EQ(toolResult(4), QString("1 dosya yendi."));
+    delegate->store().settle(0);
+    EXPECT_EQ(QDir(home.desktop()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"Faturalar"});
+    EXPECT_EQ(delegate->store().files().size(), 1);
+
+    fake.queue(FakeProvider::completion(QJsonValue::Null, {FakeProvider::toolCall("c5", "her_seyi_geri_koy", "{}")}));
+    fake.queue(FakeProvider::completion(QStringLiteral("Her şey yerinde.")));
+    ASSERT_TRUE(ask(QStringLiteral("Her şeyi eski haline getir.")).ok());
+    EXPECT_TRUE(toolResult(6).contains("karındaki 1 dosya eski yerine dönüyor")) << toolResult(6).toStdString();
+    delegate->store().settle(0);
+    EXPECT_EQ(diskPrint(home.desktop()), before);
+
+    QFile log(Paths::dataDir() + "/ai.log");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(logged.contains("  KLASOR Faturalar: 3 taşındı, 0 taşınamadı\n")) << logged.toStdString();
+    EXPECT_TRUE(logged.contains("  GERI KOY karin 1 tasima 3 sorun 0\n")) << logged.toStdString();
+}
+
+} // namespace
+
+NOMLET_WIDGET_TEST_MAIN
