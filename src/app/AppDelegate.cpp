@@ -110,7 +110,7 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
     add<DailyShell>(s, belly());
     add<LooksShell>(s);
     add<AIShell>(s, *m_brain);
-    add<ChatShell>(s);
+    add<ChatShell>(s, *m_brain, *m_helper);
     add<OnboardingShell>(s, m_store, *m_ripple).quit = [this] {
         const bool ends = applicationShouldTerminate() == Quitting::Reply::TerminateNow;
         if (ends)

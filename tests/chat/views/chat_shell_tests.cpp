@@ -3,6 +3,7 @@
 // the other modules and the desktop say at the moment of asking.
 #include "support/WidgetTestMain.h"
 
+#include "ai/Brain.h"
 #include "ai/MemoryFile.h"
 #include "chat/Chat.h"
 #include "chat/views/ChatShell.h"
@@ -32,7 +33,7 @@ protected:
         parts = std::make_unique<ShellParts>(ShellParts::Given{std::make_shared<FakePrompter>(), opener,
                                                                std::make_shared<ManualTimers>(), fake.desktop()},
                                              sounds, bubble);
-        shell = std::make_unique<ChatShell>(*parts);
+        shell = std::make_unique<ChatShell>(*parts, brain, helper);
         shell->declare();
         shell->link();
     }
@@ -43,6 +44,8 @@ protected:
     Sounds sounds{Defaults::standard()};
     Bubble bubble;
     std::unique_ptr<ShellParts> parts;
+    Brain brain;
+    Brain helper;
     std::unique_ptr<ChatShell> shell;
 };
 
