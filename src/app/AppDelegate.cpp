@@ -80,8 +80,9 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
     m_bubble = std::make_unique<Bubble>();
     m_hub = std::make_unique<Hub>(m_parts.ai);
     // The chat engine, then the background engine.
-    m_brain = std::make_unique<Brain>(Brain::Setup{.timers = m_parts.timers.get()});
-    m_helper = std::make_unique<Brain>(Brain::Setup{.timers = m_parts.timers.get()});
+    // Both follow the program's AI switch, not only the build's default.
+    m_brain = std::make_unique<Brain>(Brain::Setup{.ai = m_parts.ai, .timers = m_parts.timers.get()});
+    m_helper = std::make_unique<Brain>(Brain::Setup{.ai = m_parts.ai, .timers = m_parts.timers.get()});
     m_system = std::make_unique<SystemWatch>();
     m_ripple = std::make_unique<ClickRipple>();
     m_hand = std::make_unique<Hand>();
