@@ -1,5 +1,6 @@
 #include "chat/Ask.h"
 
+#include "base/Blanks.h"
 #include "base/Fold.h"
 #include "base/Graphemes.h"
 #include "base/Lang.h"
@@ -8,6 +9,7 @@
 #include "chat/ToolProgress.h"
 #include "daily/Companion.h"
 #include "documents/ReportPages.h"
+#include "documents/ReportTool.h"
 #include "main/LaunchDefaults.h"
 #include "platform/Defaults.h"
 #include "platform/MainThread.h"
@@ -17,25 +19,10 @@
 
 namespace {
 
-bool containsAny(const QString& text, const QStringList& words)
-{
-    for (const QString& word : words)
-        if (text.contains(word))
-            return true;
-    return false;
-}
-
-const QStringList kDeckWords{"sunum", "slayt", "slide", "keynote", "powerpoint", "pptx", "presentation", "deck"};
-const QStringList kWebWords{"web", "tarayici", "browser", "internette", "site"};
 // Words that already say for whom or how long.
 const QStringList kSaidWords{"dakika", "slayt",   "sayfa", "sinif",  "lise",   "ortaokul", "universite",
                              "yatirimci", "musteri", "toplanti", "ders", "hoca", "sorma", "hemen",
                              "minute", "slide", "class", "investor", "client"};
-
-bool isBlank(QChar c)
-{
-    return c == u' ' || c == u'\t';
-}
 
 } // namespace
 
@@ -154,13 +141,16 @@ void Ask::succeeded(QString text, bool presentation)
 
 bool Ask::presentationWanted(const QString& folded, bool followUp)
 {
-    return followUp || containsAny(folded, kDeckWords);
+    return followUp || ReportTool::mentionsSlides(folded);
 }
 
 bool Ask::asksFirst(const QString& folded, bool followUp, bool scripted)
 {
-    if (followUp || scripted || containsAny(folded, kSaidWords))
+    if (followUp || scripted)
         return false;
+    for (const QString& word : kSaidWords)
+        if (folded.contains(word))
+            return false;
     for (const QChar c : folded)
         if (c >= u'0' && c <= u'9')
             return false;
@@ -172,7 +162,7 @@ QString Ask::presentationNote(const QString& folded, bool askFirst)
     const QString app = folded.contains(QLatin1String("keynote"))      ? QStringLiteral("keynote")
                         : folded.contains(QLatin1String("powerpoint")) ? QStringLiteral("powerpoint")
                                                                        : QStringLiteral("varsayilan");
-    const QString kind = containsAny(folded, kWebWords) ? QStringLiteral("web") : QStringLiteral("pptx");
+    const QString kind = ReportTool::mentionsWeb(folded) ? QStringLiteral("web") : QStringLiteral("pptx");
     QString note = QStringLiteral("\n\n(Nomlet notu: Bu bir sunum isteği. Sunumu kendin hazırla ve sunum_olustur "
                                   "aracıyla oluştur (tur=")
                    + kind + QStringLiteral(", uygulama=") + app
@@ -237,24 +227,14 @@ QString Ask::reportTitle(const QString& answer)
     const QString fallback = L("Nomlet'nun cevabı", "Nomlet's answer");
     QString first;
     for (const QString& line : answer.split(u'\n')) {
-        bool blank = true;
-        for (const QChar c : line)
-            blank = blank && isBlank(c);
-        if (!blank) {
+        if (!Blanks::trim(line).isEmpty()) {
             first = line;
             break;
         }
     }
     if (Graphemes::count(first) > 69)
         return fallback;
-    qsizetype from = 0;
-    qsizetype to = first.size();
-    const auto trimmed = [](QChar c) { return c == u'#' || c == u'*' || c == u':' || c == u' '; };
-    while (from < to && trimmed(first.at(from)))
-        ++from;
-    while (to > from && trimmed(first.at(to - 1)))
-        --to;
-    const QString title = first.mid(from, to - from);
+    const QString title = Blanks::trim(first, u"#*: ");
     return title.isEmpty() ? fallback : title;
 }
 

@@ -1,5 +1,6 @@
 #include "documents/ReportPages.h"
 
+#include "base/Blanks.h"
 #include "base/Graphemes.h"
 #include "base/Lang.h"
 #include "platform/FreeName.h"
@@ -64,28 +65,6 @@ QString escapeText(const QString& text)
     out.replace(u'&', QLatin1String("&amp;")).replace(u'<', QLatin1String("&lt;")).replace(u'>', QLatin1String("&gt;"));
     out.remove(QLatin1String("**"));
     return out;
-}
-
-QString trimSpacesAndTabs(const QString& line)
-{
-    qsizetype from = 0;
-    qsizetype to = line.size();
-    while (from < to && (line.at(from) == u' ' || line.at(from) == u'\t'))
-        ++from;
-    while (to > from && (line.at(to - 1) == u' ' || line.at(to - 1) == u'\t'))
-        --to;
-    return line.mid(from, to - from);
-}
-
-QString trimHashes(const QString& line)
-{
-    qsizetype from = 0;
-    qsizetype to = line.size();
-    while (from < to && (line.at(from) == u'#' || line.at(from) == u' '))
-        ++from;
-    while (to > from && (line.at(to - 1) == u'#' || line.at(to - 1) == u' '))
-        --to;
-    return line.mid(from, to - from);
 }
 
 } // namespace
@@ -162,7 +141,7 @@ QString ReportPages::plainToHTML(const QString& text)
     QString out;
     bool listOpen = false;
     for (const QString& raw : text.split(u'\n')) {
-        const QString line = trimSpacesAndTabs(raw);
+        const QString line = Blanks::trim(raw);
         if (line.startsWith(QLatin1String("- ")) || line.startsWith(QStringLiteral("• "))
             || line.startsWith(QLatin1String("* "))) {
             if (!listOpen)
@@ -177,7 +156,7 @@ QString ReportPages::plainToHTML(const QString& text)
         if (line.isEmpty())
             continue;
         if (line.startsWith(u'#'))
-            out += QStringLiteral("<h2>") + escapeText(trimHashes(line)) + QStringLiteral("</h2>");
+            out += QStringLiteral("<h2>") + escapeText(Blanks::trim(line, u"# ")) + QStringLiteral("</h2>");
         else
             out += QStringLiteral("<p>") + escapeText(line) + QStringLiteral("</p>");
     }

@@ -16,13 +16,19 @@ bool containsAny(const QString& text, const QStringList& words)
 
 } // namespace
 
+bool ReportTool::mentionsSlides(const QString& folded)
+{
+    return containsAny(folded, {"sunum", "slayt", "slide", "keynote", "powerpoint", "pptx", "presentation", "deck"});
+}
+
+bool ReportTool::mentionsWeb(const QString& folded)
+{
+    return containsAny(folded, {"web", "tarayici", "browser", "internette", "site"});
+}
+
 bool ReportTool::deckWanted(const Request& request)
 {
-    const bool deck = request.slideFollowUp
-                      || containsAny(request.lastRequest, {"sunum", "slayt", "slide", "keynote", "powerpoint", "pptx",
-                                                           "presentation", "deck"});
-    const bool web = containsAny(request.lastRequest, {"web", "tarayici", "browser", "internette", "site"});
-    return deck && !web;
+    return (request.slideFollowUp || mentionsSlides(request.lastRequest)) && !mentionsWeb(request.lastRequest);
 }
 
 QString ReportTool::answer(const QJsonObject& arguments, const Request& request, const ReportPages& pages)

@@ -15,6 +15,9 @@ struct Request {
     bool slideFollowUp = false;
 };
 
+// The folded words speak of slides, or of the web or a browser.
+bool mentionsSlides(const QString& folded);
+bool mentionsWeb(const QString& folded);
 bool deckWanted(const Request& request);
 // The tool's answer for the model (Turkish): the writer's result, or the refusal.
 QString answer(const QJsonObject& arguments, const Request& request, const ReportPages& pages);

@@ -79,14 +79,6 @@ protected:
             exchange.json().value("messages").toArray().last().toObject().value("content").toArray();
         return content.last().toObject().value("text").toString();
     }
-    void click(Bubble& bubble)
-    {
-        QWidget* box = bubble.window();
-        ASSERT_NE(box, nullptr);
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10), box->mapToGlobal(QPointF(10, 10)), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(box, &press);
-    }
 
     FakeProvider fake;
 
