@@ -87,7 +87,7 @@ ChatShell::ChatShell(ShellParts& parts, Brain& brain, Brain& helper, QObject* pa
             },
         .now = [&parts] { return parts.now(); },
         .demo = [&parts] { return parts.busy().is(QStringLiteral("demo")); },
-        .closePanels = [&parts] { parts.later(QStringLiteral("closePanels"), 0, [&parts] { parts.dismissHub(); }); },
+        .closePanels = [&parts] { parts.later(QStringLiteral("reportOpened"), 0, [&parts] { parts.dismissHub(); }); },
     });
     m_ask = std::make_unique<Ask>(
         *m_chat, m_brain, parts.settings(),
