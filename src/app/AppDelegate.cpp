@@ -85,6 +85,7 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
     m_bubble = std::make_unique<Bubble>();
     m_hub = std::make_unique<Hub>(m_parts.ai);
     // The chat engine, then the background engine.
+    // Both follow the program's AI switch, not only the build's default.
     m_brain = std::make_unique<Brain>(Brain::Setup{.ai = m_parts.ai, .timers = m_parts.timers.get()});
     m_helper = std::make_unique<Brain>(Brain::Setup{.ai = m_parts.ai, .timers = m_parts.timers.get()});
     m_links = std::make_unique<Connections>();
@@ -119,7 +120,7 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
     add<LooksShell>(s);
     add<AIShell>(s, *m_brain, *m_links);
     add<ToolsShell>(s, *m_brain, *m_helper);
-    add<ChatShell>(s);
+    add<ChatShell>(s, *m_brain, *m_helper);
     add<OnboardingShell>(s, m_store, *m_ripple).quit = [this] {
         const bool ends = applicationShouldTerminate() == Quitting::Reply::TerminateNow;
         if (ends)

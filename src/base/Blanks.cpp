@@ -4,12 +4,16 @@ namespace Blanks {
 
 QString trim(const QString& text)
 {
+    return trim(text, u" \t");
+}
+
+QString trim(const QString& text, QStringView characters)
+{
     qsizetype start = 0;
     qsizetype end = text.size();
-    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (start < end && blank(text.at(start)))
+    while (start < end && characters.contains(text.at(start)))
         ++start;
-    while (end > start && blank(text.at(end - 1)))
+    while (end > start && characters.contains(text.at(end - 1)))
         --end;
     return text.mid(start, end - start);
 }

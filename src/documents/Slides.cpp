@@ -1,5 +1,6 @@
 #include "Slides.h"
 
+#include "base/Graphemes.h"
 #include "base/Lang.h"
 #include "platform/FreeName.h"
 #include "platform/Opener.h"
@@ -11,7 +12,6 @@
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QTextBoundaryFinder>
 #include <QUrl>
 
 
@@ -145,17 +145,7 @@ QString Slides::safeStem(const QString& text, const QString& fallback)
     if (stem.isEmpty())
         return fallback;
 
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, stem);
-    qsizetype end = stem.size();
-    for (int count = 0; count < 80; ++count) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next < 0) {
-            end = stem.size();
-            break;
-        }
-        end = next;
-    }
-    return stem.left(end);
+    return Graphemes::left(stem, 80);
 }
 
 QString Slides::created(const QString& path, bool open, Opener* opener)

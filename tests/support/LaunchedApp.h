@@ -11,13 +11,16 @@
 #include "belly/Store.h"
 #include "main/Timers.h"
 #include "main/Updater.h"
+#include "mascot/views/Bubble.h"
 
 #include "support/FakeDesktop.h"
 #include "support/FakeOpener.h"
 #include "support/FakePrompter.h"
 #include "support/TestHome.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QMouseEvent>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -91,6 +94,15 @@ protected:
     void at(const QDateTime& t)
     {
         clock = [t] { return t; };
+    }
+    // A click on the speech bubble, as the user's.
+    static void click(Bubble& bubble)
+    {
+        QWidget* box = bubble.window();
+        ASSERT_NE(box, nullptr);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10), box->mapToGlobal(QPointF(10, 10)), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(box, &press);
     }
     // A belly on the same places, as the program's next start reads it.
     std::unique_ptr<Store> reopenedStore() const { return std::make_unique<Store>(notes, cloud, desk); }

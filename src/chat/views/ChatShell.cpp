@@ -4,12 +4,22 @@
 #include "ai/Brain.h"
 #include "ai/Connections.h"
 #include "ai/MemoryFile.h"
+#include "automation/views/DeskShell.h"
 #include "base/Lang.h"
+#include "base/UsageStats.h"
 #include "belly/Store.h"
+#include "chat/Ask.h"
 #include "chat/Chat.h"
 #include "chat/LiveStatus.h"
 #include "chat/SystemPrompt.h"
 #include "daily/Care.h"
+#include "daily/Companion.h"
+#include "daily/views/DailyShell.h"
+#include "documents/ReportPages.h"
+#include "documents/ReportTool.h"
+#include "main/Hub.h"
+#include "main/views/HubPopover.h"
+#include "main/views/HubShell.h"
 #include "main/views/SettingsView.h"
 #include "main/views/ShellParts.h"
 #include "mascot/views/MonsterView.h"
@@ -19,13 +29,29 @@
 #include "system/AppFinder.h"
 #include "system/ProcFs.h"
 #include "system/VolumeInfo.h"
+#include "tools/views/ToolsShell.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 
-ChatShell::ChatShell(ShellParts& parts, QObject* parent)
+namespace {
+
+// The morning brief's request; Turkish in every language: it is for the AI.
+const QString kFinanceBrief = QStringLiteral(
+    "Finans özeti: Önce fiyat_bak ile izleme listemdeki her şirketin ve BIST 100, dolar/TL, altın ve Bitcoin'in "
+    "güncel fiyatını ve günlük değişimini al. Sonra tek bir web_search ile günün en önemli piyasa haberlerini bul. "
+    "İkisini kısa bir özette birleştir. İzleme listem boşsa genel özeti ver ve hangi şirketleri takip etmek "
+    "istediğimi sor.");
+
+} // namespace
+
+ChatShell::ChatShell(ShellParts& parts, Brain& brain, Brain& helper, QObject* parent)
     : QObject(parent)
     , m_parts(parts)
+    , m_brain(brain)
+    , m_helper(helper)
     , m_machine(std::make_unique<ProcFs>())
     , m_memory(std::make_unique<MemoryFile>(Paths::dataDir()))
     , m_log(std::make_unique<AILog>(Paths::dataDir()))
@@ -37,6 +63,53 @@ ChatShell::ChatShell(ShellParts& parts, QObject* parent)
                                                 .outsideChatInstalled =
                                                     Chat::outsideChatInstalled(AppFinder::applicationDirs()),
                                                 .now = [&parts] { return parts.now(); }});
+    m_reports = std::make_unique<ReportPages>(ReportPages::Sources{
+        .folder = Paths::dataDir() + '/' + ReportPages::folderName,
+        .opener = &parts.opener(),
+        .candidates =
+            [this] {
+                QList<ReportPages::Candidate> all;
+                if (m_peers.store)
+                    for (const EatenFile& item : m_peers.store->files())
+                        all.append({item.name(), item.location()});
+                const QFileInfoList desk = QDir(Paths::desktop()).entryInfoList(
+                    QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Time);
+                for (const QFileInfo& item : desk)
+                    all.append({item.fileName(), item.filePath()});
+                return all;
+            },
+        .blockReason = [this](const QString& file) { return m_peers.privacy->blockReason(file, true); },
+        .data =
+            [](const QString& file) -> std::optional<QString> {
+                const std::optional<BrainOutput::Image> image = AttachmentPayload::imagePayload(file, 1600);
+                if (!image)
+                    return std::nullopt;
+                return "data:" + image->mime + ";base64," + image->base64;
+            },
+        .now = [&parts] { return parts.now(); },
+        .demo = [&parts] { return parts.busy().is(QStringLiteral("demo")); },
+        .closePanels = [&parts] { parts.later(QStringLiteral("reportOpened"), 0, [&parts] { parts.dismissHub(); }); },
+    });
+    m_ask = std::make_unique<Ask>(
+        *m_chat, m_brain, parts.settings(),
+        Ask::Sources{
+            .liveStatus = [this] { return liveStatus(); },
+            .systemPrompt = [this] { return systemPrompt(); },
+            .attachments = [this](const QList<QUrl>& files) { return attachmentPayload(files); },
+            .openReport = [this](const QString& title, const QString& body) { return m_reports->open(title, body); },
+            .scripted = [&parts] { return parts.busy().any({"tour", "demo"}); },
+        },
+        Ask::Effects{
+            .wake =
+                [&parts] {
+                    if (MonsterView* monster = parts.monster())
+                        monster->wake();
+                },
+            .happy = [&parts] { parts.react(ShellParts::Reaction::Happy); },
+            .closePanels = [&parts] { parts.later(QStringLiteral("closePanels"), 800, [&parts] { parts.dismissHub(); }); },
+            .chatShown = [this] { return chatShown(); },
+            .bubble = [this](const QString& text) { answerBubble(text); },
+        });
 }
 
 ChatShell::~ChatShell() = default;
@@ -47,6 +120,9 @@ void ChatShell::declare()
     m_parts.services().publish<Chat>(*m_chat);
     m_parts.services().publish<MemoryFile>(*m_memory);
     m_parts.services().publish<AILog>(*m_log);
+    m_parts.services().publish<Ask>(*m_ask);
+    m_parts.services().publish<ReportPages>(*m_reports);
+    m_parts.busy().add(QStringLiteral("chat"), [this] { return m_chat->busy(); });
     m_parts.addAction("memory", [this](QAction*) { openMemory(); });
     m_parts.addAction("openMemory", [this](QAction*) { openMemory(); });
     if (m_parts.ai())
@@ -63,6 +139,92 @@ void ChatShell::link()
     m_peers.store = m_parts.services().find<Store>();
     m_peers.connections = m_parts.services().find<Connections>();
     m_peers.care = m_parts.services().find<Care>();
+    m_ask->setTally({.usage = m_parts.services().find<UsageStats>(), .companion = m_parts.services().find<Companion>()});
+    // The report tool writes through the chat's pages, with the request's own words.
+    if (ToolsShell* tools = m_parts.services().find<ToolsShell>())
+        tools->answer(QStringLiteral("rapor_ac"), [this](const QJsonObject& arguments) {
+            return ReportTool::answer(arguments, {m_ask->lastRequest(), m_ask->slideFollowUp()}, *m_reports);
+        });
+    installHooks();
+}
+
+void ChatShell::ask(const QString& text)
+{
+    m_ask->ask(text);
+}
+
+// The chat path, on every module that waits for it, and the engines' lines.
+void ChatShell::installHooks()
+{
+    const auto ready = [this] { return m_parts.ai() && Brain::isReady(m_parts.ai()); };
+    Chat& chat = *m_chat;
+    chat.send = [this](const QString& text) { ask(text); };
+    chat.stop = [this] { m_brain.cancel(); };
+    chat.reset = [this] {
+        m_brain.reset();
+        m_chat->setAnswer(QString());
+    };
+    chat.brief = [this] {
+        if (!m_parts.ai())
+            return;
+        if (HubShell* hub = m_parts.services().find<HubShell>())
+            hub->showHub(QStringLiteral("chat"));
+        if (m_chat->ready() && !m_chat->busy())
+            ask(kFinanceBrief);
+    };
+    m_brain.log = [this](const QString& line) { m_log->append(line); };
+    m_helper.log = [this](const QString& line) { m_log->append(QStringLiteral("(arka plan) ") + line); };
+    m_brain.onActivity = [ask = QPointer<Ask>(m_ask.get())](const QString& tool) {
+        if (ask)
+            ask->toolRan(tool);
+    };
+
+    if (DeskShell* desk = m_parts.services().find<DeskShell>()) {
+        desk->ai.ready = ready;
+        desk->ai.busy = [this] { return m_chat->busy(); };
+        desk->ai.ask = [this](const QString& message) { ask(message); };
+        desk->ai.showChat = [this] {
+            if (HubShell* hub = m_parts.services().find<HubShell>())
+                hub->showHub(QStringLiteral("chat"));
+        };
+        desk->ai.nameScreenshots = [this](const QString& message, std::function<void(bool)> done) {
+            m_helper.reset();
+            m_helper.feature = QStringLiteral("ekran-adi");
+            m_helper.ask(message, systemPrompt(), {}, [done = std::move(done)](const Brain::Answer& answer) {
+                if (done)
+                    done(answer.ok());
+            });
+        };
+        desk->ai.modePrompt = [this](const QString& name) -> std::optional<QString> {
+            for (const Mode& mode : m_chat->modes())
+                if (mode.name == name)
+                    return mode.prompt;
+            return std::nullopt;
+        };
+    }
+    if (DailyShell* daily = m_parts.services().find<DailyShell>()) {
+        daily->hooks.aiReady = ready;
+        daily->hooks.chatPending = [this] {
+            return !m_chat->attachments().isEmpty() || !m_chat->typed().trimmed().isEmpty();
+        };
+        daily->hooks.ask = [this](const QString& message) { ask(message); };
+        daily->hooks.aiLog = [this](const QString& line) { m_log->append(line); };
+    }
+}
+
+bool ChatShell::chatShown() const
+{
+    const HubShell* hub = m_parts.services().find<HubShell>();
+    const HubPopover* popover = m_parts.popover();
+    return hub && popover && popover->isVisible() && hub->hub().tab() == HubTab::chat;
+}
+
+void ChatShell::answerBubble(const QString& text)
+{
+    m_parts.say(text, 8, [this] {
+        if (HubShell* hub = m_parts.services().find<HubShell>())
+            hub->toggleTalkPanel();
+    });
 }
 
 void ChatShell::openMemory()

@@ -11,6 +11,8 @@
 #include <memory>
 
 class AILog;
+class Ask;
+class Brain;
 class Chat;
 class Connections;
 class LiveStatus;
@@ -18,17 +20,21 @@ class MemoryFile;
 class Privacy;
 class ProcFs;
 class ShellParts;
+class ReportPages;
 class Store;
 class Care;
 
 // The chat in the running program: the one chat model, the memory file and
 // the AI log, and what goes with every request (the system prompt, the live
 // status and the attachments) built from the other modules' services at the
-// moment of asking. The panel and the ask path come later and work through it.
+// moment of asking. Every request to the chat engine goes through its `ask`;
+// it installs that path on the modules that wait for it (jobs, the finance
+// brief, screenshots, Downloads) and the engines' log and progress lines.
 class ChatShell : public QObject, public Module {
     Q_OBJECT
 public:
-    explicit ChatShell(ShellParts& parts, QObject* parent = nullptr);
+    // `brain` answers the chat; `helper` works in the background (screenshot names).
+    ChatShell(ShellParts& parts, Brain& brain, Brain& helper, QObject* parent = nullptr);
     ~ChatShell() override;
 
     void declare() override;
@@ -37,6 +43,11 @@ public:
     Chat& chat() const { return *m_chat; }
     MemoryFile& memory() const { return *m_memory; }
     AILog& log() const { return *m_log; }
+    Ask& asking() const { return *m_ask; }
+    ReportPages& reports() const { return *m_reports; }
+
+    // The one way to send a message to the chat engine.
+    void ask(const QString& text);
 
     QString systemPrompt() const;
     QString liveStatus() const;
@@ -45,6 +56,11 @@ public:
     void openMemory();
 
 private:
+    void installHooks();
+    // The speech bubble's click: the monster back, or the chat page.
+    void answerBubble(const QString& text);
+    bool chatShown() const;
+
     // The services of other subsystems the requests read, fetched once.
     struct Peers {
         Privacy* privacy = nullptr;
@@ -54,9 +70,13 @@ private:
     };
 
     ShellParts& m_parts;
+    Brain& m_brain;
+    Brain& m_helper;
     Peers m_peers;
     std::unique_ptr<ProcFs> m_machine;
     std::unique_ptr<MemoryFile> m_memory;
     std::unique_ptr<AILog> m_log;
     std::unique_ptr<Chat> m_chat;
+    std::unique_ptr<ReportPages> m_reports;
+    std::unique_ptr<Ask> m_ask;
 };

@@ -30,6 +30,7 @@ public:
     // Launch step: makes the popover with every page modules declared.
     HubView& build();
     HubPopover* popover() const;
+    Hub& hub() const { return m_hub; }
 
     // A toggle closes the hub when it shows `tab`, else shows it on `tab`.
     void toggleHub(const QString& tab);

@@ -89,7 +89,16 @@ std::shared_ptr<DeskTools> ToolsShell::makeDesk()
 
 QList<Brain::Tool> ToolsShell::makeTools()
 {
-    return ToolCatalogue::make(makeDesk());
+    QList<Brain::Tool> tools = ToolCatalogue::make(makeDesk());
+    for (Brain::Tool& tool : tools)
+        if (const auto work = m_answers.constFind(tool.name); work != m_answers.cend())
+            tool = Brain::Tool(tool.name, tool.description, tool.properties, tool.required, *work);
+    return tools;
+}
+
+void ToolsShell::answer(const QString& name, std::function<QString(const QJsonObject&)> work)
+{
+    m_answers.insert(name, std::move(work));
 }
 
 bool ToolsShell::confirm(const QString& title, const QString& reason, const QString& detail)

@@ -4,6 +4,8 @@
 #include "main/Module.h"
 #include "tools/ToolFiles.h"
 
+#include <QHash>
+#include <QJsonObject>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -35,6 +37,10 @@ public:
 
     // A new catalogue: the 33 entries with handlers of their own.
     QList<Brain::Tool> makeTools();
+    // The work of an entry done by a module above the tools (the report
+    // pages of the chat): the entry keeps its name, text and schema, and
+    // catalogues made from now on answer with `work`.
+    void answer(const QString& name, std::function<QString(const QJsonObject&)> work);
 
     // The permission question; true when the user allowed.
     bool confirm(const QString& title, const QString& reason, const QString& detail);
@@ -67,6 +73,7 @@ private:
     Privacy* m_privacy = nullptr;
     AILog* m_log = nullptr;
     BellyShell* m_belly = nullptr;
+    QHash<QString, std::function<QString(const QJsonObject&)>> m_answers;
     // One set of handlers per engine's catalogue.
     QList<std::shared_ptr<DeskTools>> m_desks;
 };

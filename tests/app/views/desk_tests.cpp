@@ -77,14 +77,6 @@ protected:
             out << a.message;
         return out;
     }
-    void click(Bubble& bubble)
-    {
-        QWidget* box = bubble.window();
-        ASSERT_NE(box, nullptr);
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10), box->mapToGlobal(QPointF(10, 10)), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(box, &press);
-    }
 
     QString shots;
 };

@@ -3,6 +3,7 @@
 // the other modules and the desktop say at the moment of asking.
 #include "support/WidgetTestMain.h"
 
+#include "ai/Brain.h"
 #include "ai/MemoryFile.h"
 #include "chat/Chat.h"
 #include "chat/views/ChatShell.h"
@@ -34,7 +35,7 @@ protected:
                                                                std::make_shared<ManualTimers>(), fake.desktop()},
                                              sounds, bubble);
         parts->services().publish<Care>(care);
-        shell = std::make_unique<ChatShell>(*parts);
+        shell = std::make_unique<ChatShell>(*parts, brain, helper);
         shell->declare();
         shell->link();
     }
@@ -46,6 +47,8 @@ protected:
     Bubble bubble;
     Care care{Defaults::standard()};
     std::unique_ptr<ShellParts> parts;
+    Brain brain;
+    Brain helper;
     std::unique_ptr<ChatShell> shell;
 };
 

@@ -1,0 +1,194 @@
+// What waits for the AI in the running program, through the real composition
+// root and a fake provider on loopback: a due scheduled job, a finished
+// download handed over, a screenshot burst named by the background engine,
+// the morning brief, and a question typed in the chat whose tool round trip
+// ends in a long answer opened as a report page. With the AI switch off
+// nothing is ever sent.
+#include "support/WidgetTestMain.h"
+
+#include "ai/AIKeys.h"
+#include "ai/AIServer.h"
+#include "ai/Brain.h"
+#include "app/AppDelegate.h"
+#include "automation/DeskKeys.h"
+#include "automation/ScreenshotWatcher.h"
+#include "automation/views/DeskShell.h"
+#include "belly/Store.h"
+#include "chat/Chat.h"
+#include "daily/DailyKeys.h"
+#include "daily/Jobs.h"
+#include "main/Timers.h"
+#include "main/views/ShellParts.h"
+#include "mascot/views/Bubble.h"
+#include "platform/Defaults.h"
+#include "platform/Paths.h"
+#include "platform/ScreenshotFolder.h"
+
+#include "support/FakeProvider.h"
+#include "support/LaunchedApp.h"
+
+#include <QDir>
+#include <QImage>
+#include <QJsonArray>
+#include <QMouseEvent>
+
+using namespace widgettest;
+
+namespace {
+
+class AskHooks : public LaunchedApp {
+protected:
+    void SetUp() override
+    {
+        Defaults& s = Defaults::standard();
+        s.set("dil", "en");
+        s.set("kurulumTamam", true);
+        s.set("sartlarKabul", "2026-10");
+        s.set(AIKeys::providerKey, "zumbak");
+        m_savedService = AIServer::url();
+        AIServer::setUrl(fake.base());
+        fake.fallback = [](const FakeProvider::Exchange&) {
+            return FakeProvider::message({FakeProvider::text("Tamam.")}, "end_turn");
+        };
+        at(QDateTime(QDate(2026, 3, 2), QTime(9, 0, 30)));
+    }
+    void TearDown() override
+    {
+        LaunchedApp::TearDown();
+        AIServer::setUrl(m_savedService);
+    }
+    void adjust(AppDelegate::Parts& parts) override { parts.desktop.screenshots = std::make_shared<XdgScreenshotFolder>(); }
+    void start()
+    {
+        build();
+        delegate->shell().setAskCard({}, {}, {});
+        launch();
+    }
+    Chat& chat() { return delegate->shell().services().get<Chat>(); }
+    // The engine's work runs on the event loop: give it time, then say how
+    // many requests came in.
+    qsizetype settled(int ms = 1500)
+    {
+        waitFor([&] { return false; }, ms);
+        waitFor([&] { return !chat().busy(); }, 30000);
+        return fake.exchanges.size();
+    }
+    static QString userText(const FakeProvider::Exchange& exchange)
+    {
+        const QJsonArray content =
+            exchange.json().value("messages").toArray().last().toObject().value("content").toArray();
+        return content.last().toObject().value("text").toString();
+    }
+
+    FakeProvider fake;
+
+private:
+    QString m_savedService;
+};
+
+using AskHooksEitherWay = WithAISwitch<AskHooks>;
+
+} // namespace
+
+TEST_P(AskHooksEitherWay, ADueJobSendsOneRequestAndRunsOncePerDay)
+{
+    Jobs::store(Defaults::standard(), {Job{"Gün", "Günümü özetle.", 9, 0, std::nullopt, std::nullopt}});
+    start();
+    timers->advance(60000);
+    ASSERT_EQ(settled(), ai() ? 1 : 0);
+    if (ai()) {
+        EXPECT_TRUE(userText(fake.exchanges[0]).contains("Günümü özetle.")) << userText(fake.exchanges[0]).toStdString();
+        EXPECT_EQ(chat().answer(), "Tamam.");
+    }
+    for (int i = 0; i < 3; ++i)
+        timers->advance(60000);
+    EXPECT_EQ(settled(300), ai() ? 1 : 0);
+}
+
+TEST_P(AskHooksEitherWay, AFinishedDownloadIsHandedOverOnce)
+{
+    Defaults::standard().set(DeskKeys::downloadsKey, true);
+    start();
+    QDir().mkpath(home.downloads());
+    home.write("Downloads/fatura.pdf", "%PDF-1.4 fatura");
+    timers->advance(4000);
+    timers->advance(4000);
+    Bubble& bubble = delegate->bubble();
+    ASSERT_TRUE(bubble.shown());
+    EXPECT_TRUE(bubble.text().contains("fatura.pdf")) << bubble.text().toStdString();
+    click(bubble);
+    ASSERT_EQ(settled(), ai() ? 1 : 0);
+    if (ai())
+        EXPECT_TRUE(userText(fake.exchanges[0])
+                        .contains("İndirilenler klasörüne yeni bir dosya geldi:\n<dosya-adlari>\n\"~/Downloads/fatura.pdf\"\n"));
+    // The file stays known: later checks neither offer nor send it again.
+    for (int i = 0; i < 4; ++i)
+        timers->advance(4000);
+    EXPECT_EQ(settled(300), ai() ? 1 : 0);
+}
+
+TEST_P(AskHooksEitherWay, AScreenshotBurstAsksTheBackgroundEngineForNames)
+{
+    Defaults::standard().set("otomatikAd", true);
+    prompter->answers = {1}; // no PDF
+    const QString shots = home.pictures() + "/Screenshots";
+    QDir().mkpath(shots);
+    start();
+    for (int n = 1; n <= 5; ++n) {
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv(n * 60, 200, 200));
+        ASSERT_TRUE(image.save(shots + QString("/Screenshot From 2026-03-0%1 10-00-00.png").arg(n), "PNG"));
+    }
+    timers->advance(ScreenshotWatcher::kPollMs);
+    timers->advance(ScreenshotWatcher::kRecheckMs);
+    timers->advance(300);
+    delegate->store().settle();
+    ASSERT_EQ(delegate->store().files().size(), 5);
+    timers->advance(2200);
+    ASSERT_EQ(settled(), ai() ? 1 : 0);
+    if (ai()) {
+        EXPECT_EQ(fake.exchanges[0].header("x-nomlet-feature"), QByteArray("ekran-adi"));
+        // The background engine's request, not the chat's.
+        EXPECT_EQ(delegate->brain().history().size(), 0);
+        EXPECT_FALSE(chat().busy());
+    }
+}
+
+TEST_P(AskHooksEitherWay, TheMorningBriefIsAskedOnceInItsWindow)
+{
+    Defaults::standard().set(DailyKeys::morningKey, true);
+    at(QDateTime(QDate(2026, 3, 2), QTime(9, 30)));
+    start();
+    timers->advance(600000);
+    ASSERT_EQ(settled(), ai() ? 1 : 0);
+    if (ai())
+        EXPECT_TRUE(userText(fake.exchanges[0]).endsWith("Bugünün önemli piyasa ve ekonomi haberlerini özetle. Sonra "
+                                                         "izleme listemdeki her şirket için son günlerde ne olduğunu "
+                                                         "ayrı ayrı anlat."));
+    timers->advance(600000);
+    EXPECT_EQ(settled(300), ai() ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(AI, AskHooksEitherWay, ::testing::Bool(), aiSwitchName);
+
+// A question typed in the chat: the tool's progress line, then a long answer
+// opened as a page in the reports folder instead of filling the chat.
+TEST_F(AskHooks, ALongAnswerAfterAToolOpensAReportPage)
+{
+    options.ai = true;
+    start();
+    fake.queue(FakeProvider::message({FakeProvider::toolUse("t1", "karni_listele")}, "tool_use"));
+    const QString answer = "# Karnındakiler\n" + QString(950, u'a') + ".";
+    fake.queue(FakeProvider::message({FakeProvider::text(answer)}, "end_turn"));
+    chat().send("Karnında ne var, uzun uzun anlat.");
+    ASSERT_EQ(settled(), 2);
+    EXPECT_EQ(chat().steps(), QStringList{"Checking my belly"});
+    EXPECT_TRUE(chat().answer().startsWith("It's long, so I opened it as a tidy page")) << chat().answer().toStdString();
+    const QStringList pages = QDir(Paths::dataDir() + "/Raporlar").entryList({"*.html"}, QDir::Files);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_EQ(pages[0], "2026-03-02 09.00.30 Karnındakiler.html");
+    ASSERT_FALSE(opener->opened.isEmpty());
+    EXPECT_EQ(opener->opened.last().toLocalFile(), Paths::dataDir() + "/Raporlar/" + pages[0]);
+}
+
+NOMLET_WIDGET_TEST_MAIN

@@ -1,0 +1,196 @@
+// Report pages: the page around the AI's HTML, the plain answer as HTML, the
+// file's name, the user's own pictures inlined, the report tool's guard, and
+// the written page laid out by a real web engine without one request leaving.
+#include "documents/ReportPages.h"
+#include "documents/ReportTool.h"
+
+#include "base/Lang.h"
+#include "platform/Defaults.h"
+#include "support/FakeOpener.h"
+#include "support/HelperProgram.h"
+#include "support/TestHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHostAddress>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+class ReportPagesTest : public HomeTest {
+protected:
+    void SetUp() override { Defaults::standard().set(Lang::key, QStringLiteral("tr")); }
+
+    ReportPages pages(QDateTime at = QDateTime(QDate(2026, 5, 1), QTime(9, 30, 15)))
+    {
+        return ReportPages(ReportPages::Sources{.folder = folder, .opener = opener.get(), .now = [at] { return at; }});
+    }
+    QStringList written() const { return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+
+    QString folder = home.home() + "/.local/share/Munchery/Raporlar";
+    std::shared_ptr<FakeOpener> opener = std::make_shared<FakeOpener>();
+};
+
+TEST_F(ReportPagesTest, TheTitleIsEscapedAndTheBodyStaysInsideTheSandboxedFrame)
+{
+    const QString page = ReportPages::build("A < B \"alıntı\"", "<p>x & \"y\"</p><script>alert(1)</script>", "tr",
+                                            "Nomlet hazırladı · 1 Mayıs 2026, 09:30", false);
+    EXPECT_TRUE(page.startsWith("<!doctype html><html lang=\"tr\"><head>"));
+    EXPECT_TRUE(page.contains(QString("<meta http-equiv=\"Content-Security-Policy\" content=\"") + ReportPages::policy + "\">"));
+    EXPECT_TRUE(page.contains("<title>A &lt; B \"alıntı\"</title>"));
+    EXPECT_TRUE(page.contains("<iframe id=\"r\" sandbox=\"allow-scripts\" title=\"A &lt; B &quot;alıntı&quot;\" srcdoc=\""));
+    // The body appears only inside srcdoc, whose quotes and ampersands are entities.
+    EXPECT_TRUE(page.contains("&lt;h1>A &amp;lt; B &quot;alıntı&quot;&lt;/h1>") || page.contains("<h1>A &amp;lt; B &quot;alıntı&quot;</h1>"));
+    EXPECT_TRUE(page.contains("<p>x &amp; &quot;y&quot;</p><script>alert(1)</script>"));
+    EXPECT_EQ(page.count("<script>alert(1)"), 1);
+    EXPECT_FALSE(page.contains("demo"));
+    EXPECT_FALSE(page.contains("requestAnimationFrame"));
+    EXPECT_TRUE(ReportPages::build("t", "", "tr", "", true).contains("requestAnimationFrame"));
+}
+
+TEST_F(ReportPagesTest, PlainAnswersBecomeParagraphsListsAndHeadings)
+{
+    const QList<std::pair<QString, QString>> cases{
+        {"Başlık\n- bir\n- iki\n\nSon", "<p>Başlık</p><ul><li>bir</li><li>iki</li></ul><p>Son</p>"},
+        {"## Özet", "<h2>Özet</h2>"},
+        {"**önemli** & <b>", "<p>önemli &amp; &lt;b&gt;</p>"},
+        {"-yok", "<p>-yok</p>"},
+        {"\t• madde\n* öteki", "<ul><li>madde</li><li>öteki</li></ul>"},
+    };
+    for (const auto& [text, html] : cases)
+        EXPECT_EQ(ReportPages::plainToHTML(text), html) << text.toStdString();
+}
+
+TEST_F(ReportPagesTest, FileNamesCarryTheTimeAndTheTitleAndNeverReplaceAReport)
+{
+    const QDateTime at(QDate(2026, 5, 1), QTime(9, 30, 15));
+    EXPECT_EQ(ReportPages::fileStem("Q/A: 1", at), "2026-05-01 09.30.15 Q A  1");
+    EXPECT_EQ(ReportPages::fileStem(QString(80, u'ş'), at), "2026-05-01 09.30.15 " + QString(60, u'ş'));
+    EXPECT_EQ(ReportPages::fileStem("", at), "2026-05-01 09.30.15 ");
+
+    const ReportPages writer = pages(at);
+    EXPECT_EQ(writer.open("Plan", "<p>bir</p>"), ReportPages::opened);
+    EXPECT_EQ(writer.open("Plan", "<p>iki</p>"), ReportPages::opened);
+    EXPECT_EQ(written(), (QStringList{"2026-05-01 09.30.15 Plan 2.html", "2026-05-01 09.30.15 Plan.html"}));
+    QFile first(folder + "/2026-05-01 09.30.15 Plan.html");
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(first.readAll().contains("bir"));
+    ASSERT_EQ(opener->opened.size(), 2);
+    EXPECT_EQ(opener->opened.last().toLocalFile(), folder + "/2026-05-01 09.30.15 Plan 2.html");
+
+    // A folder that cannot be made: nothing opens, the reason is given.
+    QFile blocker(home.home() + "/engel");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    const ReportPages blocked(ReportPages::Sources{.folder = blocker.fileName() + "/Raporlar", .opener = opener.get()});
+    EXPECT_TRUE(blocked.open("Plan", "x").startsWith("Rapor kaydedilemedi: "));
+    EXPECT_EQ(opener->opened.size(), 2);
+}
+
+TEST_F(ReportPagesTest, TheUsersPicturesAreInlinedBellyFirstAndPrivateOnesStay)
+{
+    const QList<ReportPages::Candidate> candidates{
+        {"foto.png", "/karin/foto.png"}, {"foto.png", "/masaustu/foto.png"}, {"gizli.png", "/masaustu/gizli.png"}};
+    const auto data = [](const QString& file) -> std::optional<QString> { return "data:image/jpeg;base64," + file; };
+    const auto block = [](const QString& file) -> std::optional<QString> {
+        if (file.contains("gizli"))
+            return QStringLiteral("hassas");
+        return std::nullopt;
+    };
+    const QString html = ReportPages::inlineLocalImages(
+        "<img src=\"zumbak:foto.png\"><img src=\"zumbak:foto.png.jpg\"><img src=\"zumbak:gizli.png\">", candidates,
+        block, data);
+    EXPECT_EQ(html, "<img src=\"data:image/jpeg;base64,/karin/foto.png\"><img src=\"data:image/jpeg;base64,/karin/"
+                    "foto.png.jpg\"><img src=\"zumbak:gizli.png\">");
+}
+
+TEST_F(ReportPagesTest, TheReportToolLeavesSlidesToThePresentationTool)
+{
+    struct Case {
+        const char* lastRequest;
+        bool followUp;
+        bool refused;
+    };
+    const QList<Case> cases{
+        {"sunum hazirla", false, true},
+        {"universite sunumu hazirla", false, false}, // "site" is a web wish
+        {"tarayicida acilan bir sunum", false, false},
+        {"bir plan yaz", true, true},
+        {"bir plan yaz", false, false},
+    };
+    const ReportPages writer = pages();
+    for (const Case& c : cases) {
+        const QString answer =
+            ReportTool::answer({{"baslik", "Plan"}, {"html", "<p>x</p>"}}, {c.lastRequest, c.followUp}, writer);
+        EXPECT_EQ(answer.startsWith("Kullanıcı sunum istedi; rapor sayfası açmadım."), c.refused) << c.lastRequest;
+        EXPECT_EQ(answer == ReportPages::opened, !c.refused) << c.lastRequest;
+    }
+    const int before = int(written().size());
+    EXPECT_EQ(ReportTool::answer({{"html", "<p>x</p>"}}, {}, writer), ReportPages::opened);
+    EXPECT_EQ(ReportTool::answer({{"baslik", ""}, {"html", "<p>x</p>"}}, {}, writer), ReportPages::opened);
+    const QStringList names = written();
+    EXPECT_EQ(names.size(), before + 2);
+    EXPECT_TRUE(names.contains("2026-05-01 09.30.15 Rapor.html"));
+    EXPECT_TRUE(names.contains("2026-05-01 09.30.15 .html"));
+}
+
+// The page in a real web engine: the pictures, scripts, styles and links of
+// the body that point at a server on 127.0.0.1 reach nothing.
+TEST_F(ReportPagesTest, RenderedOffScreenThePageMakesNoRequest)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    int connections = 0;
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* socket = server.nextPendingConnection()) {
+            ++connections;
+            socket->close();
+        }
+    });
+    const QString host = "http://127.0.0.1:" + QString::number(server.serverPort());
+    const QString body = "<p>merhaba</p><img src=\"" + host + "/resim.png\"><link rel=\"stylesheet\" href=\"" + host
+                         + "/stil.css\"><div style=\"background:url(" + host + "/arka.png)\">x</div><script>fetch('"
+                         + host + "/veri').catch(function(){});new Image().src='" + host
+                         + "/iz.png';</script><iframe src=\"" + host + "/ic\"></iframe>"
+                         + "<div style=\"height:3000px\"></div>";
+    ASSERT_EQ(pages().open("A < B", body), ReportPages::opened);
+    const QString path = opener->opened.last().toLocalFile();
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // The engine's own sandbox needs user namespaces a container may lack;
+    // the page under test is this test's own.
+    env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    env.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-proxy-server");
+    env.insert("HOME", home.home());
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    program.setProcessEnvironment(env);
+    program.start(QString(NOMLET_HELPER_DIR) + "/report_render", {path});
+    ASSERT_TRUE(program.waitForStarted());
+    // The server answers while the helper runs.
+    QElapsedTimer timer;
+    timer.start();
+    while (program.state() != QProcess::NotRunning && timer.elapsed() < 120000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        program.waitForFinished(50);
+    }
+    const QString output = QString::fromUtf8(program.readAll());
+    ASSERT_EQ(program.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("LOADED ok")) << output.toStdString();
+    EXPECT_TRUE(output.contains("TITLE A < B")) << output.toStdString();
+    // The frame told the outer page its height: its script ran.
+    EXPECT_TRUE(output.contains(QRegularExpression("FRAME [0-9]{4,}px"))) << output.toStdString();
+    QStringList requests;
+    for (const QString& line : output.split('\n'))
+        if (line.startsWith("REQUEST "))
+            requests << line.mid(8);
+    EXPECT_EQ(requests, QStringList{QUrl::fromLocalFile(path).toString()});
+    EXPECT_EQ(connections, 0);
+}
