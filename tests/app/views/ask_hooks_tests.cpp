@@ -4,6 +4,7 @@
 // the morning brief, and a question typed in the chat whose tool round trip
 // ends in a long answer opened as a report page. With the AI switch off
 // nothing is ever sent.
+
 #include "support/WidgetTestMain.h"
 
 #include "ai/AIKeys.h"
@@ -23,6 +24,7 @@
 #include "platform/Defaults.h"
 #include "platform/Paths.h"
 #include "platform/ScreenshotFolder.h"
+#include "tools/ToolCatalogue.h"
 
 #include "support/FakeProvider.h"
 #include "support/LaunchedApp.h"
@@ -30,6 +32,7 @@
 #include <QDir>
 #include <QImage>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QMouseEvent>
 
 using namespace widgettest;
@@ -189,6 +192,30 @@ TEST_F(AskHooks, ALongAnswerAfterAToolOpensAReportPage)
     EXPECT_EQ(pages[0], "2026-03-02 09.00.30 Karnındakiler.html");
     ASSERT_FALSE(opener->opened.isEmpty());
     EXPECT_EQ(opener->opened.last().toLocalFile(), Paths::dataDir() + "/Raporlar/" + pages[0]);
+}
+
+// The model's report tool writes its page through the chat's report pages:
+// the file in the reports folder, opened, and the tool's answer saying so.
+TEST_F(AskHooks, TheReportToolWritesAPageAndSaysSo)
+{
+    options.ai = true;
+    start();
+    fake.queue(FakeProvider::message(
+        {FakeProvider::toolUse("t1", "rapor_ac", {{"baslik", "Haftalık plan"}, {"html", "<h1>Plan</h1><p>Pazartesi</p>"}})},
+        "tool_use"));
+    fake.queue(FakeProvider::message({FakeProvider::text("Açtım.")}, "end_turn"));
+    chat().send("Haftalık planımı web sayfası olarak hazırla.");
+    ASSERT_EQ(settled(), 2);
+    const QStringList pages = QDir(Paths::dataDir() + "/Raporlar").entryList({"*.html"}, QDir::Files);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages[0].endsWith("Haftalık plan.html")) << pages[0].toStdString();
+    ASSERT_FALSE(opener->opened.isEmpty());
+    EXPECT_EQ(opener->opened.last().toLocalFile(), Paths::dataDir() + "/Raporlar/" + pages[0]);
+    const QJsonArray sent = fake.exchanges.last().json().value("messages").toArray().last().toObject().value("content").toArray();
+    ASSERT_FALSE(sent.isEmpty());
+    const QString result = sent.first().toObject().value("content").toVariant().toString()
+                           + QJsonDocument(sent.first().toObject()).toJson();
+    EXPECT_FALSE(result.contains(ToolCatalogue::kNotYet)) << result.toStdString();
 }
 
 NOMLET_WIDGET_TEST_MAIN
