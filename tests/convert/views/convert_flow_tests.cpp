@@ -224,7 +224,6 @@ TEST_F(Flow, ANewConversionClosesTheWaitingCardAndItsOutputStaysInTheBelly)
 // stays in the belly and nothing of it lands anywhere.
 TEST_F(Flow, HidingTheCardsClosesThePlaceCardWithoutAnAnswer)
 {
-    shell->declare();
     CardView* card = convertToCard(picture("film.png"), pdf());
     parts->hideCards();
     EXPECT_FALSE(shell->placeBubble().isShown());
