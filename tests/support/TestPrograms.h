@@ -8,6 +8,9 @@
 #include <memory>
 #include <vector>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 // Programs a test starts beside it, ended (newest first, each by its own
 // process id) when the test is done with them.
 class TestPrograms {
@@ -22,6 +25,9 @@ public:
         auto p = std::make_unique<QProcess>();
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // Ends with the test program even when it crashes: a helper left
+        // running keeps the test runner's output open, and the run never ends.
+        p->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
         p->start(program, arguments);
         p->waitForStarted(5000);
         m_programs.push_back(std::move(p));
