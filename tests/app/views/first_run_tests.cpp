@@ -231,7 +231,12 @@ TEST_F(FirstRun, EscapeEndsTheTourAtAnyStepAndPutsEverythingBack)
         EXPECT_FALSE(delegate->popover()->isVisible());
         EXPECT_FALSE(delegate->menu()->isVisible());
         EXPECT_TRUE(escapeFreeForOthers());
-        delegate->store().settle();
+        // The spit runs on the belly's queue and the Trash follows 1.5 s after
+        // it: under load both can end after the play above.
+        for (int i = 0; i < 20 && QFile::exists(sample()); ++i) {
+            delegate->store().settle();
+            play(500);
+        }
         QCoreApplication::processEvents();
         // The sample left the belly, eaten or not, and went to the Trash.
         EXPECT_FALSE(QFile::exists(sample()));
