@@ -1,6 +1,7 @@
 #include "tools/ToolCatalogue.h"
 
 #include "tools/DeskTools.h"
+#include "tools/MemoryTools.h"
 
 #include <QJsonArray>
 
@@ -70,7 +71,9 @@ const QStringList& working()
 {
     static const QStringList names = {"masaustunu_listele", "karni_listele",  "klasorle",
                                       "masaustunden_ye",    "masaustunun_hepsini_ye", "tukur",
-                                      "her_seyi_geri_koy",  "buluta_kopyala", "dosyalara_bak"};
+                                      "her_seyi_geri_koy",  "buluta_kopyala", "dosyalara_bak",
+                                      "zamanli_is_ekle",    "zamanli_is_sil", "adini_kaydet",
+                                      "hatirla",            "unut",           "mod_kaydet"};
     return names;
 }
 
@@ -182,7 +185,8 @@ QList<Entry> ownEntries()
 }
 
 // The handler of a working entry, holding the desk tools weakly.
-Brain::Tool attach(const Entry& entry, Kind kind, const std::weak_ptr<DeskTools>& weak)
+Brain::Tool attach(const Entry& entry, Kind kind, const std::weak_ptr<DeskTools>& weak,
+                   const std::weak_ptr<MemoryTools>& memory)
 {
     using Text = std::function<QString(DeskTools&, const QJsonObject&)>;
     static const QHash<QString, Text> texts = {
@@ -195,6 +199,21 @@ Brain::Tool attach(const Entry& entry, Kind kind, const std::weak_ptr<DeskTools>
         {"her_seyi_geri_koy", [](DeskTools& d, const QJsonObject&) { return d.putEverythingBack(); }},
         {"buluta_kopyala", [](DeskTools& d, const QJsonObject& a) { return d.copyToCloud(a); }},
     };
+    using Kept = std::function<QString(MemoryTools&, const QJsonObject&)>;
+    static const QHash<QString, Kept> kept = {
+        {"zamanli_is_ekle", [](MemoryTools& m, const QJsonObject& a) { return m.addJob(a); }},
+        {"zamanli_is_sil", [](MemoryTools& m, const QJsonObject& a) { return m.removeJob(a); }},
+        {"adini_kaydet", [](MemoryTools& m, const QJsonObject& a) { return m.saveName(a); }},
+        {"hatirla", [](MemoryTools& m, const QJsonObject& a) { return m.remember(a); }},
+        {"unut", [](MemoryTools& m, const QJsonObject& a) { return m.forget(a); }},
+        {"mod_kaydet", [](MemoryTools& m, const QJsonObject& a) { return m.saveMode(a); }},
+    };
+    if (kept.contains(entry.name))
+        return Brain::Tool(entry.name, entry.description, entry.properties, entry.required,
+                           [memory, run = kept.value(entry.name)](const QJsonObject& arguments) {
+                               const std::shared_ptr<MemoryTools> tools = memory.lock();
+                               return tools ? run(*tools, arguments) : QString();
+                           });
     if (entry.name == QLatin1String("dosyalara_bak"))
         return Brain::Tool::looking(entry.name, entry.description, entry.properties, entry.required,
                                     [weak](const QJsonObject& arguments) {
@@ -242,7 +261,7 @@ QStringList waiting()
     return result;
 }
 
-QList<Brain::Tool> make(const std::weak_ptr<DeskTools>& desk)
+QList<Brain::Tool> make(const std::weak_ptr<DeskTools>& desk, const std::weak_ptr<MemoryTools>& memory)
 {
     QHash<QString, Entry> byName;
     for (const Entry& entry : ownEntries() + outputEntries())
@@ -251,7 +270,7 @@ QList<Brain::Tool> make(const std::weak_ptr<DeskTools>& desk)
     for (const Row& row : kRows) {
         const QString name = QString::fromLatin1(row.name);
         Q_ASSERT_X(byName.contains(name), "ToolCatalogue::make", row.name);
-        tools << attach(byName.value(name), row.kind, desk);
+        tools << attach(byName.value(name), row.kind, desk, memory);
     }
     return tools;
 }

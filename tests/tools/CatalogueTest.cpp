@@ -160,8 +160,7 @@ TEST(Catalogue, EntriesOfLaterVersionsSayNotYet)
 {
     EXPECT_EQ(ToolCatalogue::waiting(),
               (QStringList{"claude_da_ac", "rapor_ac", "belge_olustur", "tablo_olustur", "sunum_olustur", "gorsel_uret",
-                           "notlara_yaz", "google_docs_ac", "zamanli_is_ekle", "zamanli_is_sil", "adini_kaydet",
-                           "hatirla", "unut", "ekrana_bak", "dosya_tasi", "mod_kaydet", "yeniden_adlandir",
+                           "notlara_yaz", "google_docs_ac", "ekrana_bak", "dosya_tasi", "yeniden_adlandir",
                            "dosyalari_ac", "sayfa_oku", "adres_ac", "panoya_kopyala", "disk_tara", "fiyat_bak",
                            "izleme_listesini_ayarla"}));
     for (const Brain::Tool& t : catalogue()) {
