@@ -140,11 +140,14 @@ void ChatShell::link()
     m_peers.connections = m_parts.services().find<Connections>();
     m_peers.care = m_parts.services().find<Care>();
     m_ask->setTally({.usage = m_parts.services().find<UsageStats>(), .companion = m_parts.services().find<Companion>()});
-    // The report tool writes through the chat's pages, with the request's own words.
-    if (ToolsShell* tools = m_parts.services().find<ToolsShell>())
+    // The report tool writes through the chat's pages, with the request's own
+    // words; the mode tool saves into the chat's modes.
+    if (ToolsShell* tools = m_parts.services().find<ToolsShell>()) {
         tools->answer(QStringLiteral("rapor_ac"), [this](const QJsonObject& arguments) {
             return ReportTool::answer(arguments, {m_ask->lastRequest(), m_ask->slideFollowUp()}, *m_reports);
         });
+        tools->saveModesWith([this](const QString& name, const QString& prompt) { m_chat->addMode(name, prompt); });
+    }
     installHooks();
 }
 

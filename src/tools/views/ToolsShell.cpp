@@ -1,6 +1,7 @@
 #include "tools/views/ToolsShell.h"
 
 #include "ai/AILog.h"
+#include "ai/MemoryFile.h"
 #include "belly/Store.h"
 #include "belly/views/BellyShell.h"
 #include "main/views/ShellParts.h"
@@ -10,6 +11,7 @@
 #include "privacy/Privacy.h"
 #include "tools/DeskTools.h"
 #include "tools/HomeGuard.h"
+#include "tools/MemoryTools.h"
 #include "tools/Permission.h"
 #include "tools/ToolCatalogue.h"
 #include "tools/ToolRunner.h"
@@ -87,9 +89,33 @@ std::shared_ptr<DeskTools> ToolsShell::makeDesk()
     return desk;
 }
 
+std::shared_ptr<MemoryTools> ToolsShell::makeMemory()
+{
+    QPointer<ToolsShell> self(this);
+    MemoryTools::Hands hands;
+    hands.settings = &m_parts.settings();
+    // The chat's memory file, which its system prompt reads back.
+    const MemoryFile* memory = m_parts.services().find<MemoryFile>();
+    hands.memory = memory ? *memory : MemoryFile(Paths::dataDir());
+    hands.addMode = [self](const QString& name, const QString& prompt) {
+        if (!self || !self->m_addMode)
+            return false;
+        self->m_addMode(name, prompt);
+        return true;
+    };
+    hands.log = [self](const QString& line) {
+        if (self)
+            self->aiLog(line);
+    };
+    hands.now = [self] { return self ? self->m_parts.now() : QDateTime::currentDateTime(); };
+    auto tools = std::make_shared<MemoryTools>(std::move(hands));
+    m_memories << tools;
+    return tools;
+}
+
 QList<Brain::Tool> ToolsShell::makeTools()
 {
-    QList<Brain::Tool> tools = ToolCatalogue::make(makeDesk());
+    QList<Brain::Tool> tools = ToolCatalogue::make(makeDesk(), makeMemory());
     for (Brain::Tool& tool : tools)
         if (const auto work = m_answers.constFind(tool.name); work != m_answers.cend())
             tool = Brain::Tool(tool.name, tool.description, tool.properties, tool.required, *work);
@@ -99,6 +125,11 @@ QList<Brain::Tool> ToolsShell::makeTools()
 void ToolsShell::answer(const QString& name, std::function<QString(const QJsonObject&)> work)
 {
     m_answers.insert(name, std::move(work));
+}
+
+void ToolsShell::saveModesWith(std::function<void(const QString&, const QString&)> add)
+{
+    m_addMode = std::move(add);
 }
 
 bool ToolsShell::confirm(const QString& title, const QString& reason, const QString& detail)

@@ -16,6 +16,7 @@
 class AILog;
 class BellyShell;
 class DeskTools;
+class MemoryTools;
 class Privacy;
 class ShellParts;
 class Store;
@@ -41,6 +42,9 @@ public:
     // pages of the chat): the entry keeps its name, text and schema, and
     // catalogues made from now on answer with `work`.
     void answer(const QString& name, std::function<QString(const QJsonObject&)> work);
+    // How the mode tool saves a one-click mode: the chat's list, which
+    // replaces a mode of the same name in any case.
+    void saveModesWith(std::function<void(const QString& name, const QString& prompt)> add);
 
     // The permission question; true when the user allowed.
     bool confirm(const QString& title, const QString& reason, const QString& detail);
@@ -64,6 +68,7 @@ public:
 
 private:
     std::shared_ptr<DeskTools> makeDesk();
+    std::shared_ptr<MemoryTools> makeMemory();
     ToolFiles::Sources sources() const;
 
     ShellParts& m_parts;
@@ -76,4 +81,6 @@ private:
     QHash<QString, std::function<QString(const QJsonObject&)>> m_answers;
     // One set of handlers per engine's catalogue.
     QList<std::shared_ptr<DeskTools>> m_desks;
+    QList<std::shared_ptr<MemoryTools>> m_memories;
+    std::function<void(const QString&, const QString&)> m_addMode;
 };

@@ -6,8 +6,11 @@
 
 #include "ai/AIKeys.h"
 #include "ai/Brain.h"
+#include "ai/MemoryFile.h"
 #include "app/AppDelegate.h"
 #include "belly/Store.h"
+#include "chat/Chat.h"
+#include "daily/Jobs.h"
 #include "main/views/ShellParts.h"
 #include "platform/Defaults.h"
 #include "platform/Paths.h"
@@ -145,6 +148,39 @@ TEST_F(ToolsApp, ListTidyLookEatSpitThenPutEverythingBack)
     const QString logged = QString::fromUtf8(log.readAll());
     EXPECT_TRUE(logged.contains("  KLASOR Faturalar: 3 taşındı, 0 taşınamadı\n")) << logged.toStdString();
     EXPECT_TRUE(logged.contains("  GERI KOY karin 1 tasima 3 sorun 0\n")) << logged.toStdString();
+}
+
+// What the model keeps lands where the chat and the job runner read it: the
+// note in the chat's memory file, the mode among the chat's chips and in
+// "modlar", the job in "zamanliIsler".
+TEST_F(ToolsApp, KeptThingsReachTheChatAndTheJobs)
+{
+    fake.queue(FakeProvider::completion(
+        QJsonValue::Null, {FakeProvider::toolCall("c1", "hatirla", arguments({{"not", "Çayı şekersiz içer."}}))}));
+    fake.queue(FakeProvider::completion(
+        QJsonValue::Null,
+        {FakeProvider::toolCall("c2", "mod_kaydet", arguments({{"ad", "Günlük özet"}, {"talimat", "Günü özetle."}}))}));
+    fake.queue(FakeProvider::completion(
+        QJsonValue::Null, {FakeProvider::toolCall("c3", "zamanli_is_ekle",
+                                                  arguments({{"ad", "Özet"}, {"talimat", "Günü özetle."},
+                                                             {"saat", "21:30"}, {"gun", "Cuma"}}))}));
+    fake.queue(FakeProvider::completion(QStringLiteral("Tamam.")));
+    ASSERT_TRUE(ask(QStringLiteral("Bunları aklında tut.")).ok());
+    EXPECT_EQ(toolResult(1), QString("Hafızaya yazıldı."));
+    EXPECT_EQ(toolResult(2), QString("\"Günlük özet\" modu kaydedildi."));
+    EXPECT_EQ(toolResult(3), QString("Kuruldu: Özet (her cuma 21:30): Günü özetle."));
+
+    Services& services = delegate->shell().services();
+    ASSERT_NE(services.find<MemoryFile>(), nullptr);
+    EXPECT_EQ(services.find<MemoryFile>()->lines(), QStringList{"Çayı şekersiz içer."});
+    ASSERT_NE(services.find<Chat>(), nullptr);
+    const QList<Mode>& modes = services.find<Chat>()->modes();
+    ASSERT_FALSE(modes.isEmpty());
+    EXPECT_EQ(modes.last().name, QString("Günlük özet"));
+    EXPECT_EQ(Chat::loadModes(Defaults::standard()), modes);
+    const QList<Job> jobs = Jobs::load(Defaults::standard());
+    ASSERT_EQ(jobs.size(), 1);
+    EXPECT_EQ(jobs.first().weekday, 6);
 }
 
 } // namespace
