@@ -12,6 +12,15 @@
 
 namespace {
 
+Job job(const char* name)
+{
+    Job j;
+    j.name = QString::fromUtf8(name);
+    j.prompt = "p";
+    j.hour = 9;
+    return j;
+}
+
 class MemoryToolsTest : public HomeTest {
 protected:
     void SetUp() override
@@ -140,12 +149,6 @@ TEST_F(MemoryToolsTest, LastRunOfANewJob)
 
 TEST_F(MemoryToolsTest, RemovingJobs)
 {
-    const auto job = [](const char* name) { Job j;
-        j.name = QString::fromUtf8(name);
-        j.prompt = "p";
-        j.hour = 9;
-        return j;
-    };
     Jobs::store(Defaults::standard(), {job("Sabah özeti"), job("Akşam özeti"), job("SABAH ÖZETİ"), job("Spor")});
 
     EXPECT_EQ(tools->removeJob({}), QString());
@@ -164,12 +167,6 @@ TEST_F(MemoryToolsTest, RemovingJobs)
 
 TEST_F(MemoryToolsTest, TwoJobsOfOneNameGoTogether)
 {
-    const auto job = [](const char* name) { Job j;
-        j.name = QString::fromUtf8(name);
-        j.prompt = "p";
-        j.hour = 9;
-        return j;
-    };
     Jobs::store(Defaults::standard(), {job("Spor"), job("Kitap"), job("SPOR")});
     EXPECT_EQ(tools->removeJob({{"ad", "spor"}}), "2 zamanlı iş kaldırıldı.");
     ASSERT_EQ(jobs().size(), 1);
