@@ -1,6 +1,8 @@
 #include "tools/ToolCatalogue.h"
 
 #include "tools/DeskTools.h"
+#include "tools/DocumentTool.h"
+#include "tools/TableTool.h"
 
 #include <QJsonArray>
 
@@ -70,7 +72,8 @@ const QStringList& working()
 {
     static const QStringList names = {"masaustunu_listele", "karni_listele",  "klasorle",
                                       "masaustunden_ye",    "masaustunun_hepsini_ye", "tukur",
-                                      "her_seyi_geri_koy",  "buluta_kopyala", "dosyalara_bak"};
+                                      "her_seyi_geri_koy",  "buluta_kopyala", "dosyalara_bak",
+                                      "belge_olustur",      "tablo_olustur"};
     return names;
 }
 
@@ -194,6 +197,8 @@ Brain::Tool attach(const Entry& entry, Kind kind, const std::weak_ptr<DeskTools>
         {"tukur", [](DeskTools& d, const QJsonObject& a) { return d.spit(a); }},
         {"her_seyi_geri_koy", [](DeskTools& d, const QJsonObject&) { return d.putEverythingBack(); }},
         {"buluta_kopyala", [](DeskTools& d, const QJsonObject& a) { return d.copyToCloud(a); }},
+        {"tablo_olustur",
+         [](DeskTools& d, const QJsonObject& a) { return TableTool::answer(a, d.files().desktopFolder(), d.opener()); }},
     };
     if (entry.name == QLatin1String("dosyalara_bak"))
         return Brain::Tool::looking(entry.name, entry.description, entry.properties, entry.required,
@@ -201,6 +206,13 @@ Brain::Tool attach(const Entry& entry, Kind kind, const std::weak_ptr<DeskTools>
                                         const std::shared_ptr<DeskTools> desk = weak.lock();
                                         return desk ? desk->look(arguments) : BrainOutput{};
                                     });
+    // Without stock photos to wait for, the document is written at once.
+    if (entry.name == QLatin1String("belge_olustur"))
+        return Brain::Tool::slow(entry.name, entry.description, entry.properties, entry.required,
+                                 [weak](const QJsonObject& arguments, Brain::Reply reply) {
+                                     const std::shared_ptr<DeskTools> desk = weak.lock();
+                                     reply({desk ? DocumentTool::answer(arguments, *desk) : QString(), {}});
+                                 });
     if (texts.contains(entry.name))
         return Brain::Tool(entry.name, entry.description, entry.properties, entry.required,
                            [weak, run = texts.value(entry.name)](const QJsonObject& arguments) {

@@ -159,7 +159,7 @@ TEST(Catalogue, TheInterfaceLanguageChangesNothing)
 TEST(Catalogue, EntriesOfLaterVersionsSayNotYet)
 {
     EXPECT_EQ(ToolCatalogue::waiting(),
-              (QStringList{"claude_da_ac", "rapor_ac", "belge_olustur", "tablo_olustur", "sunum_olustur", "gorsel_uret",
+              (QStringList{"claude_da_ac", "rapor_ac", "sunum_olustur", "gorsel_uret",
                            "notlara_yaz", "google_docs_ac", "zamanli_is_ekle", "zamanli_is_sil", "adini_kaydet",
                            "hatirla", "unut", "ekrana_bak", "dosya_tasi", "mod_kaydet", "yeniden_adlandir",
                            "dosyalari_ac", "sayfa_oku", "adres_ac", "panoya_kopyala", "disk_tara", "fiyat_bak",
