@@ -52,7 +52,10 @@ TEST_F(Output, DocumentKindsNamesAndRefusals)
 
     // Stems, table of cases.
     const QList<std::pair<QString, QString>> stems = {
-        {"  Plan/2025: Q1 ", "Plan-2025- Q1"}, {".gizli", "Belge"}, {"   ", "Belge"}, {"Pazarlama Planı", "Pazarlama Planı"}};
+        {"  Plan/2025: Q1 ", "Plan-2025- Q1"},
+        {".gizli", "Belge"},
+        {"   ", "Belge"},
+        {"Pazarlama Planı", "Pazarlama Planı"}};
     for (const auto& [given, wanted] : stems)
         EXPECT_EQ(DocumentTool::stem(given), wanted) << given.toStdString();
 
@@ -91,9 +94,11 @@ TEST_F(Output, CsvStartsWithTheByteOrderMarkAndKeepsPlaceholders)
 TEST_F(Output, WordFileWithTheUsersPictureReadByPythonDocx)
 {
     DocumentFixtures::picture(800, 400).save(desk + "/tatil.png");
+    DocumentFixtures::picture(300, 200).save(desk + "/pasaport.png");
     const QString content = "<h1>Gezi</h1><p>Merhaba <b>dünya</b></p><ul><li>bir</li><li>iki</li></ul>"
                             "<img src=\"zumbak:tatil.png\"><img src=\"foto:barcelona beach\">"
-                            "<img src=\"zumbak:yok.png\"><table><tr><th>Ay</th></tr><tr><td>Ocak</td></tr></table>";
+                            "<img src=\"zumbak:yok.png\"><img src=\"zumbak:pasaport.png\">"
+                            "<table><tr><th>Ay</th></tr><tr><td>Ocak</td></tr></table>";
     EXPECT_EQ(DocumentTool::answer(document("Gezi Planı", "docx", content, false), *tools),
               "Oluşturuldu: masaüstünde Gezi Planı.docx.");
     const QString path = desk + "/Gezi Planı.docx";
@@ -106,8 +111,8 @@ TEST_F(Output, WordFileWithTheUsersPictureReadByPythonDocx)
                                 {path});
     for (const char* line : {"Heading 1|Gezi", "Merhaba dünya", "|bir", "|iki", "tables 1 Ocak"})
         EXPECT_TRUE(read.contains(QString::fromUtf8(line))) << line << '\n' << read.toStdString();
-    // Only the user's picture: no stock photo in this version, a name that
-    // matches nothing is left out. 800 px wide at 96 dpi is 7,620,000 EMU,
+    // Only the user's picture: no stock photo in this version; a name that
+    // matches nothing and a private picture are left out. 800 px wide at 96 dpi is 7,620,000 EMU,
     // shrunk to the page.
     EXPECT_EQ(read.count("picture"), 1) << read.toStdString();
     EXPECT_TRUE(read.contains("picture 5900000")) << read.toStdString();
