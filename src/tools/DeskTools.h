@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class Opener;
 class Privacy;
 class Store;
 
@@ -30,6 +31,8 @@ public:
         std::function<void()> spat;
         // One line of the AI log.
         std::function<void(const QString&)> log;
+        // Opens what the output tools wrote; none opens nothing.
+        Opener* opener = nullptr;
     };
 
     explicit DeskTools(Hands hands);
@@ -41,6 +44,7 @@ public:
     static constexpr const char* kDateFormat = "yyyy-MM-dd HH:mm";
 
     const ToolFiles& files() const { return m_files; }
+    Opener* opener() const { return m_hands.opener; }
 
     QString listDesktop() const;
     QString listBelly() const;

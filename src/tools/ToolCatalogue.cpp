@@ -1,7 +1,9 @@
 #include "tools/ToolCatalogue.h"
 
 #include "tools/DeskTools.h"
+#include "tools/DocumentTool.h"
 #include "tools/MemoryTools.h"
+#include "tools/TableTool.h"
 
 #include <QJsonArray>
 
@@ -73,7 +75,8 @@ const QStringList& working()
                                       "masaustunden_ye",    "masaustunun_hepsini_ye", "tukur",
                                       "her_seyi_geri_koy",  "buluta_kopyala", "dosyalara_bak",
                                       "zamanli_is_ekle",    "zamanli_is_sil", "adini_kaydet",
-                                      "hatirla",            "unut",           "mod_kaydet"};
+                                      "hatirla",            "unut",           "mod_kaydet",
+                                      "belge_olustur",      "tablo_olustur"};
     return names;
 }
 
@@ -198,6 +201,8 @@ Brain::Tool attach(const Entry& entry, Kind kind, const std::weak_ptr<DeskTools>
         {"tukur", [](DeskTools& d, const QJsonObject& a) { return d.spit(a); }},
         {"her_seyi_geri_koy", [](DeskTools& d, const QJsonObject&) { return d.putEverythingBack(); }},
         {"buluta_kopyala", [](DeskTools& d, const QJsonObject& a) { return d.copyToCloud(a); }},
+        {"tablo_olustur",
+         [](DeskTools& d, const QJsonObject& a) { return TableTool::answer(a, d.files().desktopFolder(), d.opener()); }},
     };
     using Kept = std::function<QString(MemoryTools&, const QJsonObject&)>;
     static const QHash<QString, Kept> kept = {
@@ -220,6 +225,13 @@ Brain::Tool attach(const Entry& entry, Kind kind, const std::weak_ptr<DeskTools>
                                         const std::shared_ptr<DeskTools> desk = weak.lock();
                                         return desk ? desk->look(arguments) : BrainOutput{};
                                     });
+    // Without stock photos to wait for, the document is written at once.
+    if (entry.name == QLatin1String("belge_olustur"))
+        return Brain::Tool::slow(entry.name, entry.description, entry.properties, entry.required,
+                                 [weak](const QJsonObject& arguments, Brain::Reply reply) {
+                                     const std::shared_ptr<DeskTools> desk = weak.lock();
+                                     reply({desk ? DocumentTool::answer(arguments, *desk) : QString(), {}});
+                                 });
     if (texts.contains(entry.name))
         return Brain::Tool(entry.name, entry.description, entry.properties, entry.required,
                            [weak, run = texts.value(entry.name)](const QJsonObject& arguments) {

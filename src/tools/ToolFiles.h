@@ -29,6 +29,7 @@ public:
     static constexpr int kContainmentFrom = 10;
 
     const QString& desktopFolder() const { return m_sources.desktop; }
+    Privacy* privacy() const { return m_sources.privacy; }
     QList<EatenFile> belly() const;
 
     // The Desktop's items (files, folders alike; no descent), newest first by

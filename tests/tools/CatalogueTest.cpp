@@ -159,7 +159,7 @@ TEST(Catalogue, TheInterfaceLanguageChangesNothing)
 TEST(Catalogue, EntriesOfLaterVersionsSayNotYet)
 {
     EXPECT_EQ(ToolCatalogue::waiting(),
-              (QStringList{"claude_da_ac", "rapor_ac", "belge_olustur", "tablo_olustur", "sunum_olustur", "gorsel_uret",
+              (QStringList{"claude_da_ac", "rapor_ac", "sunum_olustur", "gorsel_uret",
                            "notlara_yaz", "google_docs_ac", "ekrana_bak", "dosya_tasi", "yeniden_adlandir",
                            "dosyalari_ac", "sayfa_oku", "adres_ac", "panoya_kopyala", "disk_tara", "fiyat_bak",
                            "izleme_listesini_ayarla"}));

@@ -6,6 +6,7 @@
 #include "tools/DeskTools.h"
 
 #include "support/DiskPrint.h"
+#include "support/FakeOpener.h"
 #include "support/PrivateDisplay.h"
 #include "support/TestHome.h"
 
@@ -41,6 +42,7 @@ protected:
         };
         hands.spat = [this] { ++spits; };
         hands.log = [this](const QString& line) { logLines << line; };
+        hands.opener = &opener;
         tools = std::make_unique<DeskTools>(std::move(hands));
     }
 
@@ -86,6 +88,7 @@ protected:
     }
 
     QString desk;
+    FakeOpener opener;
     Privacy privacy{&Defaults::standard()};
     std::unique_ptr<Store> store;
     std::unique_ptr<DeskTools> tools;

@@ -65,6 +65,7 @@ std::shared_ptr<DeskTools> ToolsShell::makeDesk()
     DeskTools::Hands hands;
     hands.files = sources();
     hands.store = m_store;
+    hands.opener = &m_parts.opener();
     hands.feed = [self](const QStringList& paths) {
         if (!self || !self->m_belly)
             return;

@@ -183,6 +183,34 @@ TEST_F(ToolsApp, KeptThingsReachTheChatAndTheJobs)
     EXPECT_EQ(jobs.first().weekday, 6);
 }
 
+TEST_F(ToolsApp, TheModelWritesAWordFileAPdfACsvAndAWorkbookOnTheDesktop)
+{
+    const QString html = QStringLiteral("<h1>Plan</h1><p>Merhaba</p>");
+    const auto document = [&](const char* id, const char* kind) {
+        return FakeProvider::toolCall(
+            id, "belge_olustur", arguments({{"ad", "Plan"}, {"tur", kind}, {"icerik", html}, {"ac", false}}));
+    };
+    const QJsonObject sheets{
+        {"ad", "Bütçe"},
+        {"ac", false},
+        {"sayfalar", QJsonArray{QJsonObject{{"ad", "Ay"}, {"satirlar", QJsonArray{QJsonArray{"Ay", "Tutar"},
+                                                                                  QJsonArray{"Ocak", 1250}}}}}}};
+    fake.queue(FakeProvider::completion(QJsonValue::Null, {document("c1", "docx")}));
+    fake.queue(FakeProvider::completion(QJsonValue::Null, {document("c2", "pdf")}));
+    fake.queue(FakeProvider::completion(QJsonValue::Null, {document("c3", "csv")}));
+    fake.queue(FakeProvider::completion(QJsonValue::Null,
+                                        {FakeProvider::toolCall("c4", "tablo_olustur", arguments(sheets))}));
+    fake.queue(FakeProvider::completion(QStringLiteral("Hazır.")));
+    const Brain::Answer made = ask(QStringLiteral("Planı Word, PDF ve csv olarak, bütçeyi Excel olarak yaz."));
+    ASSERT_TRUE(made.ok()) << made.error().toStdString();
+    EXPECT_EQ(toolResult(1), QString("Oluşturuldu: masaüstünde Plan.docx."));
+    EXPECT_EQ(toolResult(2), QString("Oluşturuldu: masaüstünde Plan.pdf."));
+    EXPECT_EQ(toolResult(3), QString("Oluşturuldu: masaüstünde Plan.csv."));
+    EXPECT_EQ(toolResult(4), QString("Oluşturuldu: masaüstünde Bütçe.xlsx."));
+    EXPECT_EQ(QDir(home.desktop()).entryList(QDir::Files, QDir::Name),
+              (QStringList{"Bütçe.xlsx", "Plan.csv", "Plan.docx", "Plan.pdf"}));
+}
+
 } // namespace
 
 NOMLET_WIDGET_TEST_MAIN

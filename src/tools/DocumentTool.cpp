@@ -1,0 +1,72 @@
+#include "tools/DocumentTool.h"
+
+#include "documents/DocumentFile.h"
+#include "documents/ReportPages.h"
+#include "documents/Slides.h"
+#include "privacy/Privacy.h"
+#include "tools/DeskTools.h"
+
+#include <QFileInfo>
+
+namespace {
+
+QString argument(const QJsonObject& arguments, const char* key)
+{
+    const QJsonValue value = arguments.value(QLatin1String(key));
+    return value.isString() ? value.toString() : QString();
+}
+
+// The user's pictures the HTML names, as data addresses; private files and
+// names that match nothing stay placeholders, which the writers leave out.
+QString withOwnPictures(const QString& html, const DeskTools& desk)
+{
+    const ToolFiles& files = desk.files();
+    QList<ReportPages::Candidate> candidates;
+    for (const EatenFile& item : files.belly())
+        candidates.append({item.name(), item.location()});
+    for (const QString& path : files.desktopItems())
+        candidates.append({QFileInfo(path).fileName(), path});
+    Privacy* privacy = files.privacy();
+    const ReportPages::BlockReason blocked = [privacy](const QString& file) -> std::optional<QString> {
+        return privacy ? privacy->blockReason(file, true) : std::nullopt;
+    };
+    const ReportPages::DataAddress data = [](const QString& file) -> std::optional<QString> {
+        const std::optional<BrainOutput::Image> image = DeskTools::picture(file, DocumentTool::kPictureSide);
+        if (!image)
+            return std::nullopt;
+        return "data:" + image->mime + ";base64," + image->base64;
+    };
+    return ReportPages::inlineLocalImages(html, candidates, blocked, data);
+}
+
+} // namespace
+
+QString DocumentTool::stem(const QString& name)
+{
+    QString result = name.trimmed();
+    result.replace(u'/', u'-');
+    result.replace(u':', u'-');
+    if (result.isEmpty() || result.startsWith(u'.'))
+        return QStringLiteral("Belge");
+    return result;
+}
+
+QString DocumentTool::answer(const QJsonObject& arguments, const DeskTools& desk)
+{
+    const QString kind = argument(arguments, "tur").toLower();
+    if (kind != QLatin1String("docx") && kind != QLatin1String("pdf") && kind != QLatin1String("csv"))
+        return QStringLiteral("Tür docx, pdf ya da csv olmalı.");
+    const QString name = stem(argument(arguments, "ad"));
+    const QString content = argument(arguments, "icerik");
+    if (content.isEmpty())
+        return QStringLiteral("İçerik boş.");
+
+    const QString folder = desk.files().desktopFolder();
+    const Result<QString> written = kind == QLatin1String("csv")
+                                        ? DocumentFile::csv(content, folder, name)
+                                        : DocumentFile::make(kind, withOwnPictures(content, desk), folder, name);
+    if (!written.ok())
+        return written.error();
+    const bool open = !arguments.value(QStringLiteral("ac")).isBool() || arguments.value(QStringLiteral("ac")).toBool();
+    return Slides::created(written.value(), open, desk.opener());
+}
