@@ -1,6 +1,7 @@
 #include "tools/ToolCatalogue.h"
 
 #include "tools/DeskTools.h"
+#include "tools/FileTools.h"
 
 #include <QJsonArray>
 
@@ -71,7 +72,9 @@ const QStringList& working()
     static const QStringList names = {"masaustunu_listele", "karni_listele",  "klasorle",
                                       "masaustunden_ye",    "masaustunun_hepsini_ye", "tukur",
                                       "her_seyi_geri_koy",  "buluta_kopyala", "dosyalara_bak"};
-    return names;
+    static const QStringList files = {"dosya_tasi", "yeniden_adlandir", "dosyalari_ac"};
+    static const QStringList all = names + files;
+    return all;
 }
 
 // The entries of the desk, belly, file, memory, schedule, screen and finance
@@ -182,7 +185,8 @@ QList<Entry> ownEntries()
 }
 
 // The handler of a working entry, holding the desk tools weakly.
-Brain::Tool attach(const Entry& entry, Kind kind, const std::weak_ptr<DeskTools>& weak)
+Brain::Tool attach(const Entry& entry, Kind kind, const std::weak_ptr<DeskTools>& weak,
+                   const std::weak_ptr<FileTools>& weakFiles)
 {
     using Text = std::function<QString(DeskTools&, const QJsonObject&)>;
     static const QHash<QString, Text> texts = {
@@ -195,6 +199,20 @@ Brain::Tool attach(const Entry& entry, Kind kind, const std::weak_ptr<DeskTools>
         {"her_seyi_geri_koy", [](DeskTools& d, const QJsonObject&) { return d.putEverythingBack(); }},
         {"buluta_kopyala", [](DeskTools& d, const QJsonObject& a) { return d.copyToCloud(a); }},
     };
+    using FileText = std::function<QString(FileTools&, const QJsonObject&)>;
+    static const QHash<QString, FileText> fileTexts = {
+        {"dosya_tasi", [](FileTools& f, const QJsonObject& a) { return f.move(a); }},
+        {"yeniden_adlandir", [](FileTools& f, const QJsonObject& a) { return f.rename(a); }},
+        {"dosyalari_ac", [](FileTools& f, const QJsonObject& a) { return f.open(a); }},
+    };
+    if (fileTexts.contains(entry.name))
+        return Brain::Tool(entry.name, entry.description, entry.properties, entry.required,
+                           [weakFiles, run = fileTexts.value(entry.name),
+                            gone = entry.name == QLatin1String("yeniden_adlandir") ? QStringLiteral("Eksik bilgi.")
+                                                                                   : QString()](const QJsonObject& arguments) {
+                               const std::shared_ptr<FileTools> files = weakFiles.lock();
+                               return files ? run(*files, arguments) : gone;
+                           });
     if (entry.name == QLatin1String("dosyalara_bak"))
         return Brain::Tool::looking(entry.name, entry.description, entry.properties, entry.required,
                                     [weak](const QJsonObject& arguments) {
@@ -242,7 +260,7 @@ QStringList waiting()
     return result;
 }
 
-QList<Brain::Tool> make(const std::weak_ptr<DeskTools>& desk)
+QList<Brain::Tool> make(const std::weak_ptr<DeskTools>& desk, const std::weak_ptr<FileTools>& files)
 {
     QHash<QString, Entry> byName;
     for (const Entry& entry : ownEntries() + outputEntries())
@@ -251,7 +269,7 @@ QList<Brain::Tool> make(const std::weak_ptr<DeskTools>& desk)
     for (const Row& row : kRows) {
         const QString name = QString::fromLatin1(row.name);
         Q_ASSERT_X(byName.contains(name), "ToolCatalogue::make", row.name);
-        tools << attach(byName.value(name), row.kind, desk);
+        tools << attach(byName.value(name), row.kind, desk, files);
     }
     return tools;
 }

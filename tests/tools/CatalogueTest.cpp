@@ -161,9 +161,8 @@ TEST(Catalogue, EntriesOfLaterVersionsSayNotYet)
     EXPECT_EQ(ToolCatalogue::waiting(),
               (QStringList{"claude_da_ac", "rapor_ac", "belge_olustur", "tablo_olustur", "sunum_olustur", "gorsel_uret",
                            "notlara_yaz", "google_docs_ac", "zamanli_is_ekle", "zamanli_is_sil", "adini_kaydet",
-                           "hatirla", "unut", "ekrana_bak", "dosya_tasi", "mod_kaydet", "yeniden_adlandir",
-                           "dosyalari_ac", "sayfa_oku", "adres_ac", "panoya_kopyala", "disk_tara", "fiyat_bak",
-                           "izleme_listesini_ayarla"}));
+                           "hatirla", "unut", "ekrana_bak", "mod_kaydet", "sayfa_oku", "adres_ac", "panoya_kopyala",
+                           "disk_tara", "fiyat_bak", "izleme_listesini_ayarla"}));
     for (const Brain::Tool& t : catalogue()) {
         if (!ToolCatalogue::waiting().contains(t.name))
             continue;
@@ -176,6 +175,7 @@ TEST(Catalogue, EntriesOfLaterVersionsSayNotYet)
     }
 }
 
+// The renaming alone says what it lacks.
 TEST(Catalogue, HandlersWithoutTheirDeskAnswerEmpty)
 {
     for (const Brain::Tool& t : catalogue()) {
@@ -183,7 +183,8 @@ TEST(Catalogue, HandlersWithoutTheirDeskAnswerEmpty)
             continue;
         Brain::Output got{"unset", {}};
         t.start(QJsonObject{}, [&](const Brain::Output& out) { got = out; });
-        EXPECT_EQ(got, Brain::Output{}) << t.name.toStdString();
+        const Brain::Output expected{t.name == "yeniden_adlandir" ? QString("Eksik bilgi.") : QString(), {}};
+        EXPECT_EQ(got, expected) << t.name.toStdString();
     }
 }
 

@@ -16,6 +16,7 @@
 class AILog;
 class BellyShell;
 class DeskTools;
+class FileTools;
 class Privacy;
 class ShellParts;
 class Store;
@@ -64,6 +65,7 @@ public:
 
 private:
     std::shared_ptr<DeskTools> makeDesk();
+    std::shared_ptr<FileTools> makeFiles();
     ToolFiles::Sources sources() const;
 
     ShellParts& m_parts;
@@ -76,4 +78,5 @@ private:
     QHash<QString, std::function<QString(const QJsonObject&)>> m_answers;
     // One set of handlers per engine's catalogue.
     QList<std::shared_ptr<DeskTools>> m_desks;
+    QList<std::shared_ptr<FileTools>> m_files;
 };
