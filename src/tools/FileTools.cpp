@@ -166,8 +166,10 @@ QString FileTools::open(const QJsonObject& arguments)
 std::optional<QString> FileTools::backupFolder(QString* error) const
 {
     const QString base = m_hands.backups;
-    if (!QDir().mkpath(base)) {
-        *error = describe(std::make_error_code(std::errc::permission_denied));
+    std::error_code made;
+    std::filesystem::create_directories(native(base), made);
+    if (made) {
+        *error = describe(made);
         return std::nullopt;
     }
     // Two overwrites within one second would share a name: the later one
