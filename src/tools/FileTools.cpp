@@ -22,13 +22,6 @@
 
 namespace {
 
-// Anything at `path`, a dangling link included.
-bool taken(const QString& path)
-{
-    struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
-}
-
 std::filesystem::path native(const QString& path)
 {
     return std::filesystem::path(QFile::encodeName(path).toStdString());
@@ -96,10 +89,10 @@ QString FileTools::move(const QJsonObject& arguments)
     if (hidden(*source) || hidden(*folder))
         return QStringLiteral("Bu dosya ya da klasör gizli görünüyor; Nomlet ona kendiliğinden dokunmaz. Kullanıcı "
                               "isterse kendisi taşıyabilir.");
-    if (!taken(*source))
+    if (!FileOps::exists(*source))
         return QStringLiteral("Kaynak bulunamadı: ") + *source;
     const QString target = *folder + '/' + Paths::lastComponent(*source);
-    if (taken(target))
+    if (FileOps::exists(target))
         return QStringLiteral("Hedefte aynı adda bir dosya var; taşımadım.");
 
     const QString reason = ToolArgs::text(arguments, QStringLiteral("neden")).value_or(QString());
@@ -111,7 +104,7 @@ QString FileTools::move(const QJsonObject& arguments)
 
     // Only now may the folder come into being; undoing the move takes it
     // away again once it is left empty.
-    const std::optional<QString> created = taken(*folder) ? std::nullopt : std::optional<QString>(*folder);
+    const std::optional<QString> created = FileOps::exists(*folder) ? std::nullopt : std::optional<QString>(*folder);
     std::error_code error;
     std::filesystem::create_directories(native(*folder), error);
     if (error)
@@ -196,7 +189,7 @@ QString FileTools::write(const QJsonObject& arguments)
     if (!target || *target == QDir::cleanPath(m_hands.home))
         return QStringLiteral("Yol ev klasörünün dışında ya da geçersiz.");
     const QString content = ToolArgs::text(arguments, QStringLiteral("icerik")).value_or(QString());
-    const bool exists = taken(*target);
+    const bool exists = FileOps::exists(*target);
     if (exists || !free(*target) || secret(*target)) {
         const QString reason =
             exists ? QStringLiteral("Bu dosya zaten var; üstüne yazılacak. Eski hali önce Zumbakın Karnı › Yedekler "

@@ -29,11 +29,7 @@ protected:
         QDir().mkpath(desk);
         store = std::make_unique<Store>(home.root() + "/notes", home.root() + "/cloud", desk);
         DeskTools::Hands hands;
-        hands.files = ToolFiles::Sources{
-            .desktop = desk,
-            .belly = [this] { return store->files(); },
-            .privacy = &privacy,
-        };
+        hands.files = sources();
         hands.store = store.get();
         hands.feed = [this](const QStringList& paths) {
             fed << paths;
@@ -42,6 +38,16 @@ protected:
         hands.spat = [this] { ++spits; };
         hands.log = [this](const QString& line) { logLines << line; };
         tools = std::make_unique<DeskTools>(std::move(hands));
+    }
+
+    // The Desktop and the belly as the tools see them.
+    ToolFiles::Sources sources()
+    {
+        return ToolFiles::Sources{
+            .desktop = desk,
+            .belly = [this] { return store->files(); },
+            .privacy = &privacy,
+        };
     }
 
     void TearDown() override

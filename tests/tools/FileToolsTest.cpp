@@ -18,26 +18,22 @@ protected:
         for (const QString& folder : {home.documents(), home.downloads()})
             QDir().mkpath(folder);
         FileTools::Hands hands;
-        hands.files = ToolFiles::Sources{
-            .desktop = desk,
-            .belly = [this] { return store->files(); },
-            .privacy = &privacy,
-        };
+        hands.files = sources();
         hands.store = store.get();
         hands.home = home.home();
         hands.ownData = home.home() + "/.local/share/Munchery";
         hands.backups = home.root() + "/cloud/Yedekler";
         hands.freeFolders = {desk, home.documents(), home.downloads()};
         hands.confirm = [this](const QString& title, const QString& reason, const QString& detail) {
-            return Permission::confirm(prompter, hands_log(), title, reason, detail);
+            return Permission::confirm(prompter, logger(), title, reason, detail);
         };
         hands.open = [this](const QString& path) { opened << path; };
         hands.power = [this] { return power; };
-        hands.log = hands_log();
+        hands.log = logger();
         fileTools = std::make_unique<FileTools>(std::move(hands));
     }
 
-    std::function<void(const QString&)> hands_log()
+    std::function<void(const QString&)> logger()
     {
         return [this](const QString& line) { logLines << line; };
     }
