@@ -189,6 +189,10 @@ QString FileTools::write(const QJsonObject& arguments)
     if (!target || *target == QDir::cleanPath(m_hands.home))
         return QStringLiteral("Yol ev klasörünün dışında ya da geçersiz.");
     const QString content = ToolArgs::text(arguments, QStringLiteral("icerik")).value_or(QString());
+    // A folder is never written over: it would be copied whole as a backup
+    // only for the write to fail.
+    if (QFileInfo(*target).isDir())
+        return QStringLiteral("Yazılamadı: ") + describe(std::make_error_code(std::errc::is_a_directory));
     const bool exists = FileOps::exists(*target);
     if (exists || !free(*target) || secret(*target)) {
         const QString reason =

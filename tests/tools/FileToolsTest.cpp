@@ -221,6 +221,8 @@ TEST_F(Files, WriteRefusalsChangeNothing)
                                 QString(""), QString("~")})
         EXPECT_EQ(fileTools->write(args({{"yol", path}, {"icerik", "x"}})), outside) << path.toStdString();
     EXPECT_EQ(fileTools->write(args({{"icerik", "x"}})), outside);
+    // A folder is not written over, nor copied as a backup.
+    EXPECT_TRUE(fileTools->write(args({{"yol", "~/Documents"}, {"icerik", "x"}})).startsWith("Yazılamadı: "));
 
     power = false;
     for (const QString& path : {QString("~/Desktop/yeni.txt"), QString("/etc/passwd"), QString("")})
