@@ -198,8 +198,7 @@ QString FileTools::write(const QJsonObject& arguments)
         const QString reason =
             exists ? QStringLiteral("Bu dosya zaten var; üstüne yazılacak. Eski hali önce Zumbakın Karnı › Yedekler "
                                     "klasörüne kopyalanır.")
-            : free(*target) ? L("Bu dosyanın adı ya da yeri şifre veya anahtar tutan dosyalara benziyor.",
-                                "This file's name or place looks like one that holds passwords or keys.")
+            : free(*target) ? QStringLiteral("Bu dosyanın adı ya da yeri şifre veya anahtar tutan dosyalara benziyor.")
                             : QStringLiteral("Bu konum Masaüstü, Belgeler ya da İndirilenler değil.");
         const bool allowed =
             m_hands.confirm
