@@ -2,6 +2,7 @@
 
 #include "tools/DeskTools.h"
 #include "tools/DocumentTool.h"
+#include "tools/FileTools.h"
 #include "tools/MemoryTools.h"
 #include "tools/TableTool.h"
 
@@ -77,7 +78,9 @@ const QStringList& working()
                                       "zamanli_is_ekle",    "zamanli_is_sil", "adini_kaydet",
                                       "hatirla",            "unut",           "mod_kaydet",
                                       "belge_olustur",      "tablo_olustur"};
-    return names;
+    static const QStringList files = {"dosya_tasi", "yeniden_adlandir", "dosyalari_ac"};
+    static const QStringList all = names + files;
+    return all;
 }
 
 // The entries of the desk, belly, file, memory, schedule, screen and finance
@@ -189,7 +192,7 @@ QList<Entry> ownEntries()
 
 // The handler of a working entry, holding the desk tools weakly.
 Brain::Tool attach(const Entry& entry, Kind kind, const std::weak_ptr<DeskTools>& weak,
-                   const std::weak_ptr<MemoryTools>& memory)
+                   const std::weak_ptr<MemoryTools>& memory, const std::weak_ptr<FileTools>& weakFiles)
 {
     using Text = std::function<QString(DeskTools&, const QJsonObject&)>;
     static const QHash<QString, Text> texts = {
@@ -218,6 +221,20 @@ Brain::Tool attach(const Entry& entry, Kind kind, const std::weak_ptr<DeskTools>
                            [memory, run = kept.value(entry.name)](const QJsonObject& arguments) {
                                const std::shared_ptr<MemoryTools> tools = memory.lock();
                                return tools ? run(*tools, arguments) : QString();
+                           });
+    using FileText = std::function<QString(FileTools&, const QJsonObject&)>;
+    static const QHash<QString, FileText> fileTexts = {
+        {"dosya_tasi", [](FileTools& f, const QJsonObject& a) { return f.move(a); }},
+        {"yeniden_adlandir", [](FileTools& f, const QJsonObject& a) { return f.rename(a); }},
+        {"dosyalari_ac", [](FileTools& f, const QJsonObject& a) { return f.open(a); }},
+    };
+    if (fileTexts.contains(entry.name))
+        return Brain::Tool(entry.name, entry.description, entry.properties, entry.required,
+                           [weakFiles, run = fileTexts.value(entry.name),
+                            gone = entry.name == QLatin1String("yeniden_adlandir") ? QStringLiteral("Eksik bilgi.")
+                                                                                   : QString()](const QJsonObject& arguments) {
+                               const std::shared_ptr<FileTools> files = weakFiles.lock();
+                               return files ? run(*files, arguments) : gone;
                            });
     if (entry.name == QLatin1String("dosyalara_bak"))
         return Brain::Tool::looking(entry.name, entry.description, entry.properties, entry.required,
@@ -273,7 +290,8 @@ QStringList waiting()
     return result;
 }
 
-QList<Brain::Tool> make(const std::weak_ptr<DeskTools>& desk, const std::weak_ptr<MemoryTools>& memory)
+QList<Brain::Tool> make(const std::weak_ptr<DeskTools>& desk, const std::weak_ptr<MemoryTools>& memory,
+                        const std::weak_ptr<FileTools>& files)
 {
     QHash<QString, Entry> byName;
     for (const Entry& entry : ownEntries() + outputEntries())
@@ -282,7 +300,7 @@ QList<Brain::Tool> make(const std::weak_ptr<DeskTools>& desk, const std::weak_pt
     for (const Row& row : kRows) {
         const QString name = QString::fromLatin1(row.name);
         Q_ASSERT_X(byName.contains(name), "ToolCatalogue::make", row.name);
-        tools << attach(byName.value(name), row.kind, desk, memory);
+        tools << attach(byName.value(name), row.kind, desk, memory, files);
     }
     return tools;
 }

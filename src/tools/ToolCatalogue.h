@@ -10,6 +10,7 @@
 #include <memory>
 
 class DeskTools;
+class FileTools;
 class MemoryTools;
 
 // The tools the model may call: their names, the Turkish descriptions the
@@ -22,9 +23,10 @@ namespace ToolCatalogue {
 inline constexpr const char* kNotYet = "Bu araç bu sürümde yok.";
 
 // The 33 entries. Every call builds them anew, schemas and handlers; the
-// handlers hold `desk` and `memory` weakly and answer an empty text once
-// theirs is gone.
-QList<Brain::Tool> make(const std::weak_ptr<DeskTools>& desk, const std::weak_ptr<MemoryTools>& memory = {});
+// handlers hold `desk`, `memory` and `files` weakly and answer an empty
+// text once theirs is gone ("Eksik bilgi." for the renaming).
+QList<Brain::Tool> make(const std::weak_ptr<DeskTools>& desk, const std::weak_ptr<MemoryTools>& memory = {},
+                        const std::weak_ptr<FileTools>& files = {});
 
 // How an entry answers: a text at once, a text and pictures at once, or later.
 enum class Kind { text, looking, slow };

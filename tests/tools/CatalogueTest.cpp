@@ -159,10 +159,9 @@ TEST(Catalogue, TheInterfaceLanguageChangesNothing)
 TEST(Catalogue, EntriesOfLaterVersionsSayNotYet)
 {
     EXPECT_EQ(ToolCatalogue::waiting(),
-              (QStringList{"claude_da_ac", "rapor_ac", "sunum_olustur", "gorsel_uret",
-                           "notlara_yaz", "google_docs_ac", "ekrana_bak", "dosya_tasi", "yeniden_adlandir",
-                           "dosyalari_ac", "sayfa_oku", "adres_ac", "panoya_kopyala", "disk_tara", "fiyat_bak",
-                           "izleme_listesini_ayarla"}));
+              (QStringList{"claude_da_ac", "rapor_ac", "sunum_olustur", "gorsel_uret", "notlara_yaz",
+                           "google_docs_ac", "ekrana_bak", "sayfa_oku", "adres_ac", "panoya_kopyala", "disk_tara",
+                           "fiyat_bak", "izleme_listesini_ayarla"}));
     for (const Brain::Tool& t : catalogue()) {
         if (!ToolCatalogue::waiting().contains(t.name))
             continue;
@@ -175,6 +174,7 @@ TEST(Catalogue, EntriesOfLaterVersionsSayNotYet)
     }
 }
 
+// The renaming alone says what it lacks.
 TEST(Catalogue, HandlersWithoutTheirDeskAnswerEmpty)
 {
     for (const Brain::Tool& t : catalogue()) {
@@ -182,7 +182,8 @@ TEST(Catalogue, HandlersWithoutTheirDeskAnswerEmpty)
             continue;
         Brain::Output got{"unset", {}};
         t.start(QJsonObject{}, [&](const Brain::Output& out) { got = out; });
-        EXPECT_EQ(got, Brain::Output{}) << t.name.toStdString();
+        const Brain::Output expected{t.name == "yeniden_adlandir" ? QString("Eksik bilgi.") : QString(), {}};
+        EXPECT_EQ(got, expected) << t.name.toStdString();
     }
 }
 

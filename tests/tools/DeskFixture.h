@@ -30,11 +30,7 @@ protected:
         QDir().mkpath(desk);
         store = std::make_unique<Store>(home.root() + "/notes", home.root() + "/cloud", desk);
         DeskTools::Hands hands;
-        hands.files = ToolFiles::Sources{
-            .desktop = desk,
-            .belly = [this] { return store->files(); },
-            .privacy = &privacy,
-        };
+        hands.files = sources();
         hands.store = store.get();
         hands.feed = [this](const QStringList& paths) {
             fed << paths;
@@ -44,6 +40,16 @@ protected:
         hands.log = [this](const QString& line) { logLines << line; };
         hands.opener = &opener;
         tools = std::make_unique<DeskTools>(std::move(hands));
+    }
+
+    // The Desktop and the belly as the tools see them.
+    ToolFiles::Sources sources()
+    {
+        return ToolFiles::Sources{
+            .desktop = desk,
+            .belly = [this] { return store->files(); },
+            .privacy = &privacy,
+        };
     }
 
     void TearDown() override

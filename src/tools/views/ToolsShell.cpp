@@ -7,9 +7,11 @@
 #include "main/views/ShellParts.h"
 #include "mascot/views/MonsterView.h"
 #include "platform/Defaults.h"
+#include "platform/Opener.h"
 #include "platform/Paths.h"
 #include "privacy/Privacy.h"
 #include "tools/DeskTools.h"
+#include "tools/FileTools.h"
 #include "tools/HomeGuard.h"
 #include "tools/MemoryTools.h"
 #include "tools/Permission.h"
@@ -114,9 +116,37 @@ std::shared_ptr<MemoryTools> ToolsShell::makeMemory()
     return tools;
 }
 
+std::shared_ptr<FileTools> ToolsShell::makeFiles()
+{
+    QPointer<ToolsShell> self(this);
+    FileTools::Hands hands;
+    hands.files = sources();
+    hands.store = m_store;
+    hands.home = Paths::home();
+    hands.ownData = Paths::dataDir();
+    if (m_store)
+        hands.backups = m_store->cloudBellyDir() + "/Yedekler";
+    hands.freeFolders = {Paths::desktop(), Paths::documents(), Paths::downloads()};
+    hands.confirm = [self](const QString& title, const QString& reason, const QString& detail) {
+        return self && self->confirm(title, reason, detail);
+    };
+    hands.open = [self](const QString& path) {
+        if (self)
+            self->m_parts.opener().open(QUrl::fromLocalFile(path));
+    };
+    hands.power = [self] { return self && self->powerEnabled(); };
+    hands.log = [self](const QString& line) {
+        if (self)
+            self->aiLog(line);
+    };
+    auto files = std::make_shared<FileTools>(std::move(hands));
+    m_files << files;
+    return files;
+}
+
 QList<Brain::Tool> ToolsShell::makeTools()
 {
-    QList<Brain::Tool> tools = ToolCatalogue::make(makeDesk(), makeMemory());
+    QList<Brain::Tool> tools = ToolCatalogue::make(makeDesk(), makeMemory(), makeFiles());
     for (Brain::Tool& tool : tools)
         if (const auto work = m_answers.constFind(tool.name); work != m_answers.cend())
             tool = Brain::Tool(tool.name, tool.description, tool.properties, tool.required, *work);

@@ -16,6 +16,7 @@
 class AILog;
 class BellyShell;
 class DeskTools;
+class FileTools;
 class MemoryTools;
 class Privacy;
 class ShellParts;
@@ -69,6 +70,7 @@ public:
 private:
     std::shared_ptr<DeskTools> makeDesk();
     std::shared_ptr<MemoryTools> makeMemory();
+    std::shared_ptr<FileTools> makeFiles();
     ToolFiles::Sources sources() const;
 
     ShellParts& m_parts;
@@ -83,4 +85,5 @@ private:
     QList<std::shared_ptr<DeskTools>> m_desks;
     QList<std::shared_ptr<MemoryTools>> m_memories;
     std::function<void(const QString&, const QString&)> m_addMode;
+    QList<std::shared_ptr<FileTools>> m_files;
 };

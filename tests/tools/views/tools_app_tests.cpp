@@ -1,6 +1,7 @@
 // The AI's hands in the composed program, with the AI on and a fake provider
 // on loopback: the model lists a private Desktop, tidies three files into a
-// folder, looks, eats and spits, and the user then puts everything back.
+// folder, looks, eats and spits, moves a file out of Downloads once the user
+// allows it, and the user then puts everything back.
 
 #include "support/WidgetTestMain.h"
 
@@ -209,6 +210,42 @@ TEST_F(ToolsApp, TheModelWritesAWordFileAPdfACsvAndAWorkbookOnTheDesktop)
     EXPECT_EQ(toolResult(4), QString("Oluşturuldu: masaüstünde Bütçe.xlsx."));
     EXPECT_EQ(QDir(home.desktop()).entryList(QDir::Files, QDir::Name),
               (QStringList{"Bütçe.xlsx", "Plan.csv", "Plan.docx", "Plan.pdf"}));
+}
+
+// A move the user allowed, a move the user denied, then putting everything back.
+TEST_F(ToolsApp, AMoveAfterTheUsersYesIsUndoneByPuttingEverythingBack)
+{
+    const QString source = home.write("Downloads/rapor.pdf", "pdf");
+    // The user's folders; the program's own data changes with every question.
+    const auto print = [&] {
+        QMap<QString, QByteArray> both = diskPrint(home.downloads());
+        both.insert(diskPrint(home.documents()));
+        return both;
+    };
+    const QMap<QString, QByteArray> before = print();
+    const QJsonObject move{{"kaynak", "~/Downloads/rapor.pdf"}, {"hedef_klasor", "~/Documents/Raporlar"}};
+    fake.queue(FakeProvider::completion(QJsonValue::Null, {FakeProvider::toolCall("m1", "dosya_tasi", arguments(move))}));
+    fake.queue(FakeProvider::completion(QJsonValue::Null, {FakeProvider::toolCall("m2", "dosya_tasi", arguments(move))}));
+    fake.queue(FakeProvider::completion(QStringLiteral("Taşıdım.")));
+    prompter->answers = {0, 1}; // Deny, then Allow
+    ASSERT_TRUE(ask(QStringLiteral("Raporu Belgeler'e taşı.")).ok());
+    EXPECT_EQ(toolResult(1), QString("Kullanıcı taşımayı reddetti."));
+    const QString target = home.documents() + "/Raporlar/rapor.pdf";
+    EXPECT_EQ(toolResult(2), "Taşındı: " + target);
+    EXPECT_FALSE(QFile::exists(source));
+    EXPECT_TRUE(QFile::exists(target));
+
+    fake.queue(FakeProvider::completion(QJsonValue::Null, {FakeProvider::toolCall("m3", "her_seyi_geri_koy", "{}")}));
+    fake.queue(FakeProvider::completion(QStringLiteral("Geri koydum.")));
+    ASSERT_TRUE(ask(QStringLiteral("Geri al.")).ok());
+    delegate->store().settle(0);
+    EXPECT_EQ(print(), before);
+
+    QFile log(Paths::dataDir() + "/ai.log");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(logged.contains("  TASIMA " + source + " -> " + target + "\n")) << logged.toStdString();
+    EXPECT_TRUE(logged.contains("  GERI KOY karin 0 tasima 1 sorun 0\n")) << logged.toStdString();
 }
 
 } // namespace
