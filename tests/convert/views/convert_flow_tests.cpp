@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPdfWriter>
 
 #include <poppler-qt6.h>
@@ -224,7 +225,8 @@ TEST_F(Flow, ANewConversionClosesTheWaitingCardAndItsOutputStaysInTheBelly)
 // stays in the belly and nothing of it lands anywhere.
 TEST_F(Flow, HidingTheCardsClosesThePlaceCardWithoutAnAnswer)
 {
-    CardView* card = convertToCard(picture("film.png"), pdf());
+    // The card deletes itself once faded: watched, not held.
+    const QPointer<CardView> card = convertToCard(picture("film.png"), pdf());
     parts->hideCards();
     EXPECT_FALSE(shell->placeBubble().isShown());
     until([] { return false; }, 400); // the fade
