@@ -39,25 +39,7 @@ std::optional<BrainOutput::Image> AttachmentPayload::imagePayload(const QString&
 {
     if (!pictureExtensions().contains(Paths::extension(path).toLower()))
         return std::nullopt;
-    const QImage image = ImageLoader::fromFile(path);
-    if (image.isNull())
-        return std::nullopt;
-    const double scale = std::min(1.0, longest / double(std::max(image.width(), image.height())));
-    // The small lift keeps 3000 × (1400 / 3000) at 1400, not 1399.
-    const int width = std::max(1, int(std::floor(image.width() * scale + 1e-9)));
-    const int height = std::max(1, int(std::floor(image.height() * scale + 1e-9)));
-    const QImage sized = (width == image.width() && height == image.height())
-                             ? image
-                             : image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    const QImage flat = ImageLoader::onWhite(sized);
-    if (flat.isNull())
-        return std::nullopt;
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    if (!flat.save(&buffer, "JPEG", 80) || jpeg.isEmpty())
-        return std::nullopt;
-    return BrainOutput::Image{QStringLiteral("image/jpeg"), QString::fromLatin1(jpeg.toBase64())};
+    return ImageLoader::forModel(path, longest);
 }
 
 std::optional<QString> AttachmentPayload::readText(const QString& path, int wanted)

@@ -8,6 +8,8 @@
 
 #include <libheif/heif.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -109,4 +111,24 @@ QImage ImageLoader::onWhite(const QImage& image)
     painter.drawImage(0, 0, image);
     painter.end();
     return paper;
+}
+
+std::optional<BrainOutput::Image> ImageLoader::forModel(const QString& path, double longest)
+{
+    const QImage image = fromFile(path);
+    if (image.isNull())
+        return std::nullopt;
+    const double scale = std::min(1.0, longest / double(std::max(image.width(), image.height())));
+    // The small lift keeps 3000 × (1400 / 3000) at 1400, not 1399.
+    const QSize size(std::max(1, int(std::floor(image.width() * scale + 1e-9))),
+                     std::max(1, int(std::floor(image.height() * scale + 1e-9))));
+    const QImage sized =
+        size == image.size() ? image : image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage flat = onWhite(sized);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    if (flat.isNull() || !flat.save(&buffer, "JPEG", 80) || jpeg.isEmpty())
+        return std::nullopt;
+    return BrainOutput::Image{QStringLiteral("image/jpeg"), QString::fromLatin1(jpeg.toBase64())};
 }

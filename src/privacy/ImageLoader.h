@@ -1,8 +1,12 @@
 #pragma once
 
+#include "privacy/BrainOutput.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+
+#include <optional>
 
 // Decodes pictures for checking with bounded memory: Qt's readers under an
 // allocation cap, HEIC through libheif under a pixel cap. A null image means
@@ -20,6 +24,10 @@ public:
     // The picture laid on opaque white (RGB32), as paper shows it; a null
     // image when the memory cannot be had.
     static QImage onWhite(const QImage& image);
+
+    // The picture as the AI is shown it: at most `longest` pixels on its
+    // longer side, on white, as a JPEG; nothing when it cannot be read.
+    static std::optional<BrainOutput::Image> forModel(const QString& path, double longest);
 
     // True when the bytes start like a HEIF/HEIC container.
     static bool looksLikeHeif(const QByteArray& head);

@@ -298,19 +298,5 @@ std::optional<BrainOutput::Image> DeskTools::picture(const QString& path, int lo
     static const QStringList kinds = {"png", "jpg", "jpeg", "heic", "gif", "webp", "tiff", "bmp"};
     if (!kinds.contains(Paths::extension(path).toLower()))
         return std::nullopt;
-    const QImage image = ImageLoader::fromFile(path);
-    if (image.isNull())
-        return std::nullopt;
-    const double scale = std::min(1.0, longest / double(std::max(image.width(), image.height())));
-    const QSize size(std::max(1, int(std::floor(image.width() * scale + 1e-9))),
-                     std::max(1, int(std::floor(image.height() * scale + 1e-9))));
-    const QImage sized =
-        size == image.size() ? image : image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    const QImage flat = ImageLoader::onWhite(sized);
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    if (flat.isNull() || !flat.save(&buffer, "JPEG", 80) || jpeg.isEmpty())
-        return std::nullopt;
-    return BrainOutput::Image{QStringLiteral("image/jpeg"), QString::fromLatin1(jpeg.toBase64())};
+    return ImageLoader::forModel(path, longest);
 }
