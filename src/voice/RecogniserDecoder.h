@@ -1,0 +1,40 @@
+#pragma once
+
+#include "voice/RecogniserModel.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+struct ps_decoder_s;
+
+// PocketSphinx over one model, used on one thread. With `commands`, a second
+// decoder held to the English command grammar hears the same audio; its
+// sentence wins whenever it found one, and the whole language model's
+// sentence is what remains for everything else.
+class RecogniserDecoder {
+public:
+    ~RecogniserDecoder();
+
+    // Nothing when the model cannot be loaded.
+    static std::unique_ptr<RecogniserDecoder> load(const RecogniserModel& model, bool commands);
+
+    const RecogniserModel& model() const { return m_model; }
+
+    void begin();
+    void feed(const QByteArray& pcm);
+    // The best sentence so far.
+    QString best();
+    // Ends the utterance and gives its final sentence.
+    QString end();
+
+private:
+    RecogniserDecoder() = default;
+    QString pick();
+
+    RecogniserModel m_model;
+    ps_decoder_s* m_free = nullptr;
+    ps_decoder_s* m_commands = nullptr;
+    bool m_running = false;
+};
