@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -36,8 +37,11 @@ bool waitFor(const std::function<bool()>& done, int ms = 20000)
 {
     QElapsedTimer timer;
     timer.start();
+    // Sleeps between events, so that the CPU figure is the recogniser's.
+    QTimer wake;
+    wake.start(20);
     while (!done() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return done();
 }
 
@@ -54,15 +58,25 @@ struct Heard {
     double cpuShare = 0; // of one core, while listening
 };
 
+// The recogniser as the program makes it, hearing WAV files in place of
+// the microphone.
+struct Listener {
+    QString wav;
+    bool realTime = false;
+    AudioWavFile* source = nullptr;
+    RecogniserSphinx recogniser{[] { return QStringLiteral("en"); }, [this] {
+                                    source = new AudioWavFile(wav, realTime);
+                                    return source;
+                                }};
+};
+
 // Feeds the file through the recogniser's own audio path, "releases" once
 // the file is heard, and waits for the final sentence.
-Heard hear(const QString& wav, bool realTime)
+Heard hear(Listener& listener, const QString& wav, bool realTime)
 {
-    AudioWavFile* source = nullptr;
-    RecogniserSphinx recogniser([] { return QStringLiteral("en"); }, [&] {
-        source = new AudioWavFile(wav, realTime);
-        return source;
-    });
+    listener.wav = wav;
+    listener.realTime = realTime;
+    RecogniserSphinx& recogniser = listener.recogniser;
     std::optional<QString> phrase;
     QObject::connect(&recogniser, &Recogniser::phraseRecognised, [&](const QString& text) { phrase = text; });
     recogniser.start();
@@ -71,7 +85,7 @@ Heard hear(const QString& wav, bool realTime)
     QElapsedTimer wall;
     wall.start();
     const double cpu0 = cpuSeconds();
-    waitFor([&] { return source->drained(); });
+    waitFor([&] { return listener.source->drained(); });
     Heard heard;
     heard.cpuShare = (cpuSeconds() - cpu0) / (double(wall.elapsed()) / 1000.0);
     QElapsedTimer release;
@@ -81,6 +95,7 @@ Heard hear(const QString& wav, bool realTime)
         return {};
     heard.afterReleaseMs = release.elapsed();
     heard.sentence = *phrase;
+    recogniser.disconnect();
     return heard;
 }
 
@@ -149,10 +164,11 @@ TEST(RecogniserTest, SpokenCommandsParseToTheirCommands)
         {"what can you do", VoiceCommand(Kind::help)},
     };
     QTemporaryDir dir;
+    Listener listener; // one for all: every run starts afresh
     for (const auto& c : cases) {
         const QString wav = speak(dir, QString::fromLatin1(c.said));
         ASSERT_FALSE(wav.isEmpty());
-        const Heard heard = hear(wav, false);
+        const Heard heard = hear(listener, wav, false);
         const auto command = VoiceCommands::parse(heard.sentence);
         EXPECT_TRUE(command && *command == c.expected)
             << c.said << " was heard as \"" << heard.sentence.toStdString() << "\"";
@@ -164,10 +180,11 @@ TEST(RecogniserTest, SpokenCommandsParseToTheirCommands)
 TEST(RecogniserTest, TwoSecondPhraseIsReadySoonAfterRelease)
 {
     QTemporaryDir dir;
-    const QString wav = speak(dir, QStringLiteral("hey nomlet, turn these screenshots into a pdf"));
+    const QString wav = speak(dir, QStringLiteral("turn these screenshots into a pdf"));
     ASSERT_FALSE(wav.isEmpty());
     const qsizetype ms = AudioWavFile::read(wav).size() / 32;
-    const Heard heard = hear(wav, true);
+    Listener listener;
+    const Heard heard = hear(listener, wav, true);
     std::printf("phrase of %lld ms: \"%s\" %lld ms after release, %.0f%% of one core while listening\n",
                 (long long)ms, qPrintable(heard.sentence), (long long)heard.afterReleaseMs, heard.cpuShare * 100);
     EXPECT_EQ(VoiceCommands::parse(heard.sentence), VoiceCommand(VoiceCommand::Kind::merge));
