@@ -68,8 +68,31 @@ void VoiceDispatch::dispatch(const QString& phrase)
     askSomeone(phrase);
 }
 
+namespace {
+
+// Commands that are one named action of the program, each giving its own feedback.
+const char* namedAction(Kind kind)
+{
+    switch (kind) {
+    case Kind::spitLast: return "spitLast";
+    case Kind::present: return "togglePresent";
+    case Kind::sweepDownloads: return "offerDownloadsSweep";
+    case Kind::saveLayout: return "saveLayoutNow";
+    case Kind::restoreLayout: return "restoreLayoutNow";
+    case Kind::focus: return "toggleFocus";
+    case Kind::weeklyCard: return "openWeeklyCard";
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
 void VoiceDispatch::act(const VoiceCommand& command, const QString& phrase)
 {
+    if (const char* action = namedAction(command.kind())) {
+        run(action);
+        return;
+    }
     switch (command.kind()) {
     case Kind::tidy:
         reply(L("Masaüstünü topluyorum!", "Tidying your desktop!"), 2);
@@ -78,9 +101,6 @@ void VoiceDispatch::act(const VoiceCommand& command, const QString& phrase)
     case Kind::spitAll:
         reply(L("Hepsini geri veriyorum.", "Giving everything back."), 2);
         run("spitAll");
-        return;
-    case Kind::spitLast:
-        run("spitLast");
         return;
     case Kind::openBelly:
         run(m_hands.invisible && m_hands.invisible() ? "becomeVisible" : "toggleBelly");
@@ -92,29 +112,7 @@ void VoiceDispatch::act(const VoiceCommand& command, const QString& phrase)
         if (m_hands.hush)
             m_hands.hush();
         return;
-    case Kind::present:
-        run("togglePresent");
-        return;
-    case Kind::sweepDownloads:
-        run("offerDownloadsSweep");
-        return;
-    case Kind::saveLayout:
-        run("saveLayoutNow");
-        return;
-    case Kind::restoreLayout:
-        run("restoreLayoutNow");
-        return;
-    case Kind::focus:
-        run("toggleFocus");
-        return;
-    case Kind::weeklyCard:
-        run("openWeeklyCard");
-        return;
-    case Kind::convert:
-    case Kind::merge:
-    case Kind::shrink:
-    case Kind::copyText:
-    case Kind::cutout:
+    default:
         fileCommand(command, phrase);
         return;
     }
