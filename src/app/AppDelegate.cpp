@@ -47,6 +47,7 @@
 #include "system/SystemWatch.h"
 #include "system/views/SystemShell.h"
 #include "tools/views/ToolsShell.h"
+#include "voice/views/VoiceShell.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -121,6 +122,7 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
     add<AIShell>(s, *m_brain, *m_links);
     add<ToolsShell>(s, *m_brain, *m_helper);
     add<ChatShell>(s, *m_brain, *m_helper);
+    add<VoiceShell>(s, m_parts.speech);
     add<OnboardingShell>(s, m_store, *m_ripple).quit = [this] {
         const bool ends = applicationShouldTerminate() == Quitting::Reply::TerminateNow;
         if (ends)

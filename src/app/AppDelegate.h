@@ -45,6 +45,7 @@ class Prompter;
 class QAction;
 class QMenu;
 class ShellParts;
+class SpeechEngine;
 class Sounds;
 class Store;
 class SystemShell;
@@ -77,6 +78,7 @@ public:
         bool tray = true;
         bool ai = Features::ai; // the AI switch; the program always runs its build's
         std::shared_ptr<Updater> updater; // unset: the build's release check
+        std::shared_ptr<SpeechEngine> speech; // unset: the session's speech service
     };
 
     explicit AppDelegate(QObject* parent = nullptr);

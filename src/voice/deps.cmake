@@ -11,3 +11,6 @@ find_library(NOMLET_SPHINXBASE_LIB sphinxbase REQUIRED)
 target_include_directories(nomlet_voice SYSTEM PRIVATE ${NOMLET_POCKETSPHINX_INCLUDE} ${NOMLET_SPHINXBASE_INCLUDE}
     ${NOMLET_SPHINXBASE_INCLUDE}/sphinxbase ${NOMLET_SPHINXBASE_ARCH_INCLUDE})
 target_link_libraries(nomlet_voice PUBLIC Qt6::Multimedia ${NOMLET_POCKETSPHINX_LIB} ${NOMLET_SPHINXBASE_LIB})
+# Spoken answers: Qt's speech over speech-dispatcher.
+find_package(Qt6 REQUIRED COMPONENTS TextToSpeech)
+target_link_libraries(nomlet_voice PUBLIC Qt6::TextToSpeech)

@@ -1,0 +1,136 @@
+#include "voice/views/VoiceShell.h"
+
+#include "ai/Brain.h"
+#include "ai/LocalBrain.h"
+#include "base/Lang.h"
+#include "base/Monster.h"
+#include "belly/Store.h"
+#include "chat/Ask.h"
+#include "convert/views/ConvertShell.h"
+#include "daily/Care.h"
+#include "main/views/ShellParts.h"
+#include "mascot/views/Bubble.h"
+#include "mascot/views/MonsterView.h"
+#include "platform/Paths.h"
+#include "tools/views/ToolsShell.h"
+#include "voice/Speech.h"
+#include "voice/VoiceDispatch.h"
+
+#include <QDir>
+#include <QFile>
+#include <QUrl>
+
+VoiceShell::VoiceShell(ShellParts& parts, std::shared_ptr<SpeechEngine> engine, QObject* parent)
+    : QObject(parent)
+    , m_parts(parts)
+    , m_speech(std::make_unique<Speech>(std::move(engine)))
+{
+    m_speech->mouth = [&parts](bool open) {
+        if (MonsterView* monster = parts.monster())
+            monster->setMouth(open);
+    };
+    m_speech->unavailable = [&parts] { parts.report(noSpeechLine(), 6); };
+}
+
+VoiceShell::~VoiceShell() = default;
+
+QString VoiceShell::noSpeechLine()
+{
+    return L("Bu bilgisayarda konuşma servisi yok; cevaplarımı yazılı gösteriyorum.",
+             "There's no speech service on this computer, so I'll show my answers in writing.");
+}
+
+void VoiceShell::declare()
+{
+    m_parts.services().publish<VoiceShell>(*this);
+    m_parts.services().publish<Speech>(*m_speech);
+    m_parts.busy().add(QStringLiteral("speaking"), [this] { return m_speech->speaking(); });
+}
+
+void VoiceShell::link()
+{
+    ShellParts& parts = m_parts;
+    Services& services = parts.services();
+    Care* care = services.find<Care>();
+    ConvertShell* converter = services.find<ConvertShell>();
+    Ask* ask = services.find<Ask>();
+    m_dispatch = std::make_unique<VoiceDispatch>(VoiceDispatch::Hands{
+        .happy = [&parts] { parts.react(ShellParts::Reaction::Happy); },
+        .care = [care, &parts](const QString& sentence) -> std::optional<QString> {
+            return care ? care->heard(sentence, parts.now()) : std::nullopt;
+        },
+        .count = [&parts](const QString& key) { parts.count(key); },
+        .say = [&parts](const QString& text, double seconds) { parts.say(text, seconds); },
+        .speak = [this](const QString& text) { speakAloud(text); },
+        .hush =
+            [this, &parts] {
+                m_speech->stop();
+                parts.bubble().hide();
+            },
+        .run = [&parts](const QString& action) { parts.run(action); },
+        .invisible = [&parts] { return parts.invisible(); },
+        .desktopItems = [this] { return desktopItems(); },
+        .lastMeal = [this] { return lastMeal(); },
+        .convert =
+            [converter](const QStringList& files, const Converter::Target& target) {
+                if (!converter)
+                    return;
+                QList<QUrl> urls;
+                for (const QString& file : files)
+                    urls.append(QUrl::fromLocalFile(file));
+                converter->convert(urls, target);
+            },
+        .aiReady = [&parts, ask] { return ask && Brain::isReady(parts.ai()); },
+        .askByVoice =
+            [ask](const QString& sentence) {
+                ask->replyByVoice = true;
+                ask->ask(sentence);
+            },
+        .localReady = [] { return LocalBrain::available(); },
+        .askLocal =
+            [](const QString& sentence, std::function<void(std::optional<QString>)> done) {
+                LocalBrain::ask(sentence, Monster::name(), L("Türkçe", "English"),
+                                [done = std::move(done)](const std::optional<QString>& answer) { done(answer); });
+            },
+        .ai = parts.ai(),
+    });
+}
+
+void VoiceShell::dispatch(const QString& phrase)
+{
+    if (m_dispatch)
+        m_dispatch->dispatch(phrase);
+}
+
+void VoiceShell::speakAloud(const QString& text)
+{
+    m_speech->speak(text);
+}
+
+QStringList VoiceShell::desktopItems() const
+{
+    if (ToolsShell* tools = m_parts.services().find<ToolsShell>())
+        return tools->desktopItems();
+    QStringList out;
+    for (const QFileInfo& item : QDir(Paths::desktop()).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
+        out.append(item.filePath());
+    return out;
+}
+
+// The newest eating's files still in the belly, where they are now.
+QStringList VoiceShell::lastMeal() const
+{
+    QStringList out;
+    Store* store = m_parts.services().find<Store>();
+    if (!store)
+        return out;
+    for (const Bite& bite : store->history()) {
+        if (bite.kind != QLatin1String("ye"))
+            continue;
+        for (const EatenFile& file : store->remaining(bite))
+            if (QFile::exists(file.location()))
+                out.append(file.location());
+        break;
+    }
+    return out;
+}

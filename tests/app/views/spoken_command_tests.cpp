@@ -1,0 +1,165 @@
+// Spoken commands in the running program: what a heard sentence does,
+// through the real composition root in a private home, with a speech engine
+// that records what would have been said.
+
+#include "support/WidgetTestMain.h"
+
+#include "app/AppDelegate.h"
+#include "belly/Store.h"
+#include "convert/views/ConvertShell.h"
+#include "convert/views/PlaceBubble.h"
+#include "daily/Care.h"
+#include "main/views/ShellParts.h"
+#include "mascot/views/Bubble.h"
+#include "platform/Defaults.h"
+#include "platform/ProcessRunner.h"
+#include "voice/FakeSpeechEngine.h"
+#include "voice/Speech.h"
+#include "voice/VoiceDispatch.h"
+#include "voice/views/VoiceShell.h"
+
+#include "support/LaunchedApp.h"
+#include "support/QtPrinting.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+using namespace widgettest;
+
+namespace {
+
+class Voice : public LaunchedApp {
+protected:
+    void SetUp() override
+    {
+        Defaults::standard().set("dil", "en");
+        Defaults::standard().set("kurulumTamam", true);
+        Defaults::standard().set("sartlarKabul", "2026-10");
+        Defaults::standard().set("halHatirSor", false);
+        build();
+        delegate->shell().setAskCard({}, {}, {});
+        launch();
+    }
+    void adjust(AppDelegate::Parts& parts) override { parts.speech = engine; }
+    VoiceShell& voice() { return delegate->shell().services().get<VoiceShell>(); }
+    void hear(const QString& sentence)
+    {
+        voice().dispatch(sentence);
+        spin(0);
+    }
+    QString screenshot(int n)
+    {
+        const QString path = desk + QString("/Screenshot From 2026-03-0%1 10-00-00.png").arg(n);
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv(n * 60 % 360, 200, 200));
+        EXPECT_TRUE(image.save(path, "PNG"));
+        return path;
+    }
+
+    std::shared_ptr<FakeSpeechEngine> engine = std::make_shared<FakeSpeechEngine>();
+};
+
+} // namespace
+
+// Three screenshots on the Desktop, named by their time: one sentence turns
+// them, in name order, into PDF after the spoken count.
+TEST_F(Voice, ThreeScreenshotsOnTheDesktopBecomePdfInNameOrder)
+{
+    const QStringList shots = {screenshot(3), screenshot(1), screenshot(2)};
+    QDir().mkpath(desk);
+    writeFileOfSize(desk + "/notes.txt", 10);
+    EXPECT_EQ(voice().dispatcher().voiceTargets("the screenshots"),
+              QStringList({shots[1], shots[2], shots[0]}));
+
+    hear("make my screenshots a PDF");
+    EXPECT_EQ(engine->texts(), QStringList({"3 files, on it."}));
+    PlaceBubble& card = delegate->converter().placeBubble();
+    ASSERT_TRUE(until([&] {
+        delegate->store().settle(0);
+        return card.isShown();
+    }, 60000)) << delegate->bubble().text().toStdString();
+    delegate->store().settle();
+    // The converter turns pictures into one PDF, a page each, in the order given.
+    ASSERT_EQ(delegate->store().files().size(), 1);
+    const EatenFile pdf = delegate->store().files().first();
+    EXPECT_EQ(QFileInfo(pdf.path).fileName(), "Screenshot From 2026-03-01 10-00-00 and 2 more.pdf");
+    for (const QString& shot : shots)
+        EXPECT_TRUE(QFile::exists(shot)) << shot.toStdString();
+    if (!QStandardPaths::findExecutable("pdfinfo").isEmpty()) {
+        ProcessRunner::Options info;
+        info.program = "pdfinfo";
+        info.arguments = {pdf.location()};
+        const ProcessRunner::Result r = ProcessRunner::run(info);
+        EXPECT_TRUE(QString::fromUtf8(r.stdoutBytes).contains(QRegularExpression("Pages:\\s+3\\n")))
+            << r.stdoutBytes.constData();
+    }
+}
+
+// Nothing eaten yet and no screenshot named: the monster asks which file,
+// aloud; after a file is eaten and given back the same holds.
+TEST_F(Voice, WithNothingEatenItAsksWhichFile)
+{
+    const QString which = "Which file? Drag it onto me first, then tell me.";
+    hear("PDF yap");
+    EXPECT_EQ(delegate->bubble().text(), which);
+    EXPECT_EQ(engine->texts(), QStringList({which}));
+
+    const QString picture = desk + "/cat.png";
+    QImage(8, 8, QImage::Format_RGB32).save(picture, "PNG");
+    delegate->store().eat({picture});
+    delegate->store().settle();
+    EXPECT_EQ(voice().dispatcher().voiceTargets("make a pdf").size(), 1);
+    delegate->run("spitLast");
+    delegate->store().settle();
+    ASSERT_TRUE(QFile::exists(picture));
+    hear("make a pdf");
+    EXPECT_EQ(engine->texts().last(), which);
+}
+
+// A sentence about water is the care check-in's, even with a desk command in it.
+TEST_F(Voice, ACareSentenceWinsOverACommand)
+{
+    Care& care = delegate->shell().services().get<Care>();
+    const int before = care.day(clock()).water;
+    writeFileOfSize(desk + "/loose.txt", 10);
+    hear("I drank water, now tidy my desktop");
+    EXPECT_EQ(care.day(clock()).water, before + 1);
+    ASSERT_EQ(engine->texts().size(), 1);
+    EXPECT_EQ(delegate->bubble().text(), engine->texts().first());
+    EXPECT_NE(engine->texts().first(), "Tidying your desktop!");
+    delegate->store().settle();
+    EXPECT_TRUE(delegate->store().files().isEmpty());
+    EXPECT_TRUE(QFile::exists(desk + "/loose.txt"));
+}
+
+// An unknown sentence with the AI off: spoken help, every time.
+TEST_F(Voice, WithoutAIAnUnknownSentenceGetsSpokenHelp)
+{
+    close();
+    options.ai = false;
+    build();
+    launch();
+    hear("what a lovely day");
+    hear("tell me a joke");
+    const QString help = "I didn't get that. Try: \"tidy my desktop\", \"make a PDF\", \"shrink it\", "
+                         "\"copy the text\", \"give it back\".";
+    EXPECT_EQ(engine->texts(), QStringList({help, help}));
+    EXPECT_EQ(delegate->bubble().text(), help);
+}
+
+// While speaking the frame's busy state holds; "sus" stops the speech and
+// the bubble at once.
+TEST_F(Voice, SpeakingIsBusyAndHushStopsIt)
+{
+    hear("help");
+    EXPECT_TRUE(engine->texts().first().startsWith("I tidy your desktop"));
+    EXPECT_TRUE(delegate->shell().busy().is("speaking"));
+    hear("sus");
+    EXPECT_FALSE(delegate->shell().busy().is("speaking"));
+    EXPECT_FALSE(delegate->bubble().shown());
+    EXPECT_EQ(engine->calls.last(), "stop");
+}
+
+NOMLET_WIDGET_TEST_MAIN
