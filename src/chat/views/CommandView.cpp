@@ -516,6 +516,13 @@ QWidget* CommandView::buildAnswerArea()
     m_answer->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_answer->setContentsMargins(0, 0, 8, 0);
     scroll->setWidget(m_answer);
+    // The scroll area paints its page opaque; the well must show through.
+    m_answer->setAutoFillBackground(false);
+    scroll->verticalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { background: transparent; width: 6px; }"
+        "QScrollBar::handle:vertical { background: rgba(255, 255, 255, 60); border-radius: 3px; min-height: 20px; }"
+        "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
+        "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"));
     wellLayout->addWidget(scroll);
     row->addWidget(well, 1);
     // At most 260 points of answer; longer ones scroll.
@@ -737,6 +744,7 @@ void CommandView::rebuildAttachments()
     }
     row->addStretch(1);
     m_attachmentRow->setWidget(strip);
+    strip->setAutoFillBackground(false);
 }
 
 // ---- actions -----------------------------------------------------------------
