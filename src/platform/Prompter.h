@@ -38,6 +38,10 @@ public:
     // Asks for one or more folders; `prompt` names the confirming button.
     // Empty when cancelled.
     virtual QStringList chooseFolders(const QString& message, const QString& prompt, const QString& startDir) = 0;
+
+    // Asks for one or more files (no folders); `prompt` names the confirming
+    // button. Empty when cancelled.
+    virtual QStringList chooseFiles(const QString& prompt, const QString& startDir) = 0;
 };
 
 // The two-step "are you sure": `second` is shown only when the user went on

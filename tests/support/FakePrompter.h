@@ -33,11 +33,18 @@ public:
         return folderLists.isEmpty() ? QStringList{} : folderLists.takeFirst();
     }
 
+    QStringList chooseFiles(const QString& prompt, const QString&) override
+    {
+        folderPrompts.append(prompt);
+        return fileLists.isEmpty() ? QStringList{} : fileLists.takeFirst();
+    }
+
     QList<Alert> alerts;
     QList<int> answers;        // button indexes to press, in order; 0 when empty
     QList<bool> checks;        // states to leave alert check boxes in, in order; off when empty
     QStringList folders;       // folders to choose; cancel when empty
     QList<QStringList> folderLists; // answers of chooseFolders, in order; cancel when empty
+    QList<QStringList> fileLists;   // answers of chooseFiles, in order; cancel when empty
     QStringList folderTitles;
     QStringList folderPrompts;
 };

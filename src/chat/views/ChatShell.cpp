@@ -3,7 +3,12 @@
 #include "ai/AILog.h"
 #include "ai/Brain.h"
 #include "ai/Connections.h"
+#include "ai/AIKeys.h"
+#include "ai/AIServer.h"
 #include "ai/MemoryFile.h"
+#include "ai/views/AISettingsView.h"
+#include "chat/Dictation.h"
+#include "chat/views/CommandView.h"
 #include "automation/views/DeskShell.h"
 #include "base/Lang.h"
 #include "base/UsageStats.h"
@@ -14,17 +19,20 @@
 #include "chat/SystemPrompt.h"
 #include "daily/Care.h"
 #include "daily/Companion.h"
+#include "daily/views/CompanionStrip.h"
 #include "daily/views/DailyShell.h"
 #include "documents/ReportPages.h"
 #include "documents/ReportTool.h"
 #include "main/Hub.h"
 #include "main/views/HubPopover.h"
 #include "main/views/HubShell.h"
+#include "main/views/HubView.h"
 #include "main/views/SettingsView.h"
 #include "main/views/ShellParts.h"
 #include "mascot/views/MonsterView.h"
 #include "platform/Opener.h"
 #include "platform/Paths.h"
+#include "platform/Prompter.h"
 #include "privacy/Privacy.h"
 #include "system/AppFinder.h"
 #include "system/ProcFs.h"
@@ -125,8 +133,10 @@ void ChatShell::declare()
     m_parts.busy().add(QStringLiteral("chat"), [this] { return m_chat->busy(); });
     m_parts.addAction("memory", [this](QAction*) { openMemory(); });
     m_parts.addAction("openMemory", [this](QAction*) { openMemory(); });
-    if (m_parts.ai())
+    if (m_parts.ai()) {
         m_parts.addSettingsButton(SettingsSection::general, 900, [] { return L("Hafıza", "Memory"); }, "memory");
+        m_parts.addHubPage([this](HubView& hub) { addPage(hub); });
+    }
     // Built-in chips follow the interface language at once.
     connect(&m_parts.settings(), &Defaults::changed, this, [this](const QString& key) {
         if (key == QLatin1String(Lang::key))
@@ -213,6 +223,44 @@ void ChatShell::installHooks()
         daily->hooks.ask = [this](const QString& message) { ask(message); };
         daily->hooks.aiLog = [this](const QString& line) { m_log->append(line); };
     }
+}
+
+void ChatShell::addPage(HubView& hub)
+{
+    QPointer<HubView> view(&hub);
+    Connections* links = m_peers.connections;
+    CommandView::Given given;
+    given.openSettings = [view] {
+        if (view)
+            view->go(HubTab::ai);
+    };
+    given.links = links;
+    given.isReady = [this] { return Brain::isReady(m_parts.ai()); };
+    given.serverLocked = [] { return AIServer::locked(); };
+    given.provider = [this] { return m_parts.settings().string(AIKeys::providerKey, QStringLiteral("claude")); };
+    if (links)
+        given.settingsPage = [this, links] {
+            ChatLink link;
+            link.reset = [this] { m_chat->reset(); };
+            link.setReady = [this](bool ready) { m_chat->setReady(ready); };
+            return new AISettingsView(*links, link);
+        };
+    if (DailyShell* daily = m_parts.services().find<DailyShell>())
+        given.companionStrip = [daily]() -> QWidget* { return new CompanionStrip(daily->companion()); };
+    given.dictation = m_parts.services().find<Dictation::Maker>();
+    given.chooseFiles = [this] {
+        QList<QUrl> files;
+        for (const QString& path : m_parts.prompter().chooseFiles(L("Ekle", "Attach"), Paths::home()))
+            files.append(QUrl::fromLocalFile(path));
+        return files;
+    };
+    m_page = new CommandView(*m_chat, std::move(given));
+    hub.setPage(HubTab::chat, m_page);
+}
+
+CommandView* ChatShell::page() const
+{
+    return m_page;
 }
 
 bool ChatShell::chatShown() const

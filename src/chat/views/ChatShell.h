@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
@@ -23,6 +24,8 @@ class ShellParts;
 class ReportPages;
 class Store;
 class Care;
+class CommandView;
+class HubView;
 
 // The chat in the running program: the one chat model, the memory file and
 // the AI log, and what goes with every request (the system prompt, the live
@@ -54,8 +57,11 @@ public:
     AttachmentPayload attachmentPayload(const QList<QUrl>& files) const;
     // Makes sure the memory file exists and opens it in the user's editor.
     void openMemory();
+    // The hub's chat page, once launching built the hub.
+    CommandView* page() const;
 
 private:
+    void addPage(HubView& hub);
     void installHooks();
     // The speech bubble's click: the monster back, or the chat page.
     void answerBubble(const QString& text);
@@ -79,4 +85,5 @@ private:
     std::unique_ptr<Chat> m_chat;
     std::unique_ptr<ReportPages> m_reports;
     std::unique_ptr<Ask> m_ask;
+    QPointer<CommandView> m_page;
 };

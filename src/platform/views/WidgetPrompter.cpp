@@ -114,3 +114,20 @@ QStringList WidgetPrompter::chooseFolders(const QString& message, const QString&
         return {};
     return dialog.selectedFiles();
 }
+
+QStringList WidgetPrompter::chooseFiles(const QString& prompt, const QString& startDir)
+{
+    if (!available())
+        return {};
+    QFileDialog dialog(nullptr, QString(), startDir);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setLabelText(QFileDialog::Accept, prompt);
+    // Over every other window, the program's own floating ones too.
+    dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
+    dialog.show();
+    dialog.raise();
+    dialog.activateWindow();
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
+}

@@ -17,6 +17,7 @@ public:
     // Wide enough that two sentences of explanation stay a short paragraph.
     static constexpr int kTextWidth = 380;
     QStringList chooseFolders(const QString& message, const QString& prompt, const QString& startDir) override;
+    QStringList chooseFiles(const QString& prompt, const QString& startDir) override;
 
     // The box of an alert's detail text.
     static constexpr int kDetailWidth = 460;
