@@ -136,6 +136,7 @@ void keep(const QByteArray& data, const QString& file, std::function<void(QStrin
     QThreadPool::globalInstance()->start([data, file, done = std::move(done)] {
         QBuffer buffer;
         buffer.setData(data);
+        buffer.open(QIODevice::ReadOnly);
         QImageReader reader(&buffer);
         const QImage image = reader.read();
         QString result;
@@ -167,9 +168,10 @@ void download(const QString& address, std::function<void(QString)> done)
             reply->abort();
     });
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, file, done = std::move(done)] {
-        const QByteArray data = reply->readAll();
-        const bool fine = Net::ending(*reply) == Net::Ending::answered && status(*reply) == 200
-                          && isAllowed(reply->url().toString()) && !data.isEmpty() && data.size() <= kMaxPictureBytes;
+        const bool answered = Net::ending(*reply) == Net::Ending::answered && status(*reply) == 200
+                              && isAllowed(reply->url().toString());
+        const QByteArray data = answered ? reply->readAll() : QByteArray();
+        const bool fine = !data.isEmpty() && data.size() <= kMaxPictureBytes;
         if (fine)
             keep(data, file, done);
         else
