@@ -3,9 +3,9 @@
 #include "documents/Photos.h"
 #include "platform/Paths.h"
 #include "support/FakeProvider.h"
+#include "support/PrivateDisplay.h"
 
 #include <QCryptographicHash>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -63,9 +63,7 @@ protected:
             found = f;
         });
         EXPECT_EQ(calls, 0) << "answered before returning";
-        QDeadlineTimer deadline(40'000);
-        while (calls == 0 && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        waitFor([&] { return calls > 0; }, 40'000);
         QCoreApplication::processEvents();
         EXPECT_EQ(calls, 1);
         return found;

@@ -1,10 +1,9 @@
 #include "../ai/EngineFixture.h"
 
+#include "support/PrivateDisplay.h"
 #include "tools/DeskTools.h"
 #include "tools/ToolCatalogue.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QJsonArray>
 
 using ToolCatalogue::Kind;
@@ -187,8 +186,7 @@ TEST(Catalogue, HandlersWithoutTheirDeskAnswerEmpty)
             continue;
         Brain::Output got{"unset", {}};
         t.start(QJsonObject{}, [&](const Brain::Output& out) { got = out; });
-        for (int i = 0; i < 50 && got.text == "unset"; ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        waitFor([&] { return got.text != "unset"; }, 1000);
         const Brain::Output expected{own.value(t.name), {}};
         EXPECT_EQ(got, expected) << t.name.toStdString();
     }

@@ -2,11 +2,11 @@
 #include "platform/Defaults.h"
 #include "support/FakeOpener.h"
 #include "support/FakeProvider.h"
+#include "support/PrivateDisplay.h"
 #include "support/TestHome.h"
 #include "tools/ImageTool.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -38,9 +38,7 @@ protected:
                 ++calls;
                 answer = text;
             });
-        QDeadlineTimer deadline(20'000);
-        while (calls == 0 && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        waitFor([&] { return calls > 0; }, 20'000);
         QCoreApplication::processEvents();
         EXPECT_EQ(calls, 1);
         return answer;
@@ -140,9 +138,7 @@ TEST_F(ImageToolTest, EmptyDescriptionTransportFailureAndNoDesktop)
     int calls = 0;
     ImageTool::draw({{"istek", "fox"}}, service.url("/v1/image"), [] { return std::optional<ImageTool::Desk>(); },
                     [&](const QString&) { ++calls; });
-    QDeadlineTimer deadline(20'000);
-    while (calls == 0 && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    waitFor([&] { return calls > 0; }, 20'000);
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(desktop().isEmpty());
 }

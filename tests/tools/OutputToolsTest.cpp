@@ -2,12 +2,11 @@
 
 #include "documents/DocumentFixtures.h"
 #include "support/FakeProvider.h"
+#include "support/PrivateDisplay.h"
 #include "support/QtPrinting.h"
 #include "tools/DocumentTool.h"
 #include "tools/TableTool.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -141,9 +140,7 @@ TEST_F(Output, StockPhotosAreFetchedCreditedAndLeftOutWhenMissing)
         QString answer;
         DocumentTool::withPhotos(arguments, photos,
                                  [&](const QJsonObject& changed) { answer = DocumentTool::answer(changed, *tools); });
-        QDeadlineTimer deadline(40'000);
-        while (answer.isEmpty() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        waitFor([&] { return !answer.isEmpty(); }, 40'000);
         return answer;
     };
     const QString content = "<h1>Gezi</h1><img src=\"foto:Barcelona Beach\"><p>metin</p><img src='foto:no such thing'>";
