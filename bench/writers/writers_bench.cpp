@@ -3,6 +3,8 @@
 // writing a new file into a private temporary folder:
 //  - a workbook of 5,000 rows and 8 columns (text, whole numbers, decimals,
 //    percentages, a formula per row and a total row), goal under 300 ms;
+//  - one of 5,000 rows and 10 columns as the table tool gets it, in the
+//    call's JSON arguments, goal under 300 ms;
 //  - a Word file with 60 JPEG pictures of 1400 x 933 pixels (the size the
 //    document tool sends) and some text between them;
 //  - the same HTML laid out as an A4 PDF.
@@ -12,11 +14,14 @@
 #include "documents/Docx.h"
 #include "documents/OfficePackage.h"
 #include "documents/Xlsx.h"
+#include "tools/TableTool.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -38,6 +43,22 @@ QList<Xlsx::Sheet> workbook()
     }
     rows.append({"Toplam", "", "", "=SUM(D2:D4999)", "", "", "=SUM(G2:G4999)", ""});
     return {{"Satışlar", rows}};
+}
+
+// The table tool's arguments: one sheet of a header and 4,999 rows of ten
+// cells (text, numbers, decimals with a comma, percentages, formulas).
+QJsonObject tableArguments()
+{
+    QJsonArray rows{QJsonArray{"Tarih", "Ürün", "Bölge", "Adet", "Fiyat", "İndirim", "Tutar", "Kod", "Durum", "Not"}};
+    for (int r = 0; r < 4999; ++r) {
+        const int n = r + 2;
+        rows.append(QJsonArray{QString("2025-%1-%2").arg(1 + r % 12).arg(1 + r % 28), QString("Ürün %1").arg(r % 97),
+                               QString("Bölge %1").arg(r % 7), QString::number(1 + r % 40),
+                               QString("%1,%2").arg(10 + r % 900).arg(r % 100), QString("%1%").arg(r % 25),
+                               QString("=D%1*E%1*(1-F%1)").arg(n), QString("%1").arg(r % 1000, 4, 10, QChar('0')),
+                               r % 3 ? "açık" : "kapalı", r % 5 ? QString() : "kontrol"});
+    }
+    return {{"ad", "Tablo"}, {"sayfalar", QJsonArray{QJsonObject{{"ad", "Satışlar"}, {"satirlar", rows}}}}, {"ac", false}};
 }
 
 QString pictureHtml()
@@ -100,6 +121,10 @@ int main(int argc, char** argv)
     measure("  of which the parts in memory", rounds, [&](const QString&) { return Xlsx::package(sheets).ok(); });
     measure("workbook, 5,000 rows x 8 columns (xlsx)", rounds,
             [&](const QString& dir) { return Xlsx::write(sheets, dir, "Tablo").ok(); });
+
+    const QJsonObject table = tableArguments();
+    measure("table tool, 5,000 rows x 10 columns (xlsx)", rounds,
+            [&](const QString& dir) { return TableTool::answer(table, dir, nullptr).startsWith("Oluşturuldu"); });
 
     const QString html = pictureHtml();
     std::printf("HTML with 60 pictures: %.1f MB\n", html.size() / 1e6);

@@ -24,6 +24,8 @@ bool alreadyCompressed(const QString& name)
     return false;
 }
 
+constexpr zip_uint32_t kDeflateLevel = 1;
+
 Failure zipFailure(zip_error_t* error)
 {
     return Failure{QStringLiteral("zip başarısız (%1)").arg(zip_error_code_zip(error))};
@@ -95,8 +97,12 @@ Result<QString> OfficePackage::write(const QString& folder, const QString& stem,
             zip_discard(zip);
             return failure;
         }
+        // The fastest deflate level: XML parts shrink nearly as well, and a
+        // 5,000-row sheet packs in a fraction of the default level's time.
         if (alreadyCompressed(name))
             zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_STORE, 0);
+        else
+            zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, kDeflateLevel);
     }
     if (zip_close(zip) != 0) {
         const Failure failure = zipFailure(zip_get_error(zip));

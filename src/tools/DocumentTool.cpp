@@ -16,6 +16,21 @@ QString argument(const QJsonObject& arguments, const char* key)
     return value.isString() ? value.toString() : QString();
 }
 
+// A picture file as the writers take it: a data address of a JPEG no larger
+// than the documents' picture side.
+std::optional<QString> pictureAddress(const QString& file)
+{
+    const std::optional<BrainOutput::Image> image = DeskTools::picture(file, DocumentTool::kPictureSide);
+    if (!image)
+        return std::nullopt;
+    return "data:" + image->mime + ";base64," + image->base64;
+}
+
+bool isPage(const QString& kind)
+{
+    return kind == QLatin1String("docx") || kind == QLatin1String("pdf");
+}
+
 // The user's pictures the HTML names, as data addresses; private files and
 // names that match nothing stay placeholders, which the writers leave out.
 QString withOwnPictures(const QString& html, const DeskTools& desk)
@@ -30,13 +45,7 @@ QString withOwnPictures(const QString& html, const DeskTools& desk)
     const ReportPages::BlockReason blocked = [privacy](const QString& file) -> std::optional<QString> {
         return privacy ? privacy->blockReason(file, true) : std::nullopt;
     };
-    const ReportPages::DataAddress data = [](const QString& file) -> std::optional<QString> {
-        const std::optional<BrainOutput::Image> image = DeskTools::picture(file, DocumentTool::kPictureSide);
-        if (!image)
-            return std::nullopt;
-        return "data:" + image->mime + ";base64," + image->base64;
-    };
-    return ReportPages::inlineLocalImages(html, candidates, blocked, data);
+    return ReportPages::inlineLocalImages(html, candidates, blocked, pictureAddress);
 }
 
 } // namespace
@@ -69,4 +78,18 @@ QString DocumentTool::answer(const QJsonObject& arguments, const DeskTools& desk
         return written.error();
     const bool open = !arguments.value(QStringLiteral("ac")).isBool() || arguments.value(QStringLiteral("ac")).toBool();
     return Slides::created(written.value(), open, desk.opener());
+}
+
+void DocumentTool::withPhotos(const QJsonObject& arguments, const Photos::Service& service,
+                              std::function<void(const QJsonObject&)> done)
+{
+    const bool page = isPage(argument(arguments, "tur").toLower());
+    const QString content = argument(arguments, "icerik");
+    const QStringList queries = page ? Photos::queries(content) : QStringList();
+    Photos::resolve(service, queries, [arguments, page, content, done = std::move(done)](const Photos::Found& found) {
+        QJsonObject changed = arguments;
+        if (page)
+            changed.insert(QStringLiteral("icerik"), Photos::embed(content, found, pictureAddress));
+        done(changed);
+    });
 }

@@ -1,9 +1,12 @@
 #include "tools/ToolCatalogue.h"
 
+#include "ai/AIServer.h"
 #include "tools/DeskTools.h"
 #include "tools/DocumentTool.h"
 #include "tools/FileTools.h"
+#include "tools/ImageTool.h"
 #include "tools/MemoryTools.h"
+#include "tools/PhotoSource.h"
 #include "tools/TableTool.h"
 
 #include <QJsonArray>
@@ -77,7 +80,7 @@ const QStringList& working()
                                       "her_seyi_geri_koy",  "buluta_kopyala", "dosyalara_bak",
                                       "zamanli_is_ekle",    "zamanli_is_sil", "adini_kaydet",
                                       "hatirla",            "unut",           "mod_kaydet",
-                                      "belge_olustur",      "tablo_olustur"};
+                                      "belge_olustur",      "tablo_olustur",  "gorsel_uret"};
     static const QStringList files = {"dosya_tasi", "yeniden_adlandir", "dosyalari_ac"};
     static const QStringList all = names + files;
     return all;
@@ -242,12 +245,27 @@ Brain::Tool attach(const Entry& entry, Kind kind, const std::weak_ptr<DeskTools>
                                         const std::shared_ptr<DeskTools> desk = weak.lock();
                                         return desk ? desk->look(arguments) : BrainOutput{};
                                     });
-    // Without stock photos to wait for, the document is written at once.
+    // The document is written once its stock photos are in.
     if (entry.name == QLatin1String("belge_olustur"))
         return Brain::Tool::slow(entry.name, entry.description, entry.properties, entry.required,
                                  [weak](const QJsonObject& arguments, Brain::Reply reply) {
-                                     const std::shared_ptr<DeskTools> desk = weak.lock();
-                                     reply({desk ? DocumentTool::answer(arguments, *desk) : QString(), {}});
+                                     DocumentTool::withPhotos(arguments, PhotoSource::current(),
+                                                              [weak, reply](const QJsonObject& changed) {
+                                         const std::shared_ptr<DeskTools> desk = weak.lock();
+                                         reply({desk ? DocumentTool::answer(changed, *desk) : QString(), {}});
+                                     });
+                                 });
+    if (entry.name == QLatin1String("gorsel_uret"))
+        return Brain::Tool::slow(entry.name, entry.description, entry.properties, entry.required,
+                                 [weak](const QJsonObject& arguments, Brain::Reply reply) {
+                                     const ImageTool::Where where = [weak]() -> std::optional<ImageTool::Desk> {
+                                         const std::shared_ptr<DeskTools> desk = weak.lock();
+                                         if (!desk)
+                                             return std::nullopt;
+                                         return ImageTool::Desk{desk->files().desktopFolder(), desk->opener()};
+                                     };
+                                     ImageTool::draw(arguments, AIServer::imageURL(), where,
+                                                     [reply](const QString& text) { reply({text, {}}); });
                                  });
     if (texts.contains(entry.name))
         return Brain::Tool(entry.name, entry.description, entry.properties, entry.required,

@@ -1,5 +1,6 @@
 #include "../ai/EngineFixture.h"
 
+#include "support/PrivateDisplay.h"
 #include "tools/DeskTools.h"
 #include "tools/ToolCatalogue.h"
 
@@ -159,7 +160,7 @@ TEST(Catalogue, TheInterfaceLanguageChangesNothing)
 TEST(Catalogue, EntriesOfLaterVersionsSayNotYet)
 {
     EXPECT_EQ(ToolCatalogue::waiting(),
-              (QStringList{"claude_da_ac", "rapor_ac", "sunum_olustur", "gorsel_uret", "notlara_yaz",
+              (QStringList{"claude_da_ac", "rapor_ac", "sunum_olustur", "notlara_yaz",
                            "google_docs_ac", "ekrana_bak", "sayfa_oku", "adres_ac", "panoya_kopyala", "disk_tara",
                            "fiyat_bak", "izleme_listesini_ayarla"}));
     for (const Brain::Tool& t : catalogue()) {
@@ -174,15 +175,19 @@ TEST(Catalogue, EntriesOfLaterVersionsSayNotYet)
     }
 }
 
-// The renaming alone says what it lacks.
+// The renaming alone says what it lacks, and the drawing that it was asked
+// for nothing (before it needs the desk). The document waits for its photo
+// search, which ends at once without a service.
 TEST(Catalogue, HandlersWithoutTheirDeskAnswerEmpty)
 {
+    const QHash<QString, QString> own = {{"yeniden_adlandir", "Eksik bilgi."}, {"gorsel_uret", "Resim isteği boş."}};
     for (const Brain::Tool& t : catalogue()) {
         if (ToolCatalogue::waiting().contains(t.name))
             continue;
         Brain::Output got{"unset", {}};
         t.start(QJsonObject{}, [&](const Brain::Output& out) { got = out; });
-        const Brain::Output expected{t.name == "yeniden_adlandir" ? QString("Eksik bilgi.") : QString(), {}};
+        waitFor([&] { return got.text != "unset"; }, 1000);
+        const Brain::Output expected{own.value(t.name), {}};
         EXPECT_EQ(got, expected) << t.name.toStdString();
     }
 }

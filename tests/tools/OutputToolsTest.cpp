@@ -1,6 +1,8 @@
 #include "DeskFixture.h"
 
 #include "documents/DocumentFixtures.h"
+#include "support/FakeProvider.h"
+#include "support/PrivateDisplay.h"
 #include "support/QtPrinting.h"
 #include "tools/DocumentTool.h"
 #include "tools/TableTool.h"
@@ -111,11 +113,62 @@ TEST_F(Output, WordFileWithTheUsersPictureReadByPythonDocx)
                                 {path});
     for (const char* line : {"Heading 1|Gezi", "Merhaba dünya", "|bir", "|iki", "tables 1 Ocak"})
         EXPECT_TRUE(read.contains(QString::fromUtf8(line))) << line << '\n' << read.toStdString();
-    // Only the user's picture: no stock photo in this version; a name that
+    // Only the user's picture: answer alone fetches no stock photo; a name that
     // matches nothing and a private picture are left out. 800 px wide at 96 dpi is 7,620,000 EMU,
     // shrunk to the page.
     EXPECT_EQ(read.count("picture"), 1) << read.toStdString();
     EXPECT_TRUE(read.contains("picture 5900000")) << read.toStdString();
+}
+
+// The stock photos come from a fake service and photo host on loopback.
+TEST_F(Output, StockPhotosAreFetchedCreditedAndLeftOutWhenMissing)
+{
+    FakeProvider service;
+    FakeProvider host;
+    ASSERT_TRUE(Photos::allowLoopbackForTests(quint16(host.url("/").port())));
+    const QByteArray jpeg = DocumentFixtures::encoded(DocumentFixtures::picture(1600, 900), "jpeg");
+    service.fallback = [&](const FakeProvider::Exchange& e) {
+        QJsonArray photos;
+        if (e.query.startsWith("q=barcelona%20beach&"))
+            photos.append(QJsonObject{{"src", host.base() + "/b.jpg"}, {"source", "Pixabay"}, {"by", "Ada"}});
+        return FakeProvider::json({{"photos", photos}});
+    };
+    host.fallback = [&](const FakeProvider::Exchange&) { return FakeProvider::raw(200, jpeg, "image/jpeg"); };
+    const Photos::Service photos{service.base(), {}, true};
+
+    auto make = [&](const QJsonObject& arguments) {
+        QString answer;
+        DocumentTool::withPhotos(arguments, photos,
+                                 [&](const QJsonObject& changed) { answer = DocumentTool::answer(changed, *tools); });
+        waitFor([&] { return !answer.isEmpty(); }, 40'000);
+        return answer;
+    };
+    const QString content = "<h1>Gezi</h1><img src=\"foto:Barcelona Beach\"><p>metin</p><img src='foto:no such thing'>";
+    EXPECT_EQ(make(document("Gezi", "docx", content, false)), "Oluşturuldu: masaüstünde Gezi.docx.");
+    const QString read = python("import sys, docx\n"
+                                "d = docx.Document(sys.argv[1])\n"
+                                "for p in d.paragraphs:\n"
+                                "    if p.text: print(p.text)\n"
+                                "for s in d.inline_shapes: print('picture', s.width)\n",
+                                {desk + "/Gezi.docx"});
+    EXPECT_EQ(read.count("picture"), 1) << read.toStdString();
+    EXPECT_TRUE(read.contains("picture 5900000")) << read.toStdString();
+    EXPECT_TRUE(read.contains("Fotoğraf: Ada · Pixabay")) << read.toStdString();
+    EXPECT_FALSE(read.contains("foto:")) << read.toStdString();
+
+    EXPECT_EQ(make(document("Gezi", "pdf", content, false)), "Oluşturuldu: masaüstünde Gezi.pdf.");
+    const QString text = QString::fromUtf8(run("pdftotext", {desk + "/Gezi.pdf", "-"}).stdoutBytes);
+    EXPECT_TRUE(text.contains("Fotoğraf: Ada · Pixabay")) << text.toStdString();
+    EXPECT_EQ(run("pdfimages", {"-list", desk + "/Gezi.pdf"}).stdoutBytes.count("\n"), 3);
+    // One search per phrase and kind, one download: the PDF took the cached photo.
+    EXPECT_EQ(host.exchanges.size(), 1);
+
+    // A csv keeps its placeholders as text and asks nothing.
+    const qsizetype searches = service.exchanges.size();
+    EXPECT_EQ(make(document("Liste", "csv", "a,<img src=\"foto:barcelona beach\">", false)),
+              "Oluşturuldu: masaüstünde Liste.csv.");
+    EXPECT_EQ(service.exchanges.size(), searches);
+    Photos::allowLoopbackForTests(0);
 }
 
 TEST_F(Output, PdfIsA4WithTheText)
