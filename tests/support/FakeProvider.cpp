@@ -148,6 +148,8 @@ void FakeProvider::answer(QTcpSocket* socket, int index)
     const Reply& reply = exchange.reply;
     QByteArray whole = "HTTP/1.1 " + QByteArray::number(reply.status) + " " + reason(reply.status) + "\r\n"
                        "Content-Type: " + reply.contentType + "\r\nConnection: close\r\n";
+    if (!reply.location.isEmpty())
+        whole += "Location: " + reply.location + "\r\n";
     if (reply.chunked) {
         whole += "Transfer-Encoding: chunked\r\n\r\n";
         for (qsizetype at = 0; at < reply.body.size(); at += 1024) {

@@ -34,6 +34,7 @@ public:
         bool hangUp = false; // the connection closes once the request is in, before a byte of answer
         int dripMs = 0;      // the answer goes out one byte every dripMs
         bool chunked = false; // streamed in chunks, with no declared length
+        QByteArray location; // a "Location" header (redirects)
     };
 
     struct Exchange {
