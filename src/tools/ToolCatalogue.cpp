@@ -4,6 +4,8 @@
 #include "tools/DocumentTool.h"
 #include "tools/FileTools.h"
 #include "tools/MemoryTools.h"
+#include "tools/PhotoSource.h"
+#include "tools/PresentationTool.h"
 #include "tools/TableTool.h"
 
 #include <QJsonArray>
@@ -79,7 +81,8 @@ const QStringList& working()
                                       "hatirla",            "unut",           "mod_kaydet",
                                       "belge_olustur",      "tablo_olustur"};
     static const QStringList files = {"dosya_tasi", "yeniden_adlandir", "dosyalari_ac"};
-    static const QStringList all = names + files;
+    static const QStringList documents = {"sunum_olustur"};
+    static const QStringList all = names + files + documents;
     return all;
 }
 
@@ -248,6 +251,22 @@ Brain::Tool attach(const Entry& entry, Kind kind, const std::weak_ptr<DeskTools>
                                  [weak](const QJsonObject& arguments, Brain::Reply reply) {
                                      const std::shared_ptr<DeskTools> desk = weak.lock();
                                      reply({desk ? DocumentTool::answer(arguments, *desk) : QString(), {}});
+                                 });
+    if (entry.name == QLatin1String("sunum_olustur"))
+        return Brain::Tool::slow(entry.name, entry.description, entry.properties, entry.required,
+                                 [weak](const QJsonObject& arguments, Brain::Reply reply) {
+                                     const std::shared_ptr<DeskTools> desk = weak.lock();
+                                     if (!desk) {
+                                         reply({QString(), {}});
+                                         return;
+                                     }
+                                     // The desk stays while the photos and the check run.
+                                     PresentationTool::run(
+                                         arguments, PresentationTool::context(*desk),
+                                         [](const QStringList& phrases, Photos::Done done) {
+                                             Photos::resolve(PhotoSource::current(), phrases, std::move(done));
+                                         },
+                                         [desk, reply](const QString& text) { reply({text, {}}); });
                                  });
     if (texts.contains(entry.name))
         return Brain::Tool(entry.name, entry.description, entry.properties, entry.required,
