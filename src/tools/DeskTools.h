@@ -78,6 +78,8 @@ public:
     // A picture file (by its extension) scaled to `longest` pixels on its
     // longest side, drawn on white, as JPEG.
     static std::optional<BrainOutput::Image> picture(const QString& path, int longest);
+    // The same as the value of an image source: "data:" + type + ";base64," + bytes.
+    static std::optional<QString> pictureAddress(const QString& path, int longest);
 
 private:
     QString when(const QDateTime& date) const;

@@ -30,11 +30,8 @@ QString withOwnPictures(const QString& html, const DeskTools& desk)
     const ReportPages::BlockReason blocked = [privacy](const QString& file) -> std::optional<QString> {
         return privacy ? privacy->blockReason(file, true) : std::nullopt;
     };
-    const ReportPages::DataAddress data = [](const QString& file) -> std::optional<QString> {
-        const std::optional<BrainOutput::Image> image = DeskTools::picture(file, DocumentTool::kPictureSide);
-        if (!image)
-            return std::nullopt;
-        return "data:" + image->mime + ";base64," + image->base64;
+    const ReportPages::DataAddress data = [](const QString& file) {
+        return DeskTools::pictureAddress(file, DocumentTool::kPictureSide);
     };
     return ReportPages::inlineLocalImages(html, candidates, blocked, data);
 }

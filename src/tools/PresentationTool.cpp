@@ -310,12 +310,7 @@ Context context(const DeskTools& desk)
     context.scripted = desk.scripted();
     context.openInImpress = impressLauncher();
     context.count = [&desk](const QString& event) { desk.count(event); };
-    context.imageData = [](const QString& file) -> std::optional<QString> {
-        const std::optional<BrainOutput::Image> image = DeskTools::picture(file, kPictureSide);
-        if (!image)
-            return std::nullopt;
-        return "data:" + image->mime + ";base64," + image->base64;
-    };
+    context.imageData = [](const QString& file) { return DeskTools::pictureAddress(file, kPictureSide); };
     return context;
 }
 

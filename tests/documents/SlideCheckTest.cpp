@@ -6,13 +6,11 @@
 
 #include "base/Lang.h"
 #include "platform/Defaults.h"
+#include "support/ConnectionCounter.h"
 #include "support/TestHome.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QHostAddress>
-#include <QTcpServer>
-#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
@@ -137,23 +135,16 @@ TEST_F(SlideCheckTest, ARealDeckReportsTheSlidesThatOverflowByTheirPrintedNumber
 
 TEST_F(SlideCheckTest, ThePageReachesNothingOutside)
 {
-    QTcpServer server;
-    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
-    int connections = 0;
-    QObject::connect(&server, &QTcpServer::newConnection, [&] {
-        while (QTcpSocket* socket = server.nextPendingConnection()) {
-            ++connections;
-            socket->close();
-        }
-    });
-    const QString host = "http://127.0.0.1:" + QString::number(server.serverPort());
+    ConnectionCounter server;
+    ASSERT_TRUE(server.listening());
+    const QString host = server.address();
     const Outcome outcome = check(page({"<h2 style=\"position:absolute;top:715px\">a</h2><img src=\"" + host
                                         + "/a.png\"><link rel=\"stylesheet\" href=\"" + host + "/b.css\"><script>fetch('"
                                         + host + "/c').catch(function(){})</script>"}));
     waitFor([] { return false; }, 300);
     EXPECT_EQ(outcome.calls, 1);
     EXPECT_EQ(outcome.findings, (SlideCheck::Findings{{1, kTitle}}));
-    EXPECT_EQ(connections, 0);
+    EXPECT_EQ(server.connections(), 0);
 }
 
 TEST_F(SlideCheckTest, TheTimeOutDeliversOnceAndALateAnswerIsDropped)

@@ -5,20 +5,17 @@
 
 #include "documents/SampleDeck.h"
 
+#include "EngineHelper.h"
+
 #include "base/Lang.h"
 #include "platform/Defaults.h"
-#include "support/HelperProgram.h"
+#include "support/ConnectionCounter.h"
 #include "support/TestHome.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QHostAddress>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTcpServer>
-#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
@@ -152,16 +149,9 @@ TEST_F(WebDeckTest, PrintedOffScreenOnePagePerSlideAndNoRequest)
 {
     const QString pdfinfo = QStandardPaths::findExecutable("pdfinfo");
     ASSERT_FALSE(pdfinfo.isEmpty());
-    QTcpServer server;
-    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
-    int connections = 0;
-    QObject::connect(&server, &QTcpServer::newConnection, [&] {
-        while (QTcpSocket* socket = server.nextPendingConnection()) {
-            ++connections;
-            socket->close();
-        }
-    });
-    const QString host = "http://127.0.0.1:" + QString::number(server.serverPort());
+    ConnectionCounter server;
+    ASSERT_TRUE(server.listening());
+    const QString host = server.address();
     Slides::SampleDeck sample = Slides::sample();
     sample.slides.first().title += "<img src=\"" + host + "/baslik.png\">";
     sample.slides.first().notes = "<script>fetch('" + host + "/not')</script>";
@@ -174,30 +164,10 @@ TEST_F(WebDeckTest, PrintedOffScreenOnePagePerSlideAndNoRequest)
     file.close();
     const QString pdf = home.home() + "/deste.pdf";
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    env.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-proxy-server");
-    env.insert("HOME", home.home());
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    QProcess program;
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(QString(NOMLET_HELPER_DIR) + "/deck_print", {path, pdf});
-    ASSERT_TRUE(program.waitForStarted());
-    QElapsedTimer timer;
-    timer.start();
-    while (program.state() != QProcess::NotRunning && timer.elapsed() < 120000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        program.waitForFinished(50);
-    }
-    const QString output = QString::fromUtf8(program.readAll());
+    const QString output = runEngineHelper({path, pdf}, home.home());
     ASSERT_TRUE(output.contains("PRINTED ok")) << output.toStdString();
-    QStringList requests;
-    for (const QString& line : output.split('\n'))
-        if (line.startsWith("REQUEST "))
-            requests << line.mid(8);
-    EXPECT_EQ(requests, QStringList{QUrl::fromLocalFile(path).toString()});
-    EXPECT_EQ(connections, 0);
+    EXPECT_EQ(engineRequests(output), QStringList{QUrl::fromLocalFile(path).toString()});
+    EXPECT_EQ(server.connections(), 0);
 
     QProcess info;
     info.start(pdfinfo, {pdf});
