@@ -88,7 +88,7 @@ std::vector<SelfTest::Group> SelfTest::groups()
         SelfTestChecks::privacy,
         SelfTestChecks::shellRules,
         SelfTestChecks::sandbox,
-        // The web deck's line ("Web sunumu: ") joins these when it exists.
+        // The presentation lines, the web deck's ("Web sunumu: ") last.
         [](SelfTest& test) {
             QDir().mkpath(test.privacyDir());
             const QString slidePicture = test.picture("Nomlet sunum testi", "sunum-gorsel.png");

@@ -2,6 +2,7 @@
 
 #include "PptxWriter.h"
 #include "Slides.h"
+#include "WebDeck.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,5 +68,13 @@ QList<DeckChecks::Line> DeckChecks::run(const QString& folder, const QString& pi
 
     lines.append({QFileInfo(Slides::freeURL(folder, stem, "pptx")).fileName() == "Proje 2.pptx",
                   QStringLiteral("Sunum: aynı adda dosya varsa üstüne yazmıyor, yeni ad alıyor")});
+
+    Slides::Slide noted;
+    noted.title = QStringLiteral("X");
+    noted.bullets = {QStringLiteral("y")};
+    noted.notes = QStringLiteral("not");
+    const QString page = Slides::html(QStringLiteral("A <b>"), {}, {noted}, Slides::Theme::named("mor"), {}, {}, {});
+    lines.append({page.contains("A &lt;b&gt;") && page.contains("class=\"notes\"") && page.contains("default-src 'none'"),
+                  QStringLiteral("Web sunumu: yazılar güvenli, konuşma notu var, sayfa internete bağlanamıyor")});
     return lines;
 }

@@ -5,7 +5,8 @@
 
 // The presentation lines of the program's self test: a two-slide deck is
 // written into `folder` (made when missing) with `picture` on its second
-// slide, then looked at. Each line's name and whether it passed, in order.
+// slide, then looked at; then a small web deck is made and read. Each line's
+// name and whether it passed, in order.
 namespace DeckChecks {
 
 struct Line {

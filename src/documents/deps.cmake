@@ -8,3 +8,14 @@ target_link_libraries(nomlet_documents PUBLIC PkgConfig::NOMLET_DOCUMENTS_ZIP)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(NOMLET_DOCUMENTS_XML REQUIRED IMPORTED_TARGET libxml-2.0)
 target_link_libraries(nomlet_documents PUBLIC PkgConfig::NOMLET_DOCUMENTS_XML)
+
+# The slide fit check lays decks out in the web engine in a program of its
+# own, next to nomlet, so that the program never loads the engine and its
+# memory goes when the check ends.
+find_package(Qt6 REQUIRED COMPONENTS WebEngineWidgets)
+add_executable(nomlet-page-measure ${CMAKE_CURRENT_SOURCE_DIR}/documents/engine/PageMeasure.cpp)
+target_link_libraries(nomlet-page-measure PRIVATE Qt6::WebEngineWidgets Qt6::WebEngineCore Qt6::Widgets)
+set_target_properties(nomlet-page-measure PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
+add_dependencies(nomlet_documents nomlet-page-measure)
+include(GNUInstallDirs)
+install(TARGETS nomlet-page-measure RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

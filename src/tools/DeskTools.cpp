@@ -300,3 +300,11 @@ std::optional<BrainOutput::Image> DeskTools::picture(const QString& path, int lo
         return std::nullopt;
     return ImageLoader::forModel(path, longest);
 }
+
+std::optional<QString> DeskTools::pictureAddress(const QString& path, int longest)
+{
+    const std::optional<BrainOutput::Image> image = picture(path, longest);
+    if (!image)
+        return std::nullopt;
+    return "data:" + image->mime + ";base64," + image->base64;
+}

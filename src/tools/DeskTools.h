@@ -33,6 +33,13 @@ public:
         std::function<void(const QString&)> log;
         // Opens what the output tools wrote; none opens nothing.
         Opener* opener = nullptr;
+        // The user's own words of the current request, folded: the output
+        // tools follow them over the model's choice. None: no words.
+        std::function<QString()> request;
+        // The guided tour or a scripted demo runs.
+        std::function<bool()> scripted;
+        // Counts a usage event.
+        std::function<void(const QString& event)> count;
     };
 
     explicit DeskTools(Hands hands);
@@ -45,6 +52,13 @@ public:
 
     const ToolFiles& files() const { return m_files; }
     Opener* opener() const { return m_hands.opener; }
+    QString request() const { return m_hands.request ? m_hands.request() : QString(); }
+    bool scripted() const { return m_hands.scripted && m_hands.scripted(); }
+    void count(const QString& event) const
+    {
+        if (m_hands.count)
+            m_hands.count(event);
+    }
 
     QString listDesktop() const;
     QString listBelly() const;
@@ -64,6 +78,8 @@ public:
     // A picture file (by its extension) scaled to `longest` pixels on its
     // longest side, drawn on white, as JPEG.
     static std::optional<BrainOutput::Image> picture(const QString& path, int longest);
+    // The same as the value of an image source: "data:" + type + ";base64," + bytes.
+    static std::optional<QString> pictureAddress(const QString& path, int longest);
 
 private:
     QString when(const QDateTime& date) const;

@@ -20,10 +20,7 @@ QString argument(const QJsonObject& arguments, const char* key)
 // than the documents' picture side.
 std::optional<QString> pictureAddress(const QString& file)
 {
-    const std::optional<BrainOutput::Image> image = DeskTools::picture(file, DocumentTool::kPictureSide);
-    if (!image)
-        return std::nullopt;
-    return "data:" + image->mime + ";base64," + image->base64;
+    return DeskTools::pictureAddress(file, DocumentTool::kPictureSide);
 }
 
 bool isPage(const QString& kind)

@@ -7,6 +7,7 @@
 #include "tools/ImageTool.h"
 #include "tools/MemoryTools.h"
 #include "tools/PhotoSource.h"
+#include "tools/PresentationTool.h"
 #include "tools/TableTool.h"
 
 #include <QJsonArray>
@@ -82,7 +83,8 @@ const QStringList& working()
                                       "hatirla",            "unut",           "mod_kaydet",
                                       "belge_olustur",      "tablo_olustur",  "gorsel_uret"};
     static const QStringList files = {"dosya_tasi", "yeniden_adlandir", "dosyalari_ac"};
-    static const QStringList all = names + files;
+    static const QStringList documents = {"sunum_olustur"};
+    static const QStringList all = names + files + documents;
     return all;
 }
 
@@ -266,6 +268,22 @@ Brain::Tool attach(const Entry& entry, Kind kind, const std::weak_ptr<DeskTools>
                                      };
                                      ImageTool::draw(arguments, AIServer::imageURL(), where,
                                                      [reply](const QString& text) { reply({text, {}}); });
+                                 });
+    if (entry.name == QLatin1String("sunum_olustur"))
+        return Brain::Tool::slow(entry.name, entry.description, entry.properties, entry.required,
+                                 [weak](const QJsonObject& arguments, Brain::Reply reply) {
+                                     const std::shared_ptr<DeskTools> desk = weak.lock();
+                                     if (!desk) {
+                                         reply({QString(), {}});
+                                         return;
+                                     }
+                                     // The desk stays while the photos and the check run.
+                                     PresentationTool::run(
+                                         arguments, PresentationTool::context(*desk),
+                                         [](const QStringList& phrases, Photos::Done done) {
+                                             Photos::resolve(PhotoSource::current(), phrases, std::move(done));
+                                         },
+                                         [desk, reply](const QString& text) { reply({text, {}}); });
                                  });
     if (texts.contains(entry.name))
         return Brain::Tool(entry.name, entry.description, entry.properties, entry.required,

@@ -224,6 +224,10 @@ TEST_F(HomeTest, ProgramRunsTheSelfTestBesideALiveInstance)
     EXPECT_TRUE(crash > 0 && lines.value(crash - 1).startsWith("GECTI  Geçici klasör: ")
                 && lines.value(crash + 1).startsWith("GECTI  Diller: "))
         << out.toStdString();
+    // The web deck's line follows the presentation's.
+    const qsizetype web = lines.indexOf("GECTI  Web sunumu: yazılar güvenli, konuşma notu var, sayfa internete bağlanamıyor");
+    EXPECT_TRUE(web > 0 && lines.value(web - 1) == "GECTI  Sunum: aynı adda dosya varsa üstüne yazmıyor, yeni ad alıyor")
+        << out.toStdString();
     // Nothing of the care checks' own settings stays.
     EXPECT_FALSE(QFileInfo::exists(SelfTestChecks::careSuiteFile()));
     EXPECT_TRUE(out.endsWith("SONUÇ: HEPSİ GEÇTİ. Hiçbir dosya kaybolmadı.\n\n")) << out.toStdString();

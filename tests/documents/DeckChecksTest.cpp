@@ -7,10 +7,11 @@ TEST_F(DeckTest, SelfTestLinesPassOnAFreshFolderAndNameTheFailure)
 {
     const QString folder = home.root() + "/Sunum";
     const QList<DeckChecks::Line> lines = DeckChecks::run(folder, picture("sunum-gorsel.png", 1400, 400));
-    ASSERT_EQ(lines.size(), 3);
+    ASSERT_EQ(lines.size(), 4);
     EXPECT_EQ(lines[0].name, "Sunum: PowerPoint dosyası oluştu");
     EXPECT_EQ(lines[1].name, "Sunum: kapak + 2 slayt ve görsel dosyanın içinde");
     EXPECT_EQ(lines[2].name, "Sunum: aynı adda dosya varsa üstüne yazmıyor, yeni ad alıyor");
+    EXPECT_EQ(lines[3].name, "Web sunumu: yazılar güvenli, konuşma notu var, sayfa internete bağlanamıyor");
     for (const DeckChecks::Line& line : lines)
         EXPECT_TRUE(line.passed) << line.name.toStdString();
     const ReadDeck deck = read(folder + "/Proje.pptx");
@@ -29,6 +30,8 @@ TEST_F(DeckTest, SelfTestLinesPassOnAFreshFolderAndNameTheFailure)
     EXPECT_FALSE(failed[0].passed);
     EXPECT_TRUE(failed[0].name.startsWith("Sunum: PowerPoint dosyası oluştu — ")) << failed[0].name.toStdString();
     EXPECT_FALSE(failed[1].passed);
+    // The web deck needs no folder.
+    EXPECT_TRUE(failed[3].passed);
 }
 
 TEST_F(DeckTest, SampleHasEveryLayoutOnceAndIsWrittenBesideAnOlderOne)

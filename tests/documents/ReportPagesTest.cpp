@@ -4,22 +4,19 @@
 #include "documents/ReportPages.h"
 #include "documents/ReportTool.h"
 
+#include "EngineHelper.h"
+
 #include "base/Lang.h"
 #include "platform/Defaults.h"
+#include "support/ConnectionCounter.h"
 #include "support/FakeOpener.h"
 #include "support/HelperProgram.h"
 #include "support/TestHome.h"
 
 #include <QDir>
 #include <QFile>
-#include <QHostAddress>
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QJsonObject>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QTcpServer>
-#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
@@ -143,16 +140,9 @@ TEST_F(ReportPagesTest, TheReportToolLeavesSlidesToThePresentationTool)
 // the body that point at a server on 127.0.0.1 reach nothing.
 TEST_F(ReportPagesTest, RenderedOffScreenThePageMakesNoRequest)
 {
-    QTcpServer server;
-    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
-    int connections = 0;
-    QObject::connect(&server, &QTcpServer::newConnection, [&] {
-        while (QTcpSocket* socket = server.nextPendingConnection()) {
-            ++connections;
-            socket->close();
-        }
-    });
-    const QString host = "http://127.0.0.1:" + QString::number(server.serverPort());
+    ConnectionCounter server;
+    ASSERT_TRUE(server.listening());
+    const QString host = server.address();
     const QString body = "<p>merhaba</p><img src=\"" + host + "/resim.png\"><link rel=\"stylesheet\" href=\"" + host
                          + "/stil.css\"><div style=\"background:url(" + host + "/arka.png)\">x</div><script>fetch('"
                          + host + "/veri').catch(function(){});new Image().src='" + host
@@ -161,36 +151,11 @@ TEST_F(ReportPagesTest, RenderedOffScreenThePageMakesNoRequest)
     ASSERT_EQ(pages().open("A < B", body), ReportPages::opened);
     const QString path = opener->opened.last().toLocalFile();
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    // The engine's own sandbox needs user namespaces a container may lack;
-    // the page under test is this test's own.
-    env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    env.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-proxy-server");
-    env.insert("HOME", home.home());
-    QProcess program;
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::MergedChannels);
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    program.setProcessEnvironment(env);
-    program.start(QString(NOMLET_HELPER_DIR) + "/report_render", {path});
-    ASSERT_TRUE(program.waitForStarted());
-    // The server answers while the helper runs.
-    QElapsedTimer timer;
-    timer.start();
-    while (program.state() != QProcess::NotRunning && timer.elapsed() < 120000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        program.waitForFinished(50);
-    }
-    const QString output = QString::fromUtf8(program.readAll());
-    ASSERT_EQ(program.exitCode(), 0) << output.toStdString();
+    const QString output = runEngineHelper({path}, home.home());
     EXPECT_TRUE(output.contains("LOADED ok")) << output.toStdString();
     EXPECT_TRUE(output.contains("TITLE A < B")) << output.toStdString();
     // The frame told the outer page its height: its script ran.
     EXPECT_TRUE(output.contains(QRegularExpression("FRAME [0-9]{4,}px"))) << output.toStdString();
-    QStringList requests;
-    for (const QString& line : output.split('\n'))
-        if (line.startsWith("REQUEST "))
-            requests << line.mid(8);
-    EXPECT_EQ(requests, QStringList{QUrl::fromLocalFile(path).toString()});
-    EXPECT_EQ(connections, 0);
+    EXPECT_EQ(engineRequests(output), QStringList{QUrl::fromLocalFile(path).toString()});
+    EXPECT_EQ(server.connections(), 0);
 }

@@ -2,6 +2,7 @@
 
 #include "ai/AILog.h"
 #include "ai/MemoryFile.h"
+#include "base/UsageStats.h"
 #include "belly/Store.h"
 #include "belly/views/BellyShell.h"
 #include "main/views/ShellParts.h"
@@ -87,6 +88,13 @@ std::shared_ptr<DeskTools> ToolsShell::makeDesk()
         if (self)
             self->aiLog(line);
     };
+    hands.request = [self] { return self && self->m_request ? self->m_request() : QString(); };
+    hands.scripted = [self] { return self && self->m_parts.busy().any({"tour", "demo"}); };
+    hands.count = [self](const QString& event) {
+        if (self)
+            if (UsageStats* usage = self->m_parts.services().find<UsageStats>())
+                usage->count(event);
+    };
     auto desk = std::make_shared<DeskTools>(std::move(hands));
     m_desks << desk;
     return desk;
@@ -151,6 +159,11 @@ QList<Brain::Tool> ToolsShell::makeTools()
         if (const auto work = m_answers.constFind(tool.name); work != m_answers.cend())
             tool = Brain::Tool(tool.name, tool.description, tool.properties, tool.required, *work);
     return tools;
+}
+
+void ToolsShell::readRequestWith(std::function<QString()> request)
+{
+    m_request = std::move(request);
 }
 
 void ToolsShell::answer(const QString& name, std::function<QString(const QJsonObject&)> work)

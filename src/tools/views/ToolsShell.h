@@ -43,6 +43,9 @@ public:
     // pages of the chat): the entry keeps its name, text and schema, and
     // catalogues made from now on answer with `work`.
     void answer(const QString& name, std::function<QString(const QJsonObject&)> work);
+    // Where the output tools read the user's own words of the current
+    // request (folded); the chat installs it.
+    void readRequestWith(std::function<QString()> request);
     // How the mode tool saves a one-click mode: the chat's list, which
     // replaces a mode of the same name in any case.
     void saveModesWith(std::function<void(const QString& name, const QString& prompt)> add);
@@ -85,5 +88,6 @@ private:
     QList<std::shared_ptr<DeskTools>> m_desks;
     QList<std::shared_ptr<MemoryTools>> m_memories;
     std::function<void(const QString&, const QString&)> m_addMode;
+    std::function<QString()> m_request;
     QList<std::shared_ptr<FileTools>> m_files;
 };
