@@ -81,9 +81,30 @@ protected:
 
 TEST_F(ToolsApp, BothEnginesGetTheirCatalogueAtLaunch)
 {
-    ASSERT_EQ(delegate->brain().tools.size(), 33);
-    ASSERT_EQ(delegate->helper().tools.size(), 33);
-    EXPECT_EQ(delegate->brain().tools.last().name, QString("izleme_listesini_ayarla"));
+    // The chat engine: the catalogue, then the eight launch-time entries; the
+    // background engine the catalogue alone.
+    QStringList chat, helper;
+    for (const Brain::Tool& tool : delegate->brain().tools)
+        chat << tool.name;
+    for (const Brain::Tool& tool : delegate->helper().tools)
+        helper << tool.name;
+    ASSERT_EQ(chat.size(), 41);
+    ASSERT_EQ(helper.size(), 33);
+    EXPECT_EQ(chat.mid(0, 33), helper);
+    EXPECT_EQ(helper.last(), QString("izleme_listesini_ayarla"));
+    EXPECT_EQ(chat.mid(33), (QStringList{"komut_calistir", "applescript_calistir", "klasoru_listele", "dosya_oku",
+                                         "dosya_yaz", "canli_durum", "sistem_durumu", "uygulama_kapat"}));
+    // The live status answers with the block the chat sends; the system
+    // status with the watch's report.
+    bool answered = false;
+    delegate->brain().tools[38].start({}, [&](const Brain::Output& out) {
+        EXPECT_TRUE(out.text.contains(QStringLiteral("Saat"))) << out.text.toStdString();
+        answered = true;
+    });
+    EXPECT_TRUE(answered);
+    delegate->brain().tools[39].start({}, [&](const Brain::Output& out) {
+        EXPECT_TRUE(out.text.startsWith(QStringLiteral("Hafıza: %"))) << out.text.toStdString();
+    });
     ToolsShell* tools = delegate->shell().services().find<ToolsShell>();
     ASSERT_NE(tools, nullptr);
 
