@@ -1,11 +1,11 @@
 #include "tools/SystemTools.h"
 
+#include "base/Fold.h"
 #include "platform/WindowList.h"
 #include "system/AppFinder.h"
 #include "tools/ToolArgs.h"
 
 #include <QHash>
-#include <QLocale>
 
 #include <unistd.h>
 
@@ -23,9 +23,9 @@ std::optional<SystemTools::Found> SystemTools::find(const QString& name) const
 {
     if (!m_hands.windows || name.isEmpty())
         return std::nullopt;
-    const QLocale locale;
-    const QString wanted = locale.toLower(name);
-    const auto holds = [&](const QString& text) { return !text.isEmpty() && locale.toLower(text).contains(wanted); };
+    // Folded the Turkish way, so "GEDIT" and "gedit" meet whatever the locale.
+    const QString wanted = fold(name);
+    const auto holds = [&](const QString& text) { return !text.isEmpty() && fold(text).contains(wanted); };
 
     // The open apps as the machine page lists them: never this program, the
     // file manager or the desktop's shell.
