@@ -1,3 +1,4 @@
+#include "support/FakeWindowList.h"
 #include "support/PrivateDisplay.h"
 #include "support/QtPrinting.h"
 #include "support/TestHome.h"
@@ -11,6 +12,8 @@
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 // The app quitter against real apps on a display of the test's own with a
 // real window manager: apps are found by their window class or name, in
@@ -109,4 +112,20 @@ TEST_F(QuitApp, FindsByClassAsksAndClosesOnlyAfterYes)
     EXPECT_EQ(gedit->state(), QProcess::Running);
     EXPECT_EQ(files->state(), QProcess::Running);
     EXPECT_EQ(tools->status(), QString("Hafıza: %50 dolu"));
+}
+
+// This program's own windows are never offered, whatever they are called.
+TEST(QuitOwnApp, NeverThisProgram)
+{
+    auto windows = std::make_shared<FakeWindowList>();
+    windows->listed = {{1, int(::getpid()), "Nomlet", "Nomlet"}};
+    QStringList asked;
+    SystemTools tools({.report = {}, .windows = windows, .fs = ProcFs(), .confirmQuit = [&](const RunningApp&, const QString& name) {
+                           asked << name;
+                           return true;
+                       }});
+    EXPECT_EQ(tools.quitApp({{"ad", "nomlet"}}),
+              QString("\"nomlet\" adında açık bir uygulama bulunamadı (Finder ve zumbak kapatılamaz)."));
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_TRUE(windows->closeRequests.isEmpty());
 }
