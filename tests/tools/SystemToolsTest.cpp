@@ -1,5 +1,5 @@
 #include "support/FakeWindowList.h"
-#include "support/PrivateDisplay.h"
+#include "support/ManagedDisplayTest.h"
 #include "support/QtPrinting.h"
 #include "support/TestHome.h"
 
@@ -9,7 +9,6 @@
 #include "tools/SystemTools.h"
 
 #include <QFile>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -19,14 +18,13 @@
 // real window manager: apps are found by their window class or name, in
 // the window list's order, and closed by a close request after the user's
 // yes, as the quit dialog does.
-class QuitApp : public HomeTest {
+class QuitApp : public ManagedDisplayTest {
 protected:
     void SetUp() override
     {
-        if (QStandardPaths::findExecutable("openbox").isEmpty())
-            GTEST_SKIP() << "openbox is needed";
-        ASSERT_TRUE(display.valid());
-        ASSERT_TRUE(display.startWindowManager());
+        ManagedDisplayTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         windows = std::make_shared<X11WindowList>(display.name());
         closer = std::make_unique<AppCloser>(windows);
         SystemTools::Hands hands;
@@ -67,7 +65,7 @@ protected:
     }
     QString quit(const QString& name) { return tools->quitApp({{"ad", name}}); }
 
-    PrivateDisplay display;
+    TestHome home;
     std::shared_ptr<X11WindowList> windows;
     std::unique_ptr<AppCloser> closer;
     std::unique_ptr<SystemTools> tools;
