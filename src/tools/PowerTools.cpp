@@ -1,6 +1,7 @@
 #include "tools/PowerTools.h"
 
 #include "base/Lang.h"
+#include "platform/MainThread.h"
 #include "privacy/Privacy.h"
 #include "tools/DeskTools.h"
 #include "tools/HomeGuard.h"
@@ -88,10 +89,12 @@ void PowerTools::runCommand(const QJsonObject& arguments, const Reply& reply)
                                      "Kullanıcıya bunu kendisinin yapabileceğini söyle."),
                       {}});
     }
-    // The shield is asked now, on the main thread; the masking runs later.
     Privacy* privacy = shieldOn() ? m_hands.privacy : nullptr;
     m_hands.run(shell->path, shell->args, kCommandSeconds, [reply, privacy](QString output) {
-        reply({privacy ? privacy->maskLog(output) : output, {}});
+        if (!privacy)
+            return reply({output, {}});
+        // The shield reads its settings, which live on the main thread.
+        onMain([reply, privacy, output] { reply({privacy->maskLog(output), {}}); });
     });
 }
 

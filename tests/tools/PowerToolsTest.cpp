@@ -63,6 +63,8 @@ protected:
             answer = out.text;
             ++replies;
         });
+        // A masked answer comes back through the main loop.
+        EXPECT_TRUE(waitFor([&] { return replies > 0; }, 30000)) << text.toStdString();
         EXPECT_EQ(replies, 1) << text.toStdString();
         return answer;
     }
@@ -216,6 +218,19 @@ TEST_F(Power, TheShieldStandsBeforeTheQuestionAndWithoutSandboxNothingRuns)
     prompter.answers = {0};
     EXPECT_TRUE(command(cmd).startsWith("Kullanıcı bu komuta izin vermedi."));
     EXPECT_EQ(prompter.alerts.size(), 1);
+
+    // With the shield on the output is masked: a line about a protected
+    // folder is not passed on.
+    privacy.setEnabled(true);
+    privacy.setFolders({home.documents() + "/Gizli"});
+    powerTools->sandbox = [this](const QString&) {
+        return Safety::ShellCommand{"/bin/echo", {"Belgeler: " + home.documents() + "/Gizli/x"}};
+    };
+    prompter.answers = {1};
+    const QString masked = command("ls");
+    EXPECT_FALSE(masked.contains("/Gizli/")) << masked.toStdString();
+    EXPECT_TRUE(masked.startsWith("Çıkış kodu: 0\n")) << masked.toStdString();
+    privacy.setEnabled(false);
 
     // A machine where the sandbox cannot be set up never runs the command.
     powerTools->sandbox = [](const QString&) { return std::nullopt; };

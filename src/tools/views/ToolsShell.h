@@ -27,7 +27,9 @@ class SystemTools;
 class SystemWatch;
 
 // The AI's hands in the running program: at launch it hands the chat engine
-// and the background engine their tool lists, each a catalogue of its own;
+// and the background engine their tool lists, each a catalogue of its own,
+// the chat engine's followed by the full-access, live-status and system
+// entries;
 // it publishes itself for the chat and the other tools: the catalogue, the
 // permission question, the process runner, the home-folder guard and the
 // Desktop listing.
