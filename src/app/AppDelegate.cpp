@@ -53,8 +53,10 @@
 #include <QDateTime>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QJsonObject>
 #include <QMenu>
 #include <QMetaMethod>
+#include <QPointer>
 #include <QScreen>
 #include <QSessionManager>
 
@@ -138,6 +140,11 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
         module->declare();
     for (const auto& module : m_modules)
         module->link();
+    // The live-status tool answers with the block the chat sends.
+    module<ToolsShell>().answer(QStringLiteral("canli_durum"),
+                                [chat = QPointer<ChatShell>(&module<ChatShell>())](const QJsonObject&) {
+                                    return chat ? chat->liveStatus() : QString();
+                                });
     launch();
     for (const auto& module : m_modules)
         module->launch();

@@ -8,6 +8,7 @@
 #include "privacy/Privacy.h"
 #include "tools/HomeGuard.h"
 #include "tools/ToolArgs.h"
+#include "tools/ToolCatalogue.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -184,7 +185,7 @@ std::optional<QString> FileTools::backupFolder(QString* error) const
 QString FileTools::write(const QJsonObject& arguments)
 {
     if (!m_hands.power || !m_hands.power())
-        return QStringLiteral("Tam yetki kapalı. Kullanıcı bunu konuşma panelindeki Ayarlar'dan açabilir.");
+        return QString::fromUtf8(ToolCatalogue::kPowerOff);
     const std::optional<QString> target = homePath(ToolArgs::text(arguments, QStringLiteral("yol")));
     if (!target || *target == QDir::cleanPath(m_hands.home))
         return QStringLiteral("Yol ev klasörünün dışında ya da geçersiz.");

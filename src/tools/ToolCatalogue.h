@@ -12,6 +12,8 @@
 class DeskTools;
 class FileTools;
 class MemoryTools;
+class PowerTools;
+class SystemTools;
 
 // The tools the model may call: their names, the Turkish descriptions the
 // model reads, the argument schemas and the handlers, in the fixed order
@@ -21,6 +23,8 @@ namespace ToolCatalogue {
 
 // The answer of a tool whose work this version does not do yet.
 inline constexpr const char* kNotYet = "Bu araç bu sürümde yok.";
+// The answer of every full-access tool while the switch is off.
+inline constexpr const char* kPowerOff = "Tam yetki kapalı. Kullanıcı bunu konuşma panelindeki Ayarlar'dan açabilir.";
 
 // The 33 entries. Every call builds them anew, schemas and handlers; the
 // handlers hold `desk`, `memory` and `files` weakly and answer an empty
@@ -55,5 +59,15 @@ struct Entry {
 // The eleven entries that make documents or reach the web (their work
 // belongs to the documents subsystem): positions 10 to 17, then 28 to 30.
 QList<Entry> outputEntries();
+
+// The eight entries the chat engine offers after the catalogue, in order:
+// the five full-access tools, the live status, the two system tools.
+QList<Entry> launchEntries();
+QList<Kind> launchKinds();
+// Them with their handlers, which hold the tools weakly and answer an
+// empty text once theirs is gone. The live status answers an empty text
+// until the chat installs its answer.
+QList<Brain::Tool> makeLaunch(const std::weak_ptr<PowerTools>& power, const std::weak_ptr<FileTools>& files,
+                              const std::weak_ptr<SystemTools>& system);
 
 } // namespace ToolCatalogue

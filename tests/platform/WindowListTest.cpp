@@ -1,9 +1,8 @@
 #include "platform/WindowList.h"
 
 #include "platform/X11Connection.h"
-#include "support/PrivateDisplay.h"
+#include "support/ManagedDisplayTest.h"
 
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -24,17 +23,8 @@ QStringList titles(const QList<WindowList::Window>& windows)
 } // namespace
 
 // A private display with a real window manager.
-class WindowManagerTest : public ::testing::Test {
+class WindowManagerTest : public ManagedDisplayTest {
 protected:
-    void SetUp() override
-    {
-        if (QStandardPaths::findExecutable("openbox").isEmpty())
-            GTEST_SKIP() << "openbox is needed";
-        ASSERT_TRUE(display.valid());
-        ASSERT_TRUE(display.startWindowManager());
-    }
-
-    PrivateDisplay display;
     X11WindowList list{display.name()};
 };
 

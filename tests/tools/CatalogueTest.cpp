@@ -198,7 +198,8 @@ class CatalogueOnTheWire : public EngineTest {};
 
 TEST_F(CatalogueOnTheWire, BothFormatsCarryEverySchema)
 {
-    brain->tools = catalogue();
+    // With the eight entries the chat engine adds at launch.
+    brain->tools = catalogue() + ToolCatalogue::makeLaunch({}, {}, {});
     useClaude();
     fake.queue(FakeProvider::message(QJsonArray{FakeProvider::text("Tamam.")}, "end_turn"));
     EXPECT_TRUE(ask("Merhaba").ok());
@@ -215,7 +216,9 @@ TEST_F(CatalogueOnTheWire, BothFormatsCarryEverySchema)
     fake.queue(FakeProvider::completion(QStringLiteral("Tamam.")));
     EXPECT_TRUE(ask("Merhaba").ok());
     const QJsonArray functions = body(1).value("tools").toArray();
-    ASSERT_EQ(functions.size(), 33);
+    ASSERT_EQ(functions.size(), 41);
+    EXPECT_EQ(functions[37].toObject().value("function").toObject().value("parameters").toObject(),
+              Brain::schema(brain->tools[37]));
     EXPECT_EQ(functions[2].toObject().value("function").toObject().value("parameters").toObject(),
               Brain::schema(brain->tools[2]));
 }

@@ -6,3 +6,6 @@ add_test(NAME tools_wire_types
 set_tests_properties(tools_wire_types PROPERTIES TIMEOUT 600)
 # The conversation through the composed program.
 target_link_libraries(tools_app_tests PRIVATE nomlet_app)
+# The app quitter against real windows: the window list's test app.
+target_compile_definitions(tools_tests PRIVATE NOMLET_X11_APP="$<TARGET_FILE:x11_app>")
+add_dependencies(tools_tests x11_app)

@@ -30,6 +30,7 @@ SystemShell::~SystemShell() = default;
 void SystemShell::declare()
 {
     m_parts.services().publish<SystemShell>(*this);
+    m_parts.services().publish<SystemWatch>(m_watch);
     m_parts.services().publish<DiskScanner>(*m_disk);
     m_parts.addSettingsRow(SettingsSection::desktop, 50, [](SettingsView& page) {
         return page.toggle(L("Bilgisayar zorlanınca haber ver", "Tell me when my computer struggles"), SystemWatch::enabledSetting);

@@ -11,11 +11,15 @@
 #include "platform/Opener.h"
 #include "platform/Paths.h"
 #include "privacy/Privacy.h"
+#include "system/SystemWatch.h"
+#include "system/views/SystemShell.h"
 #include "tools/DeskTools.h"
 #include "tools/FileTools.h"
 #include "tools/HomeGuard.h"
 #include "tools/MemoryTools.h"
 #include "tools/Permission.h"
+#include "tools/PowerTools.h"
+#include "tools/SystemTools.h"
 #include "tools/ToolCatalogue.h"
 #include "tools/ToolRunner.h"
 
@@ -44,6 +48,8 @@ void ToolsShell::link()
     m_privacy = services.find<Privacy>();
     m_log = services.find<AILog>();
     m_belly = services.find<BellyShell>();
+    m_system = services.find<SystemShell>();
+    m_watch = services.find<SystemWatch>();
 }
 
 void ToolsShell::launch()
@@ -53,7 +59,7 @@ void ToolsShell::launch()
     m_parts.addLaunchStep(95, "chatTools", [this] {
         if (!m_chat.log)
             m_chat.log = [this](const QString& line) { aiLog(line); };
-        m_chat.tools = makeTools();
+        m_chat.tools = makeChatTools();
     });
     m_parts.addLaunchStep(105, "helperTools", [this] {
         if (!m_helper.log)
@@ -152,9 +158,42 @@ std::shared_ptr<FileTools> ToolsShell::makeFiles()
     return files;
 }
 
-QList<Brain::Tool> ToolsShell::makeTools()
+std::shared_ptr<PowerTools> ToolsShell::makePower()
 {
-    QList<Brain::Tool> tools = ToolCatalogue::make(makeDesk(), makeMemory(), makeFiles());
+    QPointer<ToolsShell> self(this);
+    PowerTools::Hands hands;
+    hands.privacy = m_privacy;
+    hands.home = Paths::home();
+    hands.ownData = Paths::dataDir();
+    hands.power = [self] { return self && self->powerEnabled(); };
+    hands.confirm = [self](const QString& title, const QString& reason, const QString& detail) {
+        return self && self->confirm(title, reason, detail);
+    };
+    hands.run = [](const QString& program, const QStringList& arguments, double seconds,
+                   std::function<void(QString)> done) {
+        ToolRunner::run(program, arguments, seconds, Paths::home(), std::move(done));
+    };
+    hands.log = [self](const QString& line) {
+        if (self)
+            self->aiLog(line);
+    };
+    return std::make_shared<PowerTools>(std::move(hands));
+}
+
+std::shared_ptr<SystemTools> ToolsShell::makeSystem()
+{
+    QPointer<ToolsShell> self(this);
+    SystemTools::Hands hands;
+    hands.report = [self] { return self && self->m_watch ? self->m_watch->report() : QString(); };
+    hands.windows = m_parts.desktop().windows;
+    hands.confirmQuit = [self](const RunningApp& app, const QString& name) {
+        return self && self->m_system && self->m_system->confirmQuit(app, name);
+    };
+    return std::make_shared<SystemTools>(std::move(hands));
+}
+
+QList<Brain::Tool> ToolsShell::answered(QList<Brain::Tool> tools) const
+{
     for (Brain::Tool& tool : tools)
         if (const auto work = m_answers.constFind(tool.name); work != m_answers.cend())
             tool = Brain::Tool(tool.name, tool.description, tool.properties, tool.required, *work);
@@ -164,6 +203,22 @@ QList<Brain::Tool> ToolsShell::makeTools()
 void ToolsShell::readRequestWith(std::function<QString()> request)
 {
     m_request = std::move(request);
+}
+
+QList<Brain::Tool> ToolsShell::makeTools()
+{
+    return answered(ToolCatalogue::make(makeDesk(), makeMemory(), makeFiles()));
+}
+
+QList<Brain::Tool> ToolsShell::makeChatTools()
+{
+    const std::shared_ptr<FileTools> files = makeFiles();
+    QList<Brain::Tool> tools = ToolCatalogue::make(makeDesk(), makeMemory(), files);
+    // Only the chat engine gets these, built once with its list.
+    m_power = makePower();
+    m_systemTools = makeSystem();
+    tools += ToolCatalogue::makeLaunch(m_power, files, m_systemTools);
+    return answered(tools);
 }
 
 void ToolsShell::answer(const QString& name, std::function<QString(const QJsonObject&)> work)

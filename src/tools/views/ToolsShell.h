@@ -18,12 +18,18 @@ class BellyShell;
 class DeskTools;
 class FileTools;
 class MemoryTools;
+class PowerTools;
 class Privacy;
 class ShellParts;
 class Store;
+class SystemShell;
+class SystemTools;
+class SystemWatch;
 
 // The AI's hands in the running program: at launch it hands the chat engine
-// and the background engine their tool lists, each a catalogue of its own;
+// and the background engine their tool lists, each a catalogue of its own,
+// the chat engine's followed by the full-access, live-status and system
+// entries;
 // it publishes itself for the chat and the other tools: the catalogue, the
 // permission question, the process runner, the home-folder guard and the
 // Desktop listing.
@@ -39,6 +45,9 @@ public:
 
     // A new catalogue: the 33 entries with handlers of their own.
     QList<Brain::Tool> makeTools();
+    // The chat engine's list: a catalogue, then the five full-access tools,
+    // the live status and the two system tools (41).
+    QList<Brain::Tool> makeChatTools();
     // The work of an entry done by a module above the tools (the report
     // pages of the chat): the entry keeps its name, text and schema, and
     // catalogues made from now on answer with `work`.
@@ -74,6 +83,9 @@ private:
     std::shared_ptr<DeskTools> makeDesk();
     std::shared_ptr<MemoryTools> makeMemory();
     std::shared_ptr<FileTools> makeFiles();
+    std::shared_ptr<PowerTools> makePower();
+    std::shared_ptr<SystemTools> makeSystem();
+    QList<Brain::Tool> answered(QList<Brain::Tool> tools) const;
     ToolFiles::Sources sources() const;
 
     ShellParts& m_parts;
@@ -83,6 +95,8 @@ private:
     Privacy* m_privacy = nullptr;
     AILog* m_log = nullptr;
     BellyShell* m_belly = nullptr;
+    SystemShell* m_system = nullptr;
+    SystemWatch* m_watch = nullptr;
     QHash<QString, std::function<QString(const QJsonObject&)>> m_answers;
     // One set of handlers per engine's catalogue.
     QList<std::shared_ptr<DeskTools>> m_desks;
@@ -90,4 +104,6 @@ private:
     std::function<void(const QString&, const QString&)> m_addMode;
     std::function<QString()> m_request;
     QList<std::shared_ptr<FileTools>> m_files;
+    std::shared_ptr<PowerTools> m_power;
+    std::shared_ptr<SystemTools> m_systemTools;
 };

@@ -17,23 +17,21 @@
 #include "support/FakeDesktop.h"
 #include "support/FakeOpener.h"
 #include "support/FakePrompter.h"
-#include "support/PrivateDisplay.h"
+#include "support/ManagedDisplayTest.h"
 #include "support/TestHome.h"
 
-#include <QStandardPaths>
 
 namespace {
 
 const QString kProbe = QStringLiteral(NOMLET_HELPER_DIR "/quit_probe");
 
-class Quitting : public ::testing::Test {
+class Quitting : public ManagedDisplayTest {
 protected:
     void SetUp() override
     {
-        if (QStandardPaths::findExecutable("openbox").isEmpty())
-            GTEST_SKIP() << "openbox is needed";
-        ASSERT_TRUE(display.valid());
-        ASSERT_TRUE(display.startWindowManager());
+        ManagedDisplayTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         Defaults::standard().set(Lang::key, QStringLiteral("en"));
         Desktop desktop = fakes.desktop();
         desktop.windows = windows;
@@ -62,7 +60,6 @@ protected:
     }
 
     TestHome home;
-    PrivateDisplay display;
     std::shared_ptr<X11WindowList> windows = std::make_shared<X11WindowList>(display.name());
     FakeDesktop fakes;
     std::shared_ptr<FakePrompter> prompter = std::make_shared<FakePrompter>();

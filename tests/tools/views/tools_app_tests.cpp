@@ -11,10 +11,12 @@
 #include "app/AppDelegate.h"
 #include "belly/Store.h"
 #include "chat/Chat.h"
+#include "daily/Companion.h"
 #include "daily/Jobs.h"
 #include "main/views/ShellParts.h"
 #include "platform/Defaults.h"
 #include "platform/Paths.h"
+#include "privacy/Safety.h"
 #include "tools/ToolCatalogue.h"
 #include "tools/views/ToolsShell.h"
 
@@ -24,6 +26,9 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
 
 using namespace widgettest;
 
@@ -81,9 +86,30 @@ protected:
 
 TEST_F(ToolsApp, BothEnginesGetTheirCatalogueAtLaunch)
 {
-    ASSERT_EQ(delegate->brain().tools.size(), 33);
-    ASSERT_EQ(delegate->helper().tools.size(), 33);
-    EXPECT_EQ(delegate->brain().tools.last().name, QString("izleme_listesini_ayarla"));
+    // The chat engine: the catalogue, then the eight launch-time entries; the
+    // background engine the catalogue alone.
+    QStringList chat, helper;
+    for (const Brain::Tool& tool : delegate->brain().tools)
+        chat << tool.name;
+    for (const Brain::Tool& tool : delegate->helper().tools)
+        helper << tool.name;
+    ASSERT_EQ(chat.size(), 41);
+    ASSERT_EQ(helper.size(), 33);
+    EXPECT_EQ(chat.mid(0, 33), helper);
+    EXPECT_EQ(helper.last(), QString("izleme_listesini_ayarla"));
+    EXPECT_EQ(chat.mid(33), (QStringList{"komut_calistir", "applescript_calistir", "klasoru_listele", "dosya_oku",
+                                         "dosya_yaz", "canli_durum", "sistem_durumu", "uygulama_kapat"}));
+    // The live status answers with the block the chat sends; the system
+    // status with the watch's report.
+    bool answered = false;
+    delegate->brain().tools[38].start({}, [&](const Brain::Output& out) {
+        EXPECT_TRUE(out.text.contains(QStringLiteral("Saat"))) << out.text.toStdString();
+        answered = true;
+    });
+    EXPECT_TRUE(answered);
+    delegate->brain().tools[39].start({}, [&](const Brain::Output& out) {
+        EXPECT_TRUE(out.text.startsWith(QStringLiteral("Hafıza: %"))) << out.text.toStdString();
+    });
     ToolsShell* tools = delegate->shell().services().find<ToolsShell>();
     ASSERT_NE(tools, nullptr);
 
@@ -246,6 +272,100 @@ TEST_F(ToolsApp, AMoveAfterTheUsersYesIsUndoneByPuttingEverythingBack)
     const QString logged = QString::fromUtf8(log.readAll());
     EXPECT_TRUE(logged.contains("  TASIMA " + source + " -> " + target + "\n")) << logged.toStdString();
     EXPECT_TRUE(logged.contains("  GERI KOY karin 0 tasima 1 sorun 0\n")) << logged.toStdString();
+}
+
+// The full-access tools and the app quitter through the model: with full
+// access off nothing changes; with it on a harmless command runs in the
+// sandbox, a PDF is read, a file is written over after a backup, a file is
+// moved and an app is asked to quit after the user's yes, which counts one
+// rescue; putting everything back undoes the move.
+TEST_F(ToolsApp, FullAccessToolsAndQuittingAnAppThroughTheModel)
+{
+    if (!Safety::sandboxAvailable())
+        GTEST_SKIP() << "bwrap cannot run here";
+    const QString pdf = home.documents() + "/notlar.pdf";
+    {
+        QDir().mkpath(home.documents());
+        QPdfWriter writer(pdf);
+        QPainter painter(&writer);
+        painter.drawText(200, 400, QStringLiteral("Toplanti notlari"));
+    }
+    const QString plan = home.write("Desktop/plan.md", "eski plan");
+    home.write("Downloads/rapor.txt", "rapor");
+    QProcess app;
+    app.start("sleep", {"60"});
+    ASSERT_TRUE(app.waitForStarted());
+    fakes.windows->listed = {{7, int(app.processId()), "Google-chrome", "Yeni sekme"}};
+    Companion* companion = delegate->shell().services().find<Companion>();
+    ASSERT_NE(companion, nullptr);
+    const qint64 rescues = companion->week().rescues;
+
+    const auto print = [&] {
+        QMap<QString, QByteArray> all = diskPrint(home.desktop());
+        all.insert(diskPrint(home.documents()));
+        all.insert(diskPrint(home.downloads()));
+        return all;
+    };
+    const QList<QPair<QString, QJsonObject>> calls = {
+        {"komut_calistir", {{"komut", "echo merhaba"}, {"neden", "Selam"}}},
+        {"dosya_oku", {{"yol", "~/Documents/notlar.pdf"}}},
+        {"dosya_yaz", {{"yol", "~/Desktop/plan.md"}, {"icerik", "yeni plan"}}},
+        {"dosya_tasi", {{"kaynak", "~/Downloads/rapor.txt"}, {"hedef_klasor", "~/Documents/Raporlar"}}},
+        {"uygulama_kapat", {{"ad", "chrome"}}},
+    };
+    const auto queueCalls = [&] {
+        int n = 0;
+        for (const auto& [name, args] : calls)
+            fake.queue(FakeProvider::completion(
+                QJsonValue::Null, {FakeProvider::toolCall("p" + QString::number(++n), name, arguments(args))}));
+        fake.queue(FakeProvider::completion(QStringLiteral("Tamam.")));
+    };
+
+    // Full access off: the four refuse; the move and the quit are declined.
+    const QMap<QString, QByteArray> before = print();
+    queueCalls();
+    prompter->answers = {0, 0};
+    ASSERT_TRUE(ask(QStringLiteral("Hepsini yap.")).ok());
+    const QString off = "Tam yetki kapalı. Kullanıcı bunu konuşma panelindeki Ayarlar'dan açabilir.";
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(toolResult(i), off) << i;
+    EXPECT_EQ(toolResult(4), QString("Kullanıcı taşımayı reddetti."));
+    EXPECT_EQ(toolResult(5), QString("Kullanıcı kapatmayı reddetti."));
+    EXPECT_EQ(print(), before);
+    EXPECT_TRUE(fakes.windows->closeRequests.isEmpty());
+    EXPECT_EQ(companion->week().rescues, rescues);
+
+    // On: each allowed in turn (the command, the overwrite, the move, the quit).
+    Defaults::standard().set(ToolsShell::kPowerKey, true);
+    fake.exchanges.clear();
+    queueCalls();
+    prompter->answers = {1, 1, 1, 1};
+    ASSERT_TRUE(ask(QStringLiteral("Hepsini yap.")).ok());
+    EXPECT_EQ(toolResult(1), QString("Çıkış kodu: 0\nmerhaba\n"));
+    EXPECT_EQ(toolResult(2), QString("Toplanti notlari"));
+    EXPECT_TRUE(toolResult(3).startsWith("Yazıldı: " + plan + ". Eski hali yedeklendi: ")) << toolResult(3).toStdString();
+    EXPECT_EQ(toolResult(4), "Taşındı: " + home.documents() + "/Raporlar/rapor.txt");
+    EXPECT_EQ(toolResult(5), QString("Kapatma isteği gönderildi."));
+    EXPECT_EQ(fakes.windows->closeRequests, QList<quint32>{7});
+    EXPECT_EQ(companion->week().rescues, rescues + 1);
+    EXPECT_TRUE(prompter->alerts.last().message.contains("sleep")) << prompter->alerts.last().message.toStdString();
+    QFile written(plan);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("yeni plan"));
+    const QString backup = toolResult(3).section(": ", -1);
+    QFile old(backup);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly)) << backup.toStdString();
+    EXPECT_EQ(old.readAll(), QByteArray("eski plan"));
+
+    // Putting everything back undoes the move.
+    fake.queue(FakeProvider::completion(QJsonValue::Null, {FakeProvider::toolCall("g", "her_seyi_geri_koy", "{}")}));
+    fake.queue(FakeProvider::completion(QStringLiteral("Geri koydum.")));
+    ASSERT_TRUE(ask(QStringLiteral("Geri al.")).ok());
+    delegate->store().settle(0);
+    EXPECT_TRUE(QFile::exists(home.downloads() + "/rapor.txt"));
+    EXPECT_FALSE(QFile::exists(home.documents() + "/Raporlar/rapor.txt"));
+    app.kill();
+    app.waitForFinished();
 }
 
 } // namespace

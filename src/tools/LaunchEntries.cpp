@@ -1,0 +1,110 @@
+#include "tools/ToolCatalogue.h"
+
+#include "tools/FileTools.h"
+#include "tools/PowerTools.h"
+#include "tools/SystemTools.h"
+
+namespace ToolCatalogue {
+
+QList<Entry> launchEntries()
+{
+    QList<Entry> e;
+    e.append({"komut_calistir",
+              "Mac'te bir kabuk (zsh) komutu çalıştırır ve çıktısını döndürür. Başka bir araçla yapılamayan her iş için "
+              "kullan: dosya taşıma, arama, dönüştürme, kurulu programları çalıştırma, git, python vb. Ev klasöründe "
+              "başlar. Kullanıcı her komutu görüp onaylar. sudo kullanılamaz.",
+              {{"komut", text("Çalıştırılacak komut.")},
+               {"neden", text("Kullanıcıya gösterilecek kısa Türkçe açıklama: bu komut ne yapacak.")}},
+              {"komut", "neden"}});
+    e.append({"applescript_calistir",
+              "Bir AppleScript çalıştırır. Mac uygulamalarını yönetmek için kullan: Safari'de sekme açmak, Finder'da bir "
+              "şey seçmek, Müzik'i çalmak, Takvim'e etkinlik eklemek, Notlar'a yazmak, bir uygulamayı açmak vb. "
+              "Kullanıcı her betiği görüp onaylar.",
+              {{"betik", text("AppleScript kaynağı.")}, {"neden", text("Kullanıcıya gösterilecek kısa Türkçe açıklama.")}},
+              {"betik", "neden"}});
+    e.append({"klasoru_listele",
+              "Ev klasörü içindeki herhangi bir klasörün içeriğini listeler (ad, tür, boyut, değişme zamanı).",
+              {{"yol", text("Klasör yolu, örn. ~/Downloads")}},
+              {"yol"}});
+    e.append({"dosya_oku",
+              "Ev klasörü içindeki bir dosyayı yoluyla okur: metin ve PDF'in yazısını döndürür, görseli görmen için "
+              "gönderir.",
+              {{"yol", text("Dosya yolu, örn. ~/Documents/notlar.txt")}},
+              {"yol"}});
+    e.append({"dosya_yaz",
+              "Ev klasörü içinde bir metin dosyası oluşturur (kod, not, CSV, HTML, Markdown...). Var olan bir dosyanın "
+              "üstüne yazmak ya da Masaüstü, Belgeler ve İndirilenler dışına yazmak için kullanıcıdan onay istenir.",
+              {{"yol", text("Dosya yolu, örn. ~/Desktop/plan.md")}, {"icerik", text()}},
+              {"yol", "icerik"}});
+    e.append({"canli_durum",
+              "Şu anki saati, tarihi, kendi rengini ve görünüşünü, karnındaki ve masaüstündeki dosya sayısını, öndeki "
+              "uygulamayı ve pil durumunu o anda ölçüp verir.",
+              {},
+              {}});
+    e.append({"sistem_durumu",
+              "Mac'in hafıza doluluğunu, macOS hafıza baskısını ve en çok hafıza/işlemci kullanan uygulamaları verir. "
+              "Kullanıcı bilgisayarın yavaşladığını, kastığını, ısındığını sorarsa kullan.",
+              {},
+              {}});
+    e.append({"uygulama_kapat",
+              "Açık bir uygulamayı normal yoldan kapatır. Önce kullanıcıya onay penceresi gösterilir; kaydedilmemiş iş "
+              "varsa uygulama kendisi sorar. Finder ve sistem süreçleri kapatılamaz.",
+              {{"ad", text("Uygulamanın adı, örn. Google Chrome.")}},
+              {"ad"}});
+    return e;
+}
+
+QList<Kind> launchKinds()
+{
+    return {Kind::slow, Kind::slow, Kind::text, Kind::looking, Kind::slow, Kind::text, Kind::text, Kind::text};
+}
+
+QList<Brain::Tool> makeLaunch(const std::weak_ptr<PowerTools>& power, const std::weak_ptr<FileTools>& files,
+                              const std::weak_ptr<SystemTools>& system)
+{
+    const QList<Entry> entries = launchEntries();
+    const auto entry = [&](int i) { return entries.at(i); };
+    const auto slow = [](const Entry& e, std::function<void(const QJsonObject&, const Brain::Reply&)> work) {
+        return Brain::Tool::slow(e.name, e.description, e.properties, e.required, std::move(work));
+    };
+    const auto text = [](const Entry& e, std::function<QString(const QJsonObject&)> run) {
+        return Brain::Tool(e.name, e.description, e.properties, e.required, std::move(run));
+    };
+    QList<Brain::Tool> tools;
+    tools << slow(entry(0), [power](const QJsonObject& arguments, const Brain::Reply& reply) {
+        if (const auto tools = power.lock())
+            return tools->runCommand(arguments, reply);
+        reply({});
+    });
+    tools << slow(entry(1), [power](const QJsonObject& arguments, const Brain::Reply& reply) {
+        if (const auto tools = power.lock())
+            return tools->runScript(arguments, reply);
+        reply({});
+    });
+    tools << text(entry(2), [power](const QJsonObject& arguments) {
+        const auto tools = power.lock();
+        return tools ? tools->listFolder(arguments) : QString();
+    });
+    tools << Brain::Tool::looking(entry(3).name, entry(3).description, entry(3).properties, entry(3).required,
+                                  [power](const QJsonObject& arguments) {
+                                      const auto tools = power.lock();
+                                      return tools ? tools->readFile(arguments) : BrainOutput{};
+                                  });
+    // Written at once: nothing to wait for but the user's answer.
+    tools << slow(entry(4), [files](const QJsonObject& arguments, const Brain::Reply& reply) {
+        const auto tools = files.lock();
+        reply({tools ? tools->write(arguments) : QString(), {}});
+    });
+    tools << text(entry(5), [](const QJsonObject&) { return QString(); });
+    tools << text(entry(6), [system](const QJsonObject&) {
+        const auto tools = system.lock();
+        return tools ? tools->status() : QString();
+    });
+    tools << text(entry(7), [system](const QJsonObject& arguments) {
+        const auto tools = system.lock();
+        return tools ? tools->quitApp(arguments) : QStringLiteral("Uygulama adı gerekli.");
+    });
+    return tools;
+}
+
+} // namespace ToolCatalogue
