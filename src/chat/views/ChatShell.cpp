@@ -151,12 +151,14 @@ void ChatShell::link()
     m_peers.care = m_parts.services().find<Care>();
     m_ask->setTally({.usage = m_parts.services().find<UsageStats>(), .companion = m_parts.services().find<Companion>()});
     // The report tool writes through the chat's pages, with the request's own
-    // words; the mode tool saves into the chat's modes.
+    // words; the mode tool saves into the chat's modes; the output tools follow
+    // the user's own words over the model's choice.
     if (ToolsShell* tools = m_parts.services().find<ToolsShell>()) {
         tools->answer(QStringLiteral("rapor_ac"), [this](const QJsonObject& arguments) {
             return ReportTool::answer(arguments, {m_ask->lastRequest(), m_ask->slideFollowUp()}, *m_reports);
         });
         tools->saveModesWith([this](const QString& name, const QString& prompt) { m_chat->addMode(name, prompt); });
+        tools->readRequestWith([this] { return m_ask->lastRequest(); });
     }
     installHooks();
 }
