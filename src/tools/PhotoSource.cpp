@@ -1,7 +1,6 @@
 #include "tools/PhotoSource.h"
 
 #include "ai/AIServer.h"
-#include "base/Features.h"
 
 Photos::Service PhotoSource::current()
 {
@@ -9,6 +8,7 @@ Photos::Service PhotoSource::current()
     if (AIServer::available())
         service.base = AIServer::url();
     service.headers = AIServer::headers();
-    service.ai = Features::ai;
+    // A tool runs only for an engine the program's AI switch let start.
+    service.ai = true;
     return service;
 }
