@@ -84,10 +84,12 @@ void VoiceShell::declare()
 
 void VoiceShell::launch()
 {
-    // The model loads ahead, off the main thread, so that the first press
-    // finds it ready; a language picked later gets its model the same way.
+    // The model takes most of a second to load: it loads ahead, off the main
+    // thread and once the start has settled, so that the first press finds it
+    // ready (until then a press loads it before the microphone opens). A
+    // language picked later gets its model at once.
     m_parts.addLaunchStep(135, QString(), [this] {
-        prepareListener();
+        m_parts.later(QStringLiteral("listenAhead"), kListenAheadMs, [this] { prepareListener(); });
         connect(&m_parts.settings(), &Defaults::changed, this, [this](const QString& key) {
             if (key == QLatin1String(Lang::key))
                 prepareListener();

@@ -50,6 +50,9 @@ public:
     // Made once the interface language has a speech model; null before.
     RecogniserSphinx* listener() const { return m_listener.get(); }
 
+    // How long after launching the recogniser loads its model.
+    static constexpr int kListenAheadMs = 5000;
+
     // Said once, the first time an answer cannot be spoken.
     static QString noSpeechLine();
 

@@ -194,7 +194,9 @@ TEST_F(Voice, AHeldKeyHearsASpokenCommandAndCarriesItOut)
     ASSERT_FALSE(wav.isEmpty()) << "espeak-ng could not speak";
     writeFileOfSize(desk + "/loose.txt", 10);
     EXPECT_TRUE(hears("en"));
-    ASSERT_NE(voice().listener(), nullptr); // made at launch: English has a model
+    EXPECT_EQ(voice().listener(), nullptr);
+    timers->advance(VoiceShell::kListenAheadMs); // English has a model: it loads ahead
+    ASSERT_NE(voice().listener(), nullptr);
 
     delegate->run("startPushToTalk");
     EXPECT_EQ(delegate->bubble().text(), "🎙 Listening... let go to send.");
@@ -221,6 +223,7 @@ TEST_F(Voice, WithoutAModelTheKeySaysOnceThatItCannotListen)
     Defaults::standard().set("dil", "tr");
     build();
     launch();
+    timers->advance(VoiceShell::kListenAheadMs);
     EXPECT_FALSE(hears("tr"));
     EXPECT_EQ(voice().listener(), nullptr);
 
