@@ -124,7 +124,7 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
     add<AIShell>(s, *m_brain, *m_links);
     add<ToolsShell>(s, *m_brain, *m_helper);
     add<ChatShell>(s, *m_brain, *m_helper);
-    add<VoiceShell>(s, m_parts.speech);
+    add<VoiceShell>(s, m_parts.speech, m_parts.hearing);
     add<OnboardingShell>(s, m_store, *m_ripple).quit = [this] {
         const bool ends = applicationShouldTerminate() == Quitting::Reply::TerminateNow;
         if (ends)
@@ -199,8 +199,6 @@ void AppDelegate::declare()
     });
     s.addMenuRow(StatusMenu::Section::foot, 20, [](StatusMenu::Builder& menu) { menu.item(L("Çık", "Quit"), "quit"); });
     s.addAction("becomeVisible", [this](QAction*) { m_shell->becomeVisible(false); });
-    s.addAction("startPushToTalk", [this](QAction*) { emit pushToTalkStarted(); });
-    s.addAction("endPushToTalk", [this](QAction*) { emit pushToTalkEnded(); });
 }
 
 void AppDelegate::launch()
@@ -311,8 +309,8 @@ void AppDelegate::installMonsterCallbacks()
                            "Ahaha, okay okay, I give up!"}),
              1.0, 3.0);
     });
-    m_monster->onHoldStart = guarded(this, [this] { emit pushToTalkStarted(); });
-    m_monster->onHoldEnd = guarded(this, [this] { emit pushToTalkEnded(); });
+    m_monster->onHoldStart = guarded(this, [this] { run("startPushToTalk"); });
+    m_monster->onHoldEnd = guarded(this, [this] { run("endPushToTalk"); });
 }
 
 bool AppDelegate::eventFilter(QObject* watched, QEvent* event)

@@ -21,6 +21,7 @@
 #include <optional>
 #include <vector>
 
+class AudioSource;
 class BellyShell;
 class Brain;
 class Bubble;
@@ -79,6 +80,7 @@ public:
         bool ai = Features::ai; // the AI switch; the program always runs its build's
         std::shared_ptr<Updater> updater; // unset: the build's release check
         std::shared_ptr<SpeechEngine> speech; // unset: the session's speech service
+        std::function<AudioSource*()> hearing; // what push-to-talk hears; unset: the microphone
     };
 
     explicit AppDelegate(QObject* parent = nullptr);
@@ -141,9 +143,6 @@ signals:
     // toggle closes the hub when it shows `tab`, else shows it on `tab`.
     void hubToggleRequested(const QString& tab);
     void hubShowRequested(const QString& tab);
-    // Push-to-talk (speech input is built in its own piece).
-    void pushToTalkStarted();
-    void pushToTalkEnded();
 
 private:
     // Makes a module, publishes it and lists it after the ones before.

@@ -9,22 +9,39 @@ namespace {
 const QString kMic = QStringLiteral("🎙 ");
 } // namespace
 
-PushToTalk::PushToTalk(Recogniser& listener, Hooks hooks, QObject* parent)
+PushToTalk::PushToTalk(Hooks hooks, QObject* parent)
     : QObject(parent)
-    , m_listener(listener)
     , m_hooks(std::move(hooks))
 {
-    connect(&m_listener, &Recogniser::text, this, [this](const QString& text) {
+}
+
+PushToTalk::PushToTalk(Recogniser& listener, Hooks hooks, QObject* parent)
+    : PushToTalk(std::move(hooks), parent)
+{
+    listen(listener);
+}
+
+void PushToTalk::listen(Recogniser& listener)
+{
+    if (m_listener)
+        m_listener->disconnect(this);
+    m_listener = &listener;
+    connect(m_listener, &Recogniser::text, this, [this](const QString& text) {
         m_heard = text;
         m_hooks.say(kMic + text, 60);
     });
-    connect(&m_listener, &Recogniser::problem, this, [this](const QString& text) { m_hooks.say(text, 6); });
-    connect(&m_listener, &Recogniser::phraseRecognised, this, &PushToTalk::finished);
+    connect(m_listener, &Recogniser::problem, this, [this](const QString& text) { m_hooks.say(text, 6); });
+    connect(m_listener, &Recogniser::phraseRecognised, this, &PushToTalk::finished);
+}
+
+bool PushToTalk::active() const
+{
+    return m_holding || m_releasing || (m_listener && m_listener->listening());
 }
 
 void PushToTalk::startPushToTalk()
 {
-    if (m_listener.listening() || m_releasing || m_hooks.chatBusy())
+    if (active() || m_hooks.chatBusy())
         return;
     const QString language = m_hooks.language();
     if (!m_hooks.available(language)) {
@@ -40,26 +57,32 @@ void PushToTalk::startPushToTalk()
         }
         return;
     }
+    if (!m_listener)
+        return;
     m_hooks.stopSpeaking();
     m_heard.clear();
     m_hooks.wake();
     m_hooks.play(QStringLiteral("Bubble"));
     m_hooks.say(kMic + L("Dinliyorum... bırakınca gönderirim.", "Listening... let go to send."), 60);
-    m_listener.start();
+    m_holding = true;
+    m_listener->start();
 }
 
 void PushToTalk::endPushToTalk()
 {
+    m_holding = false;
     // Released before listening began, or recognition already ended by
     // itself: cancel a pending start and nothing more.
-    if (!m_listener.listening()) {
-        m_listener.stop();
+    if (!m_listener)
+        return;
+    if (!m_listener->listening()) {
+        m_listener->stop();
         return;
     }
     // The decoder gives its final sentence once the audio is closed; that
     // replaces waiting a fixed time for the last partial result.
     m_releasing = true;
-    m_listener.finish();
+    m_listener->finish();
 }
 
 void PushToTalk::finished(const QString& sentence)

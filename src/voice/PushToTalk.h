@@ -35,7 +35,11 @@ public:
         std::function<void(int ms, std::function<void()> fn)> later;
     };
 
+    // Without a listener a press only says when the language has no model;
+    // `listen` hands it the recogniser once one is made.
+    explicit PushToTalk(Hooks hooks, QObject* parent = nullptr);
     PushToTalk(Recogniser& listener, Hooks hooks, QObject* parent = nullptr);
+    void listen(Recogniser& listener);
 
     void startPushToTalk();
     void endPushToTalk();
@@ -46,13 +50,17 @@ public:
 
     // The latest transcription of the current run.
     QString heard() const { return m_heard; }
+    // A run is under way: the key is held, or its sentence is being decoded.
+    bool active() const;
 
 private:
     void finished(const QString& sentence);
 
-    Recogniser& m_listener;
+    QPointer<Recogniser> m_listener;
     Hooks m_hooks;
     QString m_heard;
+    // Pressed and not yet released: listening, or about to.
+    bool m_holding = false;
     // A release is waiting for the final sentence.
     bool m_releasing = false;
     QString m_toldUnavailable;

@@ -61,6 +61,11 @@ RecogniserSphinx::RecogniserSphinx(std::function<QString()> language, SourceMake
     m_worker->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
     m_thread.start(QThread::LowPriority);
+    prepare();
+}
+
+void RecogniserSphinx::prepare()
+{
     const QString code = m_language();
     if (available(code))
         post(m_worker, [worker = m_worker, code] { worker->prepare(code); });

@@ -24,6 +24,9 @@ public:
                               QObject* parent = nullptr);
     ~RecogniserSphinx() override;
 
+    // Loads the model of the language of this moment ahead, when it has one.
+    void prepare();
+
     bool listening() const override { return m_listening; }
     void start() override;
     void finish() override;

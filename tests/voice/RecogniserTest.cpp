@@ -1,3 +1,4 @@
+#include "support/SpokenWav.h"
 #include "support/TestHome.h"
 #include "voice/AudioWavFile.h"
 #include "voice/RecogniserModel.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -19,18 +19,6 @@
 #include <optional>
 
 namespace {
-
-// espeak-ng's US English voice saying `sentence` into a WAV file.
-QString speak(const QTemporaryDir& dir, const QString& sentence)
-{
-    static int n = 0;
-    const QString path = dir.filePath(QStringLiteral("said-%1.wav").arg(++n));
-    QProcess espeak;
-    espeak.start(QStringLiteral("espeak-ng"), {"-v", "en-us", "-w", path, sentence});
-    if (!espeak.waitForFinished(20000) || espeak.exitCode() != 0)
-        return {};
-    return path;
-}
 
 // Runs the event loop until `done` or `ms` have passed.
 bool waitFor(const std::function<bool()>& done, int ms = 20000)
@@ -140,7 +128,7 @@ TEST(AudioTest, FilesBecomeSixteenKilohertzMono)
     AudioWavFile source(bad.fileName(), false);
     EXPECT_FALSE(source.open().isEmpty()); // says so rather than listening to nothing
 
-    const QString wav = speak(dir, QStringLiteral("hello"));
+    const QString wav = spokenWav(dir, QStringLiteral("hello"));
     ASSERT_FALSE(wav.isEmpty());
     EXPECT_GT(AudioWavFile::read(wav).size(), 16000); // more than half a second
 }
@@ -166,7 +154,7 @@ TEST(RecogniserTest, SpokenCommandsParseToTheirCommands)
     QTemporaryDir dir;
     Listener listener; // one for all: every run starts afresh
     for (const auto& c : cases) {
-        const QString wav = speak(dir, QString::fromLatin1(c.said));
+        const QString wav = spokenWav(dir, QString::fromLatin1(c.said));
         ASSERT_FALSE(wav.isEmpty());
         const Heard heard = hear(listener, wav, false);
         const auto command = VoiceCommands::parse(heard.sentence);
@@ -180,7 +168,7 @@ TEST(RecogniserTest, SpokenCommandsParseToTheirCommands)
 TEST(RecogniserTest, TwoSecondPhraseIsReadySoonAfterRelease)
 {
     QTemporaryDir dir;
-    const QString wav = speak(dir, QStringLiteral("turn these screenshots into a pdf"));
+    const QString wav = spokenWav(dir, QStringLiteral("turn these screenshots into a pdf"));
     ASSERT_FALSE(wav.isEmpty());
     const qsizetype ms = AudioWavFile::read(wav).size() / 32;
     Listener listener;

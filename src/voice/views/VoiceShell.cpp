@@ -6,13 +6,17 @@
 #include "base/Monster.h"
 #include "belly/Store.h"
 #include "chat/Ask.h"
+#include "chat/Chat.h"
 #include "convert/views/ConvertShell.h"
 #include "daily/Care.h"
 #include "main/views/ShellParts.h"
 #include "mascot/views/Bubble.h"
 #include "mascot/views/MonsterView.h"
+#include "platform/Defaults.h"
 #include "platform/Paths.h"
 #include "tools/views/ToolsShell.h"
+#include "voice/PushToTalk.h"
+#include "voice/RecogniserSphinx.h"
 #include "voice/Speech.h"
 #include "voice/VoiceDispatch.h"
 
@@ -20,16 +24,39 @@
 #include <QFile>
 #include <QUrl>
 
-VoiceShell::VoiceShell(ShellParts& parts, std::shared_ptr<SpeechEngine> engine, QObject* parent)
+VoiceShell::VoiceShell(ShellParts& parts, std::shared_ptr<SpeechEngine> engine, Hearing hearing, QObject* parent)
     : QObject(parent)
     , m_parts(parts)
     , m_speech(std::make_unique<Speech>(std::move(engine)))
+    , m_hearing(std::move(hearing))
 {
     m_speech->mouth = [&parts](bool open) {
         if (MonsterView* monster = parts.monster())
             monster->setMouth(open);
     };
     m_speech->unavailable = [&parts] { parts.report(noSpeechLine(), 6); };
+    m_input.available = [](const QString& language) { return Recogniser::available(language); };
+    m_push = std::make_unique<PushToTalk>(PushToTalk::Hooks{
+        .say = [&parts](const QString& text, double seconds) { parts.say(text, seconds); },
+        .hideBubble = [&parts] { parts.bubble().hide(); },
+        .play = [&parts](const QString& sound) { parts.play(sound); },
+        .wake =
+            [&parts] {
+                if (MonsterView* monster = parts.monster()) {
+                    monster->wake();
+                    monster->setMouth(false);
+                }
+            },
+        .stopSpeaking = [this] { m_speech->stop(); },
+        .chatBusy = [this] { return m_chat && m_chat->busy(); },
+        .invisible = [&parts] { return parts.invisible(); },
+        .becomeVisible = [&parts] { parts.becomeVisible(false); },
+        .bubbles = [&parts] { return parts.talkOn(); },
+        .language = [] { return Lang::current(); },
+        .available = m_input.available,
+        .handle = [this](const QString& sentence) { dispatch(sentence); },
+        .later = [&parts](int ms, std::function<void()> fn) { parts.later(QStringLiteral("pushToTalk"), ms, std::move(fn)); },
+    });
 }
 
 VoiceShell::~VoiceShell() = default;
@@ -45,6 +72,41 @@ void VoiceShell::declare()
     m_parts.services().publish<VoiceShell>(*this);
     m_parts.services().publish<Speech>(*m_speech);
     m_parts.busy().add(QStringLiteral("speaking"), [this] { return m_speech->speaking(); });
+    m_parts.services().publish<VoiceInput>(m_input);
+    m_parts.busy().add(QStringLiteral("listening"), [this] { return m_push->active(); });
+    m_parts.addAction(QStringLiteral("startPushToTalk"), [this](QAction*) {
+        if (!m_listener)
+            prepareListener();
+        m_push->startPushToTalk();
+    });
+    m_parts.addAction(QStringLiteral("endPushToTalk"), [this](QAction*) { m_push->endPushToTalk(); });
+}
+
+void VoiceShell::launch()
+{
+    // The model takes most of a second to load: it loads ahead, off the main
+    // thread and once the start has settled, so that the first press finds it
+    // ready (until then a press loads it before the microphone opens). A
+    // language picked later gets its model at once.
+    m_parts.addLaunchStep(135, QString(), [this] {
+        m_parts.later(QStringLiteral("listenAhead"), kListenAheadMs, [this] { prepareListener(); });
+        connect(&m_parts.settings(), &Defaults::changed, this, [this](const QString& key) {
+            if (key == QLatin1String(Lang::key))
+                prepareListener();
+        });
+    });
+}
+
+void VoiceShell::prepareListener()
+{
+    if (!Recogniser::available(Lang::current()))
+        return;
+    if (m_listener) {
+        m_listener->prepare();
+        return;
+    }
+    m_listener = std::make_unique<RecogniserSphinx>([] { return Lang::current(); }, m_hearing);
+    m_push->listen(*m_listener);
 }
 
 void VoiceShell::link()
@@ -54,6 +116,7 @@ void VoiceShell::link()
     Care* care = services.find<Care>();
     ConvertShell* converter = services.find<ConvertShell>();
     Ask* ask = services.find<Ask>();
+    m_chat = services.find<Chat>();
     m_dispatch = std::make_unique<VoiceDispatch>(VoiceDispatch::Hands{
         .happy = [&parts] { parts.react(ShellParts::Reaction::Happy); },
         .care = [care, &parts](const QString& sentence) -> std::optional<QString> {

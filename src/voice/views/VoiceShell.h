@@ -1,30 +1,43 @@
 #pragma once
 
 #include "main/Module.h"
+#include "main/VoiceInput.h"
 
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
+class AudioSource;
+class Chat;
+class PushToTalk;
+class RecogniserSphinx;
 class ShellParts;
 class Speech;
 class SpeechEngine;
 class VoiceDispatch;
 
-// Voice in the running program, the speaking and acting side: the one
-// `Speech` every module speaks through (published), the busy state
-// "speaking", and the dispatch of a heard sentence to the care check-ins,
+// Voice in the running program: the one `Speech` every module speaks
+// through (published), the busy states "speaking" and "listening",
+// push-to-talk on the named actions "startPushToTalk" and "endPushToTalk"
+// (the held key or mouse), whether a language can be heard (`VoiceInput`,
+// published), and the dispatch of a heard sentence to the care check-ins,
 // the desk commands or the AI.
 class VoiceShell : public QObject, public Module {
     Q_OBJECT
 public:
+    // Where the recogniser hears from; unset: the microphone.
+    using Hearing = std::function<AudioSource*()>;
+
     // Unset `engine`: the session's speech service, reached at the first word.
-    explicit VoiceShell(ShellParts& parts, std::shared_ptr<SpeechEngine> engine = {}, QObject* parent = nullptr);
+    explicit VoiceShell(ShellParts& parts, std::shared_ptr<SpeechEngine> engine = {}, Hearing hearing = {},
+                        QObject* parent = nullptr);
     ~VoiceShell() override;
 
     void declare() override;
     void link() override;
+    void launch() override;
 
     // Acts on one sentence as push-to-talk heard it.
     void dispatch(const QString& phrase);
@@ -33,15 +46,29 @@ public:
 
     Speech& speech() const { return *m_speech; }
     VoiceDispatch& dispatcher() const { return *m_dispatch; }
+    PushToTalk& pushToTalk() const { return *m_push; }
+    // Made once the interface language has a speech model; null before.
+    RecogniserSphinx* listener() const { return m_listener.get(); }
+
+    // How long after launching the recogniser loads its model.
+    static constexpr int kListenAheadMs = 5000;
 
     // Said once, the first time an answer cannot be spoken.
     static QString noSpeechLine();
 
 private:
+    // Makes the recogniser when the language of this moment has a model, or
+    // has the one made load that language's model ahead.
+    void prepareListener();
     QStringList lastMeal() const;
     QStringList desktopItems() const;
 
     ShellParts& m_parts;
     std::unique_ptr<Speech> m_speech;
     std::unique_ptr<VoiceDispatch> m_dispatch;
+    Hearing m_hearing;
+    VoiceInput m_input;
+    Chat* m_chat = nullptr;
+    std::unique_ptr<PushToTalk> m_push;
+    std::unique_ptr<RecogniserSphinx> m_listener;
 };

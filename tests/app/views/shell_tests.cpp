@@ -1114,10 +1114,11 @@ TEST_F(ShellHotKeys, SuperAltKAsksForTheBellyPage)
     ASSERT_EQ(QProcess::execute("xdotool", {"key", "super+alt+k"}), 0);
     ASSERT_TRUE(until([&] { return !toggled.isEmpty(); }));
     EXPECT_EQ(toggled, QStringList({"belly"}));
-    // Without a hold-down key the push-to-talk pair arrives once each.
+    // Without a hold-down key the push-to-talk pair arrives once each (the
+    // voice module's actions are stood in for: no microphone here).
     int started = 0, ended = 0;
-    QObject::connect(delegate.get(), &AppDelegate::pushToTalkStarted, [&] { ++started; });
-    QObject::connect(delegate.get(), &AppDelegate::pushToTalkEnded, [&] { ++ended; });
+    delegate->shell().addAction("startPushToTalk", [&](QAction*) { ++started; });
+    delegate->shell().addAction("endPushToTalk", [&](QAction*) { ++ended; });
     ASSERT_EQ(QProcess::execute("xdotool", {"key", "super+alt+l"}), 0);
     ASSERT_TRUE(until([&] { return ended == 1; }));
     EXPECT_EQ(started, 1);

@@ -1,6 +1,7 @@
-// Spoken commands in the running program: what a heard sentence does,
-// through the real composition root in a private home, with a speech engine
-// that records what would have been said.
+// Spoken commands in the running program: what a heard sentence does, and
+// push-to-talk from the held key to the command, through the real
+// composition root in a private home, with a speech engine that records what
+// would have been said and WAV files in place of the microphone.
 
 #include "support/WidgetTestMain.h"
 
@@ -9,10 +10,12 @@
 #include "convert/views/ConvertShell.h"
 #include "convert/views/PlaceBubble.h"
 #include "daily/Care.h"
+#include "main/VoiceInput.h"
 #include "main/views/ShellParts.h"
 #include "mascot/views/Bubble.h"
 #include "platform/Defaults.h"
 #include "platform/ProcessRunner.h"
+#include "voice/AudioWavFile.h"
 #include "voice/FakeSpeechEngine.h"
 #include "voice/Speech.h"
 #include "voice/VoiceDispatch.h"
@@ -20,11 +23,14 @@
 
 #include "support/LaunchedApp.h"
 #include "support/QtPrinting.h"
+#include "support/SpokenWav.h"
 
 #include <QFileInfo>
 #include <QImage>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 using namespace widgettest;
 
@@ -42,7 +48,16 @@ protected:
         delegate->shell().setAskCard({}, {}, {});
         launch();
     }
-    void adjust(AppDelegate::Parts& parts) override { parts.speech = engine; }
+    void adjust(AppDelegate::Parts& parts) override
+    {
+        parts.speech = engine;
+        // As fast as the event loop runs: the test waits for the file to be
+        // heard, not for the clock.
+        parts.hearing = [this] {
+            source = new AudioWavFile(wav, false);
+            return source.data();
+        };
+    }
     VoiceShell& voice() { return delegate->shell().services().get<VoiceShell>(); }
     void hear(const QString& sentence)
     {
@@ -58,7 +73,13 @@ protected:
         return path;
     }
 
+    bool hears(const QString& language) { return delegate->shell().services().get<VoiceInput>().hears(language); }
+    bool listening() const { return delegate->shell().busy().is("listening"); }
+
     std::shared_ptr<FakeSpeechEngine> engine = std::make_shared<FakeSpeechEngine>();
+    // What push-to-talk hears next, and the source hearing it.
+    QString wav;
+    QPointer<AudioWavFile> source;
 };
 
 } // namespace
@@ -163,3 +184,62 @@ TEST_F(Voice, SpeakingIsBusyAndHushStopsIt)
 }
 
 NOMLET_WIDGET_TEST_MAIN
+
+// Held, spoken, let go: espeak-ng's words reach the recogniser through the
+// same audio path as the microphone's, and the desktop is tidied.
+TEST_F(Voice, AHeldKeyHearsASpokenCommandAndCarriesItOut)
+{
+    QTemporaryDir dir;
+    wav = spokenWav(dir, "tidy my desktop");
+    ASSERT_FALSE(wav.isEmpty()) << "espeak-ng could not speak";
+    writeFileOfSize(desk + "/loose.txt", 10);
+    EXPECT_TRUE(hears("en"));
+    EXPECT_EQ(voice().listener(), nullptr);
+    timers->advance(VoiceShell::kListenAheadMs); // English has a model: it loads ahead
+    ASSERT_NE(voice().listener(), nullptr);
+
+    delegate->run("startPushToTalk");
+    EXPECT_EQ(delegate->bubble().text(), "🎙 Listening... let go to send.");
+    EXPECT_TRUE(listening());
+    // A second press while listening changes nothing.
+    delegate->run("startPushToTalk");
+    ASSERT_TRUE(until([&] { return source && source->drained(); }, 120000));
+    delegate->run("endPushToTalk");
+    ASSERT_TRUE(until([&] { return !engine->texts().isEmpty(); }, 120000)) << delegate->bubble().text().toStdString();
+    EXPECT_EQ(engine->texts(), QStringList({"Tidying your desktop!"}));
+    EXPECT_FALSE(listening());
+    ASSERT_TRUE(until([&] { return !QFile::exists(desk + "/loose.txt"); }, 60000));
+    delegate->store().settle();
+    ASSERT_EQ(delegate->store().files().size(), 1);
+    EXPECT_EQ(QFileInfo(delegate->store().files().first().path).fileName(), "loose.txt");
+}
+
+// A Turkish interface has no model: no recogniser is made, the microphone
+// is not offered, and the key says why once. English picked later brings
+// the recogniser.
+TEST_F(Voice, WithoutAModelTheKeySaysOnceThatItCannotListen)
+{
+    close();
+    Defaults::standard().set("dil", "tr");
+    build();
+    launch();
+    timers->advance(VoiceShell::kListenAheadMs);
+    EXPECT_FALSE(hears("tr"));
+    EXPECT_EQ(voice().listener(), nullptr);
+
+    delegate->run("startPushToTalk");
+    EXPECT_EQ(delegate->bubble().text(),
+              "Bu dilde sesli komut kullanılamıyor: bu dil için konuşma tanıma modeli kurulu değil.");
+    delegate->run("endPushToTalk");
+    EXPECT_FALSE(listening());
+    delegate->bubble().hide();
+    delegate->run("startPushToTalk");
+    delegate->run("endPushToTalk");
+    EXPECT_FALSE(delegate->bubble().shown());
+    EXPECT_EQ(voice().listener(), nullptr);
+    EXPECT_TRUE(engine->texts().isEmpty());
+
+    Defaults::standard().set("dil", "en");
+    EXPECT_TRUE(hears("en"));
+    EXPECT_NE(voice().listener(), nullptr);
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+// espeak-ng's US English voice saying `sentence` into a WAV file in `dir`;
+// empty when espeak-ng could not.
+inline QString spokenWav(const QTemporaryDir& dir, const QString& sentence)
+{
+    static int n = 0;
+    const QString path = dir.filePath(QStringLiteral("said-%1.wav").arg(++n));
+    QProcess espeak;
+    espeak.start(QStringLiteral("espeak-ng"), {"-v", "en-us", "-w", path, sentence});
+    if (!espeak.waitForFinished(20000) || espeak.exitStatus() != QProcess::NormalExit || espeak.exitCode() != 0)
+        return {};
+    return path;
+}
