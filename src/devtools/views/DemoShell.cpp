@@ -301,8 +301,10 @@ void DemoShell::glide(const DemoScript::Target& target, double seconds, Done don
         const double e = 3 * p * p - 2 * p * p * p;
         pointer->moveTo((from + (to - from) * e).toPoint());
         if (i >= ticks) {
-            *tick = nullptr; // ends the cycle the function holds on itself
-            done();
+            const Done arrived = done;
+            // Ends the cycle the function holds on itself; this closure goes with it.
+            QTimer::singleShot(0, [tick] { *tick = nullptr; });
+            arrived();
             return;
         }
         m_parts.later(QStringLiteral("demoGlide"), 1000 / 60, [tick, i] {
