@@ -11,6 +11,8 @@
 #include "chat/Chat.h"
 #include "devtools/DemoRecorder.h"
 #include "devtools/DemoSamples.h"
+#include "devtools/ProjectFolder.h"
+#include "devtools/views/PreviewDumps.h"
 #include "looks/Skin.h"
 #include "looks/views/LooksShell.h"
 #include "main/Timers.h"
@@ -55,7 +57,8 @@ int ms(double seconds)
 } // namespace
 
 DemoShell::DemoShell(ShellParts& parts, std::shared_ptr<Store> store, QObject* parent)
-    : QObject(parent), m_parts(parts), m_store(std::move(store)), m_recorder(std::make_unique<DemoRecorder>())
+    : QObject(parent), m_parts(parts), m_store(std::move(store)), m_recorder(std::make_unique<DemoRecorder>()),
+      m_dumps(std::make_unique<PreviewDumps>(parts, m_store))
 {
     canRecord = [](QString* why) { return DemoRecorder::available(why); };
     connect(m_recorder.get(), &DemoRecorder::ended, this, &DemoShell::recorderEnded);
@@ -79,12 +82,19 @@ void DemoShell::link()
     m_desk = s.find<DeskShell>();
     m_chat = s.find<Chat>();
     m_ask = s.find<Ask>();
+    if (m_looks)
+        m_dumps->applySavedSkin = [looks = m_looks] { looks->applySavedSkin(); };
 }
 
 void DemoShell::launch()
 {
     // Before the belly puts a stash back: the film's own items go first.
     m_parts.addLaunchStep(299, QStringLiteral("demoRecovery"), [this] { recoverInterrupted(); });
+    m_parts.addLaunchStep(285, QStringLiteral("developerPreviews"), [this] {
+        const auto root = ProjectFolder::find(QDir::currentPath(), Paths::documents(), ProjectFolder::developer());
+        if (root)
+            m_dumps->start(*root);
+    });
 }
 
 bool DemoShell::active() const

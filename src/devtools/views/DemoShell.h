@@ -21,6 +21,7 @@ class DemoRecorder;
 class DeskShell;
 class HubShell;
 class LooksShell;
+class PreviewDumps;
 class ShellParts;
 class Store;
 
@@ -31,6 +32,7 @@ class Store;
 class DemoShell : public QObject, public Module {
     Q_OBJECT
 public:
+    // Also arms the developer's previews at launch (PreviewDumps).
     DemoShell(ShellParts& parts, std::shared_ptr<Store> store, QObject* parent = nullptr);
     ~DemoShell() override;
 
@@ -98,6 +100,7 @@ private:
     Chat* m_chat = nullptr;
     Ask* m_ask = nullptr;
     std::unique_ptr<DemoRecorder> m_recorder;
+    std::unique_ptr<PreviewDumps> m_dumps;
 
     QList<DemoScript::Step> m_steps;
     QStringList m_marks;
