@@ -43,6 +43,7 @@
 #include "platform/MainThread.h"
 #include "platform/Prompter.h"
 #include "platform/views/Overlay.h"
+#include "devtools/views/DemoShell.h"
 #include "privacy/views/PrivacyShell.h"
 #include "system/SystemWatch.h"
 #include "system/views/SystemShell.h"
@@ -132,6 +133,7 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
         return ends;
     };
     add<FeedbackShell>(s, [store = m_store] { return store->logURL(); });
+    add<DemoShell>(s, m_store);
     connect(&hubShell(), &HubShell::toggleRequested, this, &AppDelegate::hubToggleRequested);
     connect(&hubShell(), &HubShell::showRequested, this, &AppDelegate::hubShowRequested);
 

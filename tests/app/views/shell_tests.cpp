@@ -165,7 +165,7 @@ TEST_F(Shell, LaunchRunsItsStepsInOrderAndPlacesTheMonster)
                            "languageObserver", "nudgeTimer", "downloadsWatch", "savedSkin", "jobTimer", "lifeTimer",
                            "companionSetup", "talkHotKeys", "videoWatch", "presentReset", "presentAuto", "clipboard",
                            "bellyHotKey", "screenshotWatcher",
-                           "firstRun", "stash"}));
+                           "developerPreviews", "firstRun", "demoRecovery", "stash"}));
     Defaults& d = Defaults::standard();
     EXPECT_EQ(d.boolean("sistemIzle"), true);
     EXPECT_EQ(d.number("sonYemek"), BellyTime::fromDate(clock().toUTC())); // the program's clock, not the wall's

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class ShellParts;
+class Store;
+
+// Review material for a developer's project folder, written at launch: the
+// belly's status, pictures of the monster and of every hub page, and, where
+// flag files ask for them, the avatars, the expressions, the sample deck and
+// the writers' output samples. Each chain of pictures walks its list one
+// entry at a time on the frame's timers.
+class PreviewDumps : public QObject {
+    Q_OBJECT
+public:
+    PreviewDumps(ShellParts& parts, std::shared_ptr<Store> store, QObject* parent = nullptr);
+
+    // Arms every step for the project folder `root`.
+    void start(const QString& root);
+
+    void dumpAvatars(const QString& folder);
+    void dumpExpressions(const QString& folder);
+    void dumpPanels(const QString& folder);
+    // The writers' samples that exist in this program, side by side.
+    static void writeOutputSamples(const QString& folder);
+
+    // Puts the user's own skin and look back on the monster.
+    std::function<void()> applySavedSkin;
+
+private:
+    void expressionStep(const QString& folder, int index);
+    void panelStep(const QString& folder, int index);
+    void avatarStep(const QString& folder, QList<QPair<int, int>> places, int index);
+
+    ShellParts& m_parts;
+    std::shared_ptr<Store> m_store;
+};

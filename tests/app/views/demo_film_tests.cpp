@@ -1,0 +1,190 @@
+// The demo film on the virtual display under openbox: the whole film
+// without the AI in a private home, recorded and shrunk, and the user's
+// desktop, language and look exactly as before, also when a film was cut
+// short and the next start puts things right.
+#include "support/WidgetTestMain.h"
+
+#include "belly/Store.h"
+#include "devtools/DemoScript.h"
+#include "devtools/views/DemoShell.h"
+#include "main/views/ShellParts.h"
+#include "platform/Defaults.h"
+
+#include "support/DiskPrint.h"
+#include "support/LaunchedApp.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+using namespace widgettest;
+
+namespace {
+
+void put(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QString read(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+class DemoFilm : public LaunchedApp {
+protected:
+    void SetUp() override
+    {
+        options.ai = false;
+        manager.start("openbox", {"--sm-disable"});
+        ASSERT_TRUE(manager.waitForStarted());
+        spin(500);
+        // The user's own things: a desktop with an item of a sample's name,
+        // a folder, and their language and look.
+        put(desk + "/Cat.png", "the user's cat");
+        put(desk + "/Taxes/2025.txt", "numbers");
+        put(desk + "/notes.md", "# mine\n");
+        Defaults& s = Defaults::standard();
+        s.set("dil", "tr");
+        s.set("ses", false);
+        s.set("gorunum", "okyanus");
+        s.set("karakter", QJsonObject{{"costume", "yok"}, {"hair", "kakul"}});
+        before = print();
+        delegate = nullptr;
+        launch();
+        film = delegate->shell().services().find<DemoShell>();
+        ASSERT_NE(film, nullptr);
+    }
+    void TearDown() override
+    {
+        LaunchedApp::TearDown();
+        manager.terminate();
+        manager.waitForFinished(3000);
+    }
+    // What the user would miss: the desktop byte for byte, the language and the look.
+    QMap<QString, QByteArray> print() const
+    {
+        QMap<QString, QByteArray> p = diskPrint(desk);
+        const Defaults& s = Defaults::standard();
+        for (const char* key : {"dil", "gorunum", "karakter"})
+            p.insert(QString("setting:") + key, QJsonDocument(QJsonObject{{"v", s.value(key)}}).toJson());
+        return p;
+    }
+    // Lets `ms` of the program's time pass, serving the event loop between.
+    void play(int ms)
+    {
+        for (int done = 0; done < ms; done += 50) {
+            timers->advance(50);
+            QCoreApplication::processEvents();
+        }
+    }
+    // The program's time runs fast; the desktop's polls take real time.
+    bool playUntil(const std::function<bool()>& done, int realMs = 300000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < realMs) {
+            play(50);
+            spin(5);
+        }
+        return done();
+    }
+
+    QProcess manager;
+    QMap<QString, QByteArray> before;
+    DemoShell* film = nullptr;
+};
+
+QStringList marksOf(const QString& text)
+{
+    QStringList out;
+    for (const QString& line : text.split('\n'))
+        out << line.section("  ", 1);
+    return out;
+}
+
+TEST_F(DemoFilm, PlaysToTheEndRecordsAndLeavesTheHomeAsItWas)
+{
+    bool finished = false;
+    std::optional<bool> video;
+    QObject::connect(film, &DemoShell::finished, [&] { finished = true; });
+    QObject::connect(film, &DemoShell::videoDone, [&](bool ok) { video = ok; });
+
+    delegate->run("recordDemo");
+    EXPECT_TRUE(delegate->shell().busy().is("demo"));
+    EXPECT_EQ(film->stepsLeft(), 97);
+    EXPECT_EQ(Defaults::standard().string("dil"), "en");
+    // The user's items are aside, the samples on a desktop of their own.
+    EXPECT_FALSE(QFile::exists(desk + "/notes.md"));
+    EXPECT_NE(read(desk + "/Cat.png"), "the user's cat");
+    EXPECT_TRUE(QFile::exists(desk + "/Notes.txt"));
+    delegate->run("recordDemo"); // a second call builds no second film
+    EXPECT_EQ(film->stepsLeft(), 97);
+
+    ASSERT_TRUE(playUntil([&] { return finished; }));
+    delegate->store().settle();
+    ASSERT_TRUE(until([&] { return video.has_value(); }, 120000));
+    EXPECT_TRUE(*video);
+    EXPECT_FALSE(delegate->shell().busy().is("demo"));
+
+    // Every mark in order, the marks file ending on the stop of the recording.
+    const QString marks = read(film->marksFile());
+    EXPECT_FALSE(marks.endsWith('\n'));
+    QStringList expected;
+    for (const DemoScript::Step& s : DemoScript::build(false)) {
+        if (s.mark.isEmpty())
+            continue;
+        expected << s.mark;
+        if (s.name == "eatEverything")
+            expected << "DESKTOP EMPTY";
+        if (s.name == "spitEverything")
+            expected << "FILES BACK";
+        if (s.mark == "KAYIT DURDU")
+            break;
+    }
+    EXPECT_EQ(marksOf(marks), expected);
+
+    // A playable video of the film at 1920 × 1080 or less.
+    QProcess probe;
+    probe.start("ffprobe", {"-v", "error", "-show_entries", "format=duration:stream=width,height", "-of",
+                            "default=noprint_wrappers=1", film->smallFile()});
+    ASSERT_TRUE(probe.waitForFinished(30000));
+    const QString info = QString::fromUtf8(probe.readAllStandardOutput());
+    EXPECT_EQ(probe.exitCode(), 0);
+    EXPECT_TRUE(info.contains("duration=")) << info.toStdString();
+    EXPECT_FALSE(QFile::exists(film->recordFile()));
+
+    // The samples went to the Trash, the user's things are back as they were.
+    EXPECT_EQ(print(), before);
+    EXPECT_TRUE(QFile::exists(home.home() + "/.local/share/Trash/files/Notes.txt"));
+    EXPECT_TRUE(delegate->store().files().isEmpty());
+}
+
+TEST_F(DemoFilm, AFilmCutShortIsPutRightAtTheNextStart)
+{
+    delegate->run("recordDemo");
+    ASSERT_TRUE(playUntil([&] { return film->marks().join('\n').contains("DESKTOP EMPTY"); }));
+    delegate->store().settle();
+    EXPECT_FALSE(delegate->store().files().isEmpty()); // the samples are in the belly
+    EXPECT_EQ(Defaults::standard().string("dil"), "en");
+
+    // The program goes without its clean-up, as when killed; the next start.
+    close();
+    relaunch();
+    delegate->store().settle();
+    ASSERT_TRUE(until([&] { return print() == before; }, 20000));
+    EXPECT_EQ(print(), before);
+    EXPECT_TRUE(delegate->store().files().isEmpty());
+    EXPECT_FALSE(QFile::exists(delegate->store().notesDir() + "/tanitim-durum.json"));
+}
+
+} // namespace
+
+NOMLET_WIDGET_TEST_MAIN
