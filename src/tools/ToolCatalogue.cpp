@@ -5,6 +5,7 @@
 #include "tools/FileTools.h"
 #include "tools/MemoryTools.h"
 #include "tools/TableTool.h"
+#include "tools/WebReader.h"
 
 #include <QJsonArray>
 
@@ -79,7 +80,8 @@ const QStringList& working()
                                       "hatirla",            "unut",           "mod_kaydet",
                                       "belge_olustur",      "tablo_olustur"};
     static const QStringList files = {"dosya_tasi", "yeniden_adlandir", "dosyalari_ac"};
-    static const QStringList all = names + files;
+    static const QStringList outward = {"sayfa_oku"};
+    static const QStringList all = names + files + outward;
     return all;
 }
 
@@ -192,8 +194,18 @@ QList<Entry> ownEntries()
 
 // The handler of a working entry, holding the desk tools weakly.
 Brain::Tool attach(const Entry& entry, Kind kind, const std::weak_ptr<DeskTools>& weak,
-                   const std::weak_ptr<MemoryTools>& memory, const std::weak_ptr<FileTools>& weakFiles)
+                   const std::weak_ptr<MemoryTools>& memory, const std::weak_ptr<FileTools>& weakFiles,
+                   const OutwardTools& outward)
 {
+    if (entry.name == QLatin1String("sayfa_oku"))
+        return Brain::Tool::slow(entry.name, entry.description, entry.properties, entry.required,
+                                 [web = outward.web](const QJsonObject& arguments, Brain::Reply reply) {
+                                     const std::shared_ptr<WebReader> reader = web.lock();
+                                     if (!reader)
+                                         return reply({});
+                                     reader->read(arguments.value("url").toString(),
+                                                  [reply](const QString& text) { reply({text, {}}); });
+                                 });
     using Text = std::function<QString(DeskTools&, const QJsonObject&)>;
     static const QHash<QString, Text> texts = {
         {"masaustunu_listele", [](DeskTools& d, const QJsonObject&) { return d.listDesktop(); }},
@@ -291,7 +303,7 @@ QStringList waiting()
 }
 
 QList<Brain::Tool> make(const std::weak_ptr<DeskTools>& desk, const std::weak_ptr<MemoryTools>& memory,
-                        const std::weak_ptr<FileTools>& files)
+                        const std::weak_ptr<FileTools>& files, const OutwardTools& outward)
 {
     QHash<QString, Entry> byName;
     for (const Entry& entry : ownEntries() + outputEntries())
@@ -300,7 +312,7 @@ QList<Brain::Tool> make(const std::weak_ptr<DeskTools>& desk, const std::weak_pt
     for (const Row& row : kRows) {
         const QString name = QString::fromLatin1(row.name);
         Q_ASSERT_X(byName.contains(name), "ToolCatalogue::make", row.name);
-        tools << attach(byName.value(name), row.kind, desk, memory, files);
+        tools << attach(byName.value(name), row.kind, desk, memory, files, outward);
     }
     return tools;
 }

@@ -160,7 +160,7 @@ TEST(Catalogue, EntriesOfLaterVersionsSayNotYet)
 {
     EXPECT_EQ(ToolCatalogue::waiting(),
               (QStringList{"claude_da_ac", "rapor_ac", "sunum_olustur", "gorsel_uret", "notlara_yaz",
-                           "google_docs_ac", "ekrana_bak", "sayfa_oku", "adres_ac", "panoya_kopyala", "disk_tara",
+                           "google_docs_ac", "ekrana_bak", "adres_ac", "panoya_kopyala", "disk_tara",
                            "fiyat_bak", "izleme_listesini_ayarla"}));
     for (const Brain::Tool& t : catalogue()) {
         if (!ToolCatalogue::waiting().contains(t.name))

@@ -17,6 +17,7 @@
 #include "tools/Permission.h"
 #include "tools/ToolCatalogue.h"
 #include "tools/ToolRunner.h"
+#include "tools/WebReader.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -144,9 +145,24 @@ std::shared_ptr<FileTools> ToolsShell::makeFiles()
     return files;
 }
 
+OutwardTools ToolsShell::makeOutward()
+{
+    QPointer<ToolsShell> self(this);
+    WebReader::Hands web;
+    web.confirm = [self](const QString& title, const QString& reason, const QString& detail) {
+        return self && self->confirm(title, reason, detail);
+    };
+    web.lastRequest = [self] { return self && self->m_lastRequest ? self->m_lastRequest() : QString(); };
+    auto reader = std::make_shared<WebReader>(std::move(web));
+    m_outward << reader;
+    OutwardTools outward;
+    outward.web = reader;
+    return outward;
+}
+
 QList<Brain::Tool> ToolsShell::makeTools()
 {
-    QList<Brain::Tool> tools = ToolCatalogue::make(makeDesk(), makeMemory(), makeFiles());
+    QList<Brain::Tool> tools = ToolCatalogue::make(makeDesk(), makeMemory(), makeFiles(), makeOutward());
     for (Brain::Tool& tool : tools)
         if (const auto work = m_answers.constFind(tool.name); work != m_answers.cend())
             tool = Brain::Tool(tool.name, tool.description, tool.properties, tool.required, *work);
@@ -161,6 +177,11 @@ void ToolsShell::answer(const QString& name, std::function<QString(const QJsonOb
 void ToolsShell::saveModesWith(std::function<void(const QString&, const QString&)> add)
 {
     m_addMode = std::move(add);
+}
+
+void ToolsShell::readRequestWith(std::function<QString()> lastRequest)
+{
+    m_lastRequest = std::move(lastRequest);
 }
 
 bool ToolsShell::confirm(const QString& title, const QString& reason, const QString& detail)

@@ -2,6 +2,7 @@
 
 #include "ai/Brain.h"
 #include "main/Module.h"
+#include "tools/OutwardTools.h"
 #include "tools/ToolFiles.h"
 
 #include <QHash>
@@ -47,6 +48,10 @@ public:
     // replaces a mode of the same name in any case.
     void saveModesWith(std::function<void(const QString& name, const QString& prompt)> add);
 
+    // Where the user's last request (folded) is read: the chat's ask path.
+    // Unset, no request counts as naming anything.
+    void readRequestWith(std::function<QString()> lastRequest);
+
     // The permission question; true when the user allowed.
     bool confirm(const QString& title, const QString& reason, const QString& detail);
     // A command-line tool with a time limit; `done` runs once, on a worker thread.
@@ -71,6 +76,7 @@ private:
     std::shared_ptr<DeskTools> makeDesk();
     std::shared_ptr<MemoryTools> makeMemory();
     std::shared_ptr<FileTools> makeFiles();
+    OutwardTools makeOutward();
     ToolFiles::Sources sources() const;
 
     ShellParts& m_parts;
@@ -86,4 +92,6 @@ private:
     QList<std::shared_ptr<MemoryTools>> m_memories;
     std::function<void(const QString&, const QString&)> m_addMode;
     QList<std::shared_ptr<FileTools>> m_files;
+    std::function<QString()> m_lastRequest;
+    QList<std::shared_ptr<void>> m_outward;
 };
