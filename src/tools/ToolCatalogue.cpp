@@ -4,6 +4,7 @@
 #include "tools/DocumentTool.h"
 #include "tools/FileTools.h"
 #include "tools/MemoryTools.h"
+#include "tools/NoteTools.h"
 #include "tools/TableTool.h"
 #include "tools/WebReader.h"
 
@@ -80,7 +81,8 @@ const QStringList& working()
                                       "hatirla",            "unut",           "mod_kaydet",
                                       "belge_olustur",      "tablo_olustur"};
     static const QStringList files = {"dosya_tasi", "yeniden_adlandir", "dosyalari_ac"};
-    static const QStringList outward = {"sayfa_oku"};
+    static const QStringList outward = {"sayfa_oku", "notlara_yaz", "panoya_kopyala", "google_docs_ac",
+                                        "adres_ac",  "claude_da_ac"};
     static const QStringList all = names + files + outward;
     return all;
 }
@@ -205,6 +207,27 @@ Brain::Tool attach(const Entry& entry, Kind kind, const std::weak_ptr<DeskTools>
                                          return reply({});
                                      reader->read(arguments.value("url").toString(),
                                                   [reply](const QString& text) { reply({text, {}}); });
+                                 });
+    using NoteText = std::function<QString(NoteTools&, const QJsonObject&)>;
+    static const QHash<QString, NoteText> notes = {
+        {"notlara_yaz", [](NoteTools& n, const QJsonObject& a) { return n.writeNote(a); }},
+        {"panoya_kopyala", [](NoteTools& n, const QJsonObject& a) { return n.copy(a); }},
+        {"google_docs_ac", [](NoteTools& n, const QJsonObject& a) { return n.openDocs(a); }},
+        {"adres_ac", [](NoteTools& n, const QJsonObject& a) { return n.openAddress(a); }},
+    };
+    if (notes.contains(entry.name))
+        return Brain::Tool(entry.name, entry.description, entry.properties, entry.required,
+                           [weak = outward.notes, run = notes.value(entry.name)](const QJsonObject& arguments) {
+                               const std::shared_ptr<NoteTools> tools = weak.lock();
+                               return tools ? run(*tools, arguments) : QString();
+                           });
+    if (entry.name == QLatin1String("claude_da_ac"))
+        return Brain::Tool::slow(entry.name, entry.description, entry.properties, entry.required,
+                                 [weak = outward.notes](const QJsonObject& arguments, Brain::Reply reply) {
+                                     const std::shared_ptr<NoteTools> tools = weak.lock();
+                                     if (!tools)
+                                         return reply({});
+                                     tools->handOver(arguments, reply);
                                  });
     using Text = std::function<QString(DeskTools&, const QJsonObject&)>;
     static const QHash<QString, Text> texts = {

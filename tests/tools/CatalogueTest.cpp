@@ -159,9 +159,8 @@ TEST(Catalogue, TheInterfaceLanguageChangesNothing)
 TEST(Catalogue, EntriesOfLaterVersionsSayNotYet)
 {
     EXPECT_EQ(ToolCatalogue::waiting(),
-              (QStringList{"claude_da_ac", "rapor_ac", "sunum_olustur", "gorsel_uret", "notlara_yaz",
-                           "google_docs_ac", "ekrana_bak", "adres_ac", "panoya_kopyala", "disk_tara",
-                           "fiyat_bak", "izleme_listesini_ayarla"}));
+              (QStringList{"rapor_ac", "sunum_olustur", "gorsel_uret", "ekrana_bak", "disk_tara", "fiyat_bak",
+                           "izleme_listesini_ayarla"}));
     for (const Brain::Tool& t : catalogue()) {
         if (!ToolCatalogue::waiting().contains(t.name))
             continue;

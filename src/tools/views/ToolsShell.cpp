@@ -4,10 +4,12 @@
 #include "ai/MemoryFile.h"
 #include "belly/Store.h"
 #include "belly/views/BellyShell.h"
+#include "main/views/HubPopover.h"
 #include "main/views/ShellParts.h"
 #include "mascot/views/MonsterView.h"
 #include "platform/Defaults.h"
 #include "platform/Opener.h"
+#include "platform/PasteKey.h"
 #include "platform/Paths.h"
 #include "privacy/Privacy.h"
 #include "tools/DeskTools.h"
@@ -17,9 +19,11 @@
 #include "tools/Permission.h"
 #include "tools/ToolCatalogue.h"
 #include "tools/ToolRunner.h"
+#include "tools/NoteTools.h"
 #include "tools/WebReader.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 
 ToolsShell::ToolsShell(ShellParts& parts, Brain& chat, Brain& helper, QObject* parent)
@@ -153,10 +157,39 @@ OutwardTools ToolsShell::makeOutward()
         return self && self->confirm(title, reason, detail);
     };
     web.lastRequest = [self] { return self && self->m_lastRequest ? self->m_lastRequest() : QString(); };
-    auto reader = std::make_shared<WebReader>(std::move(web));
+    auto reader = std::make_shared<WebReader>(web);
     m_outward << reader;
+    NoteTools::Hands hands;
+    hands.clipboard = m_parts.desktop().clipboard.get();
+    hands.opener = &m_parts.opener();
+    hands.bus = QDBusConnection::sessionBus();
+    hands.notesFolder = Paths::documents() + QStringLiteral("/Notlar");
+    hands.confirm = web.confirm;
+    hands.lastRequest = web.lastRequest;
+    hands.resolve = [self](const QStringList& names, bool fromDesktop) {
+        return self ? self->files().resolve(names, fromDesktop) : QStringList();
+    };
+    hands.isPrivate = [self](const QString& path) {
+        return !self || (self->m_privacy && self->m_privacy->blockReason(path, true).has_value());
+    };
+    hands.closePanel = [self] {
+        if (HubPopover* popover = self ? self->m_parts.popover() : nullptr; popover && popover->isShown())
+            popover->dismiss();
+    };
+    hands.activeWindow = &PasteKey::activeWindow;
+    hands.pasteInto = &PasteKey::pasteInto;
+    hands.later = [self](int ms, std::function<void()> work) {
+        QTimer::singleShot(ms, self.data(), std::move(work));
+    };
+    hands.log = [self](const QString& line) {
+        if (self)
+            self->aiLog(line);
+    };
+    auto notes = std::make_shared<NoteTools>(std::move(hands));
+    m_outward << notes;
     OutwardTools outward;
     outward.web = reader;
+    outward.notes = notes;
     return outward;
 }
 
