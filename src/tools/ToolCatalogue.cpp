@@ -5,6 +5,7 @@
 #include "tools/FileTools.h"
 #include "tools/MemoryTools.h"
 #include "tools/NoteTools.h"
+#include "tools/ScreenTools.h"
 #include "tools/TableTool.h"
 #include "tools/WebReader.h"
 
@@ -82,7 +83,8 @@ const QStringList& working()
                                       "belge_olustur",      "tablo_olustur"};
     static const QStringList files = {"dosya_tasi", "yeniden_adlandir", "dosyalari_ac"};
     static const QStringList outward = {"sayfa_oku", "notlara_yaz", "panoya_kopyala", "google_docs_ac",
-                                        "adres_ac",  "claude_da_ac"};
+                                        "adres_ac",  "claude_da_ac", "ekrana_bak", "fiyat_bak",
+                                        "izleme_listesini_ayarla", "disk_tara"};
     static const QStringList all = names + files + outward;
     return all;
 }
@@ -220,6 +222,27 @@ Brain::Tool attach(const Entry& entry, Kind kind, const std::weak_ptr<DeskTools>
                            [weak = outward.notes, run = notes.value(entry.name)](const QJsonObject& arguments) {
                                const std::shared_ptr<NoteTools> tools = weak.lock();
                                return tools ? run(*tools, arguments) : QString();
+                           });
+    using Later = std::function<void(ScreenTools&, const QJsonObject&, Brain::Reply)>;
+    static const QHash<QString, Later> screen = {
+        {"ekrana_bak", [](ScreenTools& s, const QJsonObject&, Brain::Reply r) { s.lookAtScreen(std::move(r)); }},
+        {"fiyat_bak", [](ScreenTools& s, const QJsonObject& a, Brain::Reply r) { s.prices(a, std::move(r)); }},
+        {"disk_tara", [](ScreenTools& s, const QJsonObject&, Brain::Reply r) { s.scanDisk(std::move(r)); }},
+    };
+    if (screen.contains(entry.name))
+        return Brain::Tool::slow(entry.name, entry.description, entry.properties, entry.required,
+                                 [weak = outward.screen, run = screen.value(entry.name)](const QJsonObject& arguments,
+                                                                                         Brain::Reply reply) {
+                                     const std::shared_ptr<ScreenTools> tools = weak.lock();
+                                     if (!tools)
+                                         return reply({});
+                                     run(*tools, arguments, std::move(reply));
+                                 });
+    if (entry.name == QLatin1String("izleme_listesini_ayarla"))
+        return Brain::Tool(entry.name, entry.description, entry.properties, entry.required,
+                           [weak = outward.screen](const QJsonObject& arguments) {
+                               const std::shared_ptr<ScreenTools> tools = weak.lock();
+                               return tools ? tools->setWatchList(arguments) : QString();
                            });
     if (entry.name == QLatin1String("claude_da_ac"))
         return Brain::Tool::slow(entry.name, entry.description, entry.properties, entry.required,

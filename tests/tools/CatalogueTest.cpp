@@ -159,8 +159,7 @@ TEST(Catalogue, TheInterfaceLanguageChangesNothing)
 TEST(Catalogue, EntriesOfLaterVersionsSayNotYet)
 {
     EXPECT_EQ(ToolCatalogue::waiting(),
-              (QStringList{"rapor_ac", "sunum_olustur", "gorsel_uret", "ekrana_bak", "disk_tara", "fiyat_bak",
-                           "izleme_listesini_ayarla"}));
+              (QStringList{"rapor_ac", "sunum_olustur", "gorsel_uret"}));
     for (const Brain::Tool& t : catalogue()) {
         if (!ToolCatalogue::waiting().contains(t.name))
             continue;

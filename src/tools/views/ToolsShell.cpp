@@ -1,9 +1,11 @@
 #include "tools/views/ToolsShell.h"
 
 #include "ai/AILog.h"
+#include "ai/AIServer.h"
 #include "ai/MemoryFile.h"
 #include "belly/Store.h"
 #include "belly/views/BellyShell.h"
+#include "system/DiskScanner.h"
 #include "main/views/HubPopover.h"
 #include "main/views/ShellParts.h"
 #include "mascot/views/MonsterView.h"
@@ -11,6 +13,7 @@
 #include "platform/Opener.h"
 #include "platform/PasteKey.h"
 #include "platform/Paths.h"
+#include "platform/ScreenGrab.h"
 #include "privacy/Privacy.h"
 #include "tools/DeskTools.h"
 #include "tools/FileTools.h"
@@ -20,6 +23,7 @@
 #include "tools/ToolCatalogue.h"
 #include "tools/ToolRunner.h"
 #include "tools/NoteTools.h"
+#include "tools/ScreenTools.h"
 #include "tools/WebReader.h"
 
 #include <QPointer>
@@ -185,11 +189,37 @@ OutwardTools ToolsShell::makeOutward()
         if (self)
             self->aiLog(line);
     };
+    const auto closePanel = hands.closePanel;
+    const auto later = hands.later;
     auto notes = std::make_shared<NoteTools>(std::move(hands));
+
+    ScreenTools::Hands screen;
+    screen.prompter = &m_parts.prompter();
+    screen.raise = [self] {
+        if (MonsterView* monster = self ? self->m_parts.monster() : nullptr)
+            monster->window()->activateWindow();
+    };
+    screen.closePanel = closePanel;
+    screen.grab = &ScreenGrab::saveTo;
+    screen.shieldOn = [self] { return self && self->m_privacy && self->m_privacy->enabled(); };
+    screen.contentReason = [self](const QString& path) -> std::optional<QString> {
+        if (!self || !self->m_privacy)
+            return QString();
+        return self->m_privacy->contentReason(path);
+    };
+    screen.quotes = [ai = m_parts.ai()](const QStringList& symbols, std::function<void(const QString&)> done) {
+        AIServer::quotes(symbols, std::move(done), ai);
+    };
+    screen.settings = &m_parts.settings();
+    screen.disk = m_parts.services().find<DiskScanner>();
+    screen.later = later;
+    auto screenTools = std::make_shared<ScreenTools>(std::move(screen));
+    m_outward << screenTools;
     m_outward << notes;
     OutwardTools outward;
     outward.web = reader;
     outward.notes = notes;
+    outward.screen = screenTools;
     return outward;
 }
 
