@@ -4,6 +4,7 @@
 #include "platform/Defaults.h"
 #include "privacy/ImageLoader.h"
 #include "system/DiskScanner.h"
+#include "tools/ToolArgs.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -80,20 +81,6 @@ ScreenTools::ScreenTools(Hands hands)
 {
 }
 
-QStringList ScreenTools::texts(const QJsonObject& arguments, const QString& key)
-{
-    const QJsonValue value = arguments.value(key);
-    if (!value.isArray())
-        return {};
-    QStringList result;
-    for (const QJsonValue& item : value.toArray()) {
-        if (!item.isString())
-            return {};
-        result << item.toString();
-    }
-    return result;
-}
-
 void ScreenTools::lookAtScreen(Reply reply)
 {
     const Prompter::Alert first = question(
@@ -122,7 +109,7 @@ void ScreenTools::prices(const QJsonObject& arguments, Reply reply)
 {
     if (!m_hands.quotes)
         return reply({});
-    m_hands.quotes(texts(arguments, QStringLiteral("semboller")),
+    m_hands.quotes(ToolArgs::texts(arguments, QStringLiteral("semboller")),
                    [reply](const QString& text) { reply({text, {}}); });
 }
 
@@ -131,7 +118,7 @@ QString ScreenTools::setWatchList(const QJsonObject& arguments)
     if (!m_hands.settings)
         return {};
     m_hands.settings->set(QLatin1String(kWatchKey),
-                          QJsonArray::fromStringList(texts(arguments, QStringLiteral("sirketler"))));
+                          QJsonArray::fromStringList(ToolArgs::texts(arguments, QStringLiteral("sirketler"))));
     const QStringList stored = m_hands.settings->stringList(QLatin1String(kWatchKey)).value_or(QStringList());
     return tr("İzleme listesi: ") + (stored.isEmpty() ? tr("boş") : stored.join(QStringLiteral(", ")));
 }

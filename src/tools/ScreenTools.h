@@ -48,11 +48,7 @@ public:
     QString setWatchList(const QJsonObject& arguments);
     void scanDisk(Reply reply);
 
-    // The texts of a list argument; a missing value, or one of another type, is empty.
-    static QStringList texts(const QJsonObject& arguments, const QString& key);
 
 private:
-    void captured(const QString& folder, const QString& path, bool grabbed, const Reply& reply);
-
     Hands m_hands;
 };
