@@ -53,7 +53,7 @@ std::optional<quint32> systemV4(const QString& host)
     return ntohl(parsed.s_addr);
 }
 
-// The spec-like judgement of dotted text: the labels that read as decimal
+// Dotted text judged by its labels that read as decimal
 // numbers, when exactly four do ("10.0.0.1.example.com" included).
 bool privateDotted(const QString& host)
 {
