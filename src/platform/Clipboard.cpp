@@ -118,6 +118,17 @@ void SessionClipboard::setText(const QString& text)
         shared()->setText(text);
 }
 
+void SessionClipboard::setHtml(const QString& html, const QString& plain)
+{
+    if (!available())
+        return;
+    auto* mime = new QMimeData;
+    mime->setHtml(html);
+    if (!plain.isEmpty())
+        mime->setText(plain);
+    shared()->setMimeData(mime);
+}
+
 void SessionClipboard::setFiles(const QStringList& paths)
 {
     if (!available())

@@ -43,6 +43,9 @@ public:
     // Replaces the content with plain text, or with file locations.
     virtual void setText(const QString& text) = 0;
     virtual void setFiles(const QStringList& paths) = 0;
+    // Replaces the content with formatted text and its plain form, for
+    // apps that take either.
+    virtual void setHtml(const QString& html, const QString& plain) { setText(plain); }
 };
 
 // QClipboard of the running application for changes and copies; reads go
@@ -62,6 +65,7 @@ public:
     void read(qsizetype maxBytes, const QStringList& unlessOffered, QObject* context, Done done) override;
     void setText(const QString& text) override;
     void setFiles(const QStringList& paths) override;
+    void setHtml(const QString& html, const QString& plain) override;
 
 private:
     QPointer<QObject> m_counter;

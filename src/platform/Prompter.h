@@ -19,6 +19,7 @@ public:
         QString detail = {};   // read-only text in a small scrolling box below (a log to look over)
         QString checkbox = {}; // a check box's title, none when empty
         bool* checked = nullptr; // receives the check box's state when the alert ends
+        QString picture = {};    // a picture file shown in the alert, scaled into 420 by 262
     };
 
     virtual ~Prompter() = default;

@@ -18,3 +18,6 @@ target_link_libraries(nomlet_platform PUBLIC PkgConfig::NOMLET_PLATFORM_XSHAPE)
 # Where a build run from its tree finds the resources.
 target_compile_definitions(nomlet_platform PRIVATE
     NOMLET_RESOURCE_SOURCE_DIR="${NOMLET_RESOURCE_SOURCE_DIR}")
+# The paste key into another program's window (X11 only): XTest.
+pkg_check_modules(NOMLET_PLATFORM_XTEST REQUIRED IMPORTED_TARGET x11 xtst)
+target_link_libraries(nomlet_platform PRIVATE PkgConfig::NOMLET_PLATFORM_XTEST)

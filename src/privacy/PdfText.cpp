@@ -14,6 +14,12 @@ namespace {
 // not worth a line on standard error each.
 void quiet(const QString&, const QVariant&) { }
 
+void quietOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { Poppler::setDebugErrorFunction(quiet, QVariant()); });
+}
+
 } // namespace
 
 PdfText::PdfText(std::unique_ptr<Poppler::Document> document)
@@ -27,9 +33,20 @@ std::unique_ptr<PdfText> PdfText::open(const QString& path)
 {
     if (!QFileInfo(path).isFile())
         return nullptr;
-    static std::once_flag once;
-    std::call_once(once, [] { Poppler::setDebugErrorFunction(quiet, QVariant()); });
-    std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
+    quietOnce();
+    return opened(Poppler::Document::load(path));
+}
+
+std::unique_ptr<PdfText> PdfText::openData(const QByteArray& data)
+{
+    if (data.isEmpty())
+        return nullptr;
+    quietOnce();
+    return opened(Poppler::Document::loadFromData(data));
+}
+
+std::unique_ptr<PdfText> PdfText::opened(std::unique_ptr<Poppler::Document> document)
+{
     if (!document || document->isLocked())
         return nullptr;
     return std::unique_ptr<PdfText>(new PdfText(std::move(document)));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QSizeF>
 #include <QString>
@@ -19,6 +20,8 @@ public:
     ~PdfText();
 
     static std::unique_ptr<PdfText> open(const QString& path);
+    // A document held in memory (a download).
+    static std::unique_ptr<PdfText> openData(const QByteArray& data);
 
     int pageCount() const;
     // The page's text (empty when it has none); nothing when the page
@@ -30,5 +33,6 @@ public:
 
 private:
     explicit PdfText(std::unique_ptr<Poppler::Document> document);
+    static std::unique_ptr<PdfText> opened(std::unique_ptr<Poppler::Document> document);
     std::unique_ptr<Poppler::Document> m_document;
 };

@@ -49,7 +49,12 @@ namespace ToolArgs {
 
 QStringList names(const QJsonObject& arguments)
 {
-    const QJsonValue value = arguments.value(QStringLiteral("names"));
+    return texts(arguments, QStringLiteral("names"));
+}
+
+QStringList texts(const QJsonObject& arguments, const QString& key)
+{
+    const QJsonValue value = arguments.value(key);
     if (!value.isArray())
         return {};
     QStringList result;

@@ -14,6 +14,8 @@ namespace ToolArgs {
 // The "names" list, or an empty list when it is missing, not a list, or
 // holds anything but texts.
 QStringList names(const QJsonObject& arguments);
+// The same for the list under `key`.
+QStringList texts(const QJsonObject& arguments, const QString& key);
 // The text under `key`; nothing when it is missing or not a text.
 std::optional<QString> text(const QJsonObject& arguments, const QString& key);
 // The file source: only "masaustu" means the Desktop, anything else the belly.

@@ -6,9 +6,12 @@
 #include "tools/FileTools.h"
 #include "tools/ImageTool.h"
 #include "tools/MemoryTools.h"
+#include "tools/NoteTools.h"
 #include "tools/PhotoSource.h"
 #include "tools/PresentationTool.h"
+#include "tools/ScreenTools.h"
 #include "tools/TableTool.h"
+#include "tools/WebReader.h"
 
 #include <QJsonArray>
 
@@ -84,7 +87,10 @@ const QStringList& working()
                                       "belge_olustur",      "tablo_olustur",  "gorsel_uret"};
     static const QStringList files = {"dosya_tasi", "yeniden_adlandir", "dosyalari_ac"};
     static const QStringList documents = {"sunum_olustur"};
-    static const QStringList all = names + files + documents;
+    static const QStringList outward = {"sayfa_oku", "notlara_yaz", "panoya_kopyala", "google_docs_ac",
+                                        "adres_ac",  "claude_da_ac", "ekrana_bak", "fiyat_bak",
+                                        "izleme_listesini_ayarla", "disk_tara"};
+    static const QStringList all = names + files + documents + outward;
     return all;
 }
 
@@ -197,8 +203,60 @@ QList<Entry> ownEntries()
 
 // The handler of a working entry, holding the desk tools weakly.
 Brain::Tool attach(const Entry& entry, Kind kind, const std::weak_ptr<DeskTools>& weak,
-                   const std::weak_ptr<MemoryTools>& memory, const std::weak_ptr<FileTools>& weakFiles)
+                   const std::weak_ptr<MemoryTools>& memory, const std::weak_ptr<FileTools>& weakFiles,
+                   const OutwardTools& outward)
 {
+    if (entry.name == QLatin1String("sayfa_oku"))
+        return Brain::Tool::slow(entry.name, entry.description, entry.properties, entry.required,
+                                 [web = outward.web](const QJsonObject& arguments, Brain::Reply reply) {
+                                     const std::shared_ptr<WebReader> reader = web.lock();
+                                     if (!reader)
+                                         return reply({});
+                                     reader->read(arguments.value("url").toString(),
+                                                  [reply](const QString& text) { reply({text, {}}); });
+                                 });
+    using NoteText = std::function<QString(NoteTools&, const QJsonObject&)>;
+    static const QHash<QString, NoteText> notes = {
+        {"notlara_yaz", [](NoteTools& n, const QJsonObject& a) { return n.writeNote(a); }},
+        {"panoya_kopyala", [](NoteTools& n, const QJsonObject& a) { return n.copy(a); }},
+        {"google_docs_ac", [](NoteTools& n, const QJsonObject& a) { return n.openDocs(a); }},
+        {"adres_ac", [](NoteTools& n, const QJsonObject& a) { return n.openAddress(a); }},
+    };
+    if (notes.contains(entry.name))
+        return Brain::Tool(entry.name, entry.description, entry.properties, entry.required,
+                           [weak = outward.notes, run = notes.value(entry.name)](const QJsonObject& arguments) {
+                               const std::shared_ptr<NoteTools> tools = weak.lock();
+                               return tools ? run(*tools, arguments) : QString();
+                           });
+    using Later = std::function<void(ScreenTools&, const QJsonObject&, Brain::Reply)>;
+    static const QHash<QString, Later> screen = {
+        {"ekrana_bak", [](ScreenTools& s, const QJsonObject&, Brain::Reply r) { s.lookAtScreen(std::move(r)); }},
+        {"fiyat_bak", [](ScreenTools& s, const QJsonObject& a, Brain::Reply r) { s.prices(a, std::move(r)); }},
+        {"disk_tara", [](ScreenTools& s, const QJsonObject&, Brain::Reply r) { s.scanDisk(std::move(r)); }},
+    };
+    if (screen.contains(entry.name))
+        return Brain::Tool::slow(entry.name, entry.description, entry.properties, entry.required,
+                                 [weak = outward.screen, run = screen.value(entry.name)](const QJsonObject& arguments,
+                                                                                         Brain::Reply reply) {
+                                     const std::shared_ptr<ScreenTools> tools = weak.lock();
+                                     if (!tools)
+                                         return reply({});
+                                     run(*tools, arguments, std::move(reply));
+                                 });
+    if (entry.name == QLatin1String("izleme_listesini_ayarla"))
+        return Brain::Tool(entry.name, entry.description, entry.properties, entry.required,
+                           [weak = outward.screen](const QJsonObject& arguments) {
+                               const std::shared_ptr<ScreenTools> tools = weak.lock();
+                               return tools ? tools->setWatchList(arguments) : QString();
+                           });
+    if (entry.name == QLatin1String("claude_da_ac"))
+        return Brain::Tool::slow(entry.name, entry.description, entry.properties, entry.required,
+                                 [weak = outward.notes](const QJsonObject& arguments, Brain::Reply reply) {
+                                     const std::shared_ptr<NoteTools> tools = weak.lock();
+                                     if (!tools)
+                                         return reply({});
+                                     tools->handOver(arguments, reply);
+                                 });
     using Text = std::function<QString(DeskTools&, const QJsonObject&)>;
     static const QHash<QString, Text> texts = {
         {"masaustunu_listele", [](DeskTools& d, const QJsonObject&) { return d.listDesktop(); }},
@@ -327,7 +385,7 @@ QStringList waiting()
 }
 
 QList<Brain::Tool> make(const std::weak_ptr<DeskTools>& desk, const std::weak_ptr<MemoryTools>& memory,
-                        const std::weak_ptr<FileTools>& files)
+                        const std::weak_ptr<FileTools>& files, const OutwardTools& outward)
 {
     QHash<QString, Entry> byName;
     for (const Entry& entry : ownEntries() + outputEntries())
@@ -336,7 +394,7 @@ QList<Brain::Tool> make(const std::weak_ptr<DeskTools>& desk, const std::weak_pt
     for (const Row& row : kRows) {
         const QString name = QString::fromLatin1(row.name);
         Q_ASSERT_X(byName.contains(name), "ToolCatalogue::make", row.name);
-        tools << attach(byName.value(name), row.kind, desk, memory, files);
+        tools << attach(byName.value(name), row.kind, desk, memory, files, outward);
     }
     return tools;
 }

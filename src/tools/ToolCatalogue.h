@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ai/Brain.h"
+#include "tools/OutwardTools.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -30,7 +31,7 @@ inline constexpr const char* kPowerOff = "Tam yetki kapalı. Kullanıcı bunu ko
 // handlers hold `desk`, `memory` and `files` weakly and answer an empty
 // text once theirs is gone ("Eksik bilgi." for the renaming).
 QList<Brain::Tool> make(const std::weak_ptr<DeskTools>& desk, const std::weak_ptr<MemoryTools>& memory = {},
-                        const std::weak_ptr<FileTools>& files = {});
+                        const std::weak_ptr<FileTools>& files = {}, const OutwardTools& outward = {});
 
 // How an entry answers: a text at once, a text and pictures at once, or later.
 enum class Kind { text, looking, slow };

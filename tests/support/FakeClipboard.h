@@ -25,6 +25,13 @@ public:
         ++changes;
     }
 
+    QString html;
+    void setHtml(const QString& rich, const QString& plain) override
+    {
+        setText(plain);
+        html = rich;
+    }
+
     bool available() const override { return isAvailable; }
     quint64 changeCount() const override { return isAvailable ? changes : 0; }
     // Answers at once, as an owner that is quick and small would, or with

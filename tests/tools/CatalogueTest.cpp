@@ -160,9 +160,7 @@ TEST(Catalogue, TheInterfaceLanguageChangesNothing)
 TEST(Catalogue, EntriesOfLaterVersionsSayNotYet)
 {
     EXPECT_EQ(ToolCatalogue::waiting(),
-              (QStringList{"claude_da_ac", "rapor_ac", "notlara_yaz",
-                           "google_docs_ac", "ekrana_bak", "sayfa_oku", "adres_ac", "panoya_kopyala", "disk_tara",
-                           "fiyat_bak", "izleme_listesini_ayarla"}));
+              (QStringList{"rapor_ac"}));
     for (const Brain::Tool& t : catalogue()) {
         if (!ToolCatalogue::waiting().contains(t.name))
             continue;

@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -71,6 +72,11 @@ int WidgetPrompter::alert(const Alert& a)
         box.setCheckBox(new QCheckBox(a.checkbox));
     if (!a.detail.isEmpty())
         addDetail(box, a.detail);
+    if (!a.picture.isEmpty()) {
+        const QPixmap picture(a.picture);
+        if (!picture.isNull())
+            box.setIconPixmap(picture.scaled(420, 262, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    }
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.raise();
     box.activateWindow();

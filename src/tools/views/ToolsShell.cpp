@@ -1,15 +1,20 @@
 #include "tools/views/ToolsShell.h"
 
 #include "ai/AILog.h"
+#include "ai/AIServer.h"
 #include "ai/MemoryFile.h"
 #include "base/UsageStats.h"
 #include "belly/Store.h"
 #include "belly/views/BellyShell.h"
+#include "system/DiskScanner.h"
+#include "main/views/HubPopover.h"
 #include "main/views/ShellParts.h"
 #include "mascot/views/MonsterView.h"
 #include "platform/Defaults.h"
 #include "platform/Opener.h"
+#include "platform/PasteKey.h"
 #include "platform/Paths.h"
+#include "platform/ScreenGrab.h"
 #include "privacy/Privacy.h"
 #include "system/SystemWatch.h"
 #include "system/views/SystemShell.h"
@@ -22,8 +27,12 @@
 #include "tools/SystemTools.h"
 #include "tools/ToolCatalogue.h"
 #include "tools/ToolRunner.h"
+#include "tools/NoteTools.h"
+#include "tools/ScreenTools.h"
+#include "tools/WebReader.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 
 ToolsShell::ToolsShell(ShellParts& parts, Brain& chat, Brain& helper, QObject* parent)
@@ -200,6 +209,76 @@ QList<Brain::Tool> ToolsShell::answered(QList<Brain::Tool> tools) const
     return tools;
 }
 
+OutwardTools ToolsShell::makeOutward()
+{
+    QPointer<ToolsShell> self(this);
+    WebReader::Hands web;
+    web.confirm = [self](const QString& title, const QString& reason, const QString& detail) {
+        return self && self->confirm(title, reason, detail);
+    };
+    web.lastRequest = [self] { return self && self->m_request ? self->m_request() : QString(); };
+    auto reader = std::make_shared<WebReader>(web);
+    m_outward << reader;
+    NoteTools::Hands hands;
+    hands.clipboard = m_parts.desktop().clipboard.get();
+    hands.opener = &m_parts.opener();
+    hands.bus = QDBusConnection::sessionBus();
+    hands.notesFolder = Paths::documents() + QStringLiteral("/Notlar");
+    hands.confirm = web.confirm;
+    hands.lastRequest = web.lastRequest;
+    hands.resolve = [self](const QStringList& names, bool fromDesktop) {
+        return self ? self->files().resolve(names, fromDesktop) : QStringList();
+    };
+    hands.isPrivate = [self](const QString& path) {
+        return !self || (self->m_privacy && self->m_privacy->blockReason(path, true).has_value());
+    };
+    hands.closePanel = [self] {
+        if (HubPopover* popover = self ? self->m_parts.popover() : nullptr; popover && popover->isShown())
+            popover->dismiss();
+    };
+    hands.activeWindow = &PasteKey::activeWindow;
+    hands.pasteInto = &PasteKey::pasteInto;
+    hands.later = [self](int ms, std::function<void()> work) {
+        QTimer::singleShot(ms, self.data(), std::move(work));
+    };
+    hands.log = [self](const QString& line) {
+        if (self)
+            self->aiLog(line);
+    };
+    const auto closePanel = hands.closePanel;
+    const auto later = hands.later;
+    auto notes = std::make_shared<NoteTools>(std::move(hands));
+
+    ScreenTools::Hands screen;
+    screen.prompter = &m_parts.prompter();
+    screen.raise = [self] {
+        if (MonsterView* monster = self ? self->m_parts.monster() : nullptr)
+            monster->window()->activateWindow();
+    };
+    screen.closePanel = closePanel;
+    screen.grab = &ScreenGrab::saveTo;
+    screen.shieldOn = [self] { return self && self->m_privacy && self->m_privacy->enabled(); };
+    screen.contentReason = [self](const QString& path) -> std::optional<QString> {
+        if (!self || !self->m_privacy)
+            return QString();
+        return self->m_privacy->contentReason(path);
+    };
+    screen.quotes = [ai = m_parts.ai()](const QStringList& symbols, std::function<void(const QString&)> done) {
+        AIServer::quotes(symbols, std::move(done), ai);
+    };
+    screen.settings = &m_parts.settings();
+    screen.disk = m_parts.services().find<DiskScanner>();
+    screen.later = later;
+    auto screenTools = std::make_shared<ScreenTools>(std::move(screen));
+    m_outward << screenTools;
+    m_outward << notes;
+    OutwardTools outward;
+    outward.web = reader;
+    outward.notes = notes;
+    outward.screen = screenTools;
+    return outward;
+}
+
 void ToolsShell::readRequestWith(std::function<QString()> request)
 {
     m_request = std::move(request);
@@ -207,13 +286,13 @@ void ToolsShell::readRequestWith(std::function<QString()> request)
 
 QList<Brain::Tool> ToolsShell::makeTools()
 {
-    return answered(ToolCatalogue::make(makeDesk(), makeMemory(), makeFiles()));
+    return answered(ToolCatalogue::make(makeDesk(), makeMemory(), makeFiles(), makeOutward()));
 }
 
 QList<Brain::Tool> ToolsShell::makeChatTools()
 {
     const std::shared_ptr<FileTools> files = makeFiles();
-    QList<Brain::Tool> tools = ToolCatalogue::make(makeDesk(), makeMemory(), files);
+    QList<Brain::Tool> tools = ToolCatalogue::make(makeDesk(), makeMemory(), files, makeOutward());
     // Only the chat engine gets these, built once with its list.
     m_power = makePower();
     m_systemTools = makeSystem();

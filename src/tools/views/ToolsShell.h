@@ -2,6 +2,7 @@
 
 #include "ai/Brain.h"
 #include "main/Module.h"
+#include "tools/OutwardTools.h"
 #include "tools/ToolFiles.h"
 
 #include <QHash>
@@ -52,8 +53,9 @@ public:
     // pages of the chat): the entry keeps its name, text and schema, and
     // catalogues made from now on answer with `work`.
     void answer(const QString& name, std::function<QString(const QJsonObject&)> work);
-    // Where the output tools read the user's own words of the current
-    // request (folded); the chat installs it.
+    // Where the tools read the user's own words of the current request
+    // (folded): the chat's ask path installs it. Unset, no request counts as
+    // naming anything.
     void readRequestWith(std::function<QString()> request);
     // How the mode tool saves a one-click mode: the chat's list, which
     // replaces a mode of the same name in any case.
@@ -86,6 +88,7 @@ private:
     std::shared_ptr<PowerTools> makePower();
     std::shared_ptr<SystemTools> makeSystem();
     QList<Brain::Tool> answered(QList<Brain::Tool> tools) const;
+    OutwardTools makeOutward();
     ToolFiles::Sources sources() const;
 
     ShellParts& m_parts;
@@ -106,4 +109,5 @@ private:
     QList<std::shared_ptr<FileTools>> m_files;
     std::shared_ptr<PowerTools> m_power;
     std::shared_ptr<SystemTools> m_systemTools;
+    QList<std::shared_ptr<void>> m_outward;
 };

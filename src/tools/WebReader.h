@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QHostAddress>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+
+// Reads one public web page or online PDF as text for the model. Never
+// reads the computer itself or the local network: not by name, not by any
+// literal form of an address, not by what a name resolves to, and not
+// through a redirect; sends no cookies and no credentials. Answers are
+// Turkish texts for the model; nothing fails outward.
+class WebReader {
+public:
+    struct Hands {
+        // The permission question; true when the user allowed.
+        std::function<bool(const QString& title, const QString& reason, const QString& detail)> confirm;
+        // The user's last request, folded.
+        std::function<QString()> lastRequest;
+    };
+    // Lets tests reach their own server on this computer: loopback at
+    // `port` only, and names pinned to addresses ("host:port:address", as
+    // curl takes them). Only test code builds one; the program never does.
+    struct TestAccess {
+        quint16 port = 0;
+        QStringList resolve;
+    };
+
+    static constexpr int kTimeoutMs = 25'000;
+    static constexpr int kHtmlBytes = 3'000'000;
+    static constexpr int kTextLimit = 15000;
+    static constexpr int kLongPath = 90;
+    static constexpr int kLongSegment = 45;
+    static constexpr int kMaxRedirects = 10;
+    // An answer past this size is not taken in.
+    static constexpr qint64 kMaxBody = 64LL * 1024 * 1024;
+    static constexpr const char* kUserAgent =
+        "Mozilla/5.0 (Macintosh; Intel Mac OS X 14_0) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/17.0 "
+        "Safari/605.1.15 Nomlet";
+
+    explicit WebReader(Hands hands);
+    WebReader(Hands hands, TestAccess access);
+
+    // Reads `address`; `done` runs exactly once on the main thread: at once
+    // for an address refused before any request, later otherwise.
+    void read(const QString& address, std::function<void(const QString&)> done) const;
+
+    // Hosts of this computer, of the local network and of private ranges,
+    // judged on the text alone (every literal form of an address included).
+    static bool isPrivateHost(const QString& host);
+    // Addresses of this computer, of the local network and of reserved ranges.
+    static bool isPrivateAddress(const QHostAddress& address);
+    // The readable text of a page: a title line and at most `limit`
+    // characters of body.
+    static QString pageText(const QString& html, int limit);
+    // The few named and every numeric character reference, in one pass.
+    static QString decodeReferences(const QString& text);
+    // The address carries a query, a fragment or a long path.
+    static bool hasExtraData(const QUrl& url);
+
+    // The request itself, blocking; any thread.
+    static QString fetch(const QUrl& url, const QString& languageCode, const TestAccess& access);
+
+private:
+    bool allowedLoopback(const QUrl& url) const;
+
+    Hands m_hands;
+    TestAccess m_access;
+};

@@ -1,0 +1,166 @@
+#include "tools/ScreenTools.h"
+
+#include "platform/Defaults.h"
+#include "privacy/Privacy.h"
+#include "system/DiskScanner.h"
+
+#include "support/FakePrompter.h"
+#include "support/TestHome.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QPainter>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// What is on the screen, drawn the way a window would show it.
+QImage screenShowing(const QString& text)
+{
+    QImage image(1400, 400, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(64);
+    painter.setFont(font);
+    painter.drawText(QRect(40, 0, 1320, 400), Qt::AlignVCenter | Qt::AlignLeft, text);
+    return image;
+}
+
+struct Look {
+    TestHome home;
+    FakePrompter prompter;
+    Privacy privacy;
+    QString onScreen = "Toplanti saat 14:00";
+    QStringList grabbedTo;
+
+    ScreenTools make()
+    {
+        ScreenTools::Hands hands;
+        hands.prompter = &prompter;
+        hands.grab = [this](const QString& path) {
+            grabbedTo << path;
+            return screenShowing(onScreen).save(path, "PNG");
+        };
+        hands.shieldOn = [this] { return privacy.enabled(); };
+        hands.contentReason = [this](const QString& path) { return privacy.contentReason(path); };
+        return ScreenTools(std::move(hands));
+    }
+
+    BrainOutput look()
+    {
+        ScreenTools tools = make();
+        BrainOutput out{"unset", {}};
+        tools.lookAtScreen([&](const BrainOutput& o) { out = o; });
+        return out;
+    }
+};
+
+} // namespace
+
+TEST(ScreenTools, ACardNumberOnScreenIsNeverSentNorShown)
+{
+    Look l;
+    l.onScreen = "4111 1111 1111 1111";
+    l.prompter.answers = {1, 1};
+    const BrainOutput out = l.look();
+    EXPECT_TRUE(out.text.startsWith("Gizlilik kalkanı: ekranda ")) << out.text.toStdString();
+    EXPECT_TRUE(out.images.isEmpty());
+    EXPECT_EQ(l.prompter.alerts.size(), 1);
+    ASSERT_EQ(l.grabbedTo.size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(l.grabbedTo.first()));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(l.grabbedTo.first()).path()));
+}
+
+TEST(ScreenTools, TheScreenGoesOutOnlyAfterTwoYeses)
+{
+    {
+        Look l;
+        l.prompter.answers = {1, 1};
+        const BrainOutput out = l.look();
+        EXPECT_EQ(out.text, "Ekran görüntüsü eklendi.");
+        ASSERT_EQ(out.images.size(), 1);
+        ASSERT_EQ(l.prompter.alerts.size(), 2);
+        EXPECT_EQ(l.prompter.alerts[1].picture, l.grabbedTo.first());
+        EXPECT_TRUE(QFileInfo(l.grabbedTo.first()).fileName().startsWith("zumbak-ekran-"));
+        EXPECT_FALSE(QFileInfo::exists(l.grabbedTo.first()));
+    }
+    {
+        Look l;
+        l.prompter.answers = {0};
+        EXPECT_EQ(l.look().text, "Kullanıcı ekran görüntüsünden vazgeçti. Israr etme.");
+        EXPECT_TRUE(l.grabbedTo.isEmpty());
+    }
+    {
+        Look l;
+        l.prompter.answers = {1, 0};
+        const BrainOutput out = l.look();
+        EXPECT_EQ(out.text, "Kullanıcı ekran görüntüsünü göndermekten vazgeçti. Israr etme.");
+        EXPECT_TRUE(out.images.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(l.grabbedTo.first()));
+    }
+}
+
+TEST(ScreenTools, PricesAndTheWatchList)
+{
+    TestHome home;
+    Defaults settings(home.root() + "/ayarlar.json");
+    QStringList asked;
+    ScreenTools::Hands hands;
+    hands.settings = &settings;
+    hands.quotes = [&](const QStringList& symbols, std::function<void(const QString&)> done) {
+        asked = symbols;
+        done("AAPL 1");
+    };
+    ScreenTools tools(std::move(hands));
+    BrainOutput out;
+    tools.prices({{"semboller", QJsonArray{"AAPL", " THYAO.IS"}}}, [&](const BrainOutput& o) { out = o; });
+    EXPECT_EQ(out.text, "AAPL 1");
+    EXPECT_EQ(asked, (QStringList{"AAPL", " THYAO.IS"}));
+    tools.prices({{"semboller", "AAPL"}}, [&](const BrainOutput& o) { out = o; });
+    EXPECT_TRUE(asked.isEmpty());
+
+    EXPECT_EQ(tools.setWatchList({{"sirketler", QJsonArray{"ASELS", "ASELS"}}}), "İzleme listesi: ASELS, ASELS");
+    EXPECT_EQ(tools.setWatchList({{"sirketler", QJsonArray{}}}), "İzleme listesi: boş");
+    EXPECT_EQ(settings.stringList("izlemeListesi"), QStringList());
+    tools.setWatchList({{"sirketler", QJsonArray{"A"}}});
+    EXPECT_EQ(tools.setWatchList({{"sirketler", "A"}}), "İzleme listesi: boş");
+}
+
+TEST(ScreenTools, ASecondDiskScanAnswersAtOnce)
+{
+    TestHome home;
+    for (int i = 0; i < 200; ++i) {
+        QFile file(home.downloads() + QStringLiteral("/dosya%1.bin").arg(i));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, char(i)));
+    }
+    DiskScanner scanner([&] {
+        DiskScan::Layout layout;
+        layout.home = home.home();
+        layout.folders = {home.downloads()};
+        layout.downloads = home.downloads();
+        return layout;
+    });
+    ScreenTools::Hands hands;
+    hands.disk = &scanner;
+    ScreenTools tools(std::move(hands));
+    QStringList answers;
+    QEventLoop loop;
+    tools.scanDisk([&](const BrainOutput& o) {
+        answers << o.text;
+        loop.quit();
+    });
+    tools.scanDisk([&](const BrainOutput& o) { answers << o.text; });
+    ASSERT_EQ(answers.size(), 1);
+    EXPECT_EQ(answers.first(), "Bir tarama zaten sürüyor; bitince Bilgisayar sekmesindeki Disk bölümünde görünecek.");
+    QTimer::singleShot(60'000, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_EQ(answers.size(), 2);
+    EXPECT_FALSE(answers[1].isEmpty());
+}

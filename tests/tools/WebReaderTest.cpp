@@ -1,0 +1,204 @@
+#include "tools/WebReader.h"
+
+#include <QBuffer>
+#include <QEventLoop>
+#include <QHash>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// An HTTP server on loopback: one answer per connection from a table of
+// paths, recording every request line.
+class PageServer : public QObject {
+public:
+    struct Page {
+        int status = 200;
+        QByteArray type = "text/html; charset=utf-8";
+        QByteArray body;
+        QByteArray location;
+    };
+
+    PageServer()
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                socket->setParent(this);
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+                    m_pending[socket] += socket->readAll();
+                    const QByteArray& head = m_pending[socket];
+                    if (!head.contains("\r\n\r\n"))
+                        return;
+                    const QByteArray line = head.left(head.indexOf("\r\n"));
+                    requests << QString::fromLatin1(line);
+                    lastHead = head;
+                    const Page page = pages.value(QString::fromLatin1(line.split(' ').value(1)), Page{404, "text/plain", "no", {}});
+                    QByteArray answer = "HTTP/1.1 " + QByteArray::number(page.status) + " X\r\nContent-Type: " + page.type
+                                        + "\r\nConnection: close\r\nContent-Length: " + QByteArray::number(page.body.size())
+                                        + "\r\n";
+                    if (!page.location.isEmpty())
+                        answer += "Location: " + page.location + "\r\n";
+                    socket->write(answer + "\r\n" + page.body);
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+    }
+    quint16 port() const { return m_server.serverPort(); }
+    QString url(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path); }
+
+    QHash<QString, Page> pages;
+    QStringList requests;
+    QByteArray lastHead;
+
+private:
+    QTcpServer m_server;
+    QHash<QTcpSocket*, QByteArray> m_pending;
+};
+
+QString readWith(const WebReader& reader, const QString& address)
+{
+    QString result;
+    int calls = 0;
+    QEventLoop loop;
+    reader.read(address, [&](const QString& text) {
+        result = text;
+        ++calls;
+        loop.quit();
+    });
+    if (calls == 0) {
+        QTimer::singleShot(30'000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    EXPECT_EQ(calls, 1);
+    return result;
+}
+
+QByteArray threePagePdf()
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    QPainter painter(&writer);
+    for (int page = 1; page <= 3; ++page) {
+        if (page > 1)
+            writer.newPage();
+        painter.setFont(QFont("DejaVu Sans", 24));
+        painter.drawText(QPointF(500, 1000), QStringLiteral("Sayfa numarasi %1").arg(page));
+    }
+    painter.end();
+    return buffer.data();
+}
+
+} // namespace
+
+TEST(WebReaderHosts, PrivateHostTable)
+{
+    const QStringList privateHosts = {
+        "localhost", "LOCALHOST", "localhost.", "printer.local", "nas.lan", "build.internal", "a.b.localhost",
+        "router", "2130706433", "0x7f000001", "0177.0.0.1", "0x7f.0.0.1", "127.1", "10.1.2.3", "127.0.0.1",
+        "0.0.0.0", "100.64.0.1", "169.254.1.1", "172.16.0.1", "192.168.1.1", "::1", "[::1]", "0:0:0:0:0:0:0:1",
+        "::", "fd12::1", "fe80::1", "::ffff:8.8.8.8", "::ffff:7f00:1", "::127.0.0.1", "10.0.0.1.example.com",
+        "+10.0.0.1",
+    };
+    for (const QString& host : privateHosts)
+        EXPECT_TRUE(WebReader::isPrivateHost(host)) << host.toStdString();
+    const QStringList publicHosts = {"100.128.0.1", "172.32.0.1", "169.253.0.1", "8.8.8.8", "2001:db8::1",
+                                     "example.com", "1.2.3.4.5", "www.example.com.tr"};
+    for (const QString& host : publicHosts)
+        EXPECT_FALSE(WebReader::isPrivateHost(host)) << host.toStdString();
+}
+
+TEST(WebReaderHosts, ExtraData)
+{
+    const QString segment45(45, 'a');
+    const QString path90 = "/" + segment45 + "/" + QString(43, 'b');
+    ASSERT_EQ(path90.size(), 90);
+    EXPECT_FALSE(WebReader::hasExtraData(QUrl("https://example.com" + path90)));
+    EXPECT_TRUE(WebReader::hasExtraData(QUrl("https://example.com" + path90 + "c")));
+    EXPECT_TRUE(WebReader::hasExtraData(QUrl("https://example.com/" + segment45 + "a")));
+    EXPECT_TRUE(WebReader::hasExtraData(QUrl("https://example.com/?q=1")));
+    EXPECT_TRUE(WebReader::hasExtraData(QUrl("https://example.com/#x")));
+    EXPECT_FALSE(WebReader::hasExtraData(QUrl("https://example.com/haber/bugun")));
+}
+
+TEST(WebReaderText, PageText)
+{
+    EXPECT_EQ(WebReader::pageText("<title>A &amp; B</title><p>x</p>", 100), "Başlık: A & B\n\nx\n");
+    EXPECT_EQ(WebReader::pageText("<title>T</title><script>var a = 'yazi';</script>", 100),
+              "Başlık: T\n\n(Sayfada okunacak yazı bulunamadı; sayfa yazısını sonradan yüklüyor olabilir.)");
+    EXPECT_EQ(WebReader::pageText("<ul><li>bir</li><li>iki</li></ul>", 100), "- bir\n- iki\n");
+    EXPECT_EQ(WebReader::pageText("<p>&amp;lt; &#x41; [&#xD800;] [&#99999999999;] &#65;&#X41;</p>", 100),
+              "&lt; A [ ] [ ] A&#X41;\n");
+    EXPECT_EQ(WebReader::pageText("<nav>menu</nav><p>a  \t b</p><!-- not -->", 100), "a b\n");
+    QString many;
+    for (int i = 0; i < 3000; ++i)
+        many += "<p>satir numarasi " + QString::number(i) + "</p>";
+    EXPECT_EQ(WebReader::pageText(many, 15000).size(), 15000);
+}
+
+TEST(WebReaderRead, RefusedBeforeAnyRequest)
+{
+    PageServer server;
+    int asked = 0;
+    WebReader reader({[&](const QString&, const QString&, const QString&) { return ++asked, false; },
+                      [] { return QString("şunu oku"); }});
+    EXPECT_EQ(readWith(reader, "example.com/yol"), "Geçerli bir web adresi değil.");
+    EXPECT_EQ(readWith(reader, "ftp://example.com/a"), "Geçerli bir web adresi değil.");
+    for (const char* address : {"http://127.0.0.1:%1/", "http://2130706433:%1/", "http://0177.0.0.1:%1/",
+                                   "http://[::1]:%1/", "http://10.0.0.1.example.com:%1/", "http://localhost:%1/"})
+        EXPECT_EQ(readWith(reader, QString(address).arg(server.port())),
+                  "Bu adres bilgisayarın ya da yerel ağın içinde; güvenlik için okumuyorum.")
+            << address;
+    EXPECT_EQ(readWith(reader, "https://example.com/ara?q=gizli"), "Kullanıcı bu sayfanın okunmasına izin vermedi.");
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(server.requests.isEmpty());
+}
+
+TEST(WebReaderRead, PagesThroughTheTestSwitch)
+{
+    PageServer server;
+    server.pages["/sayfa"] = {200, "text/html", "<title>Deneme</title><p>Merhaba d&uuml;nya</p>"};
+    server.pages["/belge.pdf"] = {200, "application/pdf", threePagePdf()};
+    server.pages["/bos"] = {200, "text/html", ""};
+    server.pages["/ara?q=1"] = {200, "text/html", "<p>sorgu</p>"};
+    int asked = 0;
+    WebReader reader({[&](const QString&, const QString&, const QString&) { return ++asked, true; },
+                      [] { return QString(); }},
+                     {server.port(), {}});
+    EXPECT_EQ(readWith(reader, server.url("/sayfa")), "Başlık: Deneme\n\nMerhaba d&uuml;nya\n");
+    EXPECT_TRUE(server.lastHead.contains("Nomlet\r\n"));
+    EXPECT_TRUE(server.lastHead.contains(",en;q=0.8\r\n"));
+    EXPECT_FALSE(server.lastHead.toLower().contains("cookie"));
+    const QString pdf = readWith(reader, server.url("/belge.pdf"));
+    EXPECT_TRUE(pdf.startsWith("PDF (3 sayfa):\n")) << pdf.toStdString();
+    EXPECT_TRUE(pdf.contains("numarasi 3"));
+    EXPECT_EQ(readWith(reader, server.url("/yok")), "Sayfa açılamadı (HTTP 404).");
+    EXPECT_EQ(readWith(reader, server.url("/bos")), "Sayfa boş.");
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(readWith(reader, server.url("/ara?q=1")), "sorgu\n");
+    EXPECT_EQ(asked, 1);
+}
+
+TEST(WebReaderRead, RedirectIntoTheLocalNetworkIsNeverFollowed)
+{
+    PageServer server;
+    PageServer inside; // another port: not the test switch's
+    inside.pages["/gizli"] = {200, "text/html", "<p>gizli</p>"};
+    server.pages["/git"] = {302, "text/html", "", inside.url("/gizli").toLatin1()};
+    server.pages["/isim"] = {302, "text/html", "", QByteArray("http://ic.example.test:") + QByteArray::number(inside.port()) + "/gizli"};
+    WebReader reader({{}, {}}, {server.port(), {QStringLiteral("ic.example.test:%1:127.0.0.1").arg(inside.port())}});
+    EXPECT_EQ(readWith(reader, server.url("/git")), "Sayfa yerel ağa yönlendirdi; okumuyorum.");
+    // A public-looking name that resolves to this computer: refused at connection time.
+    EXPECT_EQ(readWith(reader, server.url("/isim")), "Sayfa yerel ağa yönlendirdi; okumuyorum.");
+    EXPECT_EQ(readWith(reader, QStringLiteral("http://ic.example.test:%1/gizli").arg(inside.port())),
+              "Bu adres bilgisayarın ya da yerel ağın içinde; güvenlik için okumuyorum.");
+    EXPECT_TRUE(inside.requests.isEmpty());
+    EXPECT_EQ(server.requests.size(), 2);
+}
