@@ -26,6 +26,7 @@
 #include "belly/BellyShelf.h"
 #include "belly/BellyTime.h"
 #include "belly/Store.h"
+#include "platform/Paths.h"
 #include "belly/views/BellyShell.h"
 #include "chat/views/ChatShell.h"
 #include "convert/views/ClickRipple.h"
@@ -79,7 +80,9 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
 {
     // In this order; the store does its start-up file work here. Nothing
     // else starts a timer, observer or window before launching.
-    m_store = m_parts.store ? m_parts.store : std::make_shared<Store>();
+    m_store = m_parts.store ? m_parts.store
+                            : std::make_shared<Store>(std::nullopt, std::nullopt, std::nullopt,
+                                                      DesktopIcons::forSession(Paths::desktop()));
     m_stats = std::make_shared<UsageStats>(settings());
     m_store->setUsage(m_stats);
     m_bubble = std::make_unique<Bubble>();
