@@ -44,6 +44,7 @@
 #include "platform/MainThread.h"
 #include "platform/Prompter.h"
 #include "platform/views/Overlay.h"
+#include "privacy/Privacy.h"
 #include "privacy/views/PrivacyShell.h"
 #include "system/SystemWatch.h"
 #include "system/views/SystemShell.h"
@@ -89,8 +90,11 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
     m_hub = std::make_unique<Hub>(m_parts.ai);
     // The chat engine, then the background engine.
     // Both follow the program's AI switch, not only the build's default.
-    m_brain = std::make_unique<Brain>(Brain::Setup{.ai = m_parts.ai, .timers = m_parts.timers.get()});
-    m_helper = std::make_unique<Brain>(Brain::Setup{.ai = m_parts.ai, .timers = m_parts.timers.get()});
+    // One privacy shield for the whole program: its tokens must mean the
+    // same to every engine, tool and page.
+    Privacy& shield = Privacy::shared();
+    m_brain = std::make_unique<Brain>(shield, Brain::Setup{.ai = m_parts.ai, .timers = m_parts.timers.get()});
+    m_helper = std::make_unique<Brain>(shield, Brain::Setup{.ai = m_parts.ai, .timers = m_parts.timers.get()});
     m_links = std::make_unique<Connections>();
     m_system = std::make_unique<SystemWatch>();
     m_ripple = std::make_unique<ClickRipple>();
@@ -112,7 +116,7 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
     add<HubShell>(s, *m_hub).trayPlace = [this] { return m_tray ? m_shell->desktop().tray->iconRect() : QRect(); };
     add<KeysShell>(s, m_parts.hotKeys);
     add<UpdateShell>(s, *m_updater);
-    add<PrivacyShell>(s, [this] { return belly().bellyFileURLs(); });
+    add<PrivacyShell>(s, shield, [this] { return belly().bellyFileURLs(); });
     add<ConvertShell>(s, std::make_shared<BellyShelf>(m_store),
                       [this](const QList<QUrl>& urls, bool automatic) { belly().feed(urls, automatic); });
     add<BellyShell>(s, m_store, *m_hand);
