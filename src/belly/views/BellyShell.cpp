@@ -155,7 +155,7 @@ void BellyShell::addPage(HubView& hub)
     // Seam: with the AI switch on, the inventory can send items to the chat
     // once the chat page exists.
     auto* view = new BellyView(
-        *m_store,
+        *m_store, m_parts.settings(),
         [this] {
             if (MonsterView* monster = m_parts.monster())
                 monster->openMouthBriefly();
