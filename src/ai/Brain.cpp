@@ -233,13 +233,14 @@ QUrl Brain::defaultMessagesEndpoint()
 
 // ---- the engine --------------------------------------------------------------
 
-Brain::Brain(QObject* parent)
-    : Brain(Setup{}, parent)
+Brain::Brain(Privacy& shield, QObject* parent)
+    : Brain(shield, Setup{}, parent)
 {
 }
 
-Brain::Brain(Setup setup, QObject* parent)
+Brain::Brain(Privacy& shield, Setup setup, QObject* parent)
     : QObject(parent)
+    , m_shield(shield)
     , m_setup(std::move(setup))
 {
     if (m_setup.messagesEndpoint.isEmpty())
@@ -406,7 +407,7 @@ void Brain::run(const Call& call, std::function<void(const Output&)> done)
     auto deliver = guarded(this, [this, id, name = call.name, arguments, done = std::move(done)](const Output& output) {
         if (m_runID != id)
             return;
-        Output filtered = Privacy::shared().filter(output);
+        Output filtered = m_shield.filter(output);
         if (filtered.text.isEmpty())
             filtered.text = filtered.images.isEmpty() ? QStringLiteral("Tamam.") : QStringLiteral("Görseller eklendi.");
         emitLog(QStringLiteral("ARAC %1 %2 -> %3 [gorsel: %4]")

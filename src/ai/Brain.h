@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 
+class Privacy;
 class QNetworkAccessManager;
 class Timers;
 
@@ -99,8 +100,9 @@ public:
     static void setKeyReader(KeyReader reader);
     static std::optional<QString> key(const QString& account);
 
-    explicit Brain(QObject* parent = nullptr);
-    explicit Brain(Setup setup, QObject* parent = nullptr);
+    // `shield` filters every tool result before it goes out.
+    explicit Brain(Privacy& shield, QObject* parent = nullptr);
+    Brain(Privacy& shield, Setup setup, QObject* parent = nullptr);
     ~Brain() override;
 
     // ---- the active connection, read afresh at each use -----------------
@@ -180,6 +182,7 @@ private:
     // The answer of a turn the step limit cut short.
     static QString withNote(const QString& text);
 
+    Privacy& m_shield;
     Setup m_setup;
     std::unique_ptr<Timers> m_ownTimers;
     QNetworkAccessManager* m_manager = nullptr;

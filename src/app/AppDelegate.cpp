@@ -26,6 +26,7 @@
 #include "belly/BellyShelf.h"
 #include "belly/BellyTime.h"
 #include "belly/Store.h"
+#include "platform/Paths.h"
 #include "belly/views/BellyShell.h"
 #include "chat/views/ChatShell.h"
 #include "convert/views/ClickRipple.h"
@@ -44,6 +45,7 @@
 #include "platform/Prompter.h"
 #include "platform/views/Overlay.h"
 #include "devtools/views/DemoShell.h"
+#include "privacy/Privacy.h"
 #include "privacy/views/PrivacyShell.h"
 #include "system/SystemWatch.h"
 #include "system/views/SystemShell.h"
@@ -83,15 +85,20 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
 {
     // In this order; the store does its start-up file work here. Nothing
     // else starts a timer, observer or window before launching.
-    m_store = m_parts.store ? m_parts.store : std::make_shared<Store>();
+    m_store = m_parts.store ? m_parts.store
+                            : std::make_shared<Store>(std::nullopt, std::nullopt, std::nullopt,
+                                                      DesktopIcons::forSession(Paths::desktop()));
     m_stats = std::make_shared<UsageStats>(settings());
     m_store->setUsage(m_stats);
     m_bubble = std::make_unique<Bubble>();
     m_hub = std::make_unique<Hub>(m_parts.ai);
     // The chat engine, then the background engine.
     // Both follow the program's AI switch, not only the build's default.
-    m_brain = std::make_unique<Brain>(Brain::Setup{.ai = m_parts.ai, .timers = m_parts.timers.get()});
-    m_helper = std::make_unique<Brain>(Brain::Setup{.ai = m_parts.ai, .timers = m_parts.timers.get()});
+    // One privacy shield for the whole program: its tokens must mean the
+    // same to every engine, tool and page.
+    Privacy& shield = Privacy::shared();
+    m_brain = std::make_unique<Brain>(shield, Brain::Setup{.ai = m_parts.ai, .timers = m_parts.timers.get()});
+    m_helper = std::make_unique<Brain>(shield, Brain::Setup{.ai = m_parts.ai, .timers = m_parts.timers.get()});
     m_links = std::make_unique<Connections>();
     m_system = std::make_unique<SystemWatch>();
     m_ripple = std::make_unique<ClickRipple>();
@@ -113,7 +120,7 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
     add<HubShell>(s, *m_hub).trayPlace = [this] { return m_tray ? m_shell->desktop().tray->iconRect() : QRect(); };
     add<KeysShell>(s, m_parts.hotKeys);
     add<UpdateShell>(s, *m_updater);
-    add<PrivacyShell>(s, [this] { return belly().bellyFileURLs(); });
+    add<PrivacyShell>(s, shield, [this] { return belly().bellyFileURLs(); });
     add<ConvertShell>(s, std::make_shared<BellyShelf>(m_store),
                       [this](const QList<QUrl>& urls, bool automatic) { belly().feed(urls, automatic); });
     add<BellyShell>(s, m_store, *m_hand);

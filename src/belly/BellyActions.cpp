@@ -129,13 +129,13 @@ int applyFolderRules(const RulePlan& plan, Store& store)
     return moved;
 }
 
-QStringList visibleItems(const QString& folder)
+QStringList visibleItems(const QString& folder, const Privacy& shield)
 {
     QStringList out;
     const QFileInfoList entries = QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& info : entries) {
         const QString path = info.absoluteFilePath();
-        if (info.isHidden() || Store::isHidden(path) || Privacy::shared().hiddenByName(path))
+        if (info.isHidden() || Store::isHidden(path) || shield.hiddenByName(path))
             continue;
         out.append(path);
     }

@@ -12,6 +12,7 @@
 // The body language around belly operations: what a meal is, which lines
 // go with it, which spat files fly back in the paw, and the texts of the
 // put-everything-back report.
+class Privacy;
 class Store;
 
 namespace BellyActions {
@@ -55,7 +56,7 @@ int applyFolderRules(const RulePlan& plan, Store& store);
 
 // The visible entries of `folder` that the privacy shield does not hide by
 // name; a listing error gives none.
-QStringList visibleItems(const QString& folder);
+QStringList visibleItems(const QString& folder, const Privacy& shield);
 
 struct ReportText {
     QString message;

@@ -82,7 +82,6 @@ Store::~Store()
 void Store::startUp(const std::optional<QString>& baseDir, const std::optional<QString>& cloudBelly,
                     const std::optional<QString>& desktop)
 {
-    m_testing = baseDir.has_value();
     m_base = standardize(baseDir.value_or(Paths::dataDir()));
     m_belly = m_base + "/Karin";
     m_desktop = standardize(desktop.value_or(Paths::desktop()));
@@ -101,13 +100,9 @@ void Store::startUp(const std::optional<QString>& baseDir, const std::optional<Q
             m_cloud = Lang::isEnglish() ? english : turkish;
     }
     if (!m_icons) {
-        if (m_testing) {
-            auto none = std::make_shared<NullDesktopIcons>();
-            none->desktopDir = m_desktop;
-            m_icons = none;
-        } else {
-            m_icons = DesktopIcons::forSession(m_desktop);
-        }
+        auto none = std::make_shared<NullDesktopIcons>();
+        none->desktopDir = m_desktop;
+        m_icons = none;
     }
     // The backend may outlive the store (a watch still polling): it keeps
     // only the log's path.
@@ -124,7 +119,7 @@ void Store::startUp(const std::optional<QString>& baseDir, const std::optional<Q
     backfillNotes();
     writeRescueKit();
     (void)writeMovesNow(); // the next write carries it
-    if (!m_testing && m_icons->available())
+    if (m_icons->available())
         scheduleRefresh(1500);
     loadHistory();
 }
@@ -254,8 +249,7 @@ void Store::addFile(const EatenFile& file)
 void Store::save()
 {
     writeAtomic(saveURL(), BellyJson::array(m_files));
-    if (!m_testing)
-        writeAtomic(m_base + "/durum.txt", report().toUtf8());
+    writeAtomic(m_base + "/durum.txt", report().toUtf8());
 }
 
 void Store::record(const QString& kind, const QList<EatenFile>& records)

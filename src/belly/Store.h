@@ -44,9 +44,8 @@ public:
     using Positions = QHash<QString, QPair<int, int>>; // path -> (x, y)
     using Triple = DesktopIcons::Position;
 
-    // With a base folder the store runs in test mode: no "durum.txt", no
-    // desktop icon work. `icons` replaces the session's
-    // desktop icon backend (tests).
+    // The folders default to the user's own. Desktop icon positions are
+    // kept only through `icons`; without it they are left alone.
     explicit Store(std::optional<QString> baseDir = std::nullopt, std::optional<QString> cloudBelly = std::nullopt,
                    std::optional<QString> desktop = std::nullopt, std::shared_ptr<DesktopIcons> icons = {},
                    QObject* parent = nullptr);
@@ -66,7 +65,6 @@ public:
     QString movesURL() const { return m_base + "/hareketler.json"; }
     QString movesTsvURL() const { return m_cloud + "/.hareketler.tsv"; }
     QString logURL() const { return m_base + "/olaylar.log"; }
-    bool testing() const { return m_testing; }
     // Where eating and spitting are counted; unset, they are not.
     void setUsage(std::shared_ptr<UsageStats> usage) { m_usage = std::move(usage); }
 
@@ -187,7 +185,6 @@ private:
     void removeHandled(const QSet<QString>& ids);
     void reportStuck(const QList<EatenFile>& records, const QHash<QString, QString>& failed);
 
-    bool m_testing = false;
     QString m_base;
     QString m_belly;
     QString m_cloud;

@@ -50,7 +50,7 @@ QString quotedList(const QStringList& names)
 
 void Store::nudgeFileManager()
 {
-    if (m_testing)
+    if (!m_icons->available())
         return;
     auto icons = m_icons;
     m_finder->async([icons] { icons->update(5); });
@@ -125,7 +125,7 @@ void Store::setPositionsNow(const QList<Triple>& triples)
 
 void Store::restoreDesktopPositions(const QList<Triple>& triples, bool wait)
 {
-    if (m_testing)
+    if (!m_icons->available())
         return;
     if (wait) {
         setPositionsNow(triples);
@@ -147,7 +147,7 @@ std::optional<QDateTime> Store::savedLayoutDate() const
 
 void Store::saveLayout(std::function<void(int)> done)
 {
-    if (m_testing) {
+    if (!m_icons->available()) {
         if (done)
             done(0);
         return;
@@ -188,7 +188,7 @@ void Store::restoreLayout(std::function<void(int)> done)
                 shaped = shaped && v.isString();
         }
     }
-    if (m_testing || !shaped) {
+    if (!m_icons->available() || !shaped) {
         if (done)
             done(0);
         return;

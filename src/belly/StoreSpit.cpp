@@ -312,7 +312,7 @@ void Store::restoreEverything(std::function<void(RestoreReport)> done)
                 report.problems << "Karından çıkarılamadı: " + f.name();
         }
         const QList<Triple> positions = undoMoves(report);
-        if (!positions.isEmpty() && !m_testing)
+        if (!positions.isEmpty() && m_icons->available())
             setPositionsNow(positions);
         nudgeFileManager();
         const int leftover = leftoverCount();

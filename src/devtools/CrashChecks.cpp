@@ -3,7 +3,9 @@
 #include "SelfTest.h"
 
 #include "onboarding/CrashReporter.h"
+#include "platform/Defaults.h"
 #include "platform/Paths.h"
+#include "privacy/Privacy.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -49,7 +51,8 @@ QString SelfTestChecks::crashFixture(const QString& home)
 void SelfTestChecks::crashReport(SelfTest& test)
 {
     const QString home = QDir::cleanPath(Paths::home());
-    const QString digest = CrashReporter::summarize(crashFixture(home));
+    const Privacy shield(&Defaults::standard());
+    const QString digest = CrashReporter::summarize(crashFixture(home), shield);
     test.check(digest.contains("SIGSEGV") && digest.contains(QLatin1String(kCrashSymbol)) && !digest.contains(home)
                    && !digest.contains("4111"),
                "Çökme raporu: hata ve satır var; ev klasörü yolu ve kart numarası gizlendi");

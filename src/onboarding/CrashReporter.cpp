@@ -162,7 +162,8 @@ bool CrashReporter::installHandler()
     return CrashHandler::install(reportsFolder(), QLatin1String(kReportPrefix), reportHeader());
 }
 
-std::optional<QString> CrashReporter::newDigest(Defaults& settings, const QString& folder, const QDateTime& now)
+std::optional<QString> CrashReporter::newDigest(Defaults& settings, const Privacy& shield, const QString& folder,
+                                                const QDateTime& now)
 {
     const std::optional<QDateTime> looked = Routine::storedDate(settings, lookedKey);
     if (!looked) {
@@ -199,7 +200,7 @@ std::optional<QString> CrashReporter::newDigest(Defaults& settings, const QStrin
     // either, masked or not.
     if (Privacy::sensitiveFinding(text))
         return std::nullopt;
-    QString digest = summarize(text);
+    QString digest = summarize(text, shield);
     if (kept.size() > 1)
         digest += QStringLiteral("\n(Son kontrolden beri %1 çökme)").arg(kept.size());
     return digest;
@@ -207,7 +208,7 @@ std::optional<QString> CrashReporter::newDigest(Defaults& settings, const QStrin
 
 void CrashReporter::checkOnLaunch(const Setup& setup, Send send)
 {
-    const std::optional<QString> digest = newDigest(setup.settings, setup.folder, setup.now);
+    const std::optional<QString> digest = newDigest(setup.settings, setup.shield, setup.folder, setup.now);
     if (!digest)
         return;
     if (setup.settings.boolean(QLatin1String(alwaysSendKey), false)) {
@@ -241,7 +242,7 @@ void CrashReporter::offer(Prompter& prompter, Defaults& settings, const QString&
         send(digest);
 }
 
-QString CrashReporter::summarize(const QString& text)
+QString CrashReporter::summarize(const QString& text, const Privacy& shield)
 {
     QString digest;
     const qsizetype split = text.indexOf(u'\n');
@@ -255,7 +256,7 @@ QString CrashReporter::summarize(const QString& text)
     const QString home = QDir::cleanPath(Paths::home());
     if (home.size() > 1)
         digest.replace(home, QStringLiteral("~"));
-    return Privacy::shared().maskLog(digest);
+    return shield.maskLog(digest);
 }
 
 QJsonObject CrashReporter::record(const QString& digest)

@@ -9,6 +9,7 @@
 #include <optional>
 
 class Defaults;
+class Privacy;
 class Prompter;
 class QObject;
 class Timers;
@@ -35,6 +36,7 @@ public:
 
     struct Setup {
         Defaults& settings;
+        const Privacy& shield; // masks the digest
         Prompter& prompter;
         Timers& timers;
         QObject* context; // the offer is dropped once it is gone
@@ -54,13 +56,14 @@ public:
     // chose so). Returns after the look.
     static void checkOnLaunch(const Setup& setup, Send send);
     // The look alone: the digest to offer, if any; moves the last look on.
-    static std::optional<QString> newDigest(Defaults& settings, const QString& folder, const QDateTime& now);
+    static std::optional<QString> newDigest(Defaults& settings, const Privacy& shield, const QString& folder,
+                                            const QDateTime& now);
     // The question; sends on "Send".
     static void offer(Prompter& prompter, Defaults& settings, const QString& digest, const Send& send);
 
     // The digest of one report: version, signal and the crashing thread's
     // frames; the home folder as "~", private names masked.
-    static QString summarize(const QString& text);
+    static QString summarize(const QString& text, const Privacy& shield);
 
     // What goes to the service for a digest.
     static QJsonObject record(const QString& digest);

@@ -25,13 +25,13 @@ QString FeedbackSender::machine()
     return MachineInfo::model() + QStringLiteral(", ") + MachineInfo::osVersion();
 }
 
-QString FeedbackSender::logExcerpt(const QString& file)
+QString FeedbackSender::logExcerpt(const QString& file, const Privacy& shield)
 {
     const QStringList lines = LogFile::lastLines(file, kLogLines);
     if (lines.isEmpty())
         return QString();
     // Masked whether or not the shield is on.
-    return Privacy::shared().maskLog(lines.join(u'\n'));
+    return shield.maskLog(lines.join(u'\n'));
 }
 
 QJsonObject FeedbackSender::record(const QString& text, const QString& name, const QString& log)
@@ -47,7 +47,7 @@ QJsonObject FeedbackSender::record(const QString& text, const QString& name, con
 
 void FeedbackSender::send(const Setup& setup, const QString& text, const QString& name, bool includeLog, Done done)
 {
-    QString log = includeLog ? logExcerpt(setup.logFile) : QString();
+    QString log = includeLog ? logExcerpt(setup.logFile, setup.shield) : QString();
     if (!log.isEmpty()) {
         Prompter::Alert alert;
         alert.message = L("Bu kayıt da gönderilecek", "This log will be sent too");

@@ -6,6 +6,7 @@
 #include <functional>
 
 class Clipboard;
+class Privacy;
 class Prompter;
 
 // Sends what the user wrote in the feedback form to the program's own
@@ -23,6 +24,7 @@ public:
         Prompter& prompter;
         Clipboard* clipboard; // null: none
         QString logFile;      // the belly's event log
+        const Privacy& shield; // masks the log
     };
 
     // "1.0 (42)"; "dev" and "-" stand in for what a build lacks.
@@ -31,7 +33,7 @@ public:
     // The hardware model and the system.
     static QString machine();
     // The last non-empty lines of the log, masked; empty when it cannot be read.
-    static QString logExcerpt(const QString& file);
+    static QString logExcerpt(const QString& file, const Privacy& shield);
     static QJsonObject record(const QString& text, const QString& name, const QString& log);
 
     // Calls `done` exactly once, on the main thread; the request holds

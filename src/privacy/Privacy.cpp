@@ -72,18 +72,19 @@ std::optional<Privacy::Finding> textFinding(const QByteArray& bytes)
 
 Privacy& Privacy::shared()
 {
-    static Privacy instance;
+    static Privacy instance(&Defaults::standard());
     return instance;
 }
 
-Privacy::Privacy(Defaults* defaults)
-    : m_defaults(defaults)
+Privacy::Privacy(Defaults* settings)
+    : m_defaults(settings)
 {
+    Q_ASSERT(m_defaults);
 }
 
 Defaults& Privacy::settings() const
 {
-    return m_defaults ? *m_defaults : Defaults::standard();
+    return *m_defaults;
 }
 
 QString Privacy::standardized(const QString& path)

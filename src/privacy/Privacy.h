@@ -22,7 +22,7 @@ class Prompter;
 // the text with them masked. Nothing there reads settings, files or the
 // network.
 //
-// The shield (Privacy::shared()) decides for any file whether it may be
+// The shield (one per program, handed out by the frame) decides for any file whether it may be
 // named to, read for or sent to the AI; it hands out placeholder tokens for
 // hidden files, masks logs and filters every tool result. Any thread may
 // call it; the lock covers only the token maps and the content cache and is
@@ -83,9 +83,8 @@ public:
 
     static Privacy& shared();
 
-    // A shield on its own token table and cache (tests); the settings are
-    // those of `defaults`, the standard settings when none is given.
-    explicit Privacy(Defaults* defaults = nullptr);
+    // A shield on its own token table and cache, over `settings`.
+    explicit Privacy(Defaults* settings);
     Privacy(const Privacy&) = delete;
     Privacy& operator=(const Privacy&) = delete;
 

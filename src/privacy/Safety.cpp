@@ -254,7 +254,7 @@ void busPlaces(const QString& address, QStringList& sockets, QStringList& folder
 
 } // namespace
 
-std::optional<ShellCommand> sandboxedShell(const QString& command)
+std::optional<ShellCommand> sandboxedShell(const QString& command, const QStringList& protectedFolders)
 {
     if (!sandboxAvailable())
         return std::nullopt;
@@ -327,7 +327,7 @@ std::optional<ShellCommand> sandboxedShell(const QString& command)
     // The session bus and other sockets live in the runtime folder, which
     // need not be under /run/user.
     hide(qEnvironmentVariable("XDG_RUNTIME_DIR"));
-    for (const QString& folder : Privacy::shared().folders())
+    for (const QString& folder : protectedFolders)
         hide(folder);
     hide(home + "/.ssh");
     hide(home + "/.gnupg");
@@ -375,6 +375,11 @@ std::optional<ShellCommand> sandboxedShell(const QString& command)
         args << "--unsetenv" << variable;
     args << "--chdir" << (homeHidden ? QStringLiteral("/") : home) << "--" << shell << "-lc" << command;
     return ShellCommand{tool, args};
+}
+
+std::optional<ShellCommand> sandboxedShell(const QString& command)
+{
+    return sandboxedShell(command, Privacy::shared().folders());
 }
 
 } // namespace Safety

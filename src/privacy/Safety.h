@@ -45,7 +45,9 @@ inline constexpr qint64 kTmpBytes = 256 * 1024 * 1024;
 // (its own /tmp and /var/tmp, the user's cache folder when that is a real
 // folder inside the home); protected folders, keys, the session bus and the
 // display are hidden, and it has no network. Nothing when the sandbox is
-// not available: then the command must not run at all.
+// not available: then the command must not run at all. `protectedFolders`
+// are the shield's.
+std::optional<ShellCommand> sandboxedShell(const QString& command, const QStringList& protectedFolders);
 std::optional<ShellCommand> sandboxedShell(const QString& command);
 
 } // namespace Safety

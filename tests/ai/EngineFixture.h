@@ -6,6 +6,7 @@
 #include "base/Lang.h"
 #include "main/Timers.h"
 #include "platform/Defaults.h"
+#include "privacy/Privacy.h"
 #include "support/FakeProvider.h"
 #include "support/PrivateDisplay.h"
 #include "support/TestHome.h"
@@ -72,7 +73,7 @@ protected:
         setup.timers = &timers;
         setup.nowMs = [this] { return clockMs; };
         setup.messagesEndpoint = endpoint;
-        auto engine = std::make_unique<Brain>(setup);
+        auto engine = std::make_unique<Brain>(shield, setup);
         engine->log = [this](const QString& line) { logLines << line; };
         engine->onActivity = [this](const QString& name) { activity << name; };
         return engine;
@@ -145,6 +146,7 @@ protected:
     ManualTimers timers;
     qint64 clockMs = 1'000'000'000;
     QMap<QString, QString> keys;
+    Privacy shield{&Defaults::standard()};
     std::unique_ptr<Brain> brain;
     QStringList logLines;
     QStringList activity;

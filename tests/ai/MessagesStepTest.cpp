@@ -545,7 +545,7 @@ TEST_F(MessagesStep, ALostConnectionIsTriedAgainARefusedOrSilentOneIsNot)
     setup.timers = &timers;
     setup.messagesEndpoint = fake.url("/v1/messages");
     setup.timeoutMs = 300;
-    brain = std::make_unique<Brain>(setup);
+    brain = std::make_unique<Brain>(shield, setup);
     FakeProvider::Reply silent = FakeProvider::message({FakeProvider::text("Çok geç.")}, "end_turn");
     silent.hold = true;
     fake.queue(silent);
@@ -623,7 +623,7 @@ TEST_F(MessagesStep, AnAnswerThatDripsOrFloodsIsCutWithItsOwnText)
     };
     for (const Case& c : cases) {
         settings().set(Lang::key, QString::fromLatin1(c.lang));
-        brain = std::make_unique<Brain>(setup);
+        brain = std::make_unique<Brain>(shield, setup);
         fake.queue(c.reply);
         const qsizetype before = fake.exchanges.size();
         QElapsedTimer clock;

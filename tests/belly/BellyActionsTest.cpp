@@ -2,6 +2,7 @@
 #include "belly/Quitting.h"
 #include "belly/Store.h"
 #include "platform/Defaults.h"
+#include "privacy/Privacy.h"
 
 #include "support/FakePrompter.h"
 #include "support/TestHome.h"
@@ -199,8 +200,10 @@ TEST_F(FolderRuleMoves, VisibleItemsLeaveHiddenOnesOut)
     writeFileOfSize(desk + "/a.txt", 1);
     writeFileOfSize(desk + "/.dot", 1);
     writeFileOfSize(desk + "/b.txt", 1);
+    writeFileOfSize(desk + "/Kredi Kartı Ekstresi.pdf", 1); // the shield hides it by name
     ASSERT_TRUE(Store::setHidden(desk + "/b.txt"));
-    const QStringList items = BellyActions::visibleItems(desk);
+    const Privacy shield(&Defaults::standard());
+    const QStringList items = BellyActions::visibleItems(desk, shield);
     EXPECT_EQ(items, QStringList({desk + "/a.txt"}));
-    EXPECT_TRUE(BellyActions::visibleItems(home.root() + "/nowhere").isEmpty());
+    EXPECT_TRUE(BellyActions::visibleItems(home.root() + "/nowhere", shield).isEmpty());
 }

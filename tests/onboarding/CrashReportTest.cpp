@@ -33,8 +33,10 @@ namespace {
 
 QString digestOf(const QJsonObject& header, const QJsonObject& body)
 {
+    const Privacy shield(&Defaults::standard());
     return CrashReporter::summarize(QString::fromUtf8(QJsonDocument(header).toJson(QJsonDocument::Compact)) + u'\n' +
-                                    QString::fromUtf8(QJsonDocument(body).toJson()));
+                                    QString::fromUtf8(QJsonDocument(body).toJson()),
+                                    shield);
 }
 
 QJsonObject frame(int image, const QString& symbol, qint64 location)
@@ -79,7 +81,7 @@ TEST_F(CrashDigest, TheHandlerLeavesAReportThatReadsBack)
         QFile file(reports.first().absoluteFilePath());
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(file.readAll());
-        const QStringList lines = CrashReporter::summarize(text).split(u'\n');
+        const QStringList lines = CrashReporter::summarize(text, Privacy(&Defaults::standard())).split(u'\n');
         ASSERT_GE(lines.size(), 6) << text.toStdString();
         EXPECT_EQ(lines.at(0), "Sürüm: 1.0 (42)  Sistem: Test OS");
         EXPECT_TRUE(lines.at(1).startsWith("İşlemci: "));
@@ -151,12 +153,12 @@ TEST_F(CrashDigest, WhatIsLeftOutOrSentAsItIs)
     const QString homePath = QDir::homePath();
     const QString card = "4111 1111 1111 1111";
     const QString broken = "not json\n" + homePath + "/a " + card + "\n" + QString(20000, u'y');
-    const QString digest = CrashReporter::summarize(broken);
+    const QString digest = CrashReporter::summarize(broken, Privacy(&Defaults::standard()));
     EXPECT_TRUE(digest.startsWith("not json\n~/a ")) << digest.left(60).toStdString();
     EXPECT_FALSE(digest.contains("4111"));
     EXPECT_LT(digest.size(), 12000);
-    EXPECT_EQ(CrashReporter::summarize(QString(13000, u'z')), QString(12000, u'z'));
-    EXPECT_EQ(CrashReporter::summarize("{}"), "{}");
+    EXPECT_EQ(CrashReporter::summarize(QString(13000, u'z'), Privacy(&Defaults::standard())), QString(12000, u'z'));
+    EXPECT_EQ(CrashReporter::summarize("{}", Privacy(&Defaults::standard())), "{}");
 }
 
 // ---- the look at launch and the offer ---------------------------------------
@@ -186,11 +188,12 @@ protected:
 
     void check()
     {
-        CrashReporter::checkOnLaunch({settings(), prompter, timers, &context, folder, now},
+        CrashReporter::checkOnLaunch({settings(), shield, prompter, timers, &context, folder, now},
                                      [this](const QString& digest) { sent << digest; });
     }
 
     Defaults& settings() { return Defaults::standard(); }
+    const Privacy shield{&Defaults::standard()};
 
     QString folder;
     QDateTime now = QDateTime::currentDateTimeUtc();

@@ -4,6 +4,7 @@
 #include "ai/AIServer.h"
 #include "base/Lang.h"
 #include "onboarding/FeedbackSender.h"
+#include "privacy/Privacy.h"
 #include "platform/Defaults.h"
 
 #include "support/FakeClipboard.h"
@@ -41,6 +42,8 @@ protected:
     }
     void TearDown() override { AIServer::setUrl(saved); }
 
+    const Privacy shield{&Defaults::standard()};
+
     void writeLog(const QByteArray& bytes)
     {
         home.write("notes/olaylar.log", bytes);
@@ -50,7 +53,7 @@ protected:
     Answer send(const QString& text, const QString& name, bool includeLog)
     {
         Answer answer;
-        FeedbackSender::send({prompter, &clipboard, log}, text, name, includeLog, [&](bool ok, const QString& message) {
+        FeedbackSender::send({prompter, &clipboard, log, shield}, text, name, includeLog, [&](bool ok, const QString& message) {
             ++answer.calls;
             answer.ok = ok;
             answer.message = message;
@@ -135,18 +138,18 @@ TEST_F(Feedback, TheLogExcerptIsTheMaskedEndOfTheLog)
         bytes += "line " + QByteArray::number(i) + "\n\n";
     bytes += "ate /home/u/banka_ekstresi.pdf\ncard 4111 1111 1111 1111\n";
     writeLog(bytes);
-    const QStringList lines = FeedbackSender::logExcerpt(log).split(u'\n');
+    const QStringList lines = FeedbackSender::logExcerpt(log, Privacy(&Defaults::standard())).split(u'\n');
     ASSERT_EQ(lines.size(), 150);
     EXPECT_EQ(lines.first(), "line 253");
     EXPECT_EQ(lines.at(147), "line 400");
     EXPECT_EQ(lines.at(148), "[line about a private file]");
     EXPECT_FALSE(lines.at(149).contains("4111")) << lines.at(149).toStdString();
 
-    EXPECT_EQ(FeedbackSender::logExcerpt(home.root() + "/missing.log"), "");
+    EXPECT_EQ(FeedbackSender::logExcerpt(home.root() + "/missing.log", Privacy(&Defaults::standard())), "");
     writeLog("\n\n\n");
-    EXPECT_EQ(FeedbackSender::logExcerpt(log), "");
+    EXPECT_EQ(FeedbackSender::logExcerpt(log, Privacy(&Defaults::standard())), "");
     writeLog("ok\n\xff\xfe\n");
-    EXPECT_EQ(FeedbackSender::logExcerpt(log), "");
+    EXPECT_EQ(FeedbackSender::logExcerpt(log, Privacy(&Defaults::standard())), "");
 }
 
 // The excerpt never waits on a FIFO at the log's name and reads only the
@@ -157,7 +160,7 @@ TEST_F(Feedback, TheLogExcerptReadsOnlyTheEndOfARegularFile)
     {
         FifoGuard fifo(log);
         ASSERT_TRUE(fifo.made());
-        EXPECT_EQ(FeedbackSender::logExcerpt(log), "");
+        EXPECT_EQ(FeedbackSender::logExcerpt(log, Privacy(&Defaults::standard())), "");
         EXPECT_FALSE(fifo.freed()) << "the excerpt waited on a FIFO";
     }
     QFile::remove(log);
@@ -170,7 +173,7 @@ TEST_F(Feedback, TheLogExcerptReadsOnlyTheEndOfARegularFile)
     file.close();
     QElapsedTimer clock;
     clock.start();
-    const QStringList lines = FeedbackSender::logExcerpt(log).split(u'\n');
+    const QStringList lines = FeedbackSender::logExcerpt(log, Privacy(&Defaults::standard())).split(u'\n');
     EXPECT_LT(clock.elapsed(), 1000);
     ASSERT_EQ(lines.size(), 150);
     EXPECT_EQ(lines.first(), "line 51");
@@ -179,7 +182,7 @@ TEST_F(Feedback, TheLogExcerptReadsOnlyTheEndOfARegularFile)
     // Just moved aside: the older lines come from there.
     ASSERT_TRUE(QFile::rename(log, log + ".1"));
     writeLog("new 1\nnew 2\n");
-    const QStringList joined = FeedbackSender::logExcerpt(log).split(u'\n');
+    const QStringList joined = FeedbackSender::logExcerpt(log, Privacy(&Defaults::standard())).split(u'\n');
     ASSERT_EQ(joined.size(), 150);
     EXPECT_EQ(joined.first(), "line 53");
     EXPECT_EQ(joined.last(), "new 2");
@@ -188,7 +191,7 @@ TEST_F(Feedback, TheLogExcerptReadsOnlyTheEndOfARegularFile)
 TEST_F(Feedback, TheLogIsShownBeforeItGoes)
 {
     writeLog("ate a.txt\nspat b.txt\n");
-    const QString excerpt = FeedbackSender::logExcerpt(log);
+    const QString excerpt = FeedbackSender::logExcerpt(log, Privacy(&Defaults::standard()));
     service.fallback = [](const FakeProvider::Exchange&) { return FakeProvider::json({}, 200); };
 
     prompter.answers = {0}; // "Send with log"

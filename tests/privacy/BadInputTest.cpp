@@ -41,7 +41,7 @@ protected:
         return reason;
     }
 
-    Privacy shield;
+    Privacy shield{&Defaults::standard()};
 };
 
 const QString kUnchecked = QStringLiteral("content that could not be checked");

@@ -28,9 +28,10 @@
 
 namespace {
 
-ProcessRunner::Result runSandboxed(const QString& command, int timeoutMs = 30000)
+ProcessRunner::Result runSandboxed(const QString& command, int timeoutMs = 30000,
+                                   const QStringList& protectedFolders = {})
 {
-    const std::optional<Safety::ShellCommand> sandboxed = Safety::sandboxedShell(command);
+    const std::optional<Safety::ShellCommand> sandboxed = Safety::sandboxedShell(command, protectedFolders);
     if (!sandboxed)
         return {};
     ProcessRunner::Options options;
@@ -96,7 +97,7 @@ protected:
 TEST_F(Sandbox, ArgumentsKeepTheCommandAndTheMountOrder)
 {
     const QString command = "echo 'Hello' && ls \"$HOME\"";
-    const std::optional<Safety::ShellCommand> sandboxed = Safety::sandboxedShell(command);
+    const std::optional<Safety::ShellCommand> sandboxed = Safety::sandboxedShell(command, {});
     ASSERT_TRUE(sandboxed);
     EXPECT_EQ(sandboxed->path, Safety::sandboxTool());
     const QStringList& a = sandboxed->args;
@@ -221,17 +222,15 @@ TEST_F(Sandbox, ProtectedFoldersAndKeysAreHidden)
     const QString key = home.write(".ssh/id_ed25519", "anahtar");
     // A protected folder reached through a link is hidden as well.
     ASSERT_TRUE(QFile::link(home.home() + "/Gizli", home.home() + "/kisayol"));
-    Privacy::shared().setFolders({home.home() + "/Gizli"});
-
     const ProcessRunner::Result result =
         runSandboxed("cat " + quoted(secret) + " " + quoted(key) + " " + quoted(home.home() + "/kisayol/banka.txt")
-                     + "; ls -A " + quoted(home.home() + "/Gizli") + "; ls -A " + quoted(home.home() + "/.ssh"));
+                         + "; ls -A " + quoted(home.home() + "/Gizli") + "; ls -A " + quoted(home.home() + "/.ssh"),
+                     30000, {home.home() + "/Gizli"});
     ASSERT_TRUE(result.started);
     EXPECT_FALSE(result.stdoutBytes.contains("4111"));
     EXPECT_FALSE(result.stdoutBytes.contains("anahtar"));
     EXPECT_EQ(QString::fromUtf8(result.stdoutBytes).trimmed(), QString());
     EXPECT_EQ(readAll(secret), "4111 1111 1111 1111"); // hidden, not touched
-    Privacy::shared().setFolders({});
 }
 
 TEST_F(Sandbox, SessionBusIsOutOfReach)

@@ -42,7 +42,7 @@ protected:
         return path;
     }
 
-    Privacy shield; // a fresh token table and cache on the test's settings
+    Privacy shield{&Defaults::standard()}; // a fresh token table and cache on the test's settings
 };
 
 // A picture encoded as HEIC, the way phones save photos; empty when this
@@ -203,7 +203,7 @@ TEST_F(Shield, PictureWithACardIsCaughtOnlyWhenContentIsChecked)
     EXPECT_EQ(shield.blockReason(card, false), std::nullopt);
     EXPECT_EQ(shield.blockReason(card), QString::fromUtf8("içinde kart numarası var"));
     setLanguage("en");
-    Privacy fresh;
+    Privacy fresh{&Defaults::standard()};
     EXPECT_EQ(fresh.blockReason(card), "it contains a card number");
 
     const QString plain = picture("Desktop/toplanti.png", "Toplanti saat 14:00");

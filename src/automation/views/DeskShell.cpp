@@ -20,6 +20,7 @@
 #include "platform/Defaults.h"
 #include "platform/MainThread.h"
 #include "platform/Prompter.h"
+#include "privacy/Privacy.h"
 #include "ui/MenuTitle.h"
 
 #include <QAction>
@@ -28,9 +29,10 @@
 
 namespace {
 
-int tidyByRules(Store& store)
+int tidyByRules(Store& store, const Privacy& shield)
 {
-    return BellyActions::applyFolderRules(FolderRules::tidyPlan(BellyActions::visibleItems(store.desktopDir())), store);
+    return BellyActions::applyFolderRules(
+        FolderRules::tidyPlan(BellyActions::visibleItems(store.desktopDir(), shield)), store);
 }
 
 } // namespace
@@ -47,7 +49,9 @@ DeskShell::DeskShell(ShellParts& parts, BellyShell& belly, QObject* parent)
     m_downloads = std::make_unique<DownloadsWatch>(m_parts.timers());
 
     m_belly.tidyRulesOn = [] { return FolderRules::anyRuleOn(); };
-    m_belly.tidyByRules = [store = m_belly.sharedStore()] { return tidyByRules(*store); };
+    m_belly.tidyByRules = [store = m_belly.sharedStore(), &parts = m_parts] {
+        return tidyByRules(*store, parts.services().get<Privacy>());
+    };
     m_belly.keptByRules = [](const QString& path) { return FolderRules::staysInPlace(path); };
 
     installScreenParts();

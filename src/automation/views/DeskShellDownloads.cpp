@@ -56,7 +56,7 @@ void DeskShell::announceDownload(const QString& path)
 void DeskShell::handOverDownload(const QString& path)
 {
     if (ai.ask)
-        ai.ask(DownloadsWatch::handOverRequest(AiFileNames::place(path, Privacy::shared())));
+        ai.ask(DownloadsWatch::handOverRequest(AiFileNames::place(path, m_parts.services().get<Privacy>())));
 }
 
 void DeskShell::offerDownloadsSweep(bool automatic)
@@ -66,10 +66,11 @@ void DeskShell::offerDownloadsSweep(bool automatic)
     const auto listed = guarded(this, [this, automatic](const QList<DownloadsSweep::Candidate>& candidates) {
         sweepListed(candidates, automatic);
     });
-    QThreadPool::globalInstance()->start([folder, now, listed] {
+    const Privacy& shield = m_parts.services().get<Privacy>();
+    QThreadPool::globalInstance()->start([folder, now, listed, &shield] {
         // Private-looking and temporary files are never offered.
-        const QList<DownloadsSweep::Candidate> candidates = DownloadsSweep::candidates(folder, now, [](const QString& p) {
-            return Privacy::shared().hiddenByName(p) || Store::isTemporary(p);
+        const QList<DownloadsSweep::Candidate> candidates = DownloadsSweep::candidates(folder, now, [&shield](const QString& p) {
+            return shield.hiddenByName(p) || Store::isTemporary(p);
         });
         onMain([listed, candidates] { listed(candidates); });
     });

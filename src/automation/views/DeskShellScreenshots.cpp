@@ -111,7 +111,7 @@ void DeskShell::autoName(const QStringList& shots)
         return;
     QStringList names;
     for (const QString& shot : kept)
-        names << AiFileNames::name(shot, Privacy::shared());
+        names << AiFileNames::name(shot, m_parts.services().get<Privacy>());
     ai.nameScreenshots(ScreenshotFollowUps::namingRequest(names), guarded(this, [this](bool ok) {
                            if (ok)
                                m_parts.quip({L("Ekran görüntüsüne ad verdim.", "Named your screenshot.")}, 1.0, 3.0);
@@ -139,6 +139,6 @@ void DeskShell::runAutoMode()
     m_parts.quip({L("\"\\(name)\" modunu çalıştırıyorum.", "Running the \"\\(name)\" mode.", {mode})}, 1.0, 5.0);
     QStringList names;
     for (const QString& shot : shots)
-        names << AiFileNames::name(shot, Privacy::shared());
+        names << AiFileNames::name(shot, m_parts.services().get<Privacy>());
     ai.ask(ScreenshotFollowUps::modeRequest(names, *prompt));
 }

@@ -115,7 +115,7 @@ void BellyShell::shareOriginals()
             refresh();
         });
     });
-    Privacy::shared().setOriginalFor([places](const QString& path) -> std::optional<QString> {
+    m_parts.services().get<Privacy>().setOriginalFor([places](const QString& path) -> std::optional<QString> {
         const QString wanted = Store::standardize(path);
         QMutexLocker locker(&places->lock);
         for (const auto& [location, original] : places->items)
@@ -155,7 +155,7 @@ void BellyShell::addPage(HubView& hub)
     // Seam: with the AI switch on, the inventory can send items to the chat
     // once the chat page exists.
     auto* view = new BellyView(
-        *m_store,
+        *m_store, m_parts.settings(),
         [this] {
             if (MonsterView* monster = m_parts.monster())
                 monster->openMouthBriefly();
@@ -257,7 +257,9 @@ void BellyShell::eatDesktop()
     m_parts.play("Pop");
     m_parts.react(ShellParts::Reaction::Burp);
     m_parts.later("burp", 900, [this] { m_parts.play("Frog"); });
-    const auto hidden = [](const QString& path) { return Privacy::shared().hiddenByName(path); };
+    const auto hidden = [&shield = m_parts.services().get<Privacy>()](const QString& path) {
+        return shield.hiddenByName(path);
+    };
     if (!tidyRulesOn || !tidyRulesOn() || !tidyByRules) {
         m_store->eatDesktop(hidden);
         return;

@@ -61,7 +61,7 @@ protected:
 
 } // namespace
 
-BellyView::BellyView(Store& store, std::function<void()> onSpit,
+BellyView::BellyView(Store& store, Defaults& settings, std::function<void()> onSpit,
                      std::function<void(const QList<EatenFile>&)> onSpitFiles, bool embedded,
                      std::function<void(const QList<EatenFile>&)> onSendToChat, std::shared_ptr<Opener> opener,
                      QWidget* parent)
@@ -96,7 +96,7 @@ BellyView::BellyView(Store& store, std::function<void()> onSpit,
         m_historyDirty = true;
         scheduleRefresh();
     });
-    connect(&Defaults::standard(), &Defaults::changed, this, [this](const QString& key) {
+    connect(&settings, &Defaults::changed, this, [this](const QString& key) {
         if (key == QLatin1String(Lang::key))
             retranslate();
     });

@@ -15,6 +15,7 @@
 
 class ActionBar;
 class CapsuleLabel;
+class Defaults;
 class FileGrid;
 class HistoryList;
 class Clipboard;
@@ -42,8 +43,9 @@ class BellyView : public QWidget {
 public:
     // onSpit: after every spit this page starts (may be empty); onSpitFiles:
     // spits chosen items (empty: the store spits them); onSendToChat: adds
-    // items to the chat (empty: no chat action is offered).
-    BellyView(Store& store, std::function<void()> onSpit,
+    // items to the chat (empty: no chat action is offered); `settings`: whose
+    // language the page follows.
+    BellyView(Store& store, Defaults& settings, std::function<void()> onSpit,
               std::function<void(const QList<EatenFile>&)> onSpitFiles, bool embedded,
               std::function<void(const QList<EatenFile>&)> onSendToChat,
               std::shared_ptr<Opener> opener, QWidget* parent = nullptr);

@@ -28,6 +28,7 @@
 #include "mascot/views/MonsterView.h"
 #include "platform/Defaults.h"
 #include "platform/MainThread.h"
+#include "privacy/Privacy.h"
 #include "system/views/SystemShell.h"
 
 #include <QAction>
@@ -401,8 +402,10 @@ void DailyShell::runDailyRules()
                     {QString::number(moved)}),
                   5);
     });
-    QThreadPool::globalInstance()->start([store, desktop, done] {
-        const int moved = BellyActions::applyFolderRules(AutoRules::plan(BellyActions::visibleItems(desktop)), *store);
+    const Privacy& shield = m_parts.services().get<Privacy>();
+    QThreadPool::globalInstance()->start([store, desktop, done, &shield] {
+        const int moved =
+            BellyActions::applyFolderRules(AutoRules::plan(BellyActions::visibleItems(desktop, shield)), *store);
         onMain([done, moved] { done(moved); });
     });
 }

@@ -15,12 +15,6 @@
 #include <QMenu>
 #include <QVBoxLayout>
 
-namespace {
-
-Defaults& settings() { return Defaults::standard(); }
-
-} // namespace
-
 QWidget* AppearanceView::avatars()
 {
     auto* box = new QWidget;

@@ -28,8 +28,6 @@
 
 namespace {
 
-Defaults& settings() { return Defaults::standard(); }
-
 // The chip row scrolls sideways; a plain wheel turn scrolls it too, unless
 // the turn goes on scrolling the page that brought the row under the pointer.
 class SidewaysWheel : public QObject {

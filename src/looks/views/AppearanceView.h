@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class Defaults;
 class MonsterPreview;
 class PaintedButton;
 class QBoxLayout;
@@ -30,6 +31,7 @@ class AppearanceView : public QWidget {
     Q_OBJECT
 public:
     struct Given {
+        Defaults* settings = nullptr; // required: where the skin, the look and the avatars are stored
         std::function<void(const Skin&)> onSkin;
         std::function<void(const Look&)> onLook;
         std::function<double()> random;   // uniform in [0, 1); unset: the system's
@@ -72,6 +74,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    Defaults& settings() const { return *m_given.settings; }
     LookCategory selected() const;
     // What slot `index` holds; null for an empty slot or none.
     const SavedAvatar* savedIn(int index) const;

@@ -60,6 +60,7 @@ void LooksShell::launch()
 void LooksShell::addPage(HubView& hub)
 {
     AppearanceView::Given given;
+    given.settings = &m_parts.settings();
     given.onSkin = [this](const Skin& skin) { chooseSkin(skin); };
     given.onLook = [this](const Look& look) { chooseLook(look); };
     given.random = [this] { return m_parts.random(); };

@@ -6,6 +6,7 @@
 #include "onboarding/CrashReporter.h"
 #include "onboarding/views/FeedbackView.h"
 #include "platform/MainThread.h"
+#include "privacy/Privacy.h"
 
 
 FeedbackShell::FeedbackShell(ShellParts& parts, std::function<QString()> logFile, QObject* parent)
@@ -49,13 +50,13 @@ void FeedbackShell::openFeedback()
 void FeedbackShell::sendFeedback(const QString& text, const QString& name, bool includeLog, FeedbackSender::Done done)
 {
     const FeedbackSender::Setup setup{m_parts.prompter(), m_parts.desktop().clipboard.get(),
-                                      m_logFile ? m_logFile() : QString()};
+                                      m_logFile ? m_logFile() : QString(), m_parts.services().get<Privacy>()};
     FeedbackSender::send(setup, text, name, includeLog, std::move(done));
 }
 
 void FeedbackShell::checkCrashes()
 {
-    const CrashReporter::Setup setup{m_parts.settings(), m_parts.prompter(), m_parts.timers(), this, reportsFolder,
+    const CrashReporter::Setup setup{m_parts.settings(), m_parts.services().get<Privacy>(), m_parts.prompter(), m_parts.timers(), this, reportsFolder,
                                      m_parts.now()};
     CrashReporter::checkOnLaunch(setup, [](const QString& digest) { CrashReporter::post(digest); });
 }

@@ -7,9 +7,11 @@
 #include "privacy/Privacy.h"
 #include "privacy/views/PrivacyView.h"
 
-PrivacyShell::PrivacyShell(ShellParts& parts, std::function<QStringList()> bellyPaths, QObject* parent)
+PrivacyShell::PrivacyShell(ShellParts& parts, Privacy& shield, std::function<QStringList()> bellyPaths,
+                           QObject* parent)
     : QObject(parent)
     , m_parts(parts)
+    , m_shield(shield)
     , m_bellyPaths(std::move(bellyPaths))
 {
 }
@@ -17,7 +19,7 @@ PrivacyShell::PrivacyShell(ShellParts& parts, std::function<QStringList()> belly
 void PrivacyShell::declare()
 {
     // The one shield of the process, for the modules that consult it.
-    m_parts.services().publish<Privacy>(Privacy::shared());
+    m_parts.services().publish<Privacy>(m_shield);
     m_parts.addAction("privacy", [this](QAction*) { openPrivacy(); });
     m_parts.addAction("openPrivacy", [this](QAction*) { openPrivacy(); });
     m_parts.addSettingsButton(SettingsSection::privacy, 50, [] { return L("Gizli dosyalar", "Private files"); },
@@ -32,7 +34,7 @@ PrivacyShell::~PrivacyShell()
 void PrivacyShell::openPrivacy()
 {
     FormWindow::open(m_window, L("Gizli dosyalar", "Private files"), QSize(480, 560), [this](auto drop) {
-        return new PrivacyView(guarded(this, std::move(drop)), m_parts.sharedPrompter(),
+        return new PrivacyView(m_shield, guarded(this, std::move(drop)), m_parts.sharedPrompter(),
                                [paths = m_bellyPaths] { return paths ? paths() : QStringList(); });
     });
 }

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class Privacy;
 class ShellParts;
 
 // The privacy guard in the running program: the Private files window,
@@ -16,8 +17,10 @@ class ShellParts;
 class PrivacyShell : public QObject, public Module {
     Q_OBJECT
 public:
+    // `shield`: the program's one shield, published for the other modules;
     // `bellyPaths`: where the belly's items came from, for the window's list.
-    PrivacyShell(ShellParts& parts, std::function<QStringList()> bellyPaths, QObject* parent = nullptr);
+    PrivacyShell(ShellParts& parts, Privacy& shield, std::function<QStringList()> bellyPaths,
+                 QObject* parent = nullptr);
     ~PrivacyShell() override;
 
     void declare() override;
@@ -28,6 +31,7 @@ public:
 
 private:
     ShellParts& m_parts;
+    Privacy& m_shield;
     std::function<QStringList()> m_bellyPaths;
     QPointer<QWidget> m_window;
 };

@@ -161,9 +161,10 @@ bool codePointLess(const QString& a, const QString& b)
 
 } // namespace
 
-PrivacyView::PrivacyView(std::function<void()> close, std::shared_ptr<Prompter> prompter,
+PrivacyView::PrivacyView(Privacy& shield, std::function<void()> close, std::shared_ptr<Prompter> prompter,
                          std::function<QStringList()> bellyPaths, QWidget* parent)
     : QWidget(parent)
+    , m_shield(shield)
     , m_close(std::move(close))
     , m_prompter(std::move(prompter))
     , m_bellyPaths(std::move(bellyPaths))
@@ -269,7 +270,7 @@ PrivacyView::PrivacyView(std::function<void()> close, std::shared_ptr<Prompter> 
 
 void PrivacyView::refresh()
 {
-    Privacy& shield = Privacy::shared();
+    Privacy& shield = m_shield;
     m_enabled = shield.enabled();
     m_folders = shield.folders();
     m_unlocked = shield.unlocked();
@@ -282,7 +283,7 @@ void PrivacyView::refresh()
         if (!clean.isEmpty() && !places.contains(clean))
             places.append(clean);
     }
-    m_found = collect(places, m_bellyPaths ? m_bellyPaths() : QStringList());
+    m_found = collect(places, m_bellyPaths ? m_bellyPaths() : QStringList(), m_shield);
 
     m_switch->setChecked(m_enabled);
     rebuildFolders();
@@ -290,7 +291,7 @@ void PrivacyView::refresh()
     rebuildUnlocked();
 }
 
-QStringList PrivacyView::collect(const QStringList& folders, const QStringList& extra)
+QStringList PrivacyView::collect(const QStringList& folders, const QStringList& extra, const Privacy& shield)
 {
     QStringList candidates;
     for (const QString& folder : folders) {
@@ -306,7 +307,6 @@ QStringList PrivacyView::collect(const QStringList& folders, const QStringList& 
     }
     candidates += extra;
 
-    const Privacy& shield = Privacy::shared();
     QStringList kept;
     for (const QString& path : candidates) {
         if (Privacy::sensitiveName(Paths::lastComponent(path)) && !shield.isUnlocked(path))
@@ -373,7 +373,7 @@ void PrivacyView::keyPressEvent(QKeyEvent* event)
 void PrivacyView::switchClicked(bool on)
 {
     if (on) {
-        Privacy::shared().setEnabled(true);
+        m_shield.setEnabled(true);
         m_enabled = true;
         return;
     }
@@ -401,7 +401,7 @@ void PrivacyView::switchClicked(bool on)
         accepted = confirmTwice(*m_prompter, first, second);
     }
     if (accepted)
-        Privacy::shared().setEnabled(false);
+        m_shield.setEnabled(false);
     m_enabled = !accepted;
     m_switch->setChecked(m_enabled);
 }
@@ -415,13 +415,13 @@ void PrivacyView::addFolders()
                                   L("Koru", "Protect"), Paths::home());
     if (chosen.isEmpty())
         return;
-    QStringList folders = Privacy::shared().folders();
+    QStringList folders = m_shield.folders();
     for (const QString& folder : chosen) {
         const QString clean = Privacy::standardized(folder);
         if (!clean.isEmpty())
             folders.append(clean);
     }
-    Privacy::shared().setFolders(folders);
+    m_shield.setFolders(folders);
     refresh();
 }
 
@@ -437,21 +437,21 @@ void PrivacyView::removeFolder(const QString& folder)
     alert.escape = 0;
     if (m_prompter->alert(alert) != 1)
         return;
-    QStringList folders = Privacy::shared().folders();
+    QStringList folders = m_shield.folders();
     folders.removeAll(folder);
-    Privacy::shared().setFolders(folders);
+    m_shield.setFolders(folders);
     refresh();
 }
 
 void PrivacyView::unlock(const QString& path)
 {
-    if (m_prompter && Privacy::shared().unlockWithConfirmation(path, *m_prompter))
+    if (m_prompter && m_shield.unlockWithConfirmation(path, *m_prompter))
         refresh();
 }
 
 void PrivacyView::lockAgain(const QString& path)
 {
-    Privacy::shared().relock(path);
+    m_shield.relock(path);
     refresh();
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class Privacy;
 class Prompter;
 class QCheckBox;
 class QLabel;
@@ -16,14 +17,14 @@ class QVBoxLayout;
 
 // The Private files window's content: the shield switch, the protected
 // folders, the files that look private by name and the files the user has
-// unlocked. It keeps only what it shows; every change goes through
-// Privacy::shared().
+// unlocked. It keeps only what it shows; every change goes through the
+// shield it is given.
 class PrivacyView : public QWidget {
     Q_OBJECT
 public:
     // `close` closes the hosting window; `bellyPaths` gives the places the
     // belly's items were eaten from (empty function: nothing is added).
-    PrivacyView(std::function<void()> close, std::shared_ptr<Prompter> prompter,
+    PrivacyView(Privacy& shield, std::function<void()> close, std::shared_ptr<Prompter> prompter,
                 std::function<QStringList()> bellyPaths, QWidget* parent = nullptr);
     void refresh();
 
@@ -34,8 +35,9 @@ public:
     QStringList shownFound() const { return m_found; }
 
     // The files that look private by name in `folders` (one level, hidden
-    // items skipped) and at `extra`, not unlocked, in natural name order.
-    static QStringList collect(const QStringList& folders, const QStringList& extra);
+    // items skipped) and at `extra`, not unlocked by `shield`, in natural name
+    // order.
+    static QStringList collect(const QStringList& folders, const QStringList& extra, const Privacy& shield);
     // A path with the home folder written as "~".
     static QString tildePath(const QString& path, const QString& home);
     // The unlock moment in the interface language's locale.
@@ -56,6 +58,7 @@ private:
     void rebuildFound();
     void rebuildUnlocked();
 
+    Privacy& m_shield;
     std::function<void()> m_close;
     std::shared_ptr<Prompter> m_prompter;
     std::function<QStringList()> m_bellyPaths;

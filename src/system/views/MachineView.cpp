@@ -117,11 +117,12 @@ MachineView::MachineView(Given given, QWidget* parent)
             m_given.quitMany(apps);
     };
 
-    Defaults& settings = Defaults::standard();
+    Q_ASSERT(m_given.settings);
+    Defaults& settings = *m_given.settings;
     m_watch->setChecked(SystemWatch::enabledSetting.read(settings));
     connect(m_watch, &QCheckBox::toggled, this, [this](bool on) {
         // The setting first, then its owner reacts.
-        Defaults::standard().set(SystemWatch::enabledKey, on);
+        SystemWatch::enabledSetting.write(*m_given.settings, on);
         if (m_given.setWatch)
             m_given.setWatch(on);
     });
@@ -130,7 +131,7 @@ MachineView::MachineView(Given given, QWidget* parent)
             retranslate();
         } else if (key == QLatin1String(SystemWatch::enabledKey)) {
             const QSignalBlocker quiet(m_watch);
-            m_watch->setChecked(SystemWatch::enabledSetting.read(Defaults::standard()));
+            m_watch->setChecked(SystemWatch::enabledSetting.read(*m_given.settings));
         }
     });
     connect(m_monitor.get(), &SystemMonitor::changed, this, &MachineView::refresh);

@@ -9,6 +9,7 @@
 #include <memory>
 
 class AppList;
+class Defaults;
 class DiskScanner;
 class DiskSectionView;
 class LegendEntry;
@@ -32,6 +33,7 @@ class MachineView : public QWidget {
     Q_OBJECT
 public:
     struct Given {
+        Defaults* settings = nullptr; // required: where the strain alert's switch is stored
         std::function<void(const RunningApp& app, const QString& name)> quit;
         std::function<void(const QList<RunningApp>& apps)> quitMany;
         // The strain alert was switched on or off (the setting is written first).

@@ -76,6 +76,7 @@ void SystemShell::addPage(HubView& hub)
     given.monitor->useWindows(m_parts.desktop().windows);
     given.canQuit = m_closer->available();
     given.disk = m_disk.get();
+    given.settings = &m_parts.settings();
     auto* page = new MachineView(std::move(given));
     page->followMotion(*m_parts.desktop().motion);
     hub.setPage(HubTab::machine, page);

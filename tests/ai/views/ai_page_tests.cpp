@@ -20,6 +20,7 @@
 #include "main/views/ShellParts.h"
 #include "mascot/views/Bubble.h"
 #include "platform/Defaults.h"
+#include "privacy/Privacy.h"
 #include "support/FakeDesktop.h"
 #include "support/FakePrompter.h"
 #include "support/FakeProvider.h"
@@ -198,7 +199,8 @@ TEST_F(AIPage, TheShellNeverWaitsForALockedKeyring)
     ShellParts parts(ShellParts::Given{std::make_shared<FakePrompter>(), {}, std::make_shared<ManualTimers>(),
                                        desktop.desktop(), [] { return 0.0; }, {}},
                      sounds, bubble);
-    Brain brain;
+    Privacy shield{&Defaults::standard()};
+    Brain brain(shield);
     QElapsedTimer clock;
     clock.start();
     AIShell shell(parts, brain, *links);
@@ -494,7 +496,8 @@ TEST_F(AIPage, AnOllamaConnectionMadeHereCarriesTheEnginesQuestions)
 
     Brain::Setup engine;
     engine.ai = true;
-    Brain brain(engine);
+    Privacy shield{&Defaults::standard()};
+    Brain brain(shield, engine);
     fake.queue(FakeProvider::completion("Merhaba!"));
     std::optional<Brain::Answer> answer;
     brain.ask("Selam", "system", {}, [&](const Brain::Answer& a) { answer = a; });

@@ -372,8 +372,8 @@ TEST_F(Shell, DropEatsWithReactionAndLineAndSpitLastBringsItBack)
 
     // The privacy shield finds where a belly item came from.
     const QString inside = delegate->store().files().last().location();
-    EXPECT_EQ(Privacy::shared().originalFor()(inside), std::optional<QString>(tax));
-    EXPECT_EQ(Privacy::shared().originalFor()(desk + "/elsewhere.txt"), std::nullopt);
+    EXPECT_EQ(delegate->shell().services().get<Privacy>().originalFor()(inside), std::optional<QString>(tax));
+    EXPECT_EQ(delegate->shell().services().get<Privacy>().originalFor()(desk + "/elsewhere.txt"), std::nullopt);
 
     find(delegate->menu(), "spitLast")->trigger();
     delegate->store().settle();
@@ -1077,14 +1077,14 @@ TEST_F(Shell, PrivateFilesFromThePageAsksTwiceBeforeTheShieldGoesOff)
     EXPECT_EQ(prompter->alerts[0].message, "Turn off the privacy shield?");
     EXPECT_EQ(prompter->alerts[1].message, "Are you sure?");
     EXPECT_TRUE(shield->isChecked());
-    EXPECT_TRUE(Privacy::shared().enabled());
+    EXPECT_TRUE(delegate->shell().services().get<Privacy>().enabled());
 
     prompter->answers = {1, 1};
     shield->click();
     EXPECT_EQ(prompter->alerts.size(), 4);
     EXPECT_FALSE(shield->isChecked());
-    EXPECT_FALSE(Privacy::shared().enabled());
-    Privacy::shared().setEnabled(true);
+    EXPECT_FALSE(delegate->shell().services().get<Privacy>().enabled());
+    delegate->shell().services().get<Privacy>().setEnabled(true);
 
     // Pressed again, the page brings the same window back.
     window->close();

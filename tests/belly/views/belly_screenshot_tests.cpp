@@ -109,7 +109,7 @@ TEST_F(BellyScreenshot, RendersThePage)
     PanelHost host;
     host.setFixedSize(480, 600);
     PanelFill::setPanelHeight(&host, 600);
-    auto* view = new BellyView(*store, {}, {}, true, {}, std::make_shared<NoOpener>(), &host);
+    auto* view = new BellyView(*store, Defaults::standard(), {}, {}, true, {}, std::make_shared<NoOpener>(), &host);
     view->setReduceMotion(true);
     view->move(0, 0);
     host.show();

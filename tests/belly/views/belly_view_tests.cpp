@@ -123,7 +123,7 @@ protected:
     void makeView(std::function<void(const QList<EatenFile>&)> spitFiles = {},
                   std::function<void(const QList<EatenFile>&)> chat = {})
     {
-        view = std::make_unique<BellyView>(*store, [this] { ++spits; }, std::move(spitFiles), true, std::move(chat),
+        view = std::make_unique<BellyView>(*store, Defaults::standard(), [this] { ++spits; }, std::move(spitFiles), true, std::move(chat),
                                            opener);
         view->setReduceMotion(true);
         view->show();
@@ -539,7 +539,7 @@ TEST_F(BellyViewTest, EmbeddedIsACardWithItsCaption)
     EXPECT_EQ(view->width(), 456 + 2 * 12);
     EXPECT_TRUE(view->header()->eyebrowLabel()->isVisible());
     EXPECT_EQ(view->header()->eyebrowLabel()->text(), "INVENTORY");
-    BellyView plain(*store, {}, {}, false, {}, opener);
+    BellyView plain(*store, Defaults::standard(), {}, {}, false, {}, opener);
     plain.show();
     EXPECT_EQ(plain.width(), 460);
     EXPECT_FALSE(plain.header()->eyebrowLabel()->isVisible());
@@ -672,7 +672,7 @@ TEST_F(BellyViewTest, MotionFollowsTheDesktopAnimationSwitch)
     eat({"Desktop/a.png"});
     FakeMotionPreference still;
     still.stillPictures = true;
-    view = std::make_unique<BellyView>(*store, [] {}, nullptr, true, nullptr, opener);
+    view = std::make_unique<BellyView>(*store, Defaults::standard(), [] {}, nullptr, true, nullptr, opener);
     view->followMotion(still);
     view->show();
     EXPECT_TRUE(view->reduceMotion());

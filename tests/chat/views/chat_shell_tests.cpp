@@ -17,6 +17,7 @@
 
 #include "support/FakeDesktop.h"
 #include "support/FakeOpener.h"
+#include "privacy/Privacy.h"
 #include "support/FakePrompter.h"
 #include "support/TestHome.h"
 
@@ -47,8 +48,9 @@ protected:
     Bubble bubble;
     Care care{Defaults::standard()};
     std::unique_ptr<ShellParts> parts;
-    Brain brain;
-    Brain helper;
+    Privacy shield{&Defaults::standard()};
+    Brain brain{shield};
+    Brain helper{shield};
     std::unique_ptr<ChatShell> shell;
 };
 

@@ -25,6 +25,7 @@
 #include "mascot/views/Bubble.h"
 #include "mascot/views/MonsterView.h"
 #include "platform/Defaults.h"
+#include "privacy/Privacy.h"
 #include "ui/SymbolButton.h"
 
 #include "support/FakeDesktop.h"
@@ -80,6 +81,7 @@ protected:
                           [this] { return card; }, [this](bool animated) { hidden.append(animated); });
         for (const char* name : {"tour", "card", "convert", "chat", "terms"})
             parts->busy().add(QString::fromLatin1(name), [this, name] { return busy.contains(name); });
+        parts->services().publish<Privacy>(shield);
         belly = std::make_unique<BellyShell>(*parts, store, hand);
         daily = std::make_unique<DailyShell>(*parts, *belly);
         daily->installedProgram = [] { return std::nullopt; };
@@ -130,6 +132,7 @@ protected:
     std::shared_ptr<Store> store;
     std::unique_ptr<ShellParts> parts;
     std::unique_ptr<MonsterView> monster;
+    Privacy shield{&Defaults::standard()};
     std::unique_ptr<BellyShell> belly;
     std::unique_ptr<DailyShell> daily;
     QList<Card> cards;

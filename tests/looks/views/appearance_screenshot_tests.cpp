@@ -41,7 +41,7 @@ TEST_P(LookScreenshot, RendersThePageWithItsMonster)
     PanelHost host;
     auto* layout = new QVBoxLayout(&host);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* page = new AppearanceView({});
+    auto* page = new AppearanceView({.settings = &Defaults::standard()});
     layout->addWidget(page);
     host.setFixedWidth(480);
     host.show();

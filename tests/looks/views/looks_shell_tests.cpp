@@ -218,6 +218,7 @@ TEST_F(Looks, RandomDrawsEveryFieldFromItsOwnCategoryAndTellsTheLookBeforeTheSki
     for (const auto& [source, size] : sources) {
         QStringList heard;
         AppearanceView::Given given;
+        given.settings = &Defaults::standard();
         given.onLook = [&](const Look&) { heard << "look"; };
         given.onSkin = [&](const Skin& skin) { heard << "skin:" + skin.id; };
         given.random = source;

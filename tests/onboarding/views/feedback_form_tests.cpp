@@ -8,6 +8,7 @@
 #include "main/views/ShellParts.h"
 #include "mascot/views/Bubble.h"
 #include "onboarding/views/FeedbackShell.h"
+#include "privacy/Privacy.h"
 #include "onboarding/views/FeedbackView.h"
 #include "platform/Defaults.h"
 #include "support/FakeDesktop.h"
@@ -150,6 +151,7 @@ protected:
         AIServer::setUrl(QString());
         parts = std::make_unique<ShellParts>(
             ShellParts::Given{prompter, {}, timers, fake.desktop(), [] { return 0.0; }, {}}, sounds, bubble);
+        parts->services().publish<Privacy>(shield);
         shell = std::make_unique<FeedbackShell>(*parts, [this] { return home.root() + "/olaylar.log"; });
         shell->declare();
     }
@@ -164,6 +166,7 @@ protected:
     FakeDesktop fake;
     Sounds sounds{Defaults::standard()};
     Bubble bubble;
+    Privacy shield{&Defaults::standard()};
     std::unique_ptr<ShellParts> parts;
     std::unique_ptr<FeedbackShell> shell;
 };

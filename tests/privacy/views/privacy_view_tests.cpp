@@ -56,12 +56,13 @@ protected:
 
     std::unique_ptr<PrivacyView> makeView(QStringList belly = {})
     {
-        auto view = std::make_unique<PrivacyView>([this] { ++closes; }, prompter, [belly] { return belly; });
+        auto view = std::make_unique<PrivacyView>(shield, [this] { ++closes; }, prompter, [belly] { return belly; });
         view->resize(480, 560);
         view->show();
         return view;
     }
 
+    Privacy shield{&Defaults::standard()};
     std::shared_ptr<FakePrompter> prompter;
     int closes = 0;
 };
@@ -100,7 +101,7 @@ TEST_F(PrivacyViewTest, ListsPrivateNamesOneLevelDeepInNaturalOrder)
 TEST_F(PrivacyViewTest, NothingFoundAndTheShieldSwitchPlaysNoPart)
 {
     home.write("Desktop/holiday.jpg", "x");
-    Privacy::shared().setEnabled(false);
+    shield.setEnabled(false);
     auto view = makeView();
     EXPECT_TRUE(view->shownFound().isEmpty());
     EXPECT_TRUE(shown(view.get(), "noneFound"));
@@ -112,7 +113,7 @@ TEST_F(PrivacyViewTest, NothingFoundAndTheShieldSwitchPlaysNoPart)
     EXPECT_EQ(view->shownFound(), QStringList{id});
 
     // Without a belly to ask, only the folders count.
-    PrivacyView bellyless([] {}, prompter, {});
+    PrivacyView bellyless(shield, [] {}, prompter, {});
     EXPECT_EQ(bellyless.shownFound(), QStringList{id});
 }
 
@@ -143,13 +144,13 @@ TEST_F(PrivacyViewTest, UnlockMovesAFileToUnlockedAndLockAgainMovesItBack)
     buttonFor(view.get(), "lockAgain", id)->click();
     EXPECT_EQ(view->shownFound(), QStringList{id});
     EXPECT_FALSE(shown(view.get(), "unlockedGroup"));
-    EXPECT_TRUE(Privacy::shared().unlocked().isEmpty());
+    EXPECT_TRUE(shield.unlocked().isEmpty());
 }
 
 TEST_F(PrivacyViewTest, UnlockedRowsAreInCodePointOrder)
 {
     // "Z" (U+005A) sorts before "a", and "é" (U+00E9) after "z", whatever the locale says.
-    Privacy::shared().setUnlocked({{"/x/é.pdf", 1.0e9}, {"/x/a.pdf", 1.0e9}, {"/x/Z.pdf", 1.0e9}});
+    shield.setUnlocked({{"/x/é.pdf", 1.0e9}, {"/x/a.pdf", 1.0e9}, {"/x/Z.pdf", 1.0e9}});
     auto view = makeView();
     EXPECT_EQ(texts(view.get(), "unlockedName"), (QStringList{"Z.pdf", "a.pdf", "é.pdf"}));
 }
@@ -168,7 +169,7 @@ TEST_F(PrivacyViewTest, TurningTheShieldOffTakesTwoConfirmations)
         {{1, 1}, 2, true},   // Continue, then I accept
     };
     for (const auto& c : cases) {
-        Privacy::shared().setEnabled(true);
+        shield.setEnabled(true);
         prompter->alerts.clear();
         prompter->answers = c.answers;
         auto view = makeView();
@@ -176,7 +177,7 @@ TEST_F(PrivacyViewTest, TurningTheShieldOffTakesTwoConfirmations)
         ASSERT_TRUE(box->isChecked());
         box->click();
         EXPECT_EQ(prompter->alerts.size(), c.alerts) << c.answers.size();
-        EXPECT_EQ(Privacy::shared().enabled(), !c.off);
+        EXPECT_EQ(shield.enabled(), !c.off);
         EXPECT_EQ(box->isChecked(), !c.off);
         EXPECT_EQ(view->shownEnabled(), !c.off);
     }
@@ -195,7 +196,7 @@ TEST_F(PrivacyViewTest, TurningTheShieldOffTakesTwoConfirmations)
     auto view = makeView();
     view->findChild<QCheckBox*>("shield")->click();
     EXPECT_TRUE(prompter->alerts.isEmpty());
-    EXPECT_TRUE(Privacy::shared().enabled());
+    EXPECT_TRUE(shield.enabled());
     EXPECT_TRUE(view->findChild<QCheckBox*>("shield")->isChecked());
 }
 
@@ -211,7 +212,7 @@ TEST_F(PrivacyViewTest, AddAndRemoveProtectedFolders)
     add->click(); // cancelled
     EXPECT_EQ(prompter->folderTitles.value(0), "Choose folders Nomlet should never touch");
     EXPECT_EQ(prompter->folderPrompts.value(0), "Protect");
-    EXPECT_EQ(Privacy::shared().folders(), QStringList{ev});
+    EXPECT_EQ(shield.folders(), QStringList{ev});
     EXPECT_EQ(view->shownFolders(), QStringList{ev});
     EXPECT_EQ(texts(view.get(), "folderName"), QStringList{"~/Ev"});
     EXPECT_FALSE(shown(view.get(), "noFolders"));
@@ -220,7 +221,7 @@ TEST_F(PrivacyViewTest, AddAndRemoveProtectedFolders)
     prompter->answers = {0, -1};
     buttonFor(view.get(), "remove", ev)->click();
     buttonFor(view.get(), "remove", ev)->click();
-    EXPECT_EQ(Privacy::shared().folders(), QStringList{ev});
+    EXPECT_EQ(shield.folders(), QStringList{ev});
     ASSERT_EQ(prompter->alerts.size(), 2);
     EXPECT_EQ(prompter->alerts.at(0).style, Prompter::Alert::Style::Warning);
     EXPECT_EQ(prompter->alerts.at(0).message, "Stop protecting this folder?");
@@ -229,7 +230,7 @@ TEST_F(PrivacyViewTest, AddAndRemoveProtectedFolders)
 
     prompter->answers = {1};
     buttonFor(view.get(), "remove", ev)->click();
-    EXPECT_TRUE(Privacy::shared().folders().isEmpty());
+    EXPECT_TRUE(shield.folders().isEmpty());
     EXPECT_TRUE(shown(view.get(), "noFolders"));
     EXPECT_EQ(buttonFor(view.get(), "remove", ev), nullptr);
 }

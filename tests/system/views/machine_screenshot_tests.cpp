@@ -67,6 +67,7 @@ TEST(MachineScreenshot, RendersThePage)
     DiskScanner scanner([fake] { return DiskScan::layoutFor(fake); });
 
     MachineView::Given given;
+    given.settings = &Defaults::standard();
     given.monitor = std::make_unique<SystemMonitor>(ProcFs(), [apps] { return apps; }, home.root());
     given.disk = &scanner;
     PanelHost host;

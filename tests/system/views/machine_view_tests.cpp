@@ -65,6 +65,7 @@ protected:
     std::unique_ptr<MachineView> page(bool canQuit = true)
     {
         MachineView::Given given;
+        given.settings = &Defaults::standard();
         given.quit = [this](const RunningApp& app, const QString& name) { quits << qMakePair(app.pid, name); };
         given.quitMany = [this](const QList<RunningApp>& apps) {
             QList<int> pids;
