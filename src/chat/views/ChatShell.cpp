@@ -317,6 +317,12 @@ void ChatShell::addPage(HubView& hub)
     m_aiPage = makePanel(hub, true);
     hub.setPage(HubTab::ai, m_aiPage);
     hub.installEventFilter(this);
+    // Until the news is dismissed, each opening starts on the chat page.
+    if (HubPopover* popover = m_parts.popover())
+        connect(popover, &HubPopover::opened, this, [this] {
+            if (m_hubView && m_hubView->showNewsOnOpen() && !m_parts.get(WhatsNewCard::seenKey))
+                m_hubView->hub().setTab(HubTab::chat);
+        });
 }
 
 CommandView* ChatShell::makePanel(HubView& hub, bool aiPage)
@@ -382,9 +388,7 @@ bool ChatShell::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_hubView && event->type() == QEvent::Show) {
         recheckReady();
-        // Until the news is dismissed, each opening starts on the chat page.
-        if (m_hubView->showNewsOnOpen() && !m_parts.get(WhatsNewCard::seenKey))
-            m_hubView->hub().setTab(HubTab::chat);
+        showNews();
     }
     return QObject::eventFilter(watched, event);
 }
