@@ -29,11 +29,17 @@
 #include "support/LaunchedApp.h"
 
 #include <QAction>
+#include <QDir>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QApplication>
 #include <QProcess>
+#include <QScreen>
 #include <QStandardPaths>
 
 using namespace widgettest;
@@ -241,6 +247,96 @@ TEST_F(ChatPage, TheSettingsPageHasAnAISection)
     EXPECT_EQ(mode->itemText(mode->count() - 1), "Weekly");
     EXPECT_EQ(mode->currentText(), chat().modes().first().name);
     EXPECT_NE(page->findChild<PillLabel*>("memory"), nullptr);
+}
+
+// A user's session under a window manager, saved as build/artifacts/chat-series-*.png:
+// the page opened from the menu, a file dropped on it, a tool call's steps,
+// the answer, the switcher open and a fresh conversation.
+TEST_F(ChatPage, ASessionFromTheMenuToAFreshConversation)
+{
+    if (QStandardPaths::findExecutable("openbox").isEmpty())
+        GTEST_SKIP() << "openbox is needed";
+    QProcess manager;
+    manager.start("openbox", {"--sm-disable"});
+    ASSERT_TRUE(manager.waitForStarted());
+    spin(300);
+    options.ai = true;
+    fake.queue(FakeProvider::message({FakeProvider::toolUse("t1", "masaustunu_listele")}, "tool_use"));
+    FakeProvider::Reply held = FakeProvider::message({FakeProvider::text("Your desktop holds one report: report.txt.")},
+                                                     "end_turn");
+    held.hold = true;
+    fake.queue(held);
+    launch();
+    HubPopover* popover = delegate->popover();
+    const auto save = [&](const QString& state) {
+        spin(250);
+        const QString output = QStringLiteral(NOMLET_BINARY_DIR "/artifacts/chat-series-%1.png").arg(state);
+        QDir().mkpath(QFileInfo(output).absolutePath());
+        EXPECT_TRUE(popover->grab().toImage().save(output, "PNG"));
+        std::printf("%s\n", qPrintable(output));
+    };
+
+    delegate->shell().buildMenu();
+    QAction* item = nullptr;
+    for (QAction* a : delegate->shell().menu()->actions())
+        if (a->text().startsWith("Chat"))
+            item = a;
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    ASSERT_TRUE(until([&] { return popover->isShown(); }));
+    auto* page = qobject_cast<CommandView*>(popover->view()->currentPage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_FALSE(page->settingsShown());
+    save("1-opened");
+
+    const QString file = home.desktop() + "/report.txt";
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("quarterly numbers");
+    out.close();
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(file)});
+    const QPoint at(page->width() / 2, 200);
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(page, &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(page, &drop);
+    ASSERT_EQ(chat().attachments().size(), 1);
+    save("2-dropped");
+
+    page->field()->insertPlainText("What is on my desktop?");
+    page->sendButton()->click();
+    ASSERT_TRUE(fake.waitForRequests(2));
+    ASSERT_TRUE(until([&] { return !chat().steps().isEmpty(); }));
+    EXPECT_TRUE(page->progressArea()->isVisible());
+    save("3-steps");
+
+    fake.release();
+    ASSERT_TRUE(until([&] { return page->answerLabel()->isVisible(); }, 30000));
+    EXPECT_EQ(page->answerLabel()->text(), "Your desktop holds one report: report.txt.");
+    save("4-answer");
+
+    page->switcher()->click();
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(until([&] {
+        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return menu != nullptr;
+    }));
+    spin(250);
+    {
+        const QString output = QStringLiteral(NOMLET_BINARY_DIR "/artifacts/chat-series-5-switcher.png");
+        // The menu is a window of its own: the screen holds both.
+        EXPECT_TRUE(popover->screen()->grabWindow(0).save(output, "PNG"));
+        std::printf("%s\n", qPrintable(output));
+    }
+    menu->close();
+
+    page->newChatButton()->click();
+    EXPECT_EQ(chat().answer(), "");
+    EXPECT_TRUE(chat().attachments().isEmpty());
+    save("6-fresh");
+    manager.terminate();
+    manager.waitForFinished(3000);
 }
 
 TEST_F(ChatPage, WithoutAITheChatIsAbsent)
