@@ -231,6 +231,8 @@ void ChatShell::link()
         };
     if (m_peers.connections)
         connect(m_peers.connections, &Connections::changed, this, [this] { recheckReady(); });
+    if (HubShell* hub = m_parts.services().find<HubShell>())
+        hub->aiReady = [this] { return Brain::isReady(m_parts.ai()); };
     AIShell* ai = m_parts.services().find<AIShell>();
     connect(m_chat.get(), &Chat::changed, this, [this, ai] {
         if (ai)

@@ -232,6 +232,17 @@ TEST_F(ChatPage, TheSettingsPageHasAnAISection)
     }
     page->findChild<ToggleSwitch*>("tamYetki")->click();
     EXPECT_EQ(Defaults::standard().boolean("tamYetki"), true);
+    // Naming by AI asks for a setup only while no connection can answer.
+    delegate->bubble().hide();
+    page->findChild<ToggleSwitch*>("otomatikAd")->click();
+    spin();
+    EXPECT_NE(delegate->bubble().text(), "Set up the AI first.");
+    page->findChild<ToggleSwitch*>("otomatikAd")->click();
+    AIServer::setUrl(QString());
+    Defaults::standard().set(AIKeys::providerKey, "claude");
+    page->findChild<ToggleSwitch*>("otomatikAd")->click();
+    spin();
+    EXPECT_EQ(delegate->bubble().text(), "Set up the AI first.");
 
     auto* mode = page->findChild<MenuBox*>("otomatikMod");
     ASSERT_NE(mode, nullptr);
