@@ -79,6 +79,14 @@ void AIShell::addPage(HubView& hub)
     updateDot();
 }
 
+void AIShell::setReady(bool ready)
+{
+    if (m_ready == ready)
+        return;
+    m_ready = ready;
+    updateDot();
+}
+
 void AIShell::updateDot()
 {
     if (m_hub)

@@ -29,6 +29,8 @@ public:
 
     // Whether the chat has a usable connection, as last set.
     bool ready() const { return m_ready; }
+    // The chat's readiness, as the chat last worked it out: the tab's dot follows.
+    void setReady(bool ready);
     // The AI tab's dot: the active connection's last outcome, else whether
     // the chat is ready.
     static QColor statusColor(const std::optional<AIConnection>& active, bool ready);

@@ -152,8 +152,13 @@ void BellyShell::unstash()
 
 void BellyShell::addPage(HubView& hub)
 {
-    // Seam: with the AI switch on, the inventory can send items to the chat
-    // once the chat page exists.
+    // Only with the AI switch on can the inventory send items to the chat.
+    std::function<void(const QList<EatenFile>&)> toChat;
+    if (m_parts.ai())
+        toChat = [this](const QList<EatenFile>& files) {
+            if (sendToChat)
+                sendToChat(files);
+        };
     auto* view = new BellyView(
         *m_store, m_parts.settings(),
         [this] {
@@ -161,7 +166,7 @@ void BellyShell::addPage(HubView& hub)
                 monster->openMouthBriefly();
             m_parts.play("Bottle");
         },
-        [this](const QList<EatenFile>& files) { handSpit(files); }, true, {}, m_parts.sharedOpener());
+        [this](const QList<EatenFile>& files) { handSpit(files); }, true, std::move(toChat), m_parts.sharedOpener());
     if (!m_parts.ai() && companionStrip)
         view->setTop(companionStrip());
     view->followMotion(*m_parts.desktop().motion);

@@ -66,6 +66,8 @@ public:
     // The companion strip, made by daily life; the page shows it above the
     // inventory when the AI switch is off (the chat shows it otherwise).
     std::function<QWidget*()> companionStrip;
+    // With the AI switch on: hands chosen items to the chat (installed by the chat).
+    std::function<void(const QList<EatenFile>&)> sendToChat;
 
 private:
     ShellParts& m_parts;

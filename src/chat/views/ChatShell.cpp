@@ -7,6 +7,9 @@
 #include "ai/AIServer.h"
 #include "ai/MemoryFile.h"
 #include "ai/views/AISettingsView.h"
+#include "ai/views/AIShell.h"
+#include "belly/views/BellyShell.h"
+#include "chat/views/WhatsNewCard.h"
 #include "chat/Dictation.h"
 #include "chat/views/CommandView.h"
 #include "automation/views/DeskShell.h"
@@ -29,6 +32,10 @@
 #include "main/views/HubView.h"
 #include "main/views/SettingsView.h"
 #include "main/views/ShellParts.h"
+#include "main/LaunchDefaults.h"
+#include "daily/DailyKeys.h"
+#include "platform/Defaults.h"
+#include "ui/MenuBox.h"
 #include "mascot/views/MonsterView.h"
 #include "platform/Opener.h"
 #include "platform/Paths.h"
@@ -40,6 +47,8 @@
 #include "tools/views/ToolsShell.h"
 
 #include <QDir>
+#include <QEvent>
+#include <QSignalBlocker>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -134,7 +143,8 @@ void ChatShell::declare()
     m_parts.addAction("memory", [this](QAction*) { openMemory(); });
     m_parts.addAction("openMemory", [this](QAction*) { openMemory(); });
     if (m_parts.ai()) {
-        m_parts.addSettingsButton(SettingsSection::general, 900, [] { return L("Hafıza", "Memory"); }, "memory");
+        declareSettings();
+        m_parts.declare(WhatsNewCard::seenKey);
         m_parts.addHubPage([this](HubView& hub) { addPage(hub); });
     }
     // Built-in chips follow the interface language at once.
@@ -142,6 +152,56 @@ void ChatShell::declare()
         if (key == QLatin1String(Lang::key))
             m_chat->localizeModes();
     });
+}
+
+// The AI section of the settings page: each switch only stores its key;
+// the parts that use it read it when they run.
+void ChatShell::declareSettings()
+{
+    static constexpr Setting<bool> readAloud{Ask::readAloudKey, false};
+    static constexpr Setting<bool> morning{DailyKeys::morningKey, false};
+    static constexpr Setting<bool> power{ToolsShell::kPowerKey, false};
+    m_parts.addSettingsRow(SettingsSection::ai, 10, [](SettingsView& page) {
+        return page.toggle(L("Cevapları sesli oku", "Read answers aloud"), readAloud);
+    });
+    m_parts.addSettingsRow(SettingsSection::ai, 20, [](SettingsView& page) {
+        return page.toggle(L("Ekran görüntülerine yapay zekâ ad versin", "Let AI name screenshots"),
+                           LaunchDefaults::autoName);
+    });
+    m_parts.addSettingsRow(SettingsSection::ai, 30, [this](SettingsView& page) { return autoModeRow(page); });
+    m_parts.addSettingsRow(SettingsSection::ai, 40, [](SettingsView& page) {
+        return page.toggle(L("Her sabah finans özeti", "Finance summary every morning"), morning);
+    });
+    m_parts.addSettingsRow(SettingsSection::ai, 50, [](SettingsView& page) {
+        return page.toggle(L("Tam yetki: komut çalıştırabilsin, uygulamaları yönetebilsin",
+                             "Full access: run commands and manage apps"),
+                           power);
+    });
+    m_parts.addSettingsButton(SettingsSection::ai, 900, [] { return L("Hafıza", "Memory"); }, "memory");
+}
+
+// "When a screenshot arrives": nothing, or one of the saved modes by name.
+QWidget* ChatShell::autoModeRow(SettingsView& page)
+{
+    Defaults& settings = page.settings();
+    auto* menu = new MenuBox;
+    menu->setObjectName(QString::fromLatin1(Chat::autoModeKey));
+    menu->setFixedWidth(SettingsView::kMenuWidth);
+    const auto fill = [this, menu, &settings] {
+        const QString chosen = settings.string(QString::fromLatin1(Chat::autoModeKey)).value_or(QString());
+        const QSignalBlocker quiet(menu);
+        menu->clear();
+        menu->addItem(L("Bir şey yapma", "Do nothing"), QString());
+        for (const Mode& mode : m_chat->modes())
+            menu->addItem(mode.name, mode.name);
+        menu->setCurrentIndex(std::max(0, menu->findData(chosen)));
+    };
+    QObject::connect(menu, &QComboBox::activated, menu, [menu, &settings](int index) {
+        settings.set(QString::fromLatin1(Chat::autoModeKey), menu->itemData(index).toString());
+    });
+    page.follow(QString::fromLatin1(Chat::autoModeKey), fill);
+    page.follow(QString::fromLatin1(Chat::modesKey), fill);
+    return page.row(L("Ekran görüntüsü gelince", "When a screenshot arrives"), menu);
 }
 
 void ChatShell::link()
@@ -161,6 +221,26 @@ void ChatShell::link()
         tools->readRequestWith([this] { return m_ask->lastRequest(); });
     }
     installHooks();
+    if (!m_parts.ai())
+        return;
+    if (BellyShell* belly = m_parts.services().find<BellyShell>())
+        belly->sendToChat = [this](const QList<EatenFile>& files) {
+            QList<QUrl> urls;
+            for (const EatenFile& file : files)
+                urls.append(QUrl::fromLocalFile(file.location()));
+            m_chat->attach(urls);
+            go(HubTab::chat);
+        };
+    if (m_peers.connections)
+        connect(m_peers.connections, &Connections::changed, this, [this] { recheckReady(); });
+    if (HubShell* hub = m_parts.services().find<HubShell>())
+        hub->aiReady = [this] { return Brain::isReady(m_parts.ai()); };
+    AIShell* ai = m_parts.services().find<AIShell>();
+    connect(m_chat.get(), &Chat::changed, this, [this, ai] {
+        if (ai)
+            ai->setReady(m_chat->ready());
+        showNews();
+    });
 }
 
 void ChatShell::ask(const QString& text)
@@ -229,25 +309,55 @@ void ChatShell::installHooks()
 
 void ChatShell::addPage(HubView& hub)
 {
+    m_hubView = &hub;
+    m_page = makePanel(hub, false);
+    m_news = new WhatsNewCard(m_parts.settings(),
+                              {.pickLanguage = [this] { go(HubTab::settings); },
+                               .tryIt = [this] { m_chat->setDraft(WhatsNewCard::slidesExample()); }});
+    m_page->setTop(m_news);
+    showNews();
+    hub.setPage(HubTab::chat, m_page);
+    // The AI page is the same panel held on its settings face.
+    m_aiPage = makePanel(hub, true);
+    hub.setPage(HubTab::ai, m_aiPage);
+    hub.installEventFilter(this);
+    // Until the news is dismissed, each opening starts on the chat page.
+    if (HubPopover* popover = m_parts.popover())
+        connect(popover, &HubPopover::opened, this, [this] {
+            if (m_hubView && m_hubView->showNewsOnOpen() && !m_parts.get(WhatsNewCard::seenKey))
+                m_hubView->hub().setTab(HubTab::chat);
+        });
+}
+
+CommandView* ChatShell::makePanel(HubView& hub, bool aiPage)
+{
     QPointer<HubView> view(&hub);
     Connections* links = m_peers.connections;
     CommandView::Given given;
-    given.openSettings = [view] {
+    given.forceSettings = aiPage;
+    given.openSettings = [view, aiPage] {
         if (view)
-            view->go(HubTab::ai);
+            view->go(aiPage ? HubTab::chat : HubTab::ai);
     };
     given.links = links;
     given.isReady = [this] { return Brain::isReady(m_parts.ai()); };
     given.serverLocked = [] { return AIServer::locked(); };
     given.provider = [this] { return m_parts.settings().string(AIKeys::providerKey, QStringLiteral("claude")); };
     if (links)
-        given.settingsPage = [this, links] {
+        given.settingsPage = [this, links, view, aiPage] {
             ChatLink link;
+            // A fresh conversation also empties the chat's answer.
             link.reset = [this] { m_chat->reset(); };
             link.setReady = [this](bool ready) { m_chat->setReady(ready); };
+            // Done on the AI page: back to the chat, which now can answer.
+            if (aiPage)
+                link.onDone = [view] {
+                    if (view)
+                        view->go(HubTab::chat);
+                };
             return new AISettingsView(*links, link);
         };
-    if (DailyShell* daily = m_parts.services().find<DailyShell>())
+    if (DailyShell* daily = m_parts.services().find<DailyShell>(); daily && !aiPage)
         given.companionStrip = [daily]() -> QWidget* { return new CompanionStrip(daily->companion()); };
     given.dictation = m_parts.services().find<Dictation::Maker>();
     given.chooseFiles = [this] {
@@ -256,13 +366,45 @@ void ChatShell::addPage(HubView& hub)
             files.append(QUrl::fromLocalFile(path));
         return files;
     };
-    m_page = new CommandView(*m_chat, std::move(given));
-    hub.setPage(HubTab::chat, m_page);
+    return new CommandView(*m_chat, std::move(given));
+}
+
+void ChatShell::go(HubTab tab)
+{
+    if (m_hubView)
+        m_hubView->go(tab);
+}
+
+void ChatShell::showNews()
+{
+    if (m_news)
+        m_news->setVisible(!m_parts.get(WhatsNewCard::seenKey) && !m_chat->demoMode());
+}
+
+// Whether the chat can answer is asked again whenever it may have changed:
+// the keys are read after start, and connections come and go.
+void ChatShell::recheckReady()
+{
+    m_chat->setReady(Brain::isReady(m_parts.ai()));
+}
+
+bool ChatShell::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_hubView && event->type() == QEvent::Show) {
+        recheckReady();
+        showNews();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 CommandView* ChatShell::page() const
 {
     return m_page;
+}
+
+CommandView* ChatShell::aiPage() const
+{
+    return m_aiPage;
 }
 
 bool ChatShell::chatShown() const

@@ -26,6 +26,10 @@ class Store;
 class Care;
 class CommandView;
 class HubView;
+class SettingsView;
+class QWidget;
+class WhatsNewCard;
+enum class HubTab;
 
 // The chat in the running program: the one chat model, the memory file and
 // the AI log, and what goes with every request (the system prompt, the live
@@ -57,11 +61,21 @@ public:
     AttachmentPayload attachmentPayload(const QList<QUrl>& files) const;
     // Makes sure the memory file exists and opens it in the user's editor.
     void openMemory();
-    // The hub's chat page, once launching built the hub.
+    // The hub's chat page and AI page, once launching built the hub.
     CommandView* page() const;
+    CommandView* aiPage() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void addPage(HubView& hub);
+    CommandView* makePanel(HubView& hub, bool aiPage);
+    void declareSettings();
+    QWidget* autoModeRow(SettingsView& page);
+    void go(HubTab tab);
+    void showNews();
+    void recheckReady();
     void installHooks();
     // The speech bubble's click: the monster back, or the chat page.
     void answerBubble(const QString& text);
@@ -86,4 +100,7 @@ private:
     std::unique_ptr<ReportPages> m_reports;
     std::unique_ptr<Ask> m_ask;
     QPointer<CommandView> m_page;
+    QPointer<CommandView> m_aiPage;
+    QPointer<WhatsNewCard> m_news;
+    QPointer<HubView> m_hubView;
 };

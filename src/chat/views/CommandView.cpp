@@ -5,6 +5,7 @@
 #include "base/Palette.h"
 #include "chat/Chat.h"
 #include "chat/TypedPaths.h"
+#include "chat/views/ChatSymbols.h"
 #include "chat/views/Dots.h"
 #include "ui/Accent.h"
 #include "ui/Belly.h"
@@ -90,27 +91,6 @@ QPen stroke(const QColor& colour, double width)
     pen.setCapStyle(Qt::RoundCap);
     pen.setJoinStyle(Qt::RoundJoin);
     return pen;
-}
-
-void paperclip(QPainter& p, const QRectF& box, const QColor& colour)
-{
-    const QPointF c = box.center();
-    p.setPen(stroke(colour, 1.8));
-    p.setBrush(Qt::NoBrush);
-    p.save();
-    p.translate(c);
-    p.rotate(40);
-    QPainterPath clip;
-    // An outer loop and an inner one, as a bent wire.
-    clip.moveTo(2.5, -2);
-    clip.lineTo(2.5, 5);
-    clip.arcTo(QRectF(-2.5, 2.5, 5, 5), 0, -180);
-    clip.lineTo(-2.5, -5);
-    clip.arcTo(QRectF(-2.5, -8, 5, 6), 180, -180);
-    clip.lineTo(2.5, -2);
-    p.drawPath(QPainterPath(clip));
-    p.drawLine(QPointF(0, -3.5), QPointF(0, 4));
-    p.restore();
 }
 
 void microphone(QPainter& p, const QRectF& box, const QColor& colour, bool filled)
@@ -344,7 +324,12 @@ CommandView::CommandView(Chat& chat, Given given, QWidget* parent)
     m_card = new PanelCard(Accent::chat(), body);
     root->addWidget(m_card);
 
-    connect(&m_chat, &Chat::changed, this, [this] { refresh(); });
+    m_seenTyped = m_chat.typed();
+    m_seenShowAdd = m_chat.showAdd();
+    connect(&m_chat, &Chat::changed, this, [this] {
+        followChat();
+        refresh();
+    });
     connect(&m_chat, &Chat::attachmentsChanged, this, [this] {
         rebuildAttachments();
         refresh();
@@ -392,7 +377,7 @@ QWidget* CommandView::buildInputRow()
     row->setSpacing(10);
 
     m_attach = new PaintedButton(QSize(24, 28), [this](QPainter& p, const QRectF& box, bool hover) {
-        paperclip(p, box, hover ? Belly::ink() : Belly::muted());
+        ChatSymbols::paint(p, ChatSymbols::Kind::paperclip, box, hover ? Belly::ink() : Belly::muted());
     });
     connect(m_attach, &QAbstractButton::clicked, this, [this] { attachFromPicker(); });
     row->addWidget(m_attach, 0, Qt::AlignVCenter);
@@ -760,6 +745,25 @@ void CommandView::setText(const QString& text)
     m_field->moveCursor(QTextCursor::End);
 }
 
+void CommandView::setTop(QWidget* top)
+{
+    auto* root = static_cast<QVBoxLayout*>(layout());
+    root->insertWidget(0, top);
+}
+
+// What the tour types and who opens the add form reach the panel through the chat.
+void CommandView::followChat()
+{
+    if (m_chat.typed() != m_seenTyped) {
+        m_seenTyped = m_chat.typed();
+        setText(m_seenTyped);
+    }
+    if (m_chat.showAdd() != m_seenShowAdd) {
+        m_seenShowAdd = m_chat.showAdd();
+        setAdding(m_seenShowAdd);
+    }
+}
+
 void CommandView::setAdding(bool on)
 {
     m_adding = on;
@@ -928,6 +932,9 @@ void CommandView::changeEvent(QEvent* event)
 void CommandView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // The keys may have been read, or a connection made, since the last look.
+    if (m_given.isReady)
+        m_chat.setReady(m_given.isReady());
     refresh();
     if (!settingsShown())
         m_field->setFocus();

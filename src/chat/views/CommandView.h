@@ -73,6 +73,9 @@ public:
     // Takes dropped files and image data; false (refused) while busy.
     bool receive(const QMimeData* mime);
 
+    // A widget above the panel's card (the hub's what's-new card).
+    void setTop(QWidget* top);
+
     bool settingsShown() const;
     QString text() const;
     void setText(const QString& text);
@@ -130,6 +133,7 @@ private:
     QWidget* buildAddForm();
     void retranslate();
     void refresh();
+    void followChat();
     void rebuildChips();
     void rebuildAttachments();
     void rebuildSteps();
@@ -145,6 +149,8 @@ private:
     Given m_given;
     std::unique_ptr<Dictation> m_voice;
     QString m_lastText;
+    QString m_seenTyped;
+    bool m_seenShowAdd = false;
     bool m_dropping = false;
     bool m_adding = false;
     bool m_restoring = false;

@@ -45,6 +45,8 @@ public:
 
     // Where the tray icon is; an empty rectangle when the tray won't say.
     std::function<QRect()> trayPlace;
+    // Whether an AI connection can answer (installed by the chat); unset: never.
+    std::function<bool()> aiReady;
     // The program that starting at log-in runs.
     QString executable;
 

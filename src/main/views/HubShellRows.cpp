@@ -149,8 +149,8 @@ void HubShell::declareRows()
             m_parts.bubble().hide();
     }));
     m_parts.observe(LaunchDefaults::autoName, std::function<void(bool)>([this](bool on) {
-        // No AI connection exists in this build yet, so it is never ready.
-        if (on)
-            m_parts.quip({L("Önce yapay zekâ ayarlarını yapmalısın.", "Set up the AI first.")}, 1.0, 5.0);
+        if (on && !(aiReady && aiReady()))
+            m_parts.quip({L("Önce yapay zekâ ayarlarını yapmalısın.", "Set up the AI first.")}, 1.0, 5.0,
+                         [this] { showHub(QStringLiteral("ai")); });
     }));
 }

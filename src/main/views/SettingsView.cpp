@@ -41,6 +41,8 @@ QString title(SettingsSection section)
         return L("MASAÜSTÜ", "DESKTOP");
     case SettingsSection::rules:
         return L("KURALLAR", "RULES");
+    case SettingsSection::ai:
+        return L("YAPAY ZEKÂ", "AI");
     case SettingsSection::privacy:
         return L("GİZLİLİK", "PRIVACY");
     case SettingsSection::about:
@@ -121,7 +123,7 @@ void SettingsView::build()
         L("AYARLAR", "SETTINGS"), L("\\(name) nasıl davransın?", "How should \\(name) behave?", {Monster::name()}),
         Belly::lavender()));
     for (SettingsSection which : {SettingsSection::general, SettingsSection::desktop, SettingsSection::rules,
-                                  SettingsSection::privacy, SettingsSection::about})
+                                  SettingsSection::ai, SettingsSection::privacy, SettingsSection::about})
         if (QWidget* part = section(which))
             stack->layout()->addWidget(part);
 

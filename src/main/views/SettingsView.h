@@ -14,7 +14,7 @@ class QLabel;
 class SettingsView;
 
 // The sections of the settings page, top to bottom.
-enum class SettingsSection { general, desktop, rules, privacy, about };
+enum class SettingsSection { general, desktop, rules, ai, privacy, about };
 
 // What a module shows on the settings page: a row made afresh whenever the
 // page is built (also when the language changes), or a button that runs a

@@ -1,6 +1,7 @@
 #include "onboarding/views/OnboardingShell.h"
 
 #include "automation/DeskKeys.h"
+#include "chat/Chat.h"
 #include "base/Lang.h"
 #include "belly/DesktopIcons.h"
 #include "main/LaunchDefaults.h"
@@ -65,6 +66,9 @@ void OnboardingShell::link()
         m_tour->hooks.applySavedSkin = [looks] { looks->applySavedSkin(); };
         m_tour->hooks.tryColour = [looks](const QString& skin) { looks->tryColour(skin); };
     }
+    // The demo question is typed into the chat's field, never sent.
+    if (auto* chat = m_parts.services().find<Chat>())
+        m_tour->hooks.setTyped = [chat](const QString& text) { chat->setTyped(text); };
 }
 
 void OnboardingShell::launch()

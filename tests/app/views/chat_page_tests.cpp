@@ -12,14 +12,34 @@
 #include "main/views/HubView.h"
 #include "main/views/ShellParts.h"
 #include "platform/Defaults.h"
+#include "ai/views/AISettingsView.h"
+#include "belly/Store.h"
+#include "belly/views/BellyView.h"
+#include "chat/views/WhatsNewCard.h"
+#include "main/views/HubShell.h"
+#include "main/views/SettingsView.h"
+#include "ui/MenuBox.h"
 #include "ui/PaintedButton.h"
+#include "ui/PanelHeader.h"
+#include "ui/PillLabel.h"
+#include "ui/SymbolButton.h"
+#include "ui/ToggleSwitch.h"
 
 #include "support/FakeProvider.h"
 #include "support/LaunchedApp.h"
 
+#include <QAction>
+#include <QDir>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QApplication>
 #include <QProcess>
+#include <QScreen>
 #include <QStandardPaths>
 
 using namespace widgettest;
@@ -48,6 +68,20 @@ protected:
         AIServer::setUrl(m_savedService);
     }
     FakeProvider fake;
+
+    HubView* open(const QString& tab)
+    {
+        delegate->hubShell().showHub(tab);
+        HubPopover* popover = delegate->popover();
+        EXPECT_TRUE(until([&] { return popover && popover->isShown(); }));
+        return popover->view();
+    }
+    void closeHub()
+    {
+        delegate->popover()->hide();
+        spin();
+    }
+    Chat& chat() { return *delegate->shell().services().find<Chat>(); }
 
 private:
     QString m_savedService;
@@ -80,6 +114,242 @@ TEST_F(ChatPage, SuperAltJOpensThePageAndAQuestionIsAnswered)
     EXPECT_TRUE(fake.exchanges.last().body.contains("Nas\\u0131ls\\u0131n?") || fake.exchanges.last().body.contains("Nasılsın?"));
 }
 
+TEST_F(ChatPage, TheAIPageIsThePanelOnItsSettingsFaceAndStartsTheChatAfresh)
+{
+    options.ai = true;
+    launch();
+    HubView* view = open("ai");
+    ASSERT_EQ(view->shown(), HubTab::ai);
+    auto* page = qobject_cast<CommandView*>(view->currentPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->settingsShown());
+    EXPECT_EQ(page->header()->eyebrowLabel()->text(), "AI");
+    EXPECT_EQ(page->header()->titleLabel()->text(), "Connections");
+    EXPECT_FALSE(page->switcher()->isVisible());
+    EXPECT_EQ(page->strip(), nullptr);
+
+    // A fresh start asked for there (here by a new language) forgets the
+    // conversation and the chat's answer.
+    auto* settings = page->findChild<AISettingsView*>();
+    ASSERT_NE(settings, nullptr);
+    chat().setAnswer("an old answer");
+    const int german = settings->languageBox()->findData("de");
+    ASSERT_GE(german, 0);
+    settings->languageBox()->setCurrentIndex(german);
+    emit settings->languageBox()->activated(german);
+    EXPECT_EQ(chat().answer(), "");
+}
+
+// The keys are read after start: the page asks again when the hub opens.
+TEST_F(ChatPage, OpeningTheHubAsksAgainWhetherTheChatCanAnswer)
+{
+    options.ai = true;
+    launch();
+    chat().setReady(false);
+    HubView* view = open("chat");
+    auto* page = qobject_cast<CommandView*>(view->currentPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(chat().ready());
+    EXPECT_FALSE(page->settingsShown());
+    EXPECT_TRUE(page->talkFace()->isVisible());
+}
+
+TEST_F(ChatPage, TheFirstOpeningsShowTheNewsUntilGotIt)
+{
+    options.ai = true;
+    launch();
+    Defaults::standard().set("yenilikler-1.0", false);
+    HubView* view = open("belly");
+    EXPECT_EQ(view->shown(), HubTab::chat);
+    auto* page = qobject_cast<CommandView*>(view->currentPage());
+    ASSERT_NE(page, nullptr);
+    auto* news = page->findChild<WhatsNewCard*>();
+    ASSERT_NE(news, nullptr);
+    EXPECT_TRUE(news->isVisible());
+
+    // "Try it" only fills the field; the page stays.
+    news->tryButton()->click();
+    spin();
+    EXPECT_EQ(page->text(), WhatsNewCard::slidesExample());
+    EXPECT_EQ(view->shown(), HubTab::chat);
+    EXPECT_TRUE(fake.exchanges.isEmpty());
+
+    news->languageButton()->click();
+    EXPECT_TRUE(until([&] { return view->shown() == HubTab::settings; }));
+    closeHub();
+    open("belly");
+    EXPECT_TRUE(until([&] { return view->shown() == HubTab::chat; }));
+
+    news->gotItButton()->click();
+    EXPECT_FALSE(news->isVisible());
+    EXPECT_EQ(Defaults::standard().boolean("yenilikler-1.0"), true);
+    closeHub();
+    open("belly");
+    spin();
+    EXPECT_EQ(view->shown(), HubTab::belly);
+}
+
+TEST_F(ChatPage, BellyItemsSentToTheChatAreAttachedAndThePageOpens)
+{
+    options.ai = true;
+    launch();
+    const QString path = home.desktop() + "/notes.txt";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("hello");
+    file.close();
+    bool eaten = false;
+    delegate->store().eat({path}, [&](const QList<EatenFile>&) { eaten = true; });
+    ASSERT_TRUE(until([&] { return eaten; }, 10000));
+    ASSERT_EQ(delegate->store().files().size(), 1);
+    const EatenFile item = delegate->store().files().first();
+
+    HubView* view = open("belly");
+    auto* belly = qobject_cast<BellyView*>(view->currentPage());
+    ASSERT_NE(belly, nullptr);
+    std::unique_ptr<QMenu> menu(belly->contextMenu(item));
+    QAction* toChat = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == "Add to chat")
+            toChat = a;
+    ASSERT_NE(toChat, nullptr);
+    toChat->trigger();
+    EXPECT_EQ(chat().attachments(), QList<QUrl>{QUrl::fromLocalFile(item.location())});
+    EXPECT_TRUE(until([&] { return view->shown() == HubTab::chat; }));
+}
+
+TEST_F(ChatPage, TheSettingsPageHasAnAISection)
+{
+    options.ai = true;
+    launch();
+    delegate->shell().run("openSettings");
+    auto* page = delegate->popover()->view()->findChild<SettingsView*>();
+    ASSERT_NE(page, nullptr);
+    for (const char* key : {"sesliOku", "otomatikAd", "sabahOzeti", "tamYetki"}) {
+        auto* toggle = page->findChild<ToggleSwitch*>(key);
+        ASSERT_NE(toggle, nullptr) << key;
+        EXPECT_FALSE(toggle->isChecked()) << key;
+    }
+    page->findChild<ToggleSwitch*>("tamYetki")->click();
+    EXPECT_EQ(Defaults::standard().boolean("tamYetki"), true);
+    // Naming by AI asks for a setup only while no connection can answer.
+    delegate->bubble().hide();
+    page->findChild<ToggleSwitch*>("otomatikAd")->click();
+    spin();
+    EXPECT_NE(delegate->bubble().text(), "Set up the AI first.");
+    page->findChild<ToggleSwitch*>("otomatikAd")->click();
+    AIServer::setUrl(QString());
+    Defaults::standard().set(AIKeys::providerKey, "claude");
+    page->findChild<ToggleSwitch*>("otomatikAd")->click();
+    spin();
+    EXPECT_EQ(delegate->bubble().text(), "Set up the AI first.");
+
+    auto* mode = page->findChild<MenuBox*>("otomatikMod");
+    ASSERT_NE(mode, nullptr);
+    ASSERT_EQ(mode->count(), 1 + chat().modes().size());
+    EXPECT_EQ(mode->itemText(0), "Do nothing");
+    EXPECT_EQ(mode->itemText(1), chat().modes().first().name);
+    mode->setCurrentIndex(1);
+    emit mode->activated(1);
+    EXPECT_EQ(Defaults::standard().string("otomatikMod"), chat().modes().first().name);
+    // A new mode is offered at once.
+    chat().addMode("Weekly", "Sum up my week");
+    spin();
+    EXPECT_EQ(mode->itemText(mode->count() - 1), "Weekly");
+    EXPECT_EQ(mode->currentText(), chat().modes().first().name);
+    EXPECT_NE(page->findChild<PillLabel*>("memory"), nullptr);
+}
+
+// A user's session under a window manager, saved as build/artifacts/chat-series-*.png:
+// the page opened from the menu, a file dropped on it, a tool call's steps,
+// the answer, the switcher open and a fresh conversation.
+TEST_F(ChatPage, ASessionFromTheMenuToAFreshConversation)
+{
+    if (QStandardPaths::findExecutable("openbox").isEmpty())
+        GTEST_SKIP() << "openbox is needed";
+    QProcess manager;
+    manager.start("openbox", {"--sm-disable"});
+    ASSERT_TRUE(manager.waitForStarted());
+    spin(300);
+    options.ai = true;
+    fake.queue(FakeProvider::message({FakeProvider::toolUse("t1", "masaustunu_listele")}, "tool_use"));
+    FakeProvider::Reply held = FakeProvider::message({FakeProvider::text("Your desktop holds one report: report.txt.")},
+                                                     "end_turn");
+    held.hold = true;
+    fake.queue(held);
+    launch();
+    HubPopover* popover = delegate->popover();
+    const auto save = [&](const QString& state) {
+        spin(250);
+        const QString output = QStringLiteral(NOMLET_BINARY_DIR "/artifacts/chat-series-%1.png").arg(state);
+        QDir().mkpath(QFileInfo(output).absolutePath());
+        EXPECT_TRUE(popover->grab().toImage().save(output, "PNG"));
+        std::printf("%s\n", qPrintable(output));
+    };
+
+    delegate->shell().buildMenu();
+    QAction* item = nullptr;
+    for (QAction* a : delegate->shell().menu()->actions())
+        if (a->text().startsWith("Chat"))
+            item = a;
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    ASSERT_TRUE(until([&] { return popover->isShown(); }));
+    auto* page = qobject_cast<CommandView*>(popover->view()->currentPage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_FALSE(page->settingsShown());
+    save("1-opened");
+
+    const QString file = home.desktop() + "/report.txt";
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("quarterly numbers");
+    out.close();
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(file)});
+    const QPoint at(page->width() / 2, 200);
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(page, &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(page, &drop);
+    ASSERT_EQ(chat().attachments().size(), 1);
+    save("2-dropped");
+
+    page->field()->insertPlainText("What is on my desktop?");
+    page->sendButton()->click();
+    ASSERT_TRUE(fake.waitForRequests(2));
+    ASSERT_TRUE(until([&] { return !chat().steps().isEmpty(); }));
+    EXPECT_TRUE(page->progressArea()->isVisible());
+    save("3-steps");
+
+    fake.release();
+    ASSERT_TRUE(until([&] { return page->answerLabel()->isVisible(); }, 30000));
+    EXPECT_EQ(page->answerLabel()->text(), "Your desktop holds one report: report.txt.");
+    save("4-answer");
+
+    page->switcher()->click();
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(until([&] {
+        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return menu != nullptr;
+    }));
+    spin(250);
+    {
+        const QString output = QStringLiteral(NOMLET_BINARY_DIR "/artifacts/chat-series-5-switcher.png");
+        // The menu is a window of its own: the screen holds both.
+        EXPECT_TRUE(popover->screen()->grabWindow(0).save(output, "PNG"));
+        std::printf("%s\n", qPrintable(output));
+    }
+    menu->close();
+
+    page->newChatButton()->click();
+    EXPECT_EQ(chat().answer(), "");
+    EXPECT_TRUE(chat().attachments().isEmpty());
+    save("6-fresh");
+    manager.terminate();
+    manager.waitForFinished(3000);
+}
+
 TEST_F(ChatPage, WithoutAITheChatIsAbsent)
 {
     options.ai = false;
@@ -90,6 +360,7 @@ TEST_F(ChatPage, WithoutAITheChatIsAbsent)
     EXPECT_FALSE(view->offers(HubTab::chat));
     EXPECT_FALSE(delegate->shell().handles("toggleTalkPanel"));
     EXPECT_EQ(view->findChild<CommandView*>(), nullptr);
+    EXPECT_EQ(view->findChild<ToggleSwitch*>("sesliOku"), nullptr);
 }
 
 } // namespace

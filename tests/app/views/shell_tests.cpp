@@ -661,8 +661,8 @@ TEST_P(ShellEitherWay, HubKeepsTheAskedPageAndShowsWhatItHas)
     ASSERT_NE(popover, nullptr);
     HubView* view = popover->view();
     // The machine, look, settings and belly pages are always there, the belly's tab at the right
-    // end; the AI page with its status dot only with the AI switch on.
-    const QList<HubTab> aiTab = ai() ? QList<HubTab>{HubTab::ai} : QList<HubTab>{};
+    // end; the chat and AI pages, the AI tab with its status dot, only with the AI switch on.
+    const QList<HubTab> aiTab = ai() ? QList<HubTab>{HubTab::chat, HubTab::ai} : QList<HubTab>{};
     EXPECT_EQ(view->tabs(), aiTab + QList<HubTab>({HubTab::machine, HubTab::look, HubTab::settings, HubTab::belly}));
     EXPECT_EQ(view->offers(HubTab::ai), ai());
     if (ai()) {
@@ -670,12 +670,12 @@ TEST_P(ShellEitherWay, HubKeepsTheAskedPageAndShowsWhatItHas)
     }
     EXPECT_EQ(view->header()->button(HubTab::belly)->count(), 0);
 
-    delegate->hubShell().showHub("chat"); // no chat page yet
+    delegate->hubShell().showHub("chat"); // without AI: no chat page
     EXPECT_TRUE(popover->isShown());
     EXPECT_EQ(delegate->hub().tab(), HubTab::chat); // stored as asked
-    EXPECT_EQ(view->shown(), HubTab::belly);
-    EXPECT_TRUE(view->header()->button(HubTab::belly)->selected());
-    EXPECT_NE(qobject_cast<BellyView*>(view->currentPage()), nullptr);
+    EXPECT_EQ(view->shown(), ai() ? HubTab::chat : HubTab::belly);
+    EXPECT_EQ(view->header()->button(HubTab::belly)->selected(), !ai());
+    EXPECT_EQ(qobject_cast<BellyView*>(view->currentPage()) != nullptr, !ai());
     // Another page is asked for: the belly toggle switches and stays open.
     delegate->hubShell().toggleHub("belly");
     EXPECT_TRUE(popover->isShown());

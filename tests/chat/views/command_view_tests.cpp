@@ -434,6 +434,62 @@ TEST(DotsTest, TheDotsBobOneAfterAnother)
     EXPECT_DOUBLE_EQ(Dots::shift(2, 525), 0.0); // half way up, eased
 }
 
+TEST_F(CommandViewTest, WhatTheTourTypesAndTheAddFlagReachThePanel)
+{
+    CommandView& page = make();
+    page.setText("mine");
+    chat->setTyped("Tidy my");
+    EXPECT_EQ(page.text(), "Tidy my");
+    chat->setTyped("Tidy my desktop");
+    EXPECT_EQ(page.text(), "Tidy my desktop");
+    EXPECT_TRUE(sent.isEmpty());
+    chat->setTyped(QString());
+    EXPECT_EQ(page.text(), "");
+
+    // An unrelated change leaves what the user typed since alone.
+    page.setText("my own words");
+    chat->setAnswer("an answer");
+    EXPECT_EQ(page.text(), "my own words");
+
+    chat->setShowAdd(true);
+    EXPECT_TRUE(page.adding());
+    EXPECT_TRUE(page.newNameField()->isVisible());
+    chat->setShowAdd(false);
+    EXPECT_FALSE(page.adding());
+}
+
+// The keys are read after start: opening the page asks again.
+TEST_F(CommandViewTest, ShowingThePageAsksAgainWhetherTheChatCanAnswer)
+{
+    bool usable = false;
+    chat->setReady(false);
+    CommandView& page = make({.isReady = [&usable] { return usable; }});
+    EXPECT_TRUE(page.settingsShown());
+    EXPECT_EQ(page.header()->eyebrowLabel()->text(), "AI");
+    EXPECT_EQ(page.header()->titleLabel()->text(), "Connections");
+
+    usable = true;
+    page.hide();
+    page.show();
+    spin();
+    EXPECT_TRUE(chat->ready());
+    EXPECT_FALSE(page.settingsShown());
+    EXPECT_TRUE(page.talkFace()->isVisible());
+    EXPECT_EQ(page.header()->titleLabel()->text(), "What can I do for you?");
+}
+
+TEST_F(CommandViewTest, TheAIPageKeepsItsSettingsFaceWithoutControls)
+{
+    CommandView& page = make({.forceSettings = true});
+    EXPECT_TRUE(chat->ready());
+    EXPECT_TRUE(page.settingsShown());
+    EXPECT_EQ(page.header()->eyebrowLabel()->text(), "AI");
+    EXPECT_EQ(page.header()->titleLabel()->text(), "Connections");
+    EXPECT_FALSE(page.switcher()->isVisible());
+    EXPECT_EQ(page.strip(), nullptr);
+    EXPECT_FALSE(page.talkFace()->isVisible());
+}
+
 } // namespace
 
 NOMLET_OFFSCREEN_WIDGET_TEST_MAIN
