@@ -4,8 +4,6 @@
 // WAV file, fill the field until a second click stops listening.
 #include "support/WidgetTestMain.h"
 
-#include "ai/AIKeys.h"
-#include "ai/AIServer.h"
 #include "app/AppDelegate.h"
 #include "chat/views/CommandView.h"
 #include "main/views/HubPopover.h"
@@ -17,7 +15,7 @@
 #include "voice/AudioWavFile.h"
 #include "voice/FakeSpeechEngine.h"
 
-#include "support/FakeProvider.h"
+#include "support/FakeAIService.h"
 #include "support/LaunchedApp.h"
 #include "support/SpokenWav.h"
 
@@ -38,15 +36,8 @@ protected:
         s.set("sartlarKabul", "2026-10");
         s.set("yenilikler-1.0", true);
         s.set("halHatirSor", false);
-        s.set(AIKeys::providerKey, "zumbak");
-        m_savedService = AIServer::url();
-        AIServer::setUrl(fake.base());
+        FakeAIService::choose();
         options.ai = true;
-    }
-    void TearDown() override
-    {
-        LaunchedApp::TearDown();
-        AIServer::setUrl(m_savedService);
     }
     void adjust(AppDelegate::Parts& parts) override
     {
@@ -73,13 +64,10 @@ protected:
     }
     bool listening() const { return delegate->shell().busy().is("listening"); }
 
-    FakeProvider fake;
+    FakeAIService service;
     std::shared_ptr<FakeSpeechEngine> engine = std::make_shared<FakeSpeechEngine>();
     QString wav;
     QPointer<AudioWavFile> source;
-
-private:
-    QString m_savedService;
 };
 
 } // namespace
@@ -124,7 +112,7 @@ TEST_F(Dictating, ASpokenSentenceFillsTheFieldAndAClickStopsListening)
         << page->text().toStdString();
     EXPECT_TRUE(until([&] { return source.isNull(); })); // the microphone is closed
     EXPECT_TRUE(engine->texts().isEmpty());
-    EXPECT_TRUE(fake.exchanges.isEmpty()); // written down, not sent
+    EXPECT_TRUE(service.fake.exchanges.isEmpty()); // written down, not sent
 }
 
 NOMLET_WIDGET_TEST_MAIN
