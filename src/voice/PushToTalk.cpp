@@ -5,6 +5,8 @@
 #include "base/Monster.h"
 #include "voice/Recogniser.h"
 
+#include <utility>
+
 namespace {
 const QString kMic = QStringLiteral("🎙 ");
 } // namespace
@@ -26,17 +28,24 @@ void PushToTalk::listen(Recogniser& listener)
     if (m_listener)
         m_listener->disconnect(this);
     m_listener = &listener;
+    // The recogniser also serves the chat's dictation: only this run's words
+    // and problems are push-to-talk's.
     connect(m_listener, &Recogniser::text, this, [this](const QString& text) {
+        if (!m_holding)
+            return;
         m_heard = text;
         m_hooks.say(kMic + text, 60);
     });
-    connect(m_listener, &Recogniser::problem, this, [this](const QString& text) { m_hooks.say(text, 6); });
+    connect(m_listener, &Recogniser::problem, this, [this](const QString& text) {
+        if (m_holding || m_releasing)
+            m_hooks.say(text, 6);
+    });
     connect(m_listener, &Recogniser::phraseRecognised, this, &PushToTalk::finished);
 }
 
 bool PushToTalk::active() const
 {
-    return m_holding || m_releasing || (m_listener && m_listener->listening());
+    return m_holding || m_releasing || (m_listener && m_listener->busy());
 }
 
 void PushToTalk::startPushToTalk()
@@ -65,16 +74,18 @@ void PushToTalk::startPushToTalk()
     m_hooks.play(QStringLiteral("Bubble"));
     m_hooks.say(kMic + L("Dinliyorum... bırakınca gönderirim.", "Listening... let go to send."), 60);
     m_holding = true;
-    m_listener->start();
+    m_listener->start(Recogniser::Words::commands);
 }
 
 void PushToTalk::endPushToTalk()
 {
-    m_holding = false;
+    // A press that was ignored (the chat busy, dictation listening) has a
+    // release that must leave the recogniser alone.
+    const bool held = std::exchange(m_holding, false);
+    if (!held || !m_listener)
+        return;
     // Released before listening began, or recognition already ended by
     // itself: cancel a pending start and nothing more.
-    if (!m_listener)
-        return;
     if (!m_listener->listening()) {
         m_listener->stop();
         return;

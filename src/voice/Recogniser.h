@@ -14,12 +14,18 @@ class Recogniser : public QObject {
 public:
     using QObject::QObject;
 
+    // What a run listens for: the desk commands (their grammar wins when it
+    // heard one), or free speech to be written down.
+    enum class Words { commands, prose };
+
     // A speech model for `language` (a Lang code) is installed.
     static bool available(const QString& language);
 
     // The microphone is open and recognition runs.
     virtual bool listening() const = 0;
-    virtual void start() = 0;
+    // A run is asked for or listening: whoever else would listen waits.
+    virtual bool busy() const { return listening(); }
+    virtual void start(Words words) = 0;
     virtual void finish() = 0;
     virtual void stop() = 0;
 

@@ -77,12 +77,13 @@ std::unique_ptr<RecogniserDecoder> RecogniserDecoder::load(const RecogniserModel
     return decoder;
 }
 
-void RecogniserDecoder::begin()
+void RecogniserDecoder::begin(bool commands)
 {
     if (m_running)
         end();
+    m_withCommands = commands && m_commands;
     ps_start_utt(m_free);
-    if (m_commands)
+    if (m_withCommands)
         ps_start_utt(m_commands);
     m_running = true;
 }
@@ -94,7 +95,7 @@ void RecogniserDecoder::feed(const QByteArray& pcm)
     const auto* samples = reinterpret_cast<const int16*>(pcm.constData());
     const size_t count = size_t(pcm.size()) / sizeof(int16);
     ps_process_raw(m_free, samples, count, FALSE, FALSE);
-    if (m_commands)
+    if (m_withCommands)
         ps_process_raw(m_commands, samples, count, FALSE, FALSE);
 }
 
@@ -108,7 +109,7 @@ QString RecogniserDecoder::end()
     if (!m_running)
         return {};
     ps_end_utt(m_free);
-    if (m_commands)
+    if (m_withCommands)
         ps_end_utt(m_commands);
     m_running = false;
     return pick();
@@ -116,6 +117,6 @@ QString RecogniserDecoder::end()
 
 QString RecogniserDecoder::pick()
 {
-    const QString command = hypothesis(m_commands);
+    const QString command = m_withCommands ? hypothesis(m_commands) : QString();
     return command.isEmpty() ? hypothesis(m_free) : command;
 }

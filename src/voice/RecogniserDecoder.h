@@ -22,7 +22,9 @@ public:
 
     const RecogniserModel& model() const { return m_model; }
 
-    void begin();
+    // `commands`: the command grammar hears along (when loaded with it);
+    // otherwise only the whole language model, for free speech.
+    void begin(bool commands);
     void feed(const QByteArray& pcm);
     // The best sentence so far.
     QString best();
@@ -37,4 +39,5 @@ private:
     ps_decoder_s* m_free = nullptr;
     ps_decoder_s* m_commands = nullptr;
     bool m_running = false;
+    bool m_withCommands = false;
 };

@@ -78,22 +78,23 @@ RecogniserSphinx::~RecogniserSphinx()
     m_thread.wait();
 }
 
-void RecogniserSphinx::start()
+void RecogniserSphinx::start(Words words)
 {
     if (m_listening)
         return;
     m_wanted = true;
     const quint64 run = ++m_run;
     QPointer<RecogniserSphinx> self(this);
-    post(m_worker, [self, worker = m_worker, code = m_language(), run] {
+    post(m_worker, [self, worker = m_worker, code = m_language(), run, words] {
         const bool ok = worker->prepare(code);
         if (self)
             QMetaObject::invokeMethod(
-                self.data(), [self, run, ok] { if (self) self->prepared(run, ok); }, Qt::QueuedConnection);
+                self.data(), [self, run, ok, words] { if (self) self->prepared(run, ok, words); },
+                Qt::QueuedConnection);
     });
 }
 
-void RecogniserSphinx::prepared(quint64 run, bool ok)
+void RecogniserSphinx::prepared(quint64 run, bool ok, Words words)
 {
     if (run != m_run || !m_wanted || m_listening)
         return;
@@ -106,10 +107,10 @@ void RecogniserSphinx::prepared(quint64 run, bool ok)
     m_source->setParent(this);
     QPointer<RecogniserSphinx> self(this);
     // Queued in order: the utterance begins before the first chunk arrives.
-    post(m_worker, [worker = m_worker] {
+    post(m_worker, [worker = m_worker, commands = words == Words::commands] {
         worker->chunks = 0;
         worker->shown.clear();
-        worker->decoder->begin();
+        worker->decoder->begin(commands);
     });
     connect(m_source, &AudioSource::samples, this, [this, self, run](const QByteArray& pcm) {
         post(m_worker, [self, worker = m_worker, pcm, run] {

@@ -28,12 +28,13 @@ public:
     void prepare();
 
     bool listening() const override { return m_listening; }
-    void start() override;
+    bool busy() const override { return m_wanted || m_listening; }
+    void start(Words words) override;
     void finish() override;
     void stop() override;
 
 private:
-    void prepared(quint64 run, bool ok);
+    void prepared(quint64 run, bool ok, Words words);
     void closeSource();
     void setListening(bool on);
 

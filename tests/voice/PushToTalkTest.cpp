@@ -1,6 +1,7 @@
 #include "base/Lang.h"
 #include "platform/Defaults.h"
 #include "support/TestHome.h"
+#include "voice/FakeRecogniser.h"
 #include "voice/PushToTalk.h"
 #include "voice/Recogniser.h"
 
@@ -9,51 +10,6 @@
 #include <functional>
 
 namespace {
-
-// A recogniser driven by the test: it begins listening only when told.
-class FakeRecogniser : public Recogniser {
-public:
-    bool listening() const override { return m_listening; }
-    void start() override
-    {
-        ++starts;
-        wanted = true;
-    }
-    void finish() override
-    {
-        ++finishes;
-        wanted = false;
-        m_listening = false;
-    }
-    void stop() override
-    {
-        ++stops;
-        wanted = false;
-        m_listening = false;
-    }
-
-    // The recogniser and the microphone are ready.
-    void ready()
-    {
-        if (wanted)
-            m_listening = true;
-    }
-    // Recognition ended by itself (the microphone went away).
-    void breakOff()
-    {
-        m_listening = false;
-        emit problem("gone");
-        emit interrupted();
-    }
-
-    int starts = 0;
-    int finishes = 0;
-    int stops = 0;
-    bool wanted = false;
-
-private:
-    bool m_listening = false;
-};
 
 class PushToTalkTest : public HomeTest {
 protected:
@@ -105,7 +61,7 @@ protected:
 TEST_F(PushToTalkTest, HoldSpeakRelease)
 {
     ptt->startPushToTalk();
-    EXPECT_EQ(recogniser.starts, 1);
+    EXPECT_EQ(recogniser.runs, QList{Recogniser::Words::commands});
     EXPECT_EQ(silenced, 1);
     EXPECT_EQ(wakes, 1);
     EXPECT_EQ(played, QStringList{"Bubble"});

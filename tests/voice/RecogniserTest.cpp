@@ -67,7 +67,7 @@ Heard hear(Listener& listener, const QString& wav, bool realTime)
     RecogniserSphinx& recogniser = listener.recogniser;
     std::optional<QString> phrase;
     QObject::connect(&recogniser, &Recogniser::phraseRecognised, [&](const QString& text) { phrase = text; });
-    recogniser.start();
+    recogniser.start(Recogniser::Words::commands);
     if (!waitFor([&] { return recogniser.listening(); }))
         return {};
     QElapsedTimer wall;

@@ -18,10 +18,12 @@
 #include "voice/PushToTalk.h"
 #include "voice/RecogniserSphinx.h"
 #include "voice/Speech.h"
+#include "voice/VoiceDictation.h"
 #include "voice/VoiceDispatch.h"
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QUrl>
 
 VoiceShell::VoiceShell(ShellParts& parts, std::shared_ptr<SpeechEngine> engine, Hearing hearing, QObject* parent)
@@ -36,6 +38,13 @@ VoiceShell::VoiceShell(ShellParts& parts, std::shared_ptr<SpeechEngine> engine, 
     };
     m_speech->unavailable = [&parts] { parts.report(noSpeechLine(), 6); };
     m_input.available = [](const QString& language) { return Recogniser::available(language); };
+    m_dictation.make = [this, self = QPointer<VoiceShell>(this)]() -> std::unique_ptr<Dictation> {
+        return std::make_unique<VoiceDictation>(VoiceDictation::Hooks{
+            .language = [] { return Lang::current(); },
+            .available = m_input.available,
+            .recogniser = [self]() -> Recogniser* { return self ? self->sharedListener() : nullptr; },
+        });
+    };
     m_push = std::make_unique<PushToTalk>(PushToTalk::Hooks{
         .say = [&parts](const QString& text, double seconds) { parts.say(text, seconds); },
         .hideBubble = [&parts] { parts.bubble().hide(); },
@@ -73,10 +82,11 @@ void VoiceShell::declare()
     m_parts.services().publish<Speech>(*m_speech);
     m_parts.busy().add(QStringLiteral("speaking"), [this] { return m_speech->speaking(); });
     m_parts.services().publish<VoiceInput>(m_input);
+    m_parts.services().publish<Dictation::Maker>(m_dictation);
+    // Push-to-talk's run, or dictation's on the same recogniser.
     m_parts.busy().add(QStringLiteral("listening"), [this] { return m_push->active(); });
     m_parts.addAction(QStringLiteral("startPushToTalk"), [this](QAction*) {
-        if (!m_listener)
-            prepareListener();
+        sharedListener();
         m_push->startPushToTalk();
     });
     m_parts.addAction(QStringLiteral("endPushToTalk"), [this](QAction*) { m_push->endPushToTalk(); });
@@ -107,6 +117,13 @@ void VoiceShell::prepareListener()
     }
     m_listener = std::make_unique<RecogniserSphinx>([] { return Lang::current(); }, m_hearing);
     m_push->listen(*m_listener);
+}
+
+RecogniserSphinx* VoiceShell::sharedListener()
+{
+    if (!m_listener)
+        prepareListener();
+    return m_listener.get();
 }
 
 void VoiceShell::link()

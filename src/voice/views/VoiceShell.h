@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chat/Dictation.h"
 #include "main/Module.h"
 #include "main/VoiceInput.h"
 
@@ -21,8 +22,9 @@ class VoiceDispatch;
 // Voice in the running program: the one `Speech` every module speaks
 // through (published), the busy states "speaking" and "listening",
 // push-to-talk on the named actions "startPushToTalk" and "endPushToTalk"
-// (the held key or mouse), whether a language can be heard (`VoiceInput`,
-// published), and the dispatch of a heard sentence to the care check-ins,
+// (the held key or mouse), dictation for the chat's field over the same
+// recogniser (`Dictation::Maker`, published), whether a language can be
+// heard (`VoiceInput`, published), and the dispatch of a heard sentence to the care check-ins,
 // the desk commands or the AI.
 class VoiceShell : public QObject, public Module {
     Q_OBJECT
@@ -60,6 +62,8 @@ private:
     // Makes the recogniser when the language of this moment has a model, or
     // has the one made load that language's model ahead.
     void prepareListener();
+    // The recogniser push-to-talk and dictation share; null without a model.
+    RecogniserSphinx* sharedListener();
     QStringList lastMeal() const;
     QStringList desktopItems() const;
 
@@ -68,6 +72,7 @@ private:
     std::unique_ptr<VoiceDispatch> m_dispatch;
     Hearing m_hearing;
     VoiceInput m_input;
+    Dictation::Maker m_dictation;
     Chat* m_chat = nullptr;
     std::unique_ptr<PushToTalk> m_push;
     std::unique_ptr<RecogniserSphinx> m_listener;

@@ -7,8 +7,6 @@
 
 #include "support/WidgetTestMain.h"
 
-#include "ai/AIKeys.h"
-#include "ai/AIServer.h"
 #include "ai/Brain.h"
 #include "app/AppDelegate.h"
 #include "automation/DeskKeys.h"
@@ -26,7 +24,7 @@
 #include "platform/ScreenshotFolder.h"
 #include "tools/ToolCatalogue.h"
 
-#include "support/FakeProvider.h"
+#include "support/FakeAIService.h"
 #include "support/LaunchedApp.h"
 
 #include <QDir>
@@ -47,18 +45,11 @@ protected:
         s.set("dil", "en");
         s.set("kurulumTamam", true);
         s.set("sartlarKabul", "2026-10");
-        s.set(AIKeys::providerKey, "zumbak");
-        m_savedService = AIServer::url();
-        AIServer::setUrl(fake.base());
+        FakeAIService::choose();
         fake.fallback = [](const FakeProvider::Exchange&) {
             return FakeProvider::message({FakeProvider::text("Tamam.")}, "end_turn");
         };
         at(QDateTime(QDate(2026, 3, 2), QTime(9, 0, 30)));
-    }
-    void TearDown() override
-    {
-        LaunchedApp::TearDown();
-        AIServer::setUrl(m_savedService);
     }
     void adjust(AppDelegate::Parts& parts) override { parts.desktop.screenshots = std::make_shared<XdgScreenshotFolder>(); }
     void start()
@@ -83,10 +74,8 @@ protected:
         return content.last().toObject().value("text").toString();
     }
 
-    FakeProvider fake;
-
-private:
-    QString m_savedService;
+    FakeAIService service;
+    FakeProvider& fake = service.fake;
 };
 
 using AskHooksEitherWay = WithAISwitch<AskHooks>;
