@@ -58,6 +58,13 @@ public:
         Companion* companion = nullptr;
     };
     void setTally(Tally tally) { m_tally = tally; }
+    // Spoken answers belong to the voice module above the chat: it hands
+    // over how to speak and how to stop, once it is there.
+    void speakWith(std::function<void(const QString&)> speak, std::function<void()> stop)
+    {
+        m_effects.speak = std::move(speak);
+        m_effects.stopSpeech = std::move(stop);
+    }
 
     static constexpr const char* readAloudKey = "sesliOku";
     static constexpr const char* nameAskedKey = "adSoruldu";

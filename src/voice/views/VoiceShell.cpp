@@ -134,6 +134,8 @@ void VoiceShell::link()
     ConvertShell* converter = services.find<ConvertShell>();
     Ask* ask = services.find<Ask>();
     m_chat = services.find<Chat>();
+    if (ask)
+        ask->speakWith([this](const QString& text) { speakAloud(text); }, [this] { m_speech->stop(); });
     m_dispatch = std::make_unique<VoiceDispatch>(VoiceDispatch::Hands{
         .happy = [&parts] { parts.react(ShellParts::Reaction::Happy); },
         .care = [care, &parts](const QString& sentence) -> std::optional<QString> {

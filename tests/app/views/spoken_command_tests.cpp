@@ -21,6 +21,7 @@
 #include "voice/VoiceDispatch.h"
 #include "voice/views/VoiceShell.h"
 
+#include "support/FakeAIService.h"
 #include "support/LaunchedApp.h"
 #include "support/QtPrinting.h"
 #include "support/SpokenWav.h"
@@ -168,6 +169,26 @@ TEST_F(Voice, WithoutAIAnUnknownSentenceGetsSpokenHelp)
                          "\"copy the text\", \"give it back\".";
     EXPECT_EQ(engine->texts(), QStringList({help, help}));
     EXPECT_EQ(delegate->bubble().text(), help);
+}
+
+// A sentence that is no command goes to the AI, and its answer is spoken:
+// voice in means voice out, through the chat's own ask path.
+TEST_F(Voice, WithAIAQuestionIsAnsweredAloud)
+{
+    close();
+    FakeAIService service;
+    FakeAIService::choose();
+    service.fake.fallback = [](const FakeProvider::Exchange&) {
+        return FakeProvider::message({FakeProvider::text("Paris is the capital of France.")}, "end_turn");
+    };
+    options.ai = true;
+    build();
+    delegate->shell().setAskCard({}, {}, {});
+    launch();
+    hear("what is the capital of france");
+    ASSERT_TRUE(until([&] { return engine->texts().contains("Paris is the capital of France."); }))
+        << engine->texts().join(" | ").toStdString();
+    EXPECT_EQ(service.fake.exchanges.size(), 1);
 }
 
 // While speaking the frame's busy state holds; "sus" stops the speech and
