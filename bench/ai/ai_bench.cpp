@@ -10,6 +10,7 @@
 #include "base/Lang.h"
 #include "main/Timers.h"
 #include "platform/Defaults.h"
+#include "privacy/Privacy.h"
 #include "support/FakeProvider.h"
 #include "support/TestHome.h"
 
@@ -66,7 +67,8 @@ Figures measure(bool messagesFormat, int questions)
     setup.ai = true;
     setup.timers = &timers;
     setup.messagesEndpoint = fake.url(QStringLiteral("/v1/messages"));
-    Brain brain(setup);
+    Privacy shield(&settings);
+    Brain brain(shield, setup);
     brain.tools = catalogue();
     const QString system = QString(6000, u's');
 

@@ -110,10 +110,10 @@ int main(int argc, char** argv)
     QMetaObject::invokeMethod(&provider, [&] { provider.listen(QHostAddress::LocalHost); }, Qt::BlockingQueuedConnection);
     const QUrl endpoint(QStringLiteral("http://127.0.0.1:%1/v1/messages").arg(provider.serverPort()));
 
-    Brain brain(Brain::Setup{.ai = true, .messagesEndpoint = endpoint});
+    Privacy privacy(&settings);
+    Brain brain(privacy, Brain::Setup{.ai = true, .messagesEndpoint = endpoint});
     Chat chat(settings, Chat::Setup{.ready = true, .attachmentsFolder = Paths::dataDir() + "/Ekler"});
     Care care(settings);
-    Privacy privacy(&settings);
     const ProcFs machine;
     Ask ask(chat, brain, settings,
             Ask::Sources{

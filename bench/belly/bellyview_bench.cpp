@@ -111,7 +111,7 @@ int main(int argc, char** argv)
 
     const long rssBefore = rssKiB();
     clock.restart();
-    auto page = std::make_unique<BellyView>(store, nullptr, nullptr, true, nullptr, std::make_shared<NoOpener>());
+    auto page = std::make_unique<BellyView>(store, Defaults::standard(), nullptr, nullptr, true, nullptr, std::make_shared<NoOpener>());
     BellyView& view = *page;
     view.setReduceMotion(true); // frame times of scrolling alone
     FileGrid* grid = view.grid();

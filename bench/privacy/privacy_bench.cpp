@@ -8,6 +8,7 @@
 
 #include "platform/ProcessRunner.h"
 #include "privacy/ImageLoader.h"
+#include "platform/Defaults.h"
 #include "privacy/Privacy.h"
 #include "privacy/TextRecognizer.h"
 
@@ -141,7 +142,7 @@ int main(int argc, char** argv)
         totalBytes += text.size();
         out.write(text);
     }
-    Privacy shield;
+    Privacy shield(&Defaults::standard());
     int flagged = 0;
     timer.restart();
     for (int i = 0; i < files; ++i)

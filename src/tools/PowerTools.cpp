@@ -26,6 +26,9 @@ const QString kOutside = QStringLiteral("Yol ev klasörünün dışında ya da g
 PowerTools::PowerTools(Hands hands)
     : m_hands(std::move(hands))
 {
+    sandbox = [privacy = m_hands.privacy](const QString& command) {
+        return Safety::sandboxedShell(command, privacy ? privacy->folders() : QStringList());
+    };
 }
 
 bool PowerTools::powerOn() const

@@ -56,9 +56,9 @@ public:
     QString listFolder(const QJsonObject& arguments);
     BrainOutput readFile(const QJsonObject& arguments);
 
-    // The sandbox's invocation of a command; the real one unless a test
-    // stands in for a machine without it.
-    std::function<std::optional<Safety::ShellCommand>(const QString& command)> sandbox = Safety::sandboxedShell;
+    // The sandbox's invocation of a command, hiding the shield's folders; the
+    // real one unless a test stands in for a machine without it.
+    std::function<std::optional<Safety::ShellCommand>(const QString& command)> sandbox;
 
 private:
     bool powerOn() const;

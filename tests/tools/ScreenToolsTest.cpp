@@ -35,7 +35,7 @@ QImage screenShowing(const QString& text)
 struct Look {
     TestHome home;
     FakePrompter prompter;
-    Privacy privacy;
+    Privacy privacy{&Defaults::standard()};
     QString onScreen = "Toplanti saat 14:00";
     QStringList grabbedTo;
 

@@ -3,6 +3,7 @@
 // another program (xclip) reads it back.
 #include "platform/Clipboard.h"
 #include "platform/ScreenGrab.h"
+#include "platform/Defaults.h"
 #include "privacy/Privacy.h"
 #include "tools/ScreenTools.h"
 
@@ -22,7 +23,7 @@ namespace {
 struct Screen {
     TestHome home;
     FakePrompter prompter;
-    Privacy privacy;
+    Privacy privacy{&Defaults::standard()};
     QLabel window;
     QString grabbed;
 
