@@ -144,6 +144,7 @@ void DemoShell::recordDemo()
     if (m_chat)
         m_chat->setDemoMode(true);
     settings.set(Lang::key, QStringLiteral("en"));
+    m_madeStash = !QFileInfo::exists(m_store->stashDir());
     writeRecord();
 
     QFile::remove(rawFile()); // the program's own file of the last film
@@ -187,6 +188,7 @@ void DemoShell::writeRecord() const
     if (m_oldLang)
         record.insert(QStringLiteral("dil"), *m_oldLang);
     record.insert(QStringLiteral("dosyalar"), QJsonArray::fromStringList(m_files));
+    record.insert(QStringLiteral("saklama"), m_madeStash);
     (void)AtomicFile::write(recordFile(), QJsonDocument(record).toJson(QJsonDocument::Compact), 0600);
 }
 
@@ -566,7 +568,7 @@ void DemoShell::cleanUp()
     }
     m_files.clear();
     DemoSamples::sweepLeftovers(desktop(), sampleFolder());
-    m_store->unstashDesktop();
+    putStashBack(m_madeStash);
     if (m_chat)
         m_chat->setDemoMode(false);
     if (m_oldLang)
@@ -579,6 +581,16 @@ void DemoShell::cleanUp()
     QFile::remove(recordFile());
     m_built = false;
     emit finished();
+}
+
+void DemoShell::putStashBack(bool madeStash)
+{
+    m_store->unstashDesktop();
+    if (!madeStash)
+        return;
+    m_store->waitUntilIdle();
+    // rmdir takes only an empty folder: anything left in it stays.
+    QDir().rmdir(m_store->stashDir());
 }
 
 // A film cut short (the program killed) left the desktop full of samples, the
@@ -604,6 +616,8 @@ void DemoShell::recoverInterrupted()
             DemoSamples::trash(path);
     }
     DemoSamples::sweepLeftovers(desktop(), sampleFolder());
+    if (record.value(QStringLiteral("saklama")).toBool())
+        putStashBack(true);
     const QJsonValue lang = record.value(QStringLiteral("dil"));
     if (lang.isString())
         m_parts.settings().set(Lang::key, lang.toString());

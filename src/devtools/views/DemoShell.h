@@ -85,6 +85,9 @@ private:
     void recorderEnded(int exitCode, const QString& output);
     void cleanUp();
     void recoverInterrupted();
+    // Brings the user's items back; the stash folder goes too when the film
+    // made it and it is left empty.
+    void putStashBack(bool madeStash);
     void writeRecord() const;
     QString desktop() const;
     QString sampleFolder() const;
@@ -110,6 +113,7 @@ private:
     int m_base = 0;
     QStringList m_files;
     std::optional<QString> m_oldLang;
+    bool m_madeStash = false;
     QRectF m_screen;
     quint64 m_run = 0;
 };

@@ -2,10 +2,10 @@
 
 #include "belly/Store.h"
 #include "devtools/ProjectFolder.h"
-#include "documents/DocumentFile.h"
+#include "devtools/views/OutputSamples.h"
 #include "documents/SampleDeck.h"
-#include "documents/Xlsx.h"
 #include "looks/AvatarSlots.h"
+#include "looks/LookCatalog.h"
 #include "looks/Skin.h"
 #include "main/Hub.h"
 #include "main/views/HubView.h"
@@ -20,7 +20,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPixmap>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -37,15 +36,6 @@ void clear(const QString& folder, const QStringList& names)
     for (const QString& n : names)
         QFile::remove(folder + '/' + n);
 }
-
-const QString kEssay = QStringLiteral(
-    "<h1>İklim Değişikliği ve Okyanuslar</h1><p><i>Deniz Yılmaz · Coğrafya · 16 Ekim 2026</i></p>"
-    "<h2>Giriş</h2><p>Okyanuslar gezegenin ısısının büyük bölümünü tutar; ısındıkça kıyılar ve canlılar "
-    "değişir.</p><h2>Nedenler</h2><ul><li>Fosil yakıtlardan gelen sera gazları</li><li>Ormanların "
-    "azalması</li><li>Okyanusun daha çok karbon emmesi</li></ul><h2>Rakamlar</h2><table><tr><th>Gösterge</th>"
-    "<th>Değer</th><th>Kaynak</th></tr><tr><td>Deniz yüzeyi ısınması</td><td>0,9 °C</td><td>NOAA</td></tr>"
-    "<tr><td>Asitlik artışı</td><td>%30</td><td>IPCC</td></tr></table><h2>Sonuç</h2><p>Okyanusları korumak "
-    "iklimi korumaktır.</p><h3>Kaynakça</h3><ol><li>IPCC, Okyanus Raporu</li><li>NOAA, Deniz Verileri</li></ol>");
 
 } // namespace
 
@@ -84,6 +74,9 @@ void PreviewDumps::start(const QString& root)
     if (ProjectFolder::flag(root, QStringLiteral("ifade-onizle")))
         m_parts.later(QStringLiteral("previews"), 6000,
                       [this, root] { dumpExpressions(root + QStringLiteral("/ifade-onizleme")); });
+    if (ProjectFolder::flag(root, QStringLiteral("aksesuar-onizle")))
+        m_parts.later(QStringLiteral("previews"), 20000,
+                      [this, root] { dumpAccessories(root + QStringLiteral("/aksesuar-onizleme")); });
 }
 
 // ---------------------------------------------------------------- avatars
@@ -182,6 +175,96 @@ void PreviewDumps::expressionStep(const QString& folder, int index)
     });
 }
 
+// ---------------------------------------------------------------- accessories
+
+QList<QPair<QString, Look>> PreviewDumps::accessoryItems()
+{
+    Look base;
+    base.hair = QStringLiteral("kel");
+    QList<QPair<QString, Look>> items{{QStringLiteral("0-sade"), base}};
+    for (const LookCategory& category : LookCatalog::categories()) {
+        if (category.options.isEmpty())
+            continue;
+        const QString first = category.options.first().id;
+        for (const LookOption& option : category.options.mid(1)) {
+            Look look = base;
+            look.*category.key = option.id;
+            items << qMakePair(option.id, look);
+        }
+        if (!category.size)
+            continue;
+        QString sample = first;
+        for (const LookOption& option : category.options) {
+            if (option.id != QLatin1String("kel") && option.id != QLatin1String("yok") && option.id != first) {
+                sample = option.id;
+                break;
+            }
+        }
+        for (const auto& [end, size] : {qMakePair(QStringLiteral("min"), 0.0), qMakePair(QStringLiteral("max"), 100.0)}) {
+            Look look = base;
+            look.*category.key = sample;
+            look.*category.size = size;
+            items << qMakePair(QStringLiteral("boyut-") + sample + u'-' + end, look);
+        }
+    }
+    Look messy = base;
+    messy.hair = QStringLiteral("daginik");
+    items << qMakePair(QStringLiteral("daginik"), messy);
+    for (const char* spot : {"gogus", "kol", "yanak"}) {
+        Look look = base;
+        look.tattoo = QStringLiteral("kalp");
+        look.tattooSpot = QString::fromLatin1(spot);
+        items << qMakePair(QStringLiteral("dovme-") + look.tattooSpot, look);
+    }
+    for (const char* costume : {"cadi", "balkabagi", "vampir", "hayalet", "mumya", "yarasa"}) {
+        Look look = base;
+        look.costume = QString::fromLatin1(costume);
+        items << qMakePair(QStringLiteral("kostum-") + look.costume, look);
+    }
+    for (const LookCatalog::Preset& preset : LookCatalog::presets())
+        items << qMakePair(QStringLiteral("tarz-") + preset.id, LookCatalog::apply(preset.id, base));
+    Look all = base;
+    all.head = QStringLiteral("kedi");
+    all.hair = QStringLiteral("kakul");
+    all.glasses = QStringLiteral("normal");
+    all.mouth = QStringLiteral("kocaman");
+    all.tattoo = QStringLiteral("kalp");
+    all.feet = QStringLiteral("pati");
+    items << qMakePair(QStringLiteral("z-hepsi"), all);
+    return items;
+}
+
+void PreviewDumps::dumpAccessories(const QString& folder)
+{
+    QDir().mkpath(folder);
+    if (MonsterView* m = m_parts.monster()) {
+        const Skin mor = Skin::find(QStringLiteral("mor"));
+        m->applySkin(mor.body, mor.belly);
+    }
+    accessoryStep(folder, accessoryItems(), 0);
+}
+
+void PreviewDumps::accessoryStep(const QString& folder, const QList<QPair<QString, Look>>& items, int index)
+{
+    MonsterView* m = m_parts.monster();
+    if (!m)
+        return;
+    if (index >= items.size()) {
+        if (applySavedSkin)
+            applySavedSkin();
+        return;
+    }
+    m->applyLook(items[index].second);
+    m_parts.later(QStringLiteral("previews"), 600, [this, folder, items, index] {
+        if (MonsterView* m = m_parts.monster()) {
+            const QString name = folder + u'/' + items[index].first;
+            m->saveHiRes(name + QStringLiteral(".png"), 640, 0);
+            m->saveHiRes(name + QStringLiteral("-yan.png"), 480, 0.8);
+        }
+        accessoryStep(folder, items, index + 1);
+    });
+}
+
 // ---------------------------------------------------------------- hub pages
 
 void PreviewDumps::dumpPanels(const QString& folder)
@@ -220,22 +303,5 @@ void PreviewDumps::panelStep(const QString& folder, int index)
 
 void PreviewDumps::writeOutputSamples(const QString& folder)
 {
-    QDir().mkpath(folder);
-    clear(folder, {"sunum.pptx", "belge.docx", "belge.pdf", "tablo.xlsx"});
-    // The deck writer names its sample itself: written aside, then renamed.
-    QTemporaryDir aside;
-    if (const Result<QString> deck = Slides::writeSample(aside.path()))
-        QFile::rename(deck.value(), folder + QStringLiteral("/sunum.pptx"));
-    (void)DocumentFile::make(QStringLiteral("docx"), kEssay, folder, QStringLiteral("belge"));
-    (void)DocumentFile::make(QStringLiteral("pdf"), kEssay, folder, QStringLiteral("belge"));
-    const QList<Xlsx::Sheet> sheets = {
-        {QStringLiteral("Bütçe"),
-         {{"Kalem", "Ocak", "Şubat", "Toplam"},
-          {"Kira", "650", "650", "=SUM(B2:C2)"},
-          {"Market", "1.250,50", "980", "=SUM(B3:C3)"},
-          {"Ulaşım", "40", "45", "=SUM(B4:C4)"},
-          {"Toplam", "=SUM(B2:B4)", "=SUM(C2:C4)", "=SUM(D2:D4)"}}},
-        {QStringLiteral("Oranlar"), {{"Gösterge", "Değer"}, {"Tasarruf oranı", "%12"}, {"Büyüme", "4,5%"}}},
-    };
-    (void)Xlsx::write(sheets, folder, QStringLiteral("tablo"));
+    OutputSamples::write(folder);
 }

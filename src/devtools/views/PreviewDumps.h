@@ -1,6 +1,10 @@
 #pragma once
 
+#include "mascot/Look.h"
+
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QString>
 
 #include <memory>
@@ -10,8 +14,8 @@ class Store;
 
 // Review material for a developer's project folder, written at launch: the
 // belly's status, pictures of the monster and of every hub page, and, where
-// flag files ask for them, the avatars, the expressions, the sample deck and
-// the writers' output samples. Each chain of pictures walks its list one
+// flag files ask for them, the avatars, the expressions, the accessories,
+// the sample deck and the writers' output samples. Each chain of pictures walks its list one
 // entry at a time on the frame's timers.
 class PreviewDumps : public QObject {
     Q_OBJECT
@@ -23,8 +27,12 @@ public:
 
     void dumpAvatars(const QString& folder);
     void dumpExpressions(const QString& folder);
+    void dumpAccessories(const QString& folder);
+    // The accessory dump's pictures by name: every option of every category
+    // on a bald monster, the sliders at both ends, the tattoo spots, the
+    // costumes, the presets and all at once.
+    static QList<QPair<QString, Look>> accessoryItems();
     void dumpPanels(const QString& folder);
-    // The writers' samples that exist in this program, side by side.
     static void writeOutputSamples(const QString& folder);
 
     // Puts the user's own skin and look back on the monster.
@@ -32,6 +40,7 @@ public:
 
 private:
     void expressionStep(const QString& folder, int index);
+    void accessoryStep(const QString& folder, const QList<QPair<QString, Look>>& items, int index);
     void panelStep(const QString& folder, int index);
     void avatarStep(const QString& folder, QList<QPair<int, int>> places, int index);
 

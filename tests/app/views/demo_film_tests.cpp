@@ -9,6 +9,7 @@
 #include "devtools/views/DemoShell.h"
 #include "main/views/ShellParts.h"
 #include "platform/Defaults.h"
+#include "platform/Paths.h"
 
 #include "support/DiskPrint.h"
 #include "support/LaunchedApp.h"
@@ -19,6 +20,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+
+#include <algorithm>
 
 using namespace widgettest;
 
@@ -68,10 +71,25 @@ protected:
         manager.terminate();
         manager.waitForFinished(3000);
     }
-    // What the user would miss: the desktop byte for byte, the language and the look.
+    // What the user would miss: the whole home byte for byte, the language
+    // and the look. Left out: the Trash (where the samples go by design), the
+    // program's own folders (its settings, data, cache and state, and the
+    // belly's folder in Documents, which holds the belly's journal and the
+    // film's marks and video), and what the test's surroundings write: the
+    // GL driver's shader cache and the private session bus.
     QMap<QString, QByteArray> print() const
     {
-        QMap<QString, QByteArray> p = diskPrint(desk);
+        QMap<QString, QByteArray> p = diskPrint(home.home());
+        const QString h = home.home();
+        const QStringList own = {h + "/.local/share/Trash", Paths::dataDir(), Paths::cacheDir(), Paths::configDir(),
+                                 Paths::stateDir(), home.settingsFile(), home.documents() + "/Zumbakın Karnı",
+                                 h + "/.cache/mesa_shader_cache", h + "/.dbus", h + "/.runtime"};
+        for (auto it = p.begin(); it != p.end();) {
+            const bool skip = std::any_of(own.begin(), own.end(), [&](const QString& o) {
+                return it.key() == o || it.key().startsWith(o + "/") || o.startsWith(it.key() + "/");
+            });
+            it = skip ? p.erase(it) : std::next(it);
+        }
         const Defaults& s = Defaults::standard();
         for (const char* key : {"dil", "gorunum", "karakter"})
             p.insert(QString("setting:") + key, QJsonDocument(QJsonObject{{"v", s.value(key)}}).toJson());
@@ -101,6 +119,19 @@ protected:
     QMap<QString, QByteArray> before;
     DemoShell* film = nullptr;
 };
+
+// The paths whose print differs, so that a failure names them.
+QStringList changes(const QMap<QString, QByteArray>& a, const QMap<QString, QByteArray>& b)
+{
+    QStringList out;
+    for (auto it = a.begin(); it != a.end(); ++it)
+        if (b.value(it.key()) != it.value())
+            out << it.key();
+    for (auto it = b.begin(); it != b.end(); ++it)
+        if (!a.contains(it.key()))
+            out << it.key();
+    return out;
+}
 
 QStringList marksOf(const QString& text)
 {
@@ -162,7 +193,7 @@ TEST_F(DemoFilm, PlaysToTheEndRecordsAndLeavesTheHomeAsItWas)
     EXPECT_FALSE(QFile::exists(film->recordFile()));
 
     // The samples went to the Trash, the user's things are back as they were.
-    EXPECT_EQ(print(), before);
+    EXPECT_EQ(changes(print(), before).join(", ").toStdString(), "");
     EXPECT_TRUE(QFile::exists(home.home() + "/.local/share/Trash/files/Notes.txt"));
     EXPECT_TRUE(delegate->store().files().isEmpty());
 }
@@ -179,8 +210,8 @@ TEST_F(DemoFilm, AFilmCutShortIsPutRightAtTheNextStart)
     close();
     relaunch();
     delegate->store().settle();
-    ASSERT_TRUE(until([&] { return print() == before; }, 20000));
-    EXPECT_EQ(print(), before);
+    until([&] { return print() == before; }, 20000);
+    EXPECT_EQ(changes(print(), before).join(", ").toStdString(), "");
     EXPECT_TRUE(delegate->store().files().isEmpty());
     EXPECT_FALSE(QFile::exists(delegate->store().notesDir() + "/tanitim-durum.json"));
 }
