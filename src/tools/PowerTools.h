@@ -58,7 +58,9 @@ public:
 
     // The sandbox's invocation of a command; the real one unless a test
     // stands in for a machine without it.
-    std::function<std::optional<Safety::ShellCommand>(const QString& command)> sandbox = Safety::sandboxedShell;
+    std::function<std::optional<Safety::ShellCommand>(const QString& command)> sandbox = [](const QString& command) {
+        return Safety::sandboxedShell(command);
+    };
 
 private:
     bool powerOn() const;
