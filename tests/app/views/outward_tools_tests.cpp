@@ -14,8 +14,7 @@
 #include "platform/Defaults.h"
 #include "tools/ScreenTools.h"
 
-#include "support/FakeAIService.h"
-#include "support/LaunchedApp.h"
+#include "support/ChattingApp.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -43,20 +42,13 @@ QByteArray twoPagePdf()
     return buffer.data();
 }
 
-class OutwardTools : public LaunchedApp {
+class OutwardTools : public ChattingApp {
 protected:
     void SetUp() override
     {
         // No session bus: notes take the folder form.
         qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
-        Defaults& s = Defaults::standard();
-        s.set("dil", "en");
-        s.set("kurulumTamam", true);
-        s.set("sartlarKabul", "2026-10");
-        FakeAIService::choose();
-        fake.fallback = [](const FakeProvider::Exchange&) {
-            return FakeProvider::message({FakeProvider::text("Tamam.")}, "end_turn");
-        };
+        ChattingApp::SetUp();
         pages.fallback = [](const FakeProvider::Exchange& exchange) {
             if (exchange.path == "/sayfa")
                 return FakeProvider::raw(200, "<title>Deneme</title><p>Merhaba sayfa</p>", "text/html; charset=utf-8");
@@ -66,7 +58,6 @@ protected:
         };
         pages.checked = false;
         options.ai = true;
-        at(QDateTime(QDate(2026, 3, 2), QTime(9, 0, 30)));
     }
     void adjust(AppDelegate::Parts& parts) override
     {
@@ -76,19 +67,6 @@ protected:
     }
     quint16 port() const { return QUrl(pages.base()).port(); }
     QString page(const QString& path) const { return pages.base() + path; }
-    void start()
-    {
-        build();
-        delegate->shell().setAskCard({}, {}, {});
-        launch();
-    }
-    Chat& chat() { return delegate->shell().services().get<Chat>(); }
-    qsizetype settled(int ms = 1500)
-    {
-        waitFor([&] { return false; }, ms);
-        waitFor([&] { return !chat().busy(); }, 60000);
-        return fake.exchanges.size();
-    }
     // The model asks for `calls` in one turn, then ends; `request` is what
     // the user typed. Answers the tool results sent back, by call id.
     QHash<QString, QJsonArray> run(const QString& request, const QJsonArray& calls, int expected = 2)
@@ -112,8 +90,6 @@ protected:
     }
     static QString text(const QJsonArray& result) { return result.first().toObject().value("text").toString(); }
 
-    FakeAIService service;
-    FakeProvider& fake = service.fake;
     FakeProvider pages;
 };
 
@@ -236,9 +212,7 @@ TEST_F(OutwardTools, TheFinanceSummaryAsksOnceAndOnlyWhenTheChatIsFree)
     delegate->run("financeBrief");
     ASSERT_EQ(settled(), 1);
     EXPECT_EQ(delegate->hub().tab(), HubTab::chat);
-    const QJsonArray content =
-        fake.exchanges[0].json().value("messages").toArray().last().toObject().value("content").toArray();
-    EXPECT_TRUE(content.last().toObject().value("text").toString().contains("Finans özeti: Önce fiyat_bak ile"));
+    EXPECT_TRUE(userText(fake.exchanges[0]).contains("Finans özeti: Önce fiyat_bak ile"));
     EXPECT_EQ(fake.exchanges[0].header("x-nomlet-feature"), QByteArray("finans"));
 
     // A busy chat: only the hub opens.
