@@ -130,7 +130,7 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
     add<DailyShell>(s, belly());
     add<LooksShell>(s);
     add<AIShell>(s, *m_brain, *m_links);
-    add<ToolsShell>(s, *m_brain, *m_helper);
+    add<ToolsShell>(s, *m_brain, *m_helper, m_parts.webAccess);
     add<ChatShell>(s, *m_brain, *m_helper);
     add<VoiceShell>(s, m_parts.speech, m_parts.hearing);
     add<OnboardingShell>(s, m_store, *m_ripple).quit = [this] {

@@ -6,6 +6,7 @@
 #include "main/views/HubPopover.h"
 #include "mascot/MonsterState.h"
 #include "platform/Desktop.h"
+#include "tools/WebReader.h"
 
 #include <QDateTime>
 #include <QList>
@@ -81,6 +82,7 @@ public:
         std::shared_ptr<Updater> updater; // unset: the build's release check
         std::shared_ptr<SpeechEngine> speech; // unset: the session's speech service
         std::function<AudioSource*()> hearing; // what push-to-talk hears; unset: the microphone
+        WebReader::TestAccess webAccess; // a test's own page server; empty: public addresses only
     };
 
     explicit AppDelegate(QObject* parent = nullptr);

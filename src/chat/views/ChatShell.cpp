@@ -142,6 +142,8 @@ void ChatShell::declare()
     m_parts.busy().add(QStringLiteral("chat"), [this] { return m_chat->busy(); });
     m_parts.addAction("memory", [this](QAction*) { openMemory(); });
     m_parts.addAction("openMemory", [this](QAction*) { openMemory(); });
+    // Offered by no menu item, key or voice command: reached by name only.
+    m_parts.addAction("financeBrief", [this](QAction*) { m_chat->brief(); });
     if (m_parts.ai()) {
         declareSettings();
         m_parts.declare(WhatsNewCard::seenKey);

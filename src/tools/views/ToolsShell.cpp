@@ -35,11 +35,12 @@
 #include <QTimer>
 #include <QUrl>
 
-ToolsShell::ToolsShell(ShellParts& parts, Brain& chat, Brain& helper, QObject* parent)
+ToolsShell::ToolsShell(ShellParts& parts, Brain& chat, Brain& helper, WebReader::TestAccess web, QObject* parent)
     : QObject(parent)
     , m_parts(parts)
     , m_chat(chat)
     , m_helper(helper)
+    , m_webAccess(std::move(web))
 {
 }
 
@@ -217,7 +218,7 @@ OutwardTools ToolsShell::makeOutward()
         return self && self->confirm(title, reason, detail);
     };
     web.lastRequest = [self] { return self && self->m_request ? self->m_request() : QString(); };
-    auto reader = std::make_shared<WebReader>(web);
+    auto reader = std::make_shared<WebReader>(web, m_webAccess);
     m_outward << reader;
     NoteTools::Hands hands;
     hands.clipboard = m_parts.desktop().clipboard.get();

@@ -4,6 +4,7 @@
 #include "main/Module.h"
 #include "tools/OutwardTools.h"
 #include "tools/ToolFiles.h"
+#include "tools/WebReader.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -37,7 +38,10 @@ class SystemWatch;
 class ToolsShell : public QObject, public Module {
     Q_OBJECT
 public:
-    ToolsShell(ShellParts& parts, Brain& chat, Brain& helper, QObject* parent = nullptr);
+    // `web` lets the page reader reach a test's own server; the program
+    // hands in none.
+    ToolsShell(ShellParts& parts, Brain& chat, Brain& helper, WebReader::TestAccess web = {},
+               QObject* parent = nullptr);
     ~ToolsShell() override;
 
     void declare() override;
@@ -94,6 +98,7 @@ private:
     ShellParts& m_parts;
     Brain& m_chat;
     Brain& m_helper;
+    WebReader::TestAccess m_webAccess;
     Store* m_store = nullptr;
     Privacy* m_privacy = nullptr;
     AILog* m_log = nullptr;

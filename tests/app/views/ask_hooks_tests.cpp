@@ -24,8 +24,7 @@
 #include "platform/ScreenshotFolder.h"
 #include "tools/ToolCatalogue.h"
 
-#include "support/FakeAIService.h"
-#include "support/LaunchedApp.h"
+#include "support/ChattingApp.h"
 
 #include <QDir>
 #include <QImage>
@@ -37,45 +36,9 @@ using namespace widgettest;
 
 namespace {
 
-class AskHooks : public LaunchedApp {
+class AskHooks : public ChattingApp {
 protected:
-    void SetUp() override
-    {
-        Defaults& s = Defaults::standard();
-        s.set("dil", "en");
-        s.set("kurulumTamam", true);
-        s.set("sartlarKabul", "2026-10");
-        FakeAIService::choose();
-        fake.fallback = [](const FakeProvider::Exchange&) {
-            return FakeProvider::message({FakeProvider::text("Tamam.")}, "end_turn");
-        };
-        at(QDateTime(QDate(2026, 3, 2), QTime(9, 0, 30)));
-    }
     void adjust(AppDelegate::Parts& parts) override { parts.desktop.screenshots = std::make_shared<XdgScreenshotFolder>(); }
-    void start()
-    {
-        build();
-        delegate->shell().setAskCard({}, {}, {});
-        launch();
-    }
-    Chat& chat() { return delegate->shell().services().get<Chat>(); }
-    // The engine's work runs on the event loop: give it time, then say how
-    // many requests came in.
-    qsizetype settled(int ms = 1500)
-    {
-        waitFor([&] { return false; }, ms);
-        waitFor([&] { return !chat().busy(); }, 30000);
-        return fake.exchanges.size();
-    }
-    static QString userText(const FakeProvider::Exchange& exchange)
-    {
-        const QJsonArray content =
-            exchange.json().value("messages").toArray().last().toObject().value("content").toArray();
-        return content.last().toObject().value("text").toString();
-    }
-
-    FakeAIService service;
-    FakeProvider& fake = service.fake;
 };
 
 using AskHooksEitherWay = WithAISwitch<AskHooks>;

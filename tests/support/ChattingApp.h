@@ -1,0 +1,56 @@
+#pragma once
+
+// The composed program with its own AI service answered by a fake provider
+// on loopback, in English, past the first run, at a fixed morning. Only the
+// app's tests include this: it needs the whole program.
+
+#include "chat/Chat.h"
+#include "main/views/ShellParts.h"
+#include "platform/Defaults.h"
+
+#include "support/FakeAIService.h"
+#include "support/LaunchedApp.h"
+#include "support/WidgetTestMain.h"
+
+#include <QJsonArray>
+
+class ChattingApp : public LaunchedApp {
+protected:
+    void SetUp() override
+    {
+        Defaults& s = Defaults::standard();
+        s.set("dil", "en");
+        s.set("kurulumTamam", true);
+        s.set("sartlarKabul", "2026-10");
+        FakeAIService::choose();
+        fake.fallback = [](const FakeProvider::Exchange&) {
+            return FakeProvider::message({FakeProvider::text("Tamam.")}, "end_turn");
+        };
+        at(QDateTime(QDate(2026, 3, 2), QTime(9, 0, 30)));
+    }
+    void start()
+    {
+        build();
+        delegate->shell().setAskCard({}, {}, {});
+        launch();
+    }
+    Chat& chat() { return delegate->shell().services().get<Chat>(); }
+    // The engine's work runs on the event loop: give it time, then say how
+    // many requests came in.
+    qsizetype settled(int ms = 1500)
+    {
+        waitFor([&] { return false; }, ms);
+        waitFor([&] { return !chat().busy(); }, 60000);
+        return fake.exchanges.size();
+    }
+    // The text the last message of a request ends with.
+    static QString userText(const FakeProvider::Exchange& exchange)
+    {
+        const QJsonArray content =
+            exchange.json().value("messages").toArray().last().toObject().value("content").toArray();
+        return content.last().toObject().value("text").toString();
+    }
+
+    FakeAIService service;
+    FakeProvider& fake = service.fake;
+};
