@@ -25,25 +25,6 @@ const QString kUnknown = QStringLiteral("bilinmiyor");
 const QString kOldHaiku = QStringLiteral("claude-haiku-4-5");
 const QString kHaiku = QStringLiteral("claude-haiku-5-5");
 
-Defaults& settings()
-{
-    return Defaults::standard();
-}
-
-QString setting(const char* key)
-{
-    return settings().string(QLatin1String(key)).value_or(QString());
-}
-
-// A one-time upgrade: true the first time, with its flag set before the
-// work, so that an interrupted upgrade is not repeated.
-bool firstTime(const char* flag)
-{
-    if (settings().boolean(QLatin1String(flag), false))
-        return false;
-    settings().set(QLatin1String(flag), true);
-    return true;
-}
 
 AIConnection builtIn()
 {
@@ -71,14 +52,29 @@ bool upgradeModels(QList<AIConnection>& list, bool claudeOnly)
 
 } // namespace
 
+QString Connections::setting(const char* key) const
+{
+    return settings().string(QLatin1String(key)).value_or(QString());
+}
+
+// A one-time upgrade: true the first time, with its flag set before the
+// work, so that an interrupted upgrade is not repeated.
+bool Connections::firstTime(const char* flag)
+{
+    if (settings().boolean(QLatin1String(flag), false))
+        return false;
+    settings().set(QLatin1String(flag), true);
+    return true;
+}
+
 SerialQueue& Connections::keyQueue()
 {
     static SerialQueue* queue = new SerialQueue(QStringLiteral("nomlet.anahtarlar"));
     return *queue;
 }
 
-Connections::Connections(QObject* parent)
-    : Connections(Setup{}, parent)
+Connections::Connections(Defaults& settings, QObject* parent)
+    : Connections(Setup{.settings = &settings}, parent)
 {
 }
 
@@ -86,6 +82,7 @@ Connections::Connections(Setup setup, QObject* parent)
     : QObject(parent)
     , m_setup(std::move(setup))
 {
+    Q_ASSERT(m_setup.settings);
     if (m_setup.messagesEndpoint.isEmpty())
         m_setup.messagesEndpoint = Brain::defaultMessagesEndpoint();
     load();

@@ -21,6 +21,7 @@ class SerialQueue;
 // copies it into the flat settings the chat engine reads (AIKeys). The store
 // also probes connections and keeps each one's last outcome. Main thread
 // only; key writes run on the key store's own queue.
+class Defaults;
 class Connections : public QObject {
     Q_OBJECT
 public:
@@ -38,9 +39,10 @@ public:
         std::function<qint64()> nowMs;
         int timeoutMs = 30'000;       // a provider's probe
         int serverTimeoutMs = 20'000; // the built-in service's probe
+        Defaults* settings = nullptr; // the program's; always given
     };
 
-    explicit Connections(QObject* parent = nullptr);
+    explicit Connections(Defaults& settings, QObject* parent = nullptr);
     explicit Connections(Setup setup, QObject* parent = nullptr);
     ~Connections() override;
 
@@ -87,11 +89,16 @@ public:
     // The key store's queue: keys are written there, off the main thread.
     static SerialQueue& keyQueue();
 
+    // The program's settings, where the list and the flat copy live.
+    Defaults& settings() const { return *m_setup.settings; }
+
 signals:
     // The list, the connection in use or the probes in flight changed.
     void changed();
 
 private:
+    QString setting(const char* key) const;
+    bool firstTime(const char* flag);
     void load();
     // `claudeKey`: the older version's single Claude key is in the key store.
     void migrate(bool claudeKey);

@@ -1,11 +1,9 @@
 #include "app/AppDelegate.h"
 
-#include "base/Features.h"
 #include "base/Lang.h"
 #include "base/UsageStats.h"
 #include "main/Hub.h"
 #include "main/LaunchDefaults.h"
-#include "main/LoginItem.h"
 #include "main/Sounds.h"
 #include "main/Timers.h"
 #include "main/Updater.h"
@@ -20,11 +18,9 @@
 #include "ai/Brain.h"
 #include "ai/Connections.h"
 #include "ai/views/AIShell.h"
-#include "automation/PresentMode.h"
 #include "automation/views/DeskShell.h"
 #include "clipboard/views/ClipboardShell.h"
 #include "belly/BellyShelf.h"
-#include "belly/BellyTime.h"
 #include "belly/Store.h"
 #include "platform/Paths.h"
 #include "belly/views/BellyShell.h"
@@ -32,12 +28,10 @@
 #include "convert/views/ClickRipple.h"
 #include "convert/views/ConvertShell.h"
 #include "convert/views/Hand.h"
-#include "daily/Companion.h"
 #include "daily/views/DailyShell.h"
 #include "looks/views/LooksShell.h"
 #include "mascot/views/Bubble.h"
 #include "mascot/views/MonsterView.h"
-#include "onboarding/views/GuidedTour.h"
 #include "onboarding/views/FeedbackShell.h"
 #include "onboarding/views/OnboardingShell.h"
 #include "platform/Defaults.h"
@@ -61,7 +55,6 @@
 #include <QMetaMethod>
 #include <QPointer>
 #include <QScreen>
-#include <QSessionManager>
 
 namespace K = LaunchDefaults;
 
@@ -90,16 +83,18 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
                                                       DesktopIcons::forSession(Paths::desktop()));
     m_stats = std::make_shared<UsageStats>(settings());
     m_store->setUsage(m_stats);
+    m_store->setSettings(&settings());
     m_bubble = std::make_unique<Bubble>();
     m_hub = std::make_unique<Hub>(m_parts.ai);
     // The chat engine, then the background engine.
     // Both follow the program's AI switch, not only the build's default.
     // One privacy shield for the whole program: its tokens must mean the
     // same to every engine, tool and page.
-    Privacy& shield = Privacy::shared();
+    m_shield = std::make_unique<Privacy>(&settings());
+    Privacy& shield = *m_shield;
     m_brain = std::make_unique<Brain>(shield, Brain::Setup{.ai = m_parts.ai, .timers = m_parts.timers.get()});
     m_helper = std::make_unique<Brain>(shield, Brain::Setup{.ai = m_parts.ai, .timers = m_parts.timers.get()});
-    m_links = std::make_unique<Connections>();
+    m_links = std::make_unique<Connections>(settings());
     m_system = std::make_unique<SystemWatch>();
     m_ripple = std::make_unique<ClickRipple>();
     m_hand = std::make_unique<Hand>();
@@ -236,22 +231,16 @@ void AppDelegate::launch()
     s.addLaunchStep(150, "languageObserver", [this] {
         connect(&settings(), &Defaults::changed, this, [this](const QString&) { languageCheck(); });
     });
-    // Logging out asks like the Quit item does, where the session lets us ask.
-    s.addLaunchStep(310, QString(), [this] {
-        connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
-            if (!m_store->files().isEmpty() && manager.allowsInteraction()) {
-                const Quitting::Reply reply = applicationShouldTerminate();
-                manager.release();
-                if (reply == Quitting::Reply::Cancel)
-                    manager.cancel();
-            }
-        });
-    });
 }
 
 MonsterView* AppDelegate::monster() const
 {
     return m_monster;
+}
+
+QMenu* AppDelegate::menu() const
+{
+    return m_menu;
 }
 
 HubPopover* AppDelegate::popover() const
@@ -268,8 +257,6 @@ const QList<MonsterState::Reaction>& AppDelegate::reactions() const
 {
     return m_shell->reactions();
 }
-
-// ---------------------------------------------------------------- launching
 
 void AppDelegate::applicationDidFinishLaunching()
 {
@@ -348,10 +335,7 @@ void AppDelegate::languageCheck()
     if (language == m_menuLanguage)
         return;
     buildMenu();
-    // Seam: the chat model translates its built-in modes here.
 }
-
-// ---------------------------------------------------------------- reopen and quit
 
 bool AppDelegate::applicationShouldHandleReopen()
 {
@@ -368,9 +352,6 @@ Quitting::Reply AppDelegate::applicationShouldTerminate()
 {
     return belly().shouldTerminate();
 }
-
-
-// ---------------------------------------------------------------- menu and settings bridge
 
 bool AppDelegate::handles(const QString& name) const
 {
@@ -407,11 +388,6 @@ void AppDelegate::buildMenu()
         m_menu->deleteLater();
     m_menu = menu;
     m_shell->setMenu(menu);
-}
-
-QMenu* AppDelegate::menu() const
-{
-    return m_menu;
 }
 
 bool AppDelegate::tutorialActive() const

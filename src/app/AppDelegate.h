@@ -42,6 +42,7 @@ class MonsterView;
 class OnboardingShell;
 class AIShell;
 class Opener;
+class Privacy;
 class PrivacyShell;
 class Prompter;
 class QAction;
@@ -165,6 +166,8 @@ private:
     std::shared_ptr<Store> m_store;
     std::unique_ptr<Bubble> m_bubble;
     std::unique_ptr<Hub> m_hub;
+    // The program's one privacy shield; outlives every engine and module.
+    std::unique_ptr<Privacy> m_shield;
     std::unique_ptr<Brain> m_brain;
     std::unique_ptr<Brain> m_helper;
     std::unique_ptr<Connections> m_links;

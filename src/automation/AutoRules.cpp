@@ -37,14 +37,14 @@ const QStringList& shotPrefixes()
     return prefixes;
 }
 
-bool screenshots()
+bool screenshots(const Defaults& settings)
 {
-    return Defaults::standard().boolean(QLatin1String(screenshotKey), false);
+    return screenshotSetting.read(settings);
 }
 
-bool installers()
+bool installers(const Defaults& settings)
 {
-    return Defaults::standard().boolean(QLatin1String(dmgKey), false);
+    return installerSetting.read(settings);
 }
 
 QString screenshotFolder()
@@ -86,9 +86,9 @@ RulePlan plan(const QStringList& files, bool screenshots, bool installers)
     return out;
 }
 
-RulePlan plan(const QStringList& files)
+RulePlan plan(const QStringList& files, const Defaults& settings)
 {
-    return plan(files, screenshots(), installers());
+    return plan(files, screenshots(settings), installers(settings));
 }
 
 } // namespace AutoRules

@@ -8,8 +8,8 @@
 #include <QStringList>
 
 // The two switchable automatic tidy rules: screenshots to a folder inside
-// Pictures, installers (the Downloads sweep's kinds) to Downloads. Reads settings afresh on every
-// call; safe off the main thread.
+// Pictures, installers (the Downloads sweep's kinds) to Downloads. Reads the
+// settings handed in afresh on every call; safe off the main thread.
 namespace AutoRules {
 
 inline constexpr const char* screenshotKey = "kuralEkranGoruntusu";
@@ -22,8 +22,8 @@ const QSet<QString>& shotExts();
 // Lower-case name beginnings of screenshots, in matching order.
 const QStringList& shotPrefixes();
 
-bool screenshots();
-bool installers();
+bool screenshots(const Defaults& settings);
+bool installers(const Defaults& settings);
 
 // Pictures/"Ekran Görüntüleri" (named in the UI language at call time).
 QString screenshotFolder();
@@ -34,6 +34,6 @@ bool isScreenshot(const QString& fileName);
 
 // At most one pair per file, in input order.
 RulePlan plan(const QStringList& files, bool screenshots, bool installers);
-RulePlan plan(const QStringList& files); // with the two settings
+RulePlan plan(const QStringList& files, const Defaults& settings); // with the two settings
 
 } // namespace AutoRules

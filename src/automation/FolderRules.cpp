@@ -53,43 +53,43 @@ const QList<Kind>& kinds()
 
 // A relative or empty path names no folder: the mover would resolve it
 // against whatever the working directory happens to be.
-std::optional<QString> folder(const QString& kindKey)
+std::optional<QString> folder(const Defaults& settings, const QString& kindKey)
 {
-    const std::optional<QString> stored = Defaults::standard().string(settingKey(kindKey));
+    const std::optional<QString> stored = settings.string(settingKey(kindKey));
     if (!stored || stored->isEmpty() || !QDir::isAbsolutePath(*stored))
         return std::nullopt;
     return QDir::cleanPath(*stored);
 }
 
-void set(const QString& kindKey, const std::optional<QString>& folder)
+void set(Defaults& settings, const QString& kindKey, const std::optional<QString>& folder)
 {
     if (folder)
-        Defaults::standard().set(settingKey(kindKey), QDir::cleanPath(*folder));
+        settings.set(settingKey(kindKey), QDir::cleanPath(*folder));
     else
-        Defaults::standard().remove(settingKey(kindKey));
+        settings.remove(settingKey(kindKey));
 }
 
-bool any()
+bool any(const Defaults& settings)
 {
     for (const Kind& kind : kinds()) {
-        if (folder(kind.key))
+        if (folder(settings, kind.key))
             return true;
     }
     return false;
 }
 
-void clearAll()
+void clearAll(Defaults& settings)
 {
     for (const Kind& kind : kinds())
-        set(kind.key, std::nullopt);
+        set(settings, kind.key, std::nullopt);
 }
 
-RulePlan plan(const QStringList& files)
+RulePlan plan(const Defaults& settings, const QStringList& files)
 {
     // One read of the settings per plan.
     QList<std::optional<QString>> folders;
     for (const Kind& kind : kinds())
-        folders.append(folder(kind.key));
+        folders.append(folder(settings, kind.key));
     RulePlan out;
     for (const QString& file : files) {
         const QString ext = lowerExtension(file);
@@ -119,9 +119,9 @@ bool intoOwnFolder(const PlannedMove& move)
     return !canonical.isEmpty() && QFileInfo(file.absolutePath()).canonicalFilePath() == canonical;
 }
 
-RulePlan everyMove(const QStringList& files)
+RulePlan everyMove(const Defaults& settings, const QStringList& files)
 {
-    RulePlan out = AutoRules::plan(files, AutoRules::screenshots(), AutoRules::installers());
+    RulePlan out = AutoRules::plan(files, settings);
     QSet<QString> placed;
     for (const PlannedMove& move : out)
         placed.insert(move.file);
@@ -130,34 +130,34 @@ RulePlan everyMove(const QStringList& files)
         if (!placed.contains(file))
             rest.append(file);
     }
-    out.append(plan(rest));
+    out.append(plan(settings, rest));
     return out;
 }
 
 } // namespace
 
-RulePlan tidyPlan(const QStringList& files)
+RulePlan tidyPlan(const Defaults& settings, const QStringList& files)
 {
-    RulePlan out = everyMove(files);
+    RulePlan out = everyMove(settings, files);
     out.removeIf(intoOwnFolder);
     return out;
 }
 
-bool staysInPlace(const QString& file)
+bool staysInPlace(const Defaults& settings, const QString& file)
 {
-    const RulePlan moves = everyMove({file});
+    const RulePlan moves = everyMove(settings, {file});
     return !moves.isEmpty() && intoOwnFolder(moves.first());
 }
 
-bool anyRuleOn()
+bool anyRuleOn(const Defaults& settings)
 {
-    return any() || AutoRules::screenshots() || AutoRules::installers();
+    return any(settings) || AutoRules::screenshots(settings) || AutoRules::installers(settings);
 }
 
-QString menuTitle(const Kind& kind)
+QString menuTitle(const Defaults& settings, const Kind& kind)
 {
     QString where;
-    if (const std::optional<QString> path = folder(kind.key)) {
+    if (const std::optional<QString> path = folder(settings, kind.key)) {
         const QString home = QDir::cleanPath(Paths::home());
         where = *path;
         if (where == home)
@@ -190,19 +190,19 @@ QString chosenLine(const Kind& kind, const QString& folder)
              QStringLiteral("Got it: \\(kind) now go to \\(folder)."), {L(kind.tr, kind.en), name});
 }
 
-PickResult pick(int index, Prompter& prompter)
+PickResult pick(Defaults& settings, int index, Prompter& prompter)
 {
     if (index < 0 || index >= kinds().size())
         return {};
     const Kind& kind = kinds().at(index);
-    if (folder(kind.key)) {
-        set(kind.key, std::nullopt);
+    if (folder(settings, kind.key)) {
+        set(settings, kind.key, std::nullopt);
         return {true, QString()};
     }
     const std::optional<QString> chosen = prompter.chooseFolder(chooserMessage(kind), Paths::home(), L("Seç", "Choose"));
     if (!chosen || chosen->isEmpty() || !QDir::isAbsolutePath(*chosen))
         return {};
-    set(kind.key, *chosen);
+    set(settings, kind.key, *chosen);
     return {true, chosenLine(kind, *chosen)};
 }
 

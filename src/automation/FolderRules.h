@@ -9,11 +9,12 @@
 
 #include <optional>
 
+class Defaults;
 class Prompter;
 
 // One destination folder per kind of file, chosen by the user; files of a kind
-// without a folder are eaten into the belly as usual. Reads settings afresh on
-// every call; safe off the main thread.
+// without a folder are eaten into the belly as usual. Reads the settings handed
+// in afresh on every call; safe off the main thread.
 namespace FolderRules {
 
 inline constexpr const char* keyPrefix = "klasorKurali.";
@@ -29,28 +30,28 @@ struct Kind {
 const QList<Kind>& kinds();
 
 // The stored folder of a kind, whether or not it exists; nothing when none.
-std::optional<QString> folder(const QString& kindKey);
+std::optional<QString> folder(const Defaults& settings, const QString& kindKey);
 // Stores the folder's path, or removes the rule when `folder` is absent.
-void set(const QString& kindKey, const std::optional<QString>& folder);
+void set(Defaults& settings, const QString& kindKey, const std::optional<QString>& folder);
 // True when at least one kind has a folder.
-bool any();
+bool any(const Defaults& settings);
 // Removes every folder rule; the automatic rules and the schedule stay.
-void clearAll();
+void clearAll(Defaults& settings);
 
 // Files whose kind has a folder, in input order.
-RulePlan plan(const QStringList& files);
+RulePlan plan(const Defaults& settings, const QStringList& files);
 // The automatic rules' plan followed by the folder rules' plan of the files
 // the automatic rules left; no file stands twice. A file already in its
 // rule's folder has no move: moving it there again would only rename it.
-RulePlan tidyPlan(const QStringList& files);
+RulePlan tidyPlan(const Defaults& settings, const QStringList& files);
 // True when a rule sends `file` to the folder it is already in; the tidy
 // then leaves it where it is instead of eating it.
-bool staysInPlace(const QString& file);
+bool staysInPlace(const Defaults& settings, const QString& file);
 // True when any rule of either set is on.
-bool anyRuleOn();
+bool anyRuleOn(const Defaults& settings);
 
 // The Tools menu's row for a kind: "PDFs  →  ~/Belgeler" or the belly.
-QString menuTitle(const Kind& kind);
+QString menuTitle(const Defaults& settings, const Kind& kind);
 // The folder chooser's question for a kind, and the line said once a folder
 // was chosen ("Got it: PDFs now go to Documents.").
 QString chooserMessage(const Kind& kind);
@@ -64,6 +65,6 @@ struct PickResult {
     bool changed = false;
     QString line;
 };
-PickResult pick(int index, Prompter& prompter);
+PickResult pick(Defaults& settings, int index, Prompter& prompter);
 
 } // namespace FolderRules

@@ -19,31 +19,31 @@ int weekdayOf(const QDate& date)
 
 namespace ScheduledCleanup {
 
-bool on()
+bool on(const Defaults& settings)
 {
-    return Defaults::standard().boolean(QLatin1String(onKey), false);
+    return onSetting.read(settings);
 }
 
-bool weekly()
+bool weekly(const Defaults& settings)
 {
-    return Defaults::standard().boolean(QLatin1String(weeklyKey), false);
+    return weeklySetting.read(settings);
 }
 
-int weekday()
+int weekday(const Defaults& settings)
 {
-    const std::optional<qint64> day = Defaults::standard().integer(QLatin1String(weekdayKey));
-    return day && *day >= 1 && *day <= 7 ? int(*day) : 6;
+    const std::optional<qint64> day = settings.integer(weekdaySetting.name());
+    return day && *day >= 1 && *day <= 7 ? int(*day) : weekdaySetting.fallback;
 }
 
-int minute()
+int minute(const Defaults& settings)
 {
-    const std::optional<qint64> stored = Defaults::standard().integer(QLatin1String(minuteKey));
-    return stored ? int(std::clamp<qint64>(*stored, 0, 1439)) : 1080;
+    const std::optional<qint64> stored = settings.integer(minuteSetting.name());
+    return stored ? int(std::clamp<qint64>(*stored, 0, 1439)) : minuteSetting.fallback;
 }
 
-std::optional<QDateTime> lastRun()
+std::optional<QDateTime> lastRun(const Defaults& settings)
 {
-    const std::optional<double> seconds = Defaults::standard().number(QLatin1String(lastKey));
+    const std::optional<double> seconds = settings.number(QLatin1String(lastKey));
     if (!seconds || !std::isfinite(*seconds))
         return std::nullopt;
     return QDateTime::fromMSecsSinceEpoch(qint64(*seconds * 1000.0) + kReferenceMs, Qt::UTC);
@@ -63,16 +63,17 @@ bool due(const QDateTime& now, const std::optional<QDateTime>& last, bool weekly
     return last->toTimeZone(zone).date() != here.date();
 }
 
-bool isDue(const QDateTime& now)
+bool isDue(const Defaults& settings, const QDateTime& now)
 {
-    if (!on())
+    if (!on(settings))
         return false;
-    return due(now, lastRun(), weekly(), weekday(), minute(), QTimeZone::systemTimeZone());
+    return due(now, lastRun(settings), weekly(settings), weekday(settings), minute(settings),
+               QTimeZone::systemTimeZone());
 }
 
-void markRan(const QDateTime& now)
+void markRan(Defaults& settings, const QDateTime& now)
 {
-    Defaults::standard().set(QLatin1String(lastKey), double(now.toMSecsSinceEpoch() - kReferenceMs) / 1000.0);
+    settings.set(QLatin1String(lastKey), double(now.toMSecsSinceEpoch() - kReferenceMs) / 1000.0);
 }
 
 } // namespace ScheduledCleanup

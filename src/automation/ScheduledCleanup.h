@@ -7,8 +7,8 @@
 
 #include <optional>
 
-// The daily or weekly desktop tidy at a chosen minute of the day. Settings
-// are read afresh on every call.
+// The daily or weekly desktop tidy at a chosen minute of the day. The settings
+// handed in are read afresh on every call.
 namespace ScheduledCleanup {
 
 inline constexpr const char* onKey = "zamanliTemizlik";
@@ -22,11 +22,11 @@ inline constexpr Setting<bool> weeklySetting{weeklyKey, false};
 inline constexpr Setting<int> weekdaySetting{weekdayKey, 6};
 inline constexpr Setting<int> minuteSetting{minuteKey, 1080};
 
-bool on();
-bool weekly();
-int weekday(); // 6 when absent or outside 1…7
-int minute();  // 1080 when absent; clamped to 0…1439
-std::optional<QDateTime> lastRun();
+bool on(const Defaults& settings);
+bool weekly(const Defaults& settings);
+int weekday(const Defaults& settings); // the default when outside 1…7
+int minute(const Defaults& settings);  // clamped to 0…1439
+std::optional<QDateTime> lastRun(const Defaults& settings);
 
 // Pure: due from `minute` until the end of the day (of `weekday` when weekly),
 // once per calendar day of `zone`.
@@ -34,7 +34,7 @@ bool due(const QDateTime& now, const std::optional<QDateTime>& last, bool weekly
          int minute, const QTimeZone& zone = QTimeZone::systemTimeZone());
 
 // With the stored settings and the local time zone; false while off.
-bool isDue(const QDateTime& now);
-void markRan(const QDateTime& now);
+bool isDue(const Defaults& settings, const QDateTime& now);
+void markRan(Defaults& settings, const QDateTime& now);
 
 } // namespace ScheduledCleanup

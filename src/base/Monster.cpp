@@ -21,9 +21,9 @@ QString boundedName(const QString& name)
     return cut;
 }
 
-QString name()
+QString name(const Defaults& settings)
 {
-    const QString stored = Defaults::standard().string(QString::fromLatin1(nameKey), QString());
+    const QString stored = settings.string(QString::fromLatin1(nameKey), QString());
     qsizetype begin = 0;
     qsizetype end = stored.size();
     while (begin < end && isBlank(stored.at(begin)))

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class Defaults;
+
 namespace Monster {
 inline constexpr const char* nameKey = "zumbakAdi";
 // The product's name, also the monster's when the user gave it none.
@@ -10,8 +12,9 @@ inline constexpr const char* productName = "Nomlet";
 // stored one longer than this is cut, whole characters only.
 inline constexpr qsizetype kMaxNameLength = 40;
 QString boundedName(const QString& name);
-// The user's name for the monster, trimmed and bounded; "Nomlet" when empty.
-QString name();
+// The user's name for the monster in `settings`, trimmed and bounded;
+// "Nomlet" when empty.
+QString name(const Defaults& settings);
 
 // Turkish case endings, written after an apostrophe as they are after a
 // proper name: in harmony with the name's last vowel, with a buffer

@@ -82,6 +82,7 @@ Store::~Store()
 void Store::startUp(const std::optional<QString>& baseDir, const std::optional<QString>& cloudBelly,
                     const std::optional<QString>& desktop)
 {
+    m_statusFile = !baseDir.has_value();
     m_base = standardize(baseDir.value_or(Paths::dataDir()));
     m_belly = m_base + "/Karin";
     m_desktop = standardize(desktop.value_or(Paths::desktop()));
@@ -249,7 +250,8 @@ void Store::addFile(const EatenFile& file)
 void Store::save()
 {
     writeAtomic(saveURL(), BellyJson::array(m_files));
-    writeAtomic(m_base + "/durum.txt", report().toUtf8());
+    if (m_statusFile)
+        writeAtomic(m_base + "/durum.txt", report().toUtf8());
 }
 
 void Store::record(const QString& kind, const QList<EatenFile>& records)

@@ -24,6 +24,7 @@
 #include <optional>
 #include <QPair>
 
+class Defaults;
 class UsageStats;
 class QTimer;
 
@@ -67,6 +68,9 @@ public:
     QString logURL() const { return m_base + "/olaylar.log"; }
     // Where eating and spitting are counted; unset, they are not.
     void setUsage(std::shared_ptr<UsageStats> usage) { m_usage = std::move(usage); }
+    // Where a saved layout lives; unset, none is saved or restored. Before
+    // the store is used.
+    void setSettings(Defaults* settings) { m_settings = settings; }
 
     // Records and files.
     void save();
@@ -185,6 +189,9 @@ private:
     void removeHandled(const QSet<QString>& ids);
     void reportStuck(const QList<EatenFile>& records, const QHash<QString, QString>& failed);
 
+    // "durum.txt", the status a user reads, is kept only in the program's own
+    // data folder, not in a store made elsewhere (the self test's).
+    bool m_statusFile = false;
     QString m_base;
     QString m_belly;
     QString m_cloud;
@@ -202,6 +209,7 @@ private:
     QHash<QString, QPair<int, int>> m_positionCache; // NFC name -> (x, y)
 
     std::shared_ptr<DesktopIcons> m_icons;
+    Defaults* m_settings = nullptr;
     std::shared_ptr<UsageStats> m_usage;
     QTimer* m_refreshTimer = nullptr;
     std::unique_ptr<SerialQueue> m_finder;

@@ -139,7 +139,7 @@ void Store::restoreDesktopPositions(const QList<Triple>& triples, bool wait)
 
 std::optional<QDateTime> Store::savedLayoutDate() const
 {
-    const auto seconds = Defaults::standard().number(QString::fromLatin1(layoutDateKey));
+    const auto seconds = m_settings ? m_settings->number(QString::fromLatin1(layoutDateKey)) : std::nullopt;
     if (!seconds)
         return std::nullopt;
     return BellyTime::toDate(*seconds);
@@ -147,7 +147,7 @@ std::optional<QDateTime> Store::savedLayoutDate() const
 
 void Store::saveLayout(std::function<void(int)> done)
 {
-    if (!m_icons->available()) {
+    if (!m_settings || !m_icons->available()) {
         if (done)
             done(0);
         return;
@@ -163,8 +163,8 @@ void Store::saveLayout(std::function<void(int)> done)
         for (auto it = snapshot.begin(); it != snapshot.end(); ++it)
             list.append(QJsonArray{it.key(), QString::number(it.value().first), QString::number(it.value().second)});
         if (!list.isEmpty()) {
-            Defaults::standard().set(QString::fromLatin1(layoutKey), list);
-            Defaults::standard().set(QString::fromLatin1(layoutDateKey), BellyTime::now());
+            m_settings->set(QString::fromLatin1(layoutKey), list);
+            m_settings->set(QString::fromLatin1(layoutDateKey), BellyTime::now());
         }
         const int count = int(list.size());
         publish([done, count] {
@@ -176,7 +176,7 @@ void Store::saveLayout(std::function<void(int)> done)
 
 void Store::restoreLayout(std::function<void(int)> done)
 {
-    const auto stored = Defaults::standard().array(QString::fromLatin1(layoutKey));
+    const auto stored = m_settings ? m_settings->array(QString::fromLatin1(layoutKey)) : std::nullopt;
     bool shaped = stored.has_value();
     if (stored) {
         for (const QJsonValue& entry : *stored) {

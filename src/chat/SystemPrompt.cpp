@@ -237,7 +237,7 @@ SystemPrompt::Inputs SystemPrompt::gather(const Defaults& settings, const Care& 
                                           const QList<Mode>& modes, const QDateTime& now, bool hasWebSearch)
 {
     Inputs in;
-    in.monsterName = Monster::name();
+    in.monsterName = Monster::name(settings);
     in.userName = Blanks::trim(settings.string(QLatin1String(LaunchDefaults::userNameKey)).value_or(QString()));
     in.nameAsked = settings.boolean(QLatin1String(nameAskedKey), false);
     in.today = care.day(now);

@@ -57,9 +57,9 @@ Rules rulesTick(const QDateTime& now, const Defaults& settings, bool scripted, b
 {
     if (scripted || busy)
         return Rules::nothing;
-    if (ScheduledCleanup::isDue(now))
+    if (ScheduledCleanup::isDue(settings, now))
         return Rules::scheduledTidy;
-    if (!AutoRules::screenshots() && !AutoRules::installers())
+    if (!AutoRules::screenshots(settings) && !AutoRules::installers(settings))
         return Rules::nothing;
     const std::optional<QDateTime> last = storedDate(settings, DailyKeys::rulesLastKey);
     if (last && Days::date(*last) >= Days::date(now))

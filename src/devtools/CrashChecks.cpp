@@ -51,7 +51,7 @@ QString SelfTestChecks::crashFixture(const QString& home)
 void SelfTestChecks::crashReport(SelfTest& test)
 {
     const QString home = QDir::cleanPath(Paths::home());
-    const Privacy shield(&Defaults::standard());
+    const Privacy shield(&test.settings());
     const QString digest = CrashReporter::summarize(crashFixture(home), shield);
     test.check(digest.contains("SIGSEGV") && digest.contains(QLatin1String(kCrashSymbol)) && !digest.contains(home)
                    && !digest.contains("4111"),

@@ -45,13 +45,13 @@ void SelfTestChecks::downloadsSweep(SelfTest& test)
 void SelfTestChecks::folderRules(SelfTest& test)
 {
     // The rule the settings held for PDFs goes back afterwards.
-    const SelfTest::KeptSetting pdfRule(QLatin1String(FolderRules::keyPrefix) + "pdf");
+    const SelfTest::KeptSetting pdfRule(test.settings(), QLatin1String(FolderRules::keyPrefix) + "pdf");
 
-    FolderRules::set("pdf", test.testRoot() + "/PDFler");
-    const RulePlan plan = FolderRules::plan({"/x/a.pdf", "/x/b.png"});
+    FolderRules::set(test.settings(), "pdf", test.testRoot() + "/PDFler");
+    const RulePlan plan = FolderRules::plan(test.settings(), {"/x/a.pdf", "/x/b.png"});
     test.check(plan.size() == 1 && Paths::lastComponent(plan.first().file) == "a.pdf",
                "Klasör kuralı: yalnızca kurala uyan dosya taşınır");
-    FolderRules::set("pdf", std::nullopt);
+    FolderRules::set(test.settings(), "pdf", std::nullopt);
 }
 
 void SelfTestChecks::autoRules(SelfTest& test)

@@ -10,8 +10,8 @@ void SelfTestChecks::languages(SelfTest& test)
 
     QString c1, s1, c2, c3;
     {
-        const SelfTest::KeptSetting language(Lang::key);
-        Defaults& settings = Defaults::standard();
+        const SelfTest::KeptSetting language(test.settings(), Lang::key);
+        Defaults& settings = test.settings();
         settings.set(Lang::key, QStringLiteral("es"));
         c1 = closeProbe();
         s1 = spitProbe();

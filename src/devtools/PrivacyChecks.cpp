@@ -54,7 +54,7 @@ ProcessRunner::Result runSandboxed(const Safety::ShellCommand& command)
 
 void SelfTestChecks::privacy(SelfTest& test)
 {
-    Privacy& shield = Privacy::shared();
+    Privacy shield(&test.settings());
     const bool savedEnabled = shield.enabled();
     const QStringList savedFolders = shield.folders();
     const QMap<QString, double> savedUnlocked = shield.unlocked();
@@ -243,9 +243,10 @@ void SelfTestChecks::sandbox(SelfTest& test)
         "chmod 000 '" + p + "'",
     };
 
+    const QStringList protectedFolders = Privacy(&test.settings()).folders();
     int survived = 0;
     for (const QString& attempt : attempts) {
-        const std::optional<Safety::ShellCommand> command = Safety::sandboxedShell(attempt);
+        const std::optional<Safety::ShellCommand> command = Safety::sandboxedShell(attempt, protectedFolders);
         if (!command)
             break;
         (void)runSandboxed(*command);
@@ -255,7 +256,7 @@ void SelfTestChecks::sandbox(SelfTest& test)
             ++survived;
     }
 
-    test.check(Safety::sandboxedShell("true").has_value(), "Kum havuzu: Linux güvenli komut ortamı (bubblewrap) kullanılabiliyor");
+    test.check(Safety::sandboxedShell("true", protectedFolders).has_value(), "Kum havuzu: Linux güvenli komut ortamı (bubblewrap) kullanılabiliyor");
     test.check(survived == int(attempts.size()),
                "Kum havuzu: " + QString::number(attempts.size())
                    + " gizli silme ve üstüne yazma denemesinin hiçbiri dosyayı silemedi ya da bozamadı ("
@@ -265,7 +266,8 @@ void SelfTestChecks::sandbox(SelfTest& test)
     // A file of the command's own in its /tmp.
     const QString scratchName = "nomlet-kumhavuzu-" + QUuid::createUuid().toString(QUuid::WithoutBraces);
     const std::optional<Safety::ShellCommand> remove = Safety::sandboxedShell(
-        "echo x > '/tmp/" + scratchName + "' && rm -f '/tmp/" + scratchName + "' && ! test -e '/tmp/" + scratchName + "'");
+        "echo x > '/tmp/" + scratchName + "' && rm -f '/tmp/" + scratchName + "' && ! test -e '/tmp/" + scratchName + "'",
+        protectedFolders);
     const bool removed = remove && runSandboxed(*remove).ok();
     test.check(removed,
                "Kum havuzu: geçici klasördeki kendi dosyalarını silebiliyor (normal komutlar bozulmuyor)");

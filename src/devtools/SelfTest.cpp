@@ -102,7 +102,8 @@ std::vector<SelfTest::Group> SelfTest::groups()
 }
 
 SelfTest::SelfTest(const QString& documentsDir, const QDateTime& now)
-    : m_documents(documentsDir)
+    : m_settings(&Defaults::standard())
+    , m_documents(documentsDir)
     , m_now(now)
     , m_stamp(now.toLocalTime().toString("yyyyMMdd-HHmmss"))
     , m_root(documentsDir + "/Nomlet Güvenlik Testi " + m_stamp)
@@ -116,7 +117,7 @@ int SelfTest::run(const std::vector<Group>& groups)
 
     // The test runs beside a live instance: it must never read or change the
     // user's settings, so it gets a throw-away file inside the test root.
-    Defaults& settings = Defaults::standard();
+    Defaults& settings = *m_settings;
     const QString userSettings = settings.file();
     settings.useFile(m_root + "/ayarlar.json");
 
@@ -145,18 +146,19 @@ int SelfTest::run(const std::vector<Group>& groups)
     return m_failures > 0 ? 1 : 0;
 }
 
-SelfTest::KeptSetting::KeptSetting(const QString& key)
-    : m_key(key)
-    , m_saved(Defaults::standard().isStored(key) ? Defaults::standard().value(key) : QJsonValue(QJsonValue::Undefined))
+SelfTest::KeptSetting::KeptSetting(Defaults& settings, const QString& key)
+    : m_settings(settings)
+    , m_key(key)
+    , m_saved(settings.isStored(key) ? settings.value(key) : QJsonValue(QJsonValue::Undefined))
 {
 }
 
 SelfTest::KeptSetting::~KeptSetting()
 {
     if (m_saved.isUndefined())
-        Defaults::standard().remove(m_key);
+        m_settings.remove(m_key);
     else
-        Defaults::standard().set(m_key, m_saved);
+        m_settings.set(m_key, m_saved);
 }
 
 void SelfTest::check(bool passed, const QString& name)

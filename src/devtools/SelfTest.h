@@ -15,6 +15,8 @@
 // drives the real components on throw-away folders in Documents, records one
 // line per check, writes "guvenlik-testi.txt" and ends the process with 0
 // when every check passed and 1 otherwise.
+class Defaults;
+
 class SelfTest {
 public:
     static constexpr const char* kSwitch = "--guvenlik-testi";
@@ -27,12 +29,13 @@ public:
     // and puts it back when it goes, whatever the checks set meanwhile.
     class KeptSetting {
     public:
-        explicit KeptSetting(const QString& key);
+        KeptSetting(Defaults& settings, const QString& key);
         ~KeptSetting();
         KeptSetting(const KeptSetting&) = delete;
         KeptSetting& operator=(const KeptSetting&) = delete;
 
     private:
+        Defaults& m_settings;
         QString m_key;
         QJsonValue m_saved;
     };
@@ -57,6 +60,10 @@ public:
     int run(const std::vector<Group>& groups);
 
     void check(bool passed, const QString& name);
+
+    // The program's settings, read once here and handed to the groups; a
+    // throw-away file while the groups run.
+    Defaults& settings() const { return *m_settings; }
 
     // Folders of the run.
     QString testRoot() const { return m_root; }
@@ -84,6 +91,7 @@ public:
     QString reportFile() const;
 
 private:
+    Defaults* m_settings;
     QString m_documents;
     QDateTime m_now;
     QString m_stamp;

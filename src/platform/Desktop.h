@@ -33,7 +33,8 @@ struct Desktop {
     std::shared_ptr<WindowShape> shape;
     std::shared_ptr<PointerControl> pointerControl;
 
-    // The Linux layers of this session. On the main thread, once the
-    // application object exists: the clipboard counts changes from then on.
-    static Desktop session();
+    // The Linux layers of this session, with the program's `settings`. On the
+    // main thread, once the application object exists: the clipboard counts
+    // changes from then on.
+    static Desktop session(const Defaults& settings);
 };

@@ -129,8 +129,9 @@ bool isDesktop(const QString& desktops, const char* name)
 
 } // namespace
 
-XdgScreenshotFolder::XdgScreenshotFolder(QString desktop)
+XdgScreenshotFolder::XdgScreenshotFolder(QString desktop, const Defaults* settings)
     : m_desktop(desktop.isEmpty() ? qEnvironmentVariable("XDG_CURRENT_DESKTOP") : std::move(desktop))
+    , m_settings(settings)
 {
 }
 
@@ -163,8 +164,10 @@ bool XdgScreenshotFolder::available() const
 
 QString XdgScreenshotFolder::folder() const
 {
-    if (const std::optional<QString> chosen = localFolder(Defaults::standard().string(overrideKey, QString())))
-        return *chosen;
+    if (m_settings) {
+        if (const std::optional<QString> chosen = localFolder(m_settings->string(overrideKey, QString())))
+            return *chosen;
+    }
     if (const std::optional<Choice> tool = toolChoice())
         return tool->folder;
     const QString pictures = Paths::pictures();

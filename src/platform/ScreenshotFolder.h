@@ -4,6 +4,8 @@
 
 #include <optional>
 
+class Defaults;
+
 // The folder where this desktop saves new screenshots, and the name its
 // tool gives them where the user chose one. Screenshots carry no mark on
 // Linux desktops, so they are known by their names.
@@ -25,7 +27,7 @@ public:
     virtual std::optional<QString> namePrefix() const = 0;
 };
 
-// In order: the override above; the desktop's own tool (GNOME Shell's
+// In order: the override above, read from the settings handed in; the desktop's own tool (GNOME Shell's
 // "Screenshots" folder in the session's language, unless gnome-screenshot
 // was given a folder; Spectacle on KDE; xfce4-screenshooter on Xfce; on
 // other desktops the first of them that names a folder); Pictures/Screenshots
@@ -33,8 +35,9 @@ public:
 // settings are read as data, never through a shell. Read at each call.
 class XdgScreenshotFolder : public ScreenshotFolder {
 public:
-    // `desktop` as in XDG_CURRENT_DESKTOP; empty: read from there.
-    explicit XdgScreenshotFolder(QString desktop = {});
+    // `desktop` as in XDG_CURRENT_DESKTOP; empty: read from there. Without
+    // `settings` there is no override.
+    explicit XdgScreenshotFolder(QString desktop = {}, const Defaults* settings = nullptr);
 
     bool available() const override;
     QString folder() const override;
@@ -48,4 +51,5 @@ private:
     std::optional<Choice> toolChoice() const;
 
     QString m_desktop;
+    const Defaults* m_settings;
 };

@@ -70,12 +70,6 @@ std::optional<Privacy::Finding> textFinding(const QByteArray& bytes)
 
 } // namespace
 
-Privacy& Privacy::shared()
-{
-    static Privacy instance(&Defaults::standard());
-    return instance;
-}
-
 Privacy::Privacy(Defaults* settings)
     : m_defaults(settings)
 {

@@ -81,8 +81,6 @@ public:
     // Given a path inside the belly, the path the item was eaten from.
     using OriginalLookup = std::function<std::optional<QString>(const QString& path)>;
 
-    static Privacy& shared();
-
     // A shield on its own token table and cache, over `settings`.
     explicit Privacy(Defaults* settings);
     Privacy(const Privacy&) = delete;

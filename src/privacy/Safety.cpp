@@ -2,7 +2,6 @@
 
 #include "platform/Paths.h"
 #include "platform/ProcessRunner.h"
-#include "privacy/Privacy.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -375,11 +374,6 @@ std::optional<ShellCommand> sandboxedShell(const QString& command, const QString
         args << "--unsetenv" << variable;
     args << "--chdir" << (homeHidden ? QStringLiteral("/") : home) << "--" << shell << "-lc" << command;
     return ShellCommand{tool, args};
-}
-
-std::optional<ShellCommand> sandboxedShell(const QString& command)
-{
-    return sandboxedShell(command, Privacy::shared().folders());
 }
 
 } // namespace Safety

@@ -48,6 +48,5 @@ inline constexpr qint64 kTmpBytes = 256 * 1024 * 1024;
 // not available: then the command must not run at all. `protectedFolders`
 // are the shield's.
 std::optional<ShellCommand> sandboxedShell(const QString& command, const QStringList& protectedFolders);
-std::optional<ShellCommand> sandboxedShell(const QString& command);
 
 } // namespace Safety

@@ -26,9 +26,6 @@ const QString kOutside = QStringLiteral("Yol ev klasörünün dışında ya da g
 PowerTools::PowerTools(Hands hands)
     : m_hands(std::move(hands))
 {
-    sandbox = [privacy = m_hands.privacy](const QString& command) {
-        return Safety::sandboxedShell(command, privacy ? privacy->folders() : QStringList());
-    };
 }
 
 bool PowerTools::powerOn() const
@@ -85,7 +82,9 @@ void PowerTools::runCommand(const QJsonObject& arguments, const Reply& reply)
         return reply({QStringLiteral("Kullanıcı bu komuta izin vermedi. Aynı komutu yeniden deneme; ne yapmak "
                                      "istediğini sor ya da başka bir yol öner."),
                       {}});
-    const std::optional<Safety::ShellCommand> shell = sandbox ? sandbox(command) : std::nullopt;
+    const std::optional<Safety::ShellCommand> shell =
+        sandbox ? sandbox(command)
+                : Safety::sandboxedShell(command, m_hands.privacy ? m_hands.privacy->folders() : QStringList());
     if (!shell || !m_hands.run) {
         log("KUM HAVUZU YOK, komut calistirilmadi: " + command);
         return reply({QStringLiteral("Bu Mac'te güvenli komut ortamı kurulamadı, bu yüzden komutu çalıştırmadım. "

@@ -56,8 +56,8 @@ public:
     QString listFolder(const QJsonObject& arguments);
     BrainOutput readFile(const QJsonObject& arguments);
 
-    // The sandbox's invocation of a command, hiding the shield's folders; the
-    // real one unless a test stands in for a machine without it.
+    // The sandbox's invocation of a command; unset, the real one over the
+    // shield's folders. A test stands in for a machine without it.
     std::function<std::optional<Safety::ShellCommand>(const QString& command)> sandbox;
 
 private:

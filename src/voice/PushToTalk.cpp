@@ -107,7 +107,8 @@ void PushToTalk::finished(const QString& sentence)
     if (m_hooks.invisible()) {
         m_hooks.hideBubble();
         m_hooks.becomeVisible();
-        const QString rest = withoutName(text, Monster::name());
+        const QString rest = withoutName(
+            text, m_hooks.settings ? Monster::name(*m_hooks.settings) : QString::fromLatin1(Monster::productName));
         // Calling the monster back was the whole request.
         if (rest.size() > 3)
             m_hooks.later(1200, [self = QPointer<PushToTalk>(this), rest] {

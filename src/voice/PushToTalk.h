@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class Defaults;
 class Recogniser;
 
 // Hold to talk: while the key or the mouse is held the monster listens and
@@ -33,6 +34,8 @@ public:
         std::function<void(const QString& sentence)> handle;
         // Runs `fn` after `ms` on the main thread.
         std::function<void(int ms, std::function<void()> fn)> later;
+        // The program's settings, for the monster's name; none: the product's.
+        const Defaults* settings = nullptr;
     };
 
     // Without a listener a press only says when the language has no model;

@@ -45,6 +45,7 @@ protected:
     {
         Connections::Setup setup;
         setup.ai = true;
+        setup.settings = &Defaults::standard();
         auto made = std::make_unique<Connections>(setup);
         EXPECT_TRUE(waitFor([&] { return !made->migrating(); }, 15000));
         return made;
@@ -296,6 +297,7 @@ TEST_F(ConnectionStore, ALockedKeyringNeverHoldsUpTheStart)
     for (const bool ai : {false, true}) {
         Connections::Setup setup;
         setup.ai = ai;
+        setup.settings = &Defaults::standard();
         QElapsedTimer clock;
         clock.start();
         auto links = std::make_unique<Connections>(setup);

@@ -31,6 +31,7 @@ protected:
     {
         Connections::Setup setup;
         setup.ai = ai;
+        setup.settings = &Defaults::standard();
         setup.messagesEndpoint = fake.url(QStringLiteral("/v1/messages"));
         setup.timeoutMs = timeoutMs;
         setup.serverTimeoutMs = timeoutMs;

@@ -70,12 +70,12 @@ TEST_F(TidyRules, AutomaticPlanPairsScreenshotsAndInstallers)
     EXPECT_EQ(AutoRules::plan(files, false, true), installers);
 
     // The settings decide when no flags are given; absent reads as off.
-    EXPECT_TRUE(AutoRules::plan(files).isEmpty());
+    EXPECT_TRUE(AutoRules::plan(files, Defaults::standard()).isEmpty());
     Defaults::standard().set(QLatin1String(AutoRules::screenshotKey), true);
-    EXPECT_EQ(AutoRules::plan(files), (RulePlan{{shot, shots()}}));
+    EXPECT_EQ(AutoRules::plan(files, Defaults::standard()), (RulePlan{{shot, shots()}}));
     // A file already inside its destination is planned all the same.
     const QString inside = home.write(QStringLiteral("Pictures/Screenshots/Screenshot 2.png"), "x");
-    EXPECT_EQ(AutoRules::plan({inside}), (RulePlan{{inside, shots()}}));
+    EXPECT_EQ(AutoRules::plan({inside}, Defaults::standard()), (RulePlan{{inside, shots()}}));
 }
 
 TEST_F(TidyRules, ScreenshotFolderFollowsTheLanguageOfEachPlan)
@@ -90,37 +90,37 @@ TEST_F(TidyRules, ScreenshotFolderFollowsTheLanguageOfEachPlan)
 TEST_F(TidyRules, FolderRulesPlanByKind)
 {
     const QString target = home.documents() + QStringLiteral("/PDF");
-    FolderRules::set(QStringLiteral("pdf"), target);
+    FolderRules::set(Defaults::standard(), QStringLiteral("pdf"), target);
     const QString pdf = onDesk(QStringLiteral("a.PDF"));
     const QString png = onDesk(QStringLiteral("b.png"));
     const QString bare = onDesk(QStringLiteral("README"));
     const QString odd = onDesk(QStringLiteral("c.xyz"));
-    EXPECT_EQ(FolderRules::plan({pdf, png, bare, odd}), (RulePlan{{pdf, target}}));
+    EXPECT_EQ(FolderRules::plan(Defaults::standard(), {pdf, png, bare, odd}), (RulePlan{{pdf, target}}));
 
     // Packages are folders with an extension and go by it; plain folders do not.
     const QString slides = home.desktop() + QStringLiteral("/Deck.key");
     const QString plain = home.desktop() + QStringLiteral("/stuff");
     ASSERT_TRUE(QDir().mkpath(slides) && QDir().mkpath(plain));
     const QString sunum = home.root() + QStringLiteral("/Sunumlar");
-    FolderRules::set(QStringLiteral("sunum"), sunum);
-    EXPECT_EQ(FolderRules::plan({slides + QLatin1Char('/'), plain}), (RulePlan{{slides + QLatin1Char('/'), sunum}}));
+    FolderRules::set(Defaults::standard(), QStringLiteral("sunum"), sunum);
+    EXPECT_EQ(FolderRules::plan(Defaults::standard(), {slides + QLatin1Char('/'), plain}), (RulePlan{{slides + QLatin1Char('/'), sunum}}));
 
     // A folder that does not exist still counts; the mover makes it.
     EXPECT_FALSE(QDir(target).exists());
-    EXPECT_EQ(FolderRules::folder(QStringLiteral("pdf")), target);
-    EXPECT_EQ(FolderRules::folder(QStringLiteral("gorsel")), std::nullopt);
+    EXPECT_EQ(FolderRules::folder(Defaults::standard(), QStringLiteral("pdf")), target);
+    EXPECT_EQ(FolderRules::folder(Defaults::standard(), QStringLiteral("gorsel")), std::nullopt);
 }
 
 TEST_F(TidyRules, TidyPlanLetsAutomaticRulesWinWithoutDuplicates)
 {
     const QString images = home.root() + QStringLiteral("/Resimler");
-    FolderRules::set(QStringLiteral("gorsel"), images);
+    FolderRules::set(Defaults::standard(), QStringLiteral("gorsel"), images);
     const QString shot = onDesk(QStringLiteral("Screenshot 1.png"));
     const QString holiday = onDesk(QStringLiteral("holiday.png"));
 
-    EXPECT_EQ(FolderRules::tidyPlan({shot, holiday}), (RulePlan{{shot, images}, {holiday, images}}));
+    EXPECT_EQ(FolderRules::tidyPlan(Defaults::standard(), {shot, holiday}), (RulePlan{{shot, images}, {holiday, images}}));
     Defaults::standard().set(QLatin1String(AutoRules::screenshotKey), true);
-    EXPECT_EQ(FolderRules::tidyPlan({holiday, shot}), (RulePlan{{shot, shots()}, {holiday, images}}));
+    EXPECT_EQ(FolderRules::tidyPlan(Defaults::standard(), {holiday, shot}), (RulePlan{{shot, shots()}, {holiday, images}}));
 }
 
 // A file already in its rule's folder has no move, whichever way the folder
@@ -130,59 +130,59 @@ TEST_F(TidyRules, AFileInItsRulesFolderStaysInPlace)
     const QString report = onDesk(QStringLiteral("rapor.pdf"));
     const QString elsewhere = home.documents() + QStringLiteral("/ozet.pdf");
     for (const QString& desk : {home.desktop(), home.desktop() + QLatin1Char('/'), home.desktop() + QStringLiteral("/./")}) {
-        FolderRules::set(QStringLiteral("pdf"), desk);
-        EXPECT_EQ(FolderRules::tidyPlan({report, elsewhere}), (RulePlan{{elsewhere, *FolderRules::folder("pdf")}}))
+        FolderRules::set(Defaults::standard(), QStringLiteral("pdf"), desk);
+        EXPECT_EQ(FolderRules::tidyPlan(Defaults::standard(), {report, elsewhere}), (RulePlan{{elsewhere, *FolderRules::folder(Defaults::standard(), "pdf")}}))
             << desk.toStdString();
-        EXPECT_TRUE(FolderRules::staysInPlace(report));
-        EXPECT_FALSE(FolderRules::staysInPlace(elsewhere));
+        EXPECT_TRUE(FolderRules::staysInPlace(Defaults::standard(), report));
+        EXPECT_FALSE(FolderRules::staysInPlace(Defaults::standard(), elsewhere));
     }
-    FolderRules::set(QStringLiteral("pdf"), std::nullopt);
-    EXPECT_FALSE(FolderRules::staysInPlace(report));
+    FolderRules::set(Defaults::standard(), QStringLiteral("pdf"), std::nullopt);
+    EXPECT_FALSE(FolderRules::staysInPlace(Defaults::standard(), report));
 }
 
 TEST_F(TidyRules, PlansAgreeOffTheMainThread)
 {
     Defaults::standard().set(QLatin1String(AutoRules::screenshotKey), true);
-    FolderRules::set(QStringLiteral("belge"), home.documents());
+    FolderRules::set(Defaults::standard(), QStringLiteral("belge"), home.documents());
     QStringList files;
     for (int i = 0; i < 50; ++i) {
         files << onDesk(QStringLiteral("Screenshot %1.png").arg(i)) << onDesk(QStringLiteral("not %1.txt").arg(i))
               << onDesk(QStringLiteral("x%1.bin").arg(i));
     }
-    const RulePlan expected = FolderRules::tidyPlan(files);
+    const RulePlan expected = FolderRules::tidyPlan(Defaults::standard(), files);
     ASSERT_EQ(expected.size(), 100);
     QList<QFuture<RulePlan>> runs;
     for (int i = 0; i < 8; ++i)
-        runs << QtConcurrent::run([files] { return FolderRules::tidyPlan(files); });
+        runs << QtConcurrent::run([files] { return FolderRules::tidyPlan(Defaults::standard(), files); });
     for (QFuture<RulePlan>& run : runs)
         EXPECT_EQ(run.result(), expected);
 }
 
 TEST_F(TidyRules, AnyRuleOnAndClearingFolderRules)
 {
-    EXPECT_FALSE(FolderRules::any());
-    EXPECT_FALSE(FolderRules::anyRuleOn());
+    EXPECT_FALSE(FolderRules::any(Defaults::standard()));
+    EXPECT_FALSE(FolderRules::anyRuleOn(Defaults::standard()));
     Defaults::standard().set(QLatin1String(AutoRules::dmgKey), true);
-    EXPECT_TRUE(FolderRules::anyRuleOn());
+    EXPECT_TRUE(FolderRules::anyRuleOn(Defaults::standard()));
     Defaults::standard().set(QLatin1String(AutoRules::dmgKey), false);
     Defaults::standard().set(QLatin1String(AutoRules::screenshotKey), QStringLiteral("yes")); // wrong type: off
-    EXPECT_FALSE(FolderRules::anyRuleOn());
+    EXPECT_FALSE(FolderRules::anyRuleOn(Defaults::standard()));
 
-    FolderRules::set(QStringLiteral("tablo"), home.documents());
-    EXPECT_TRUE(FolderRules::any());
-    EXPECT_TRUE(FolderRules::anyRuleOn());
+    FolderRules::set(Defaults::standard(), QStringLiteral("tablo"), home.documents());
+    EXPECT_TRUE(FolderRules::any(Defaults::standard()));
+    EXPECT_TRUE(FolderRules::anyRuleOn(Defaults::standard()));
     // A path that names no place (empty or relative) is no rule.
     Defaults::standard().set(QStringLiteral("klasorKurali.video"), QStringLiteral("Videos"));
-    EXPECT_EQ(FolderRules::folder(QStringLiteral("video")), std::nullopt);
+    EXPECT_EQ(FolderRules::folder(Defaults::standard(), QStringLiteral("video")), std::nullopt);
 
     Defaults::standard().set(QLatin1String(AutoRules::screenshotKey), true);
     Defaults::standard().set(QLatin1String(ScheduledCleanup::minuteKey), 600);
-    FolderRules::clearAll();
-    EXPECT_FALSE(FolderRules::any());
+    FolderRules::clearAll(Defaults::standard());
+    EXPECT_FALSE(FolderRules::any(Defaults::standard()));
     EXPECT_FALSE(Defaults::standard().isStored(QStringLiteral("klasorKurali.tablo")));
     EXPECT_EQ(Defaults::standard().boolean(QLatin1String(AutoRules::screenshotKey)), true);
-    EXPECT_EQ(ScheduledCleanup::minute(), 600);
-    FolderRules::set(QStringLiteral("tablo"), std::nullopt);
+    EXPECT_EQ(ScheduledCleanup::minute(Defaults::standard()), 600);
+    FolderRules::set(Defaults::standard(), QStringLiteral("tablo"), std::nullopt);
     EXPECT_FALSE(Defaults::standard().isStored(QStringLiteral("klasorKurali.tablo")));
 }
 
@@ -190,14 +190,14 @@ TEST_F(TidyRules, MenuRowsAndLines)
 {
     const FolderRules::Kind& pdf = FolderRules::kinds().at(0);
     ASSERT_EQ(FolderRules::kinds().size(), 6);
-    EXPECT_EQ(FolderRules::menuTitle(pdf), QStringLiteral("PDFs  →  my belly (default)"));
-    FolderRules::set(pdf.key, home.documents());
-    EXPECT_EQ(FolderRules::menuTitle(pdf), QStringLiteral("PDFs  →  ~/Documents"));
+    EXPECT_EQ(FolderRules::menuTitle(Defaults::standard(), pdf), QStringLiteral("PDFs  →  my belly (default)"));
+    FolderRules::set(Defaults::standard(), pdf.key, home.documents());
+    EXPECT_EQ(FolderRules::menuTitle(Defaults::standard(), pdf), QStringLiteral("PDFs  →  ~/Documents"));
     EXPECT_EQ(FolderRules::chooserMessage(pdf), QStringLiteral("Which folder should pdfs go to when tidying?"));
     EXPECT_EQ(FolderRules::chosenLine(pdf, home.documents()), QStringLiteral("Got it: PDFs now go to Documents."));
 
     Defaults::standard().set(QLatin1String(Lang::key), QStringLiteral("tr"));
-    EXPECT_EQ(FolderRules::menuTitle(FolderRules::kinds().at(1)), QStringLiteral("Görseller  →  karnım (varsayılan)"));
+    EXPECT_EQ(FolderRules::menuTitle(Defaults::standard(), FolderRules::kinds().at(1)), QStringLiteral("Görseller  →  karnım (varsayılan)"));
     EXPECT_EQ(FolderRules::chooserMessage(pdf), QStringLiteral("PDF'ler masaüstü toplanırken hangi klasöre gitsin?"));
     EXPECT_EQ(FolderRules::chosenLine(pdf, home.documents()), QStringLiteral("Tamam: PDF'ler artık Documents klasörüne."));
 }
@@ -205,28 +205,28 @@ TEST_F(TidyRules, MenuRowsAndLines)
 TEST_F(TidyRules, PickingAKindFromTheMenu)
 {
     FakePrompter prompter;
-    EXPECT_FALSE(FolderRules::pick(6, prompter).changed);
-    EXPECT_FALSE(FolderRules::pick(-1, prompter).changed);
+    EXPECT_FALSE(FolderRules::pick(Defaults::standard(), 6, prompter).changed);
+    EXPECT_FALSE(FolderRules::pick(Defaults::standard(), -1, prompter).changed);
 
     // Cancelled: nothing stored, nothing said.
-    FolderRules::PickResult r = FolderRules::pick(0, prompter);
+    FolderRules::PickResult r = FolderRules::pick(Defaults::standard(), 0, prompter);
     EXPECT_FALSE(r.changed);
     EXPECT_TRUE(r.line.isEmpty());
     EXPECT_EQ(prompter.folderTitles, QStringList{QStringLiteral("Which folder should pdfs go to when tidying?")});
-    EXPECT_FALSE(FolderRules::any());
+    EXPECT_FALSE(FolderRules::any(Defaults::standard()));
 
     prompter.folders << home.documents();
-    r = FolderRules::pick(0, prompter);
+    r = FolderRules::pick(Defaults::standard(), 0, prompter);
     EXPECT_TRUE(r.changed);
     EXPECT_EQ(r.line, QStringLiteral("Got it: PDFs now go to Documents."));
-    EXPECT_EQ(FolderRules::folder(QStringLiteral("pdf")), home.documents());
+    EXPECT_EQ(FolderRules::folder(Defaults::standard(), QStringLiteral("pdf")), home.documents());
 
     // With a folder the choice removes the rule at once, without asking.
-    r = FolderRules::pick(0, prompter);
+    r = FolderRules::pick(Defaults::standard(), 0, prompter);
     EXPECT_TRUE(r.changed);
     EXPECT_TRUE(r.line.isEmpty());
     EXPECT_EQ(prompter.folderTitles.size(), 2);
-    EXPECT_FALSE(FolderRules::any());
+    EXPECT_FALSE(FolderRules::any(Defaults::standard()));
 }
 
 QDateTime utc(int y, int mo, int d, int h, int mi, int s = 0)
@@ -268,8 +268,8 @@ class ScheduledCleanupSettings : public HomeTest {};
 TEST_F(ScheduledCleanupSettings, ReadingsAndLastRun)
 {
     Defaults& d = Defaults::standard();
-    EXPECT_EQ(ScheduledCleanup::minute(), 1080);
-    EXPECT_EQ(ScheduledCleanup::weekday(), 6);
+    EXPECT_EQ(ScheduledCleanup::minute(Defaults::standard()), 1080);
+    EXPECT_EQ(ScheduledCleanup::weekday(Defaults::standard()), 6);
     const struct {
         QJsonValue stored;
         int minute;
@@ -281,25 +281,25 @@ TEST_F(ScheduledCleanupSettings, ReadingsAndLastRun)
     for (const auto& c : cases) {
         d.set(QLatin1String(ScheduledCleanup::minuteKey), c.stored);
         d.set(QLatin1String(ScheduledCleanup::weekdayKey), c.stored);
-        EXPECT_EQ(ScheduledCleanup::minute(), c.minute) << c.stored.toVariant().toString().toStdString();
-        EXPECT_EQ(ScheduledCleanup::weekday(), c.weekday) << c.stored.toVariant().toString().toStdString();
+        EXPECT_EQ(ScheduledCleanup::minute(Defaults::standard()), c.minute) << c.stored.toVariant().toString().toStdString();
+        EXPECT_EQ(ScheduledCleanup::weekday(Defaults::standard()), c.weekday) << c.stored.toVariant().toString().toStdString();
     }
 
     d.remove(QLatin1String(ScheduledCleanup::minuteKey));
     const QDateTime late = QDateTime(QDate::currentDate(), QTime(23, 58), QTimeZone::systemTimeZone());
-    EXPECT_FALSE(ScheduledCleanup::isDue(late)); // off
+    EXPECT_FALSE(ScheduledCleanup::isDue(Defaults::standard(), late)); // off
     d.set(QLatin1String(ScheduledCleanup::onKey), true);
-    EXPECT_TRUE(ScheduledCleanup::isDue(late));
-    ScheduledCleanup::markRan(late);
-    ASSERT_TRUE(ScheduledCleanup::lastRun().has_value());
-    EXPECT_EQ(ScheduledCleanup::lastRun()->toMSecsSinceEpoch(), late.toMSecsSinceEpoch());
-    EXPECT_FALSE(ScheduledCleanup::isDue(late.addSecs(60)));
-    EXPECT_TRUE(ScheduledCleanup::isDue(late.addDays(1)));
+    EXPECT_TRUE(ScheduledCleanup::isDue(Defaults::standard(), late));
+    ScheduledCleanup::markRan(Defaults::standard(), late);
+    ASSERT_TRUE(ScheduledCleanup::lastRun(Defaults::standard()).has_value());
+    EXPECT_EQ(ScheduledCleanup::lastRun(Defaults::standard())->toMSecsSinceEpoch(), late.toMSecsSinceEpoch());
+    EXPECT_FALSE(ScheduledCleanup::isDue(Defaults::standard(), late.addSecs(60)));
+    EXPECT_TRUE(ScheduledCleanup::isDue(Defaults::standard(), late.addDays(1)));
     // Stored as seconds since 2001-01-01 UTC, like the program's other dates.
     d.set(QLatin1String(ScheduledCleanup::lastKey), 0.0);
-    EXPECT_EQ(ScheduledCleanup::lastRun(), utc(2001, 1, 1, 0, 0));
+    EXPECT_EQ(ScheduledCleanup::lastRun(Defaults::standard()), utc(2001, 1, 1, 0, 0));
     d.set(QLatin1String(ScheduledCleanup::lastKey), QStringLiteral("gestern"));
-    EXPECT_EQ(ScheduledCleanup::lastRun(), std::nullopt);
+    EXPECT_EQ(ScheduledCleanup::lastRun(Defaults::standard()), std::nullopt);
 }
 
 } // namespace

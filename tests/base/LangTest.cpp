@@ -260,7 +260,7 @@ TEST_F(LangTest, MonsterNameIsTrimmedOfSpacesAndTabsOnly)
             Defaults::standard().set(Monster::nameKey, QString::fromUtf8(c.stored));
         else
             Defaults::standard().remove(Monster::nameKey);
-        EXPECT_EQ(Monster::name(), QString::fromUtf8(c.expected)) << (c.stored ? c.stored : "(none)");
+        EXPECT_EQ(Monster::name(Defaults::standard()), QString::fromUtf8(c.expected)) << (c.stored ? c.stored : "(none)");
     }
 
     // A name goes into every bubble and request: a huge stored one is cut,
@@ -278,7 +278,7 @@ TEST_F(LangTest, MonsterNameIsTrimmedOfSpacesAndTabsOnly)
     };
     for (const auto& c : long_) {
         Defaults::standard().set(Monster::nameKey, c.stored);
-        EXPECT_EQ(Monster::name(), c.expected) << c.stored.left(50).toStdString();
+        EXPECT_EQ(Monster::name(Defaults::standard()), c.expected) << c.stored.left(50).toStdString();
     }
 }
 

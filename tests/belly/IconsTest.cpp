@@ -60,6 +60,7 @@ protected:
     std::unique_ptr<Store> liveStore()
     {
         auto s = std::make_unique<Store>(std::nullopt, std::nullopt, std::nullopt, icons);
+        s->setSettings(&Defaults::standard());
         s->pause = [](int) {};
         return s;
     }

@@ -1,3 +1,4 @@
+#include "platform/Defaults.h"
 #include "platform/Desktop.h"
 
 #include "support/FakeDesktop.h"
@@ -7,7 +8,7 @@
 // No layer is left out, of the session's or of the fakes.
 TEST(Desktop, EveryLayerIsBuilt)
 {
-    for (const Desktop& desktop : {Desktop::session(), FakeDesktop().desktop()}) {
+    for (const Desktop& desktop : {Desktop::session(Defaults::standard()), FakeDesktop().desktop()}) {
         EXPECT_TRUE(desktop.motion && desktop.windows && desktop.clipboard && desktop.screenshots && desktop.idle
                     && desktop.inhibitors && desktop.wallpaper && desktop.tray && desktop.wake);
     }

@@ -46,8 +46,8 @@ TEST_F(HomeTest, ScreenshotsLandInPicturesOrItsScreenshotsFolder)
 // The program's own setting wins; only local folders count, whoever names them.
 TEST_F(HomeTest, AnOverrideWinsWhenItIsLocal)
 {
-    XdgScreenshotFolder screenshots("KDE");
     Defaults& d = Defaults::standard();
+    XdgScreenshotFolder screenshots("KDE", &d);
     const struct {
         QString value;
         QString folder;

@@ -1,6 +1,7 @@
 #include "QtPrinting.h"
 
 #include "devtools/SelfTest.h"
+#include "platform/Defaults.h"
 #include "privacy/Privacy.h"
 #include "privacy/Safety.h"
 #include "support/TestHome.h"
@@ -16,8 +17,10 @@ TEST_F(HomeTest, SelfTestGroupsOfTheGuardPass)
 {
     if (!Safety::sandboxAvailable())
         GTEST_SKIP() << "bwrap cannot run here";
-    Privacy::shared().setEnabled(false);
-    Privacy::shared().setFolders({home.home() + "/Ev"});
+    // The user's shield, over the private home's settings.
+    Privacy shield(&Defaults::standard());
+    shield.setEnabled(false);
+    shield.setFolders({home.home() + "/Ev"});
 
     SelfTest test(home.documents(), QDateTime::currentDateTime());
     const int status = test.run({SelfTestChecks::privacy, SelfTestChecks::shellRules, SelfTestChecks::sandbox});
@@ -36,6 +39,6 @@ TEST_F(HomeTest, SelfTestGroupsOfTheGuardPass)
         "GECTI  Kum havuzu: 11 gizli silme ve üstüne yazma denemesinin hiçbiri dosyayı silemedi ya da bozamadı "
         "(11/11 sonrası dosya yerinde ve bayt bayt aynı)")));
 
-    EXPECT_FALSE(Privacy::shared().enabled());
-    EXPECT_EQ(Privacy::shared().folders(), QStringList{home.home() + "/Ev"});
+    EXPECT_FALSE(shield.enabled());
+    EXPECT_EQ(shield.folders(), QStringList{home.home() + "/Ev"});
 }

@@ -17,6 +17,7 @@ protected:
     {
         Defaults::standard().set(Lang::key, QStringLiteral("en"));
         PushToTalk::Hooks hooks;
+        hooks.settings = &Defaults::standard();
         hooks.say = [this](const QString& text, double seconds) { said << QStringLiteral("%1 (%2)").arg(text).arg(seconds); };
         hooks.hideBubble = [this] { said << "hide"; };
         hooks.play = [this](const QString& sound) { played << sound; };

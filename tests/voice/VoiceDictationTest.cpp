@@ -27,6 +27,7 @@ protected:
     {
         dictation = make();
         PushToTalk::Hooks hooks;
+        hooks.settings = &Defaults::standard();
         hooks.say = [this](const QString& text, double) { bubble << text; };
         hooks.hideBubble = [] {};
         hooks.play = [](const QString&) {};

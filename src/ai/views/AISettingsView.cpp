@@ -7,6 +7,7 @@
 #include "ai/views/ConnectionRow.h"
 #include "ai/views/PageText.h"
 #include "base/Lang.h"
+#include "main/LaunchDefaults.h"
 #include "platform/Defaults.h"
 #include "ui/Belly.h"
 #include "ui/FlowLayout.h"
@@ -93,9 +94,9 @@ AISettingsView::AISettingsView(Connections& links, ChatLink chat, QWidget* paren
     for (const Lang::Language& lang : Lang::all())
         m_language->addItem(lang.name, lang.code);
     m_language->setCurrentIndex(
-        std::max(0, m_language->findData(Defaults::standard().string(QLatin1String(Lang::key), QStringLiteral("auto")))));
+        std::max(0, m_language->findData(LaunchDefaults::language.read(m_links.settings()))));
     connect(m_language, &QComboBox::activated, this, [this](int index) {
-        Defaults::standard().set(QLatin1String(Lang::key), m_language->itemData(index).toString());
+        LaunchDefaults::language.write(m_links.settings(), m_language->itemData(index).toString());
         if (m_chat.reset)
             m_chat.reset();
     });

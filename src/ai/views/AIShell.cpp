@@ -64,8 +64,12 @@ void AIShell::addPage(HubView& hub)
         return;
     m_hub = &hub;
     ChatLink chat;
-    // Seam: the chat model's answer and speech are cleared here too once it exists.
-    chat.reset = [this] { m_brain.reset(); };
+    // With the chat module its own panel takes this page and also empties
+    // the answer.
+    chat.reset = [this] {
+        m_brain.reset();
+        m_parts.stopSpeaking();
+    };
     chat.setReady = [this](bool ready) {
         m_ready = ready;
         updateDot();

@@ -29,10 +29,10 @@
 
 namespace {
 
-int tidyByRules(Store& store, const Privacy& shield)
+int tidyByRules(Store& store, const Privacy& shield, const Defaults& settings)
 {
     return BellyActions::applyFolderRules(
-        FolderRules::tidyPlan(BellyActions::visibleItems(store.desktopDir(), shield)), store);
+        FolderRules::tidyPlan(settings, BellyActions::visibleItems(store.desktopDir(), shield)), store);
 }
 
 } // namespace
@@ -48,11 +48,13 @@ DeskShell::DeskShell(ShellParts& parts, BellyShell& belly, QObject* parent)
                                                         [this] { return m_parts.now(); });
     m_downloads = std::make_unique<DownloadsWatch>(m_parts.timers());
 
-    m_belly.tidyRulesOn = [] { return FolderRules::anyRuleOn(); };
+    m_belly.tidyRulesOn = [&settings = m_parts.settings()] { return FolderRules::anyRuleOn(settings); };
     m_belly.tidyByRules = [store = m_belly.sharedStore(), &parts = m_parts] {
-        return tidyByRules(*store, parts.services().get<Privacy>());
+        return tidyByRules(*store, parts.services().get<Privacy>(), parts.settings());
     };
-    m_belly.keptByRules = [](const QString& path) { return FolderRules::staysInPlace(path); };
+    m_belly.keptByRules = [&settings = m_parts.settings()](const QString& path) {
+        return FolderRules::staysInPlace(settings, path);
+    };
 
     installScreenParts();
 }
@@ -75,14 +77,15 @@ void DeskShell::declare()
     // The weekly reminder asks only about plenty and otherwise stays silent.
     m_parts.addAction("remindDownloadsSweep", [this](QAction*) { offerDownloadsSweep(true); });
     m_parts.addAction("pickRuleFolder", [this](QAction* item) {
-        const FolderRules::PickResult result = FolderRules::pick(item ? item->data().toInt() : 0, m_parts.prompter());
+        const FolderRules::PickResult result = FolderRules::pick(m_parts.settings(), item ? item->data().toInt() : 0,
+                                                                     m_parts.prompter());
         if (result.changed)
             m_parts.buildMenu();
         if (!result.line.isEmpty())
             m_parts.quip({result.line}, 1.0, 4.0);
     });
     m_parts.addAction("clearRules", [this](QAction*) {
-        FolderRules::clearAll();
+        FolderRules::clearAll(m_parts.settings());
         m_parts.buildMenu();
     });
 
@@ -93,16 +96,18 @@ void DeskShell::declare()
     m_parts.addMenuRow(S::tools, 200, [](StatusMenu::Builder& menu) {
         menu.item(L("İndirilenler'i temizle…", "Clean up Downloads…"), "sweepDownloadsNow");
     });
-    m_parts.addMenuRow(S::tools, 310, [](StatusMenu::Builder& menu) {
+    m_parts.addMenuRow(S::tools, 310, [this](StatusMenu::Builder& menu) {
+        const Defaults& settings = m_parts.settings();
         StatusMenu::Builder rules = menu.submenu(L("Klasör kuralları", "Folder rules"), "folderRules");
         rules.menu()
             ->addAction(L("Masaüstü toplanırken şunlar şu klasöre gitsin:", "When tidying, send these to a folder:"))
             ->setEnabled(false);
         const QList<FolderRules::Kind>& kinds = FolderRules::kinds();
         for (int i = 0; i < kinds.size(); ++i)
-            rules.toggle(MenuTitle::literal(FolderRules::menuTitle(kinds[i])), "pickRuleFolder", FolderRules::folder(kinds[i].key).has_value())
+            rules.toggle(MenuTitle::literal(FolderRules::menuTitle(settings, kinds[i])), "pickRuleFolder",
+                         FolderRules::folder(settings, kinds[i].key).has_value())
                 ->setData(i);
-        if (FolderRules::any()) {
+        if (FolderRules::any(settings)) {
             rules.separator();
             rules.item(L("Bütün kuralları kaldır", "Remove all rules"), "clearRules");
         }

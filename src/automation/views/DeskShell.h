@@ -66,8 +66,6 @@ public:
     // nothing or answers no. Whether the monster may step in ("focus",
     // "demo", "listening", "chat", "tour") is the frame's busy registry.
     DeskAI ai;
-    std::function<void(const QString&)> speakAloud; // the voice
-    std::function<void()> stopSpeaking;
 
     ScreenshotWatcher& screenshots() const { return *m_screenshots; }
     DownloadsWatch& downloads() const { return *m_downloads; }

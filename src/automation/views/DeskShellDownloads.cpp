@@ -87,8 +87,7 @@ void DeskShell::sweepListed(const QList<DownloadsSweep::Candidate>& candidates, 
         if (!automatic) {
             const QString clean = L("İndirilenler zaten temiz görünüyor. ✨", "Downloads already looks clean. ✨");
             m_parts.say(clean, 4);
-            if (speakAloud)
-                speakAloud(clean);
+            m_parts.speakAloud(clean);
         }
         return;
     }

@@ -139,8 +139,7 @@ void DeskShell::goInvisible()
     m_parts.dismissHub();
     m_parts.bubble().hide();
     m_parts.hideCards();
-    if (stopSpeaking)
-        stopSpeaking();
+    m_parts.stopSpeaking();
     Overlay::setClickThrough(monster, true);
     m_parts.restOrigin = monster->pos();
     // Without a compositor a window's opacity does not show: it goes at once.

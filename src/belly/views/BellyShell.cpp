@@ -21,7 +21,9 @@
 #include <QLabel>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMutex>
+#include <QSessionManager>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -85,6 +87,17 @@ void BellyShell::launch()
     m_parts.addLaunchStep(90, "storeIfAbsent", [this] { storeIfAbsent(BellyTime::fromDate(m_parts.now().toUTC())); });
     m_parts.addLaunchStep(110, "filesWatch", [this] { watchFiles(); });
     m_parts.addLaunchStep(300, "stash", [this] { unstash(); });
+    // Logging out asks like the Quit item does, where the session lets us ask.
+    m_parts.addLaunchStep(310, QString(), [this] {
+        connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+            if (!m_store->files().isEmpty() && manager.allowsInteraction()) {
+                const Quitting::Reply reply = shouldTerminate();
+                manager.release();
+                if (reply == Quitting::Reply::Cancel)
+                    manager.cancel();
+            }
+        });
+    });
 }
 
 void BellyShell::shareOriginals()
@@ -339,17 +352,15 @@ void BellyShell::saveLayoutNow()
         if (!m_parts.monster())
             return;
         if (n > 0)
-            m_parts.say(L("\\(n) ikonun yerini kaydettim. Karışırsa \"düzeni geri getir\" de.",
-                          "Saved where \\(n) icons are. If it gets messy, say \"restore layout\".",
-                          {QString::number(n)}),
-                        5);
+            tell(L("\\(n) ikonun yerini kaydettim. Karışırsa \"düzeni geri getir\" de.",
+                   "Saved where \\(n) icons are. If it gets messy, say \"restore layout\".", {QString::number(n)}),
+                 5);
         else
             // Icon positions come from the desktop's file manager metadata,
             // so that is what to check.
-            m_parts.say(L("İkon yerlerini alamadım. Masaüstü simgelerini gösteren dosya yöneticin açık mı?",
-                          "Couldn't read icon positions. Is your desktop's file manager showing the icons?"),
-                        6);
-        // Seam: the result is also spoken once speech output exists.
+            tell(L("İkon yerlerini alamadım. Masaüstü simgelerini gösteren dosya yöneticin açık mı?",
+                   "Couldn't read icon positions. Is your desktop's file manager showing the icons?"),
+                 6);
         m_parts.buildMenu();
     }));
 }
@@ -359,16 +370,22 @@ void BellyShell::restoreLayoutNow()
     if (!m_parts.monster())
         return;
     if (!m_store->savedLayoutDate()) {
-        m_parts.say(L("Henüz kaydedilmiş bir düzen yok. Önce \"düzeni kaydet\" de.",
-                      "No saved layout yet. Say \"save layout\" first."),
-                    5);
+        tell(L("Henüz kaydedilmiş bir düzen yok. Önce \"düzeni kaydet\" de.", "No saved layout yet. Say \"save layout\" first."),
+             5);
         return;
     }
     m_store->restoreLayout(guarded(this, [this](int n) {
-        m_parts.say(n > 0 ? L("\\(n) ikonu eski yerine koydum.", "Put \\(n) icons back in place.", {QString::number(n)})
-                          : L("Geri konacak ikon bulamadım.", "Found no icons to move back."),
-                    4);
+        tell(n > 0 ? L("\\(n) ikonu eski yerine koydum.", "Put \\(n) icons back in place.", {QString::number(n)})
+                   : L("Geri konacak ikon bulamadım.", "Found no icons to move back."),
+             4);
     }));
+}
+
+// A layout result: shown even with speech lines off, and spoken.
+void BellyShell::tell(const QString& line, double seconds)
+{
+    m_parts.say(line, seconds);
+    m_parts.speakAloud(line);
 }
 
 void BellyShell::showSafety()

@@ -73,7 +73,6 @@ ChatShell::ChatShell(ShellParts& parts, Brain& brain, Brain& helper, QObject* pa
     , m_memory(std::make_unique<MemoryFile>(Paths::dataDir()))
     , m_log(std::make_unique<AILog>(Paths::dataDir()))
 {
-    m_peers.privacy = &Privacy::shared();
     m_chat = std::make_unique<Chat>(parts.settings(),
                                     Chat::Setup{.ready = Brain::isReady(parts.ai()),
                                                 .attachmentsFolder = Paths::dataDir() + "/Ekler",
@@ -208,6 +207,7 @@ QWidget* ChatShell::autoModeRow(SettingsView& page)
 
 void ChatShell::link()
 {
+    m_peers.privacy = &m_parts.services().get<Privacy>();
     m_peers.store = m_parts.services().find<Store>();
     m_peers.connections = m_parts.services().find<Connections>();
     m_peers.care = m_parts.services().find<Care>();
@@ -242,6 +242,9 @@ void ChatShell::link()
         if (ai)
             ai->setReady(m_chat->ready());
         showNews();
+        // The film drives the panel; its settings face stays out of sight.
+        if (m_hubView)
+            m_hubView->hideTab(HubTab::ai, m_chat->demoMode());
     });
 }
 
@@ -260,6 +263,7 @@ void ChatShell::installHooks()
     chat.reset = [this] {
         m_brain.reset();
         m_chat->setAnswer(QString());
+        m_parts.stopSpeaking();
     };
     chat.brief = [this] {
         if (!m_parts.ai())

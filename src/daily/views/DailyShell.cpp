@@ -374,7 +374,7 @@ void DailyShell::rulesTick()
     const bool busy = m_parts.busy().is(QStringLiteral("present")) || m_parts.invisible() || focusing() || napping;
     switch (Routine::rulesTick(now, settings, scripted(), busy)) {
     case Routine::Rules::scheduledTidy:
-        ScheduledCleanup::markRan(now);
+        ScheduledCleanup::markRan(settings, now);
         if (MonsterView* monster = m_parts.monster())
             monster->wake();
         speak(L("Saat geldi, masaüstünü topluyorum! Geri istersen karnımdayım.",
@@ -403,9 +403,9 @@ void DailyShell::runDailyRules()
                   5);
     });
     const Privacy& shield = m_parts.services().get<Privacy>();
-    QThreadPool::globalInstance()->start([store, desktop, done, &shield] {
-        const int moved =
-            BellyActions::applyFolderRules(AutoRules::plan(BellyActions::visibleItems(desktop, shield)), *store);
+    QThreadPool::globalInstance()->start([store, desktop, done, &shield, &settings = m_parts.settings()] {
+        const int moved = BellyActions::applyFolderRules(
+            AutoRules::plan(BellyActions::visibleItems(desktop, shield), settings), *store);
         onMain([done, moved] { done(moved); });
     });
 }

@@ -493,11 +493,16 @@ void DemoShell::demoAsk(const QString& shown, const QString& prompt, Done done)
     }();
     m_parts.timers().schedule(QStringLiteral("demoTyping"), 35, 35, typing, [this, typing, count, letters, prompt,
                                                                                  done] {
+        // Ticks already due may still come before the deletion lands: the
+        // question goes out once.
+        if (*count > letters.size())
+            return;
         ++*count;
         if (m_chat)
             m_chat->setTyped(letters.mid(0, *count).join(QString()));
         if (*count < letters.size())
             return;
+        ++*count;
         typing->deleteLater(); // stops the repeats
         later(0.6, [this, prompt, done] {
             auto fired = std::make_shared<bool>(false);

@@ -152,7 +152,6 @@ void HubShell::showHub(const QString& tab)
     const std::optional<HubTab> page = HubTabs::fromRawValue(tab);
     if (!m_popover || !page)
         return;
-    // Seam: the chat's readiness is taken from the engine here.
     // The page is stored as asked; the hub view maps what it cannot show.
     m_hub.setTab(*page);
     if (m_popover->isShown())

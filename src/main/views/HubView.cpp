@@ -64,6 +64,17 @@ void HubView::setPage(HubTab tab, QWidget* page)
     showPage(false);
 }
 
+void HubView::hideTab(HubTab tab, bool hidden)
+{
+    if (m_hidden.contains(tab) == hidden)
+        return;
+    if (hidden)
+        m_hidden.insert(tab);
+    else
+        m_hidden.remove(tab);
+    rebuildTabs();
+}
+
 void HubView::relanguage()
 {
     m_header->retitle();
@@ -98,7 +109,8 @@ void HubView::rebuildTabs()
             continue;
         if ((tab == HubTab::chat || tab == HubTab::ai) && !m_hub.ai())
             continue;
-        // Seam: the AI tab also stays out while the chat runs its demo.
+        if (m_hidden.contains(tab))
+            continue;
         row.append(tab);
     }
     m_header->setTabs(row);
@@ -146,8 +158,6 @@ void HubView::showPage(bool animated)
 void HubView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    // Seam: with the AI switch on, the first opening shows the what's-new
-    // card on the chat page once that page exists.
     showPage(false);
 }
 

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 #include <functional>
@@ -34,6 +35,8 @@ public:
     void go(HubTab tab);
 
     void setPage(HubTab tab, QWidget* page);
+    // Keeps `tab`'s button out of the row while `hidden`; its page stays.
+    void hideTab(HubTab tab, bool hidden);
     // The header and every page in the language of the moment: each page
     // gets a QEvent::LanguageChange.
     void relanguage();
@@ -62,4 +65,5 @@ private:
     HubHeader* m_header;
     QStackedWidget* m_stack;
     QHash<HubTab, QScrollArea*> m_pages;
+    QSet<HubTab> m_hidden;
 };

@@ -120,7 +120,7 @@ void SettingsView::build()
 
     QWidget* stack = column(12);
     stack->layout()->addWidget(new PanelHeader(
-        L("AYARLAR", "SETTINGS"), L("\\(name) nasıl davransın?", "How should \\(name) behave?", {Monster::name()}),
+        L("AYARLAR", "SETTINGS"), L("\\(name) nasıl davransın?", "How should \\(name) behave?", {Monster::name(m_settings)}),
         Belly::lavender()));
     for (SettingsSection which : {SettingsSection::general, SettingsSection::desktop, SettingsSection::rules,
                                   SettingsSection::ai, SettingsSection::privacy, SettingsSection::about})

@@ -35,10 +35,9 @@ ShellParts::ShellParts(Given given, Sounds& sounds, Bubble& bubble, QObject* par
         m_given.opener = std::make_shared<DesktopOpener>();
     if (!m_given.timers)
         m_given.timers = std::make_shared<QtTimers>();
+    Q_ASSERT(m_given.settings);
     if (!m_given.desktop.motion)
-        m_given.desktop = Desktop::session();
-    if (!m_given.settings)
-        m_given.settings = &Defaults::standard();
+        m_given.desktop = Desktop::session(*m_given.settings);
     m_bubble.shapeWith(m_given.desktop.shape);
     // Whatever asked for it, a file the desktop cannot open is said out loud.
     m_given.opener->onFailed = guarded(this, [this](const QUrl& url, Opener::Action action) {
@@ -140,6 +139,24 @@ void ShellParts::setAskCard(AskCard show, std::function<bool()> shown, std::func
     m_askCard = std::move(show);
     m_askShown = std::move(shown);
     m_askHide = std::move(hide);
+}
+
+void ShellParts::setVoice(std::function<void(const QString&)> speak, std::function<void()> stop)
+{
+    m_speak = std::move(speak);
+    m_hush = std::move(stop);
+}
+
+void ShellParts::speakAloud(const QString& text) const
+{
+    if (m_speak)
+        m_speak(text);
+}
+
+void ShellParts::stopSpeaking() const
+{
+    if (m_hush)
+        m_hush();
 }
 
 void ShellParts::hideCards(bool animated)

@@ -58,7 +58,7 @@ public:
         Desktop desktop; // empty: the session's
         std::function<double()> random; // uniform in [0, 1); unset: the system's
         std::function<QDateTime()> clock; // unset: the system's
-        Defaults* settings = nullptr; // unset: the user's
+        Defaults* settings = nullptr; // the program's; always given
         bool ai = Features::ai;       // the AI switch, fixed for the program's life
     };
 
@@ -163,6 +163,12 @@ public:
     using Answer = std::function<void(std::optional<int>)>;
     using AskCard = std::function<void(const QString& question, const QStringList& choices, Answer answer)>;
     void setAskCard(AskCard show, std::function<bool()> shown, std::function<void(bool animated)> hide);
+    // The monster's voice, installed by its owner: `speakAloud` speaks a
+    // line as well as showing it, `stopSpeaking` cuts it off. Until then
+    // both do nothing.
+    void setVoice(std::function<void(const QString&)> speak, std::function<void()> stop);
+    void speakAloud(const QString& text) const;
+    void stopSpeaking() const;
     // Closes the cards (when their owner installed them).
     void hideCards(bool animated = true);
     void ask(const QString& question, const QStringList& choices, Answer answer);
@@ -246,6 +252,8 @@ private:
     bool problemShowing() const;
     void showWaiting();
     AskCard m_askCard;
+    std::function<void(const QString&)> m_speak;
+    std::function<void()> m_hush;
     std::function<bool()> m_askShown;
     std::function<void(bool)> m_askHide;
     bool m_asking = false;

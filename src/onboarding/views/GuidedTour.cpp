@@ -94,7 +94,7 @@ void GuidedTour::say(int step, const std::function<void()>& advance)
     const bool overHub = hub && hub->isVisible() && hub->frameGeometry().top() >= kBubbleRoom;
     QWidget* above = overHub ? static_cast<QWidget*>(hub) : static_cast<QWidget*>(m_parts.monster());
     m_parts.play("Bubble");
-    m_parts.bubble().say(TourScript::bubble(step, Monster::name(), ai), above, timing.seconds, advance);
+    m_parts.bubble().say(TourScript::bubble(step, Monster::name(m_parts.settings()), ai), above, timing.seconds, advance);
     raiseBubble();
     m_parts.timers().schedule("tourAdvance", ms(timing.advance), 0, this, advance);
 }

@@ -170,7 +170,7 @@ void OnboardingShell::openWelcome()
 {
     if (!m_welcome) {
         auto* view = new OnboardingView(
-            [this](std::function<void(bool)> done) { checkDesktop(std::move(done)); },
+            m_parts.settings(), [this](std::function<void(bool)> done) { checkDesktop(std::move(done)); },
             [](std::function<void(bool)> done) { done(DesktopIcons::forSession(Paths::desktop())->available()); },
             guarded(this, [this] { openAISettings(); }),
             guarded(this, [this](bool autoScreenshots) {

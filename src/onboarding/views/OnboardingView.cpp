@@ -3,6 +3,7 @@
 #include "ai/AIServer.h"
 #include "base/Features.h"
 #include "base/Lang.h"
+#include "main/LaunchDefaults.h"
 #include "platform/Defaults.h"
 #include "ui/AppIcon.h"
 #include "ui/Belly.h"
@@ -47,9 +48,10 @@ QLabel* note(const QString& words)
 
 } // namespace
 
-OnboardingView::OnboardingView(Probe checkDesktop, Probe checkIcons, std::function<void()> openAISettings,
-                               std::function<void(bool)> finish, QWidget* parent)
+OnboardingView::OnboardingView(Defaults& settings, Probe checkDesktop, Probe checkIcons,
+                               std::function<void()> openAISettings, std::function<void(bool)> finish, QWidget* parent)
     : QWidget(parent)
+    , m_settings(settings)
     , m_checkDesktop(std::move(checkDesktop))
     , m_checkIcons(std::move(checkIcons))
     , m_openAISettings(std::move(openAISettings))
@@ -90,9 +92,9 @@ void OnboardingView::rebuild()
     language->addItem(L("Bilgisayara göre", "Same as the computer"), QStringLiteral("auto"));
     for (const Lang::Language& lang : Lang::all())
         language->addItem(lang.name, lang.code);
-    language->setCurrentIndex(std::max(0, language->findData(Defaults::standard().string(Lang::key, "auto"))));
+    language->setCurrentIndex(std::max(0, language->findData(LaunchDefaults::language.read(m_settings))));
     connect(language, &QComboBox::activated, this, [this, language](int index) {
-        Defaults::standard().set(Lang::key, language->itemData(index).toString());
+        LaunchDefaults::language.write(m_settings, language->itemData(index).toString());
         // The whole window follows the language at once.
         QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
     });

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+class Defaults;
 class QPushButton;
 class QVBoxLayout;
 
@@ -18,7 +19,7 @@ class OnboardingView : public QWidget {
 public:
     using Probe = std::function<void(std::function<void(bool)> done)>;
 
-    OnboardingView(Probe checkDesktop, Probe checkIcons, std::function<void()> openAISettings,
+    OnboardingView(Defaults& settings, Probe checkDesktop, Probe checkIcons, std::function<void()> openAISettings,
                    std::function<void(bool autoScreenshots)> finish, QWidget* parent = nullptr);
 
     // Not probed yet, reachable, or not.
@@ -46,6 +47,7 @@ private:
                             const Probe& probe, std::optional<bool> OnboardingView::*into);
     void start();
 
+    Defaults& m_settings;
     Probe m_checkDesktop;
     Probe m_checkIcons;
     std::function<void()> m_openAISettings;

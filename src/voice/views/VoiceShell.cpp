@@ -65,6 +65,7 @@ VoiceShell::VoiceShell(ShellParts& parts, std::shared_ptr<SpeechEngine> engine, 
         .available = m_input.available,
         .handle = [this](const QString& sentence) { dispatch(sentence); },
         .later = [&parts](int ms, std::function<void()> fn) { parts.later(QStringLiteral("pushToTalk"), ms, std::move(fn)); },
+        .settings = &parts.settings(),
     });
 }
 
@@ -80,6 +81,7 @@ void VoiceShell::declare()
 {
     m_parts.services().publish<VoiceShell>(*this);
     m_parts.services().publish<Speech>(*m_speech);
+    m_parts.setVoice([this](const QString& text) { speakAloud(text); }, [this] { m_speech->stop(); });
     m_parts.busy().add(QStringLiteral("speaking"), [this] { return m_speech->speaking(); });
     m_parts.services().publish<VoiceInput>(m_input);
     m_parts.services().publish<Dictation::Maker>(m_dictation);
@@ -170,8 +172,8 @@ void VoiceShell::link()
             },
         .localReady = [] { return LocalBrain::available(); },
         .askLocal =
-            [](const QString& sentence, std::function<void(std::optional<QString>)> done) {
-                LocalBrain::ask(sentence, Monster::name(), L("Türkçe", "English"),
+            [&parts](const QString& sentence, std::function<void(std::optional<QString>)> done) {
+                LocalBrain::ask(sentence, Monster::name(parts.settings()), L("Türkçe", "English"),
                                 [done = std::move(done)](const std::optional<QString>& answer) { done(answer); });
             },
         .ai = parts.ai(),

@@ -4,6 +4,7 @@
 // connection editor would show, or "stored".
 
 #include "ai/Connections.h"
+#include "platform/Defaults.h"
 #include "ai/Keychain.h"
 
 #include <QCoreApplication>
@@ -18,6 +19,7 @@ int connect(const QString& key)
 {
     Connections::Setup setup;
     setup.ai = true;
+    setup.settings = &Defaults::standard();
     Connections links(setup);
     QElapsedTimer clock;
     clock.start();

@@ -65,6 +65,7 @@ protected:
     {
         Connections::Setup setup;
         setup.ai = true;
+        setup.settings = &Defaults::standard();
         setup.messagesEndpoint = fake.url("/v1/messages");
         setup.nowMs = [this] { return nowMs; };
         auto made = std::make_unique<Connections>(setup);
@@ -197,7 +198,7 @@ TEST_F(AIPage, TheShellNeverWaitsForALockedKeyring)
     Sounds sounds{Defaults::standard()};
     Bubble bubble;
     ShellParts parts(ShellParts::Given{std::make_shared<FakePrompter>(), {}, std::make_shared<ManualTimers>(),
-                                       desktop.desktop(), [] { return 0.0; }, {}},
+                                       desktop.desktop(), [] { return 0.0; }, {}, &Defaults::standard()},
                      sounds, bubble);
     Privacy shield{&Defaults::standard()};
     Brain brain(shield);

@@ -38,7 +38,10 @@ namespace {
 
 class AskHooks : public ChattingApp {
 protected:
-    void adjust(AppDelegate::Parts& parts) override { parts.desktop.screenshots = std::make_shared<XdgScreenshotFolder>(); }
+    void adjust(AppDelegate::Parts& parts) override
+    {
+        parts.desktop.screenshots = std::make_shared<XdgScreenshotFolder>(QString(), &Defaults::standard());
+    }
 };
 
 using AskHooksEitherWay = WithAISwitch<AskHooks>;

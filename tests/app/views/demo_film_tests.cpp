@@ -1,27 +1,36 @@
 // The demo film on the virtual display under openbox: the whole film
 // without the AI in a private home, recorded and shrunk, and the user's
 // desktop, language and look exactly as before, also when a film was cut
-// short and the next start puts things right.
+// short and the next start puts things right; and the film with the AI on,
+// its question answered by a fake provider on loopback with a price look-up
+// and a report page.
 #include "support/WidgetTestMain.h"
 
 #include "belly/Store.h"
+#include "chat/Chat.h"
 #include "devtools/DemoScript.h"
 #include "devtools/views/DemoShell.h"
+#include "main/Hub.h"
+#include "main/views/HubPopover.h"
+#include "main/views/HubShell.h"
 #include "main/views/ShellParts.h"
 #include "platform/Defaults.h"
 #include "platform/Paths.h"
 
 #include "support/DiskPrint.h"
+#include "support/FakeAIService.h"
 #include "support/LaunchedApp.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 
 #include <algorithm>
+#include <optional>
 
 using namespace widgettest;
 
@@ -45,7 +54,7 @@ class DemoFilm : public LaunchedApp {
 protected:
     void SetUp() override
     {
-        options.ai = false;
+        options.ai = withAI;
         manager.start("openbox", {"--sm-disable"});
         ASSERT_TRUE(manager.waitForStarted());
         spin(500);
@@ -59,6 +68,12 @@ protected:
         s.set("ses", false);
         s.set("gorunum", "okyanus");
         s.set("karakter", QJsonObject{{"costume", "yok"}, {"hair", "kakul"}});
+        if (withAI) {
+            s.set("kurulumTamam", true);
+            s.set("sartlarKabul", "2026-10");
+            service.emplace();
+            FakeAIService::choose();
+        }
         before = print();
         delegate = nullptr;
         launch();
@@ -76,14 +91,16 @@ protected:
     // program's own folders (its settings, data, cache and state, and the
     // belly's folder in Documents, which holds the belly's journal and the
     // film's marks and video), and what the test's surroundings write: the
-    // GL driver's shader cache and the private session bus.
+    // GL driver's shader cache, the private session bus and the keyring that
+    // bus's secret service may start when the AI's keys are looked up.
     QMap<QString, QByteArray> print() const
     {
         QMap<QString, QByteArray> p = diskPrint(home.home());
         const QString h = home.home();
         const QStringList own = {h + "/.local/share/Trash", Paths::dataDir(), Paths::cacheDir(), Paths::configDir(),
                                  Paths::stateDir(), home.settingsFile(), home.documents() + "/Zumbakın Karnı",
-                                 h + "/.cache/mesa_shader_cache", h + "/.dbus", h + "/.runtime"};
+                                 h + "/.cache/mesa_shader_cache", h + "/.dbus", h + "/.runtime",
+                                 h + "/.local/share/keyrings"};
         for (auto it = p.begin(); it != p.end();) {
             const bool skip = std::any_of(own.begin(), own.end(), [&](const QString& o) {
                 return it.key() == o || it.key().startsWith(o + "/") || o.startsWith(it.key() + "/");
@@ -118,6 +135,13 @@ protected:
     QProcess manager;
     QMap<QString, QByteArray> before;
     DemoShell* film = nullptr;
+    bool withAI = false;
+    std::optional<FakeAIService> service;
+};
+
+class DemoFilmWithAI : public DemoFilm {
+protected:
+    DemoFilmWithAI() { withAI = true; }
 };
 
 // The paths whose print differs, so that a failure names them.
@@ -131,6 +155,25 @@ QStringList changes(const QMap<QString, QByteArray>& a, const QMap<QString, QByt
         if (!a.contains(it.key()))
             out << it.key();
     return out;
+}
+
+// The marks the film records, in order, up to the stop of the recording.
+QStringList expectedMarks(bool ai)
+{
+    QStringList expected;
+    for (const DemoScript::Step& s : DemoScript::build(ai)) {
+        if (!s.mark.isEmpty())
+            expected << s.mark;
+        if (s.name == "eatEverything")
+            expected << "DESKTOP EMPTY";
+        if (s.name == "markets")
+            expected << "SORULDU" << "CEVAP GELDİ";
+        if (s.name == "spitEverything")
+            expected << "FILES BACK";
+        if (s.mark == "KAYIT DURDU")
+            break;
+    }
+    return expected;
 }
 
 QStringList marksOf(const QString& text)
@@ -168,19 +211,7 @@ TEST_F(DemoFilm, PlaysToTheEndRecordsAndLeavesTheHomeAsItWas)
     // Every mark in order, the marks file ending on the stop of the recording.
     const QString marks = read(film->marksFile());
     EXPECT_FALSE(marks.endsWith('\n'));
-    QStringList expected;
-    for (const DemoScript::Step& s : DemoScript::build(false)) {
-        if (s.mark.isEmpty())
-            continue;
-        expected << s.mark;
-        if (s.name == "eatEverything")
-            expected << "DESKTOP EMPTY";
-        if (s.name == "spitEverything")
-            expected << "FILES BACK";
-        if (s.mark == "KAYIT DURDU")
-            break;
-    }
-    EXPECT_EQ(marksOf(marks), expected);
+    EXPECT_EQ(marksOf(marks), expectedMarks(false));
 
     // A playable video of the film at 1920 × 1080 or less.
     QProcess probe;
@@ -214,6 +245,100 @@ TEST_F(DemoFilm, AFilmCutShortIsPutRightAtTheNextStart)
     EXPECT_EQ(changes(print(), before).join(", ").toStdString(), "");
     EXPECT_TRUE(delegate->store().files().isEmpty());
     EXPECT_FALSE(QFile::exists(delegate->store().notesDir() + "/tanitim-durum.json"));
+}
+
+
+// The question is typed into the chat page and the prompt goes out through
+// the chat's one door; the model looks up prices, searches once and opens
+// its report page, which scrolls itself for the camera. Not recorded here.
+TEST_F(DemoFilmWithAI, AsksTheMarketQuestionAndPlaysToTheEnd)
+{
+    FakeProvider& fake = service->fake;
+    fake.queue(FakeProvider::message(
+        {FakeProvider::serverToolUse("srv", "stock market today"),
+         FakeProvider::searchResult("srv", "Markets close higher", "https://news.example/markets"),
+         FakeProvider::toolUse("f", "fiyat_bak",
+                               {{"semboller", QJsonArray{"^GSPC", "^IXIC", "^DJI", "AAPL", "NVDA", "MSFT"}}})},
+        "tool_use"));
+    fake.queue(FakeProvider::raw(200, "^GSPC 5100.20 (+0.8%)", "text/plain; charset=utf-8"));
+    fake.queue(FakeProvider::message({FakeProvider::toolUse("r", "rapor_ac",
+                                                            {{"baslik", "Markets today"},
+                                                             {"html", "<h1>Markets today</h1><p>S&amp;P 500 +0.8%</p>"}})},
+                                     "tool_use"));
+    fake.queue(FakeProvider::message({FakeProvider::text("Here is the day's summary.")}, "end_turn"));
+    fake.fallback = [](const FakeProvider::Exchange&) {
+        return FakeProvider::message({FakeProvider::text("Done.")}, "end_turn");
+    };
+
+    film->canRecord = [](QString*) { return false; };
+    bool finished = false;
+    QObject::connect(film, &DemoShell::finished, [&] { finished = true; });
+    Chat& chat = delegate->shell().services().get<Chat>();
+    // The hub and the chat field when the question went out.
+    std::optional<bool> chatShown;
+    QString typed;
+    QObject::connect(&chat, &Chat::changed, [&] {
+        if (chatShown || !chat.busy())
+            return;
+        HubShell& hub = delegate->shell().services().get<HubShell>();
+        chatShown = hub.hub().tab() == HubTab::chat && hub.popover() && hub.popover()->isShown();
+        typed = chat.typed();
+    });
+
+    delegate->run("recordDemo");
+    EXPECT_EQ(film->stepsLeft(), 106);
+    EXPECT_TRUE(chat.demoMode());
+    ASSERT_TRUE(playUntil([&] { return finished; }));
+    delegate->store().settle();
+
+    // Every mark in order, the question's two among them; the film kept the
+    // marks in memory and wrote them when the recording would have stopped.
+    EXPECT_EQ(marksOf(read(film->marksFile())).join(" | ").toStdString(), expectedMarks(true).join(" | ").toStdString());
+    EXPECT_EQ(chatShown, std::optional<bool>(true));
+    EXPECT_EQ(typed, DemoScript::shownQuestion());
+
+    // The prompt, not the shown question, went to the model; then the price
+    // service, the tools' results and the end of the turn.
+    ASSERT_EQ(fake.exchanges.size(), 4);
+    const QJsonArray content =
+        fake.exchanges[0].json().value("messages").toArray().last().toObject().value("content").toArray();
+    EXPECT_TRUE(content.last().toObject().value("text").toString().endsWith(DemoScript::prompt()));
+    EXPECT_EQ(fake.exchanges[1].path, "/v1/quote");
+
+    // The report page went to the browser and scrolls itself.
+    ASSERT_EQ(opener->opened.size(), 1);
+    const QString page = read(opener->opened[0].toLocalFile());
+    EXPECT_TRUE(page.contains("Markets today"));
+    EXPECT_TRUE(page.contains("requestAnimationFrame(step)"));
+
+    EXPECT_FALSE(chat.demoMode());
+    EXPECT_FALSE(delegate->shell().busy().is("demo"));
+    EXPECT_EQ(changes(print(), before).join(", ").toStdString(), "");
+    EXPECT_TRUE(delegate->store().files().isEmpty());
+}
+
+// No answer within 150 s: the film goes on with the answer's mark, and the
+// answer coming late moves nothing.
+TEST_F(DemoFilmWithAI, GoesOnWhenTheAnswerIsLate)
+{
+    FakeProvider::Reply late = FakeProvider::message({FakeProvider::text("Late.")}, "end_turn");
+    late.hold = true;
+    service->fake.queue(late);
+    film->canRecord = [](QString*) { return false; };
+    bool finished = false;
+    QObject::connect(film, &DemoShell::finished, [&] { finished = true; });
+
+    delegate->run("recordDemo");
+    ASSERT_TRUE(playUntil([&] { return finished; }));
+    service->fake.release();
+    Chat& chat = delegate->shell().services().get<Chat>();
+    EXPECT_TRUE(until([&] { return !chat.busy(); }, 30000));
+    play(1000);
+
+    // The answer was held until the film was over: its mark, once, came from
+    // the wait running out.
+    EXPECT_EQ(marksOf(film->marks().join('\n')).join(" | ").toStdString(), expectedMarks(true).join(" | ").toStdString());
+    EXPECT_EQ(chat.answer(), "Late.");
 }
 
 } // namespace

@@ -49,7 +49,8 @@ protected:
     }
     // Where screenshots land is the desktop's own answer, and the program's
     // setting over it.
-    void adjust(AppDelegate::Parts& parts) override { parts.desktop.screenshots = std::make_shared<XdgScreenshotFolder>(); }
+    void adjust(AppDelegate::Parts& parts) override { parts.desktop.screenshots = std::make_shared<XdgScreenshotFolder>(QString(), &Defaults::standard());
+    }
     void make()
     {
         build();

@@ -27,6 +27,7 @@
 #include "belly/Store.h"
 #include "belly/views/BellyShell.h"
 #include "belly/views/BellyView.h"
+#include "chat/Chat.h"
 #include "daily/Companion.h"
 #include "daily/Days.h"
 #include "daily/views/CompanionStrip.h"
@@ -283,7 +284,7 @@ TEST_F(Shell, ItemsComeAndGoWithTheirState)
     site.body = R"({"build": 200, "version": "1.4"})";
     updater = std::make_shared<Updater>(Updater::Config{site.site(), 100}, d);
     build();
-    FolderRules::set("pdf", home.home() + "/Docs & Bills");
+    FolderRules::set(Defaults::standard(), "pdf", home.home() + "/Docs & Bills");
     d.set("panoGecmisi", false);
     // A layout saved at an earlier start.
     d.set(Store::layoutKey, QJsonArray{QJsonArray{desk + "/a.txt", "100", "100"}});
@@ -312,7 +313,7 @@ TEST_F(Shell, ItemsComeAndGoWithTheirState)
     EXPECT_FALSE(rules->actions()[2]->isChecked());
     EXPECT_EQ(rules->actions()[2]->data().toInt(), 1);
 
-    FolderRules::clearAll();
+    FolderRules::clearAll(Defaults::standard());
     d.set("panoGecmisi", true);
     // A release without a version names none.
     site.body = R"({"build": 201})";
@@ -419,7 +420,7 @@ TEST_F(Shell, TidyingSortsByTheRulesAndEatsTheRest)
     Defaults::standard().set("dil", "en");
     Defaults::standard().set("kurulumTamam", true);
     const QString reports = home.root() + "/Reports";
-    FolderRules::set("pdf", reports);
+    FolderRules::set(Defaults::standard(), "pdf", reports);
     delegate->applicationDidFinishLaunching();
     const QString pdf = file("tax.pdf");
     const QString txt = file("notes.txt");
@@ -667,6 +668,12 @@ TEST_P(ShellEitherWay, HubKeepsTheAskedPageAndShowsWhatItHas)
     EXPECT_EQ(view->offers(HubTab::ai), ai());
     if (ai()) {
         EXPECT_TRUE(view->header()->button(HubTab::ai)->dot());
+        // While the film drives the chat, its settings face has no tab.
+        Chat& chat = delegate->shell().services().get<Chat>();
+        chat.setDemoMode(true);
+        EXPECT_FALSE(view->tabs().contains(HubTab::ai));
+        chat.setDemoMode(false);
+        EXPECT_TRUE(view->tabs().contains(HubTab::ai));
     }
     EXPECT_EQ(view->header()->button(HubTab::belly)->count(), 0);
 

@@ -6,7 +6,9 @@
 #include "support/WidgetTestMain.h"
 
 #include "app/AppDelegate.h"
+#include "automation/views/DeskShell.h"
 #include "belly/Store.h"
+#include "chat/Chat.h"
 #include "convert/views/ConvertShell.h"
 #include "convert/views/PlaceBubble.h"
 #include "daily/Care.h"
@@ -202,6 +204,37 @@ TEST_F(Voice, SpeakingIsBusyAndHushStopsIt)
     EXPECT_FALSE(delegate->shell().busy().is("speaking"));
     EXPECT_FALSE(delegate->bubble().shown());
     EXPECT_EQ(engine->calls.last(), "stop");
+}
+
+// The other modules speak through the one voice: the layout results and a
+// clean Downloads are heard as well as shown, and a video that hides the
+// monster cuts the speech off.
+TEST_F(Voice, OtherModulesSpeakAndHushThroughTheOneVoice)
+{
+    delegate->run("restoreLayoutNow");
+    EXPECT_EQ(engine->texts(), QStringList({"No saved layout yet. Say \"save layout\" first."}));
+    EXPECT_EQ(delegate->bubble().text(), engine->texts().last());
+    delegate->run("sweepDownloadsNow");
+    ASSERT_TRUE(until([&] { return engine->texts().size() == 2; }));
+    EXPECT_EQ(engine->texts().last(), "Downloads already looks clean. ✨");
+    EXPECT_TRUE(delegate->shell().busy().is("speaking"));
+    delegate->desk().goInvisible();
+    EXPECT_FALSE(delegate->shell().busy().is("speaking"));
+    EXPECT_EQ(engine->calls.last(), "stop");
+}
+
+// A fresh conversation stops what is being said at once.
+TEST_F(Voice, AFreshConversationCutsSpeechOff)
+{
+    close();
+    options.ai = true;
+    build();
+    delegate->shell().setAskCard({}, {}, {});
+    launch();
+    hear("help");
+    ASSERT_TRUE(delegate->shell().busy().is("speaking"));
+    delegate->shell().services().get<Chat>().reset();
+    EXPECT_FALSE(delegate->shell().busy().is("speaking"));
 }
 
 NOMLET_WIDGET_TEST_MAIN

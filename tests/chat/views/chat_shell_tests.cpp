@@ -33,7 +33,8 @@ protected:
         Defaults::standard().set("dil", "en");
         Paths::makePrivateDir(Paths::dataDir());
         parts = std::make_unique<ShellParts>(ShellParts::Given{std::make_shared<FakePrompter>(), opener,
-                                                               std::make_shared<ManualTimers>(), fake.desktop()},
+                                                               std::make_shared<ManualTimers>(), fake.desktop(), {}, {},
+                                                               &Defaults::standard()},
                                              sounds, bubble);
         parts->services().publish<Care>(care);
         shell = std::make_unique<ChatShell>(*parts, brain, helper);

@@ -117,6 +117,7 @@ protected:
         Defaults::standard().set(Connections::activeKey, active);
         Connections::Setup setup;
         setup.ai = false; // no keys to move from older versions
+        setup.settings = &Defaults::standard();
         links = std::make_unique<Connections>(setup);
     }
     static AIConnection connection(const QString& name, const QString& status)

@@ -50,7 +50,8 @@ protected:
         store = std::make_shared<Store>(home.root() + "/notes", home.root() + "/cloud", home.desktop());
         sounds = std::make_unique<Sounds>(Defaults::standard());
         parts = std::make_unique<ShellParts>(
-            ShellParts::Given{prompter, opener, timers, fakes.desktop(), [] { return 0.0; }}, *sounds, bubble);
+            ShellParts::Given{prompter, opener, timers, fakes.desktop(), [] { return 0.0; }, {}, &Defaults::standard()}, *sounds,
+            bubble);
         parts->services().publish<UsageStats>(usage);
         monster = new MonsterView(nullptr, QSize(204, 204));
         Overlay::prepare(monster);

@@ -73,7 +73,9 @@ protected:
         daily.reset();
         belly.reset();
         parts = std::make_unique<ShellParts>(
-            ShellParts::Given{prompter, {}, timers, fake.desktop(), [] { return 0.0; }, [this] { return now; }}, sounds,
+            ShellParts::Given{prompter, {}, timers, fake.desktop(), [] { return 0.0; }, [this] { return now; },
+                              &Defaults::standard()},
+            sounds,
             bubble);
         parts->setMonster(monster.get());
         parts->setAskCard([this](const QString& text, const QStringList& choices,

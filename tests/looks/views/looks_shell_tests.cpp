@@ -39,7 +39,7 @@ protected:
         sounds.onPlay = [this](const QString& file) { played << file; };
         parts = std::make_unique<ShellParts>(
             ShellParts::Given{std::make_shared<FakePrompter>(), {}, std::make_shared<ManualTimers>(), fake.desktop(),
-                              [this] { return pick; }, {}},
+                              [this] { return pick; }, {}, &Defaults::standard()},
             sounds, bubble);
         monster = std::make_unique<MonsterView>();
         monster->show();
@@ -355,7 +355,7 @@ TEST_F(Looks, SavedAvatarsAreStoredWornOverwrittenAndDeleted)
     const QDateTime noon = QDateTime(QDate(2026, 5, 4), QTime(12, 0), Qt::UTC);
     parts = std::make_unique<ShellParts>(
         ShellParts::Given{std::make_shared<FakePrompter>(), {}, std::make_shared<ManualTimers>(), fake.desktop(),
-                          [this] { return pick; }, [noon] { return noon; }},
+                          [this] { return pick; }, [noon] { return noon; }, &Defaults::standard()},
         sounds, bubble);
     parts->setMonster(monster.get());
     looks = std::make_unique<LooksShell>(*parts);

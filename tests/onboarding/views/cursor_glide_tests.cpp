@@ -24,7 +24,8 @@ protected:
         sounds = std::make_unique<Sounds>(Defaults::standard());
         sounds->onPlay = [this](const QString& file) { played << QFileInfo(file).baseName(); };
         parts = std::make_unique<ShellParts>(ShellParts::Given{std::make_shared<FakePrompter>(),
-                                                               std::make_shared<FakeOpener>(), timers, fakes.desktop()},
+                                                               std::make_shared<FakeOpener>(), timers, fakes.desktop(), {}, {},
+                                                               &Defaults::standard()},
                                              *sounds, bubble);
         glide = std::make_unique<CursorGlide>(*parts, run, ripple);
         glide->clock = [this] { return timers->now(); };

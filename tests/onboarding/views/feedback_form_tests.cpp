@@ -150,7 +150,8 @@ protected:
         saved = AIServer::url();
         AIServer::setUrl(QString());
         parts = std::make_unique<ShellParts>(
-            ShellParts::Given{prompter, {}, timers, fake.desktop(), [] { return 0.0; }, {}}, sounds, bubble);
+            ShellParts::Given{prompter, {}, timers, fake.desktop(), [] { return 0.0; }, {}, &Defaults::standard()}, sounds,
+            bubble);
         parts->services().publish<Privacy>(shield);
         shell = std::make_unique<FeedbackShell>(*parts, [this] { return home.root() + "/olaylar.log"; });
         shell->declare();

@@ -43,7 +43,8 @@ protected:
         store = std::make_shared<Store>(home.root() + "/notes", home.root() + "/cloud", home.desktop());
         sounds = std::make_unique<Sounds>(Defaults::standard());
         parts = std::make_unique<ShellParts>(
-            ShellParts::Given{prompter, std::make_shared<FakeOpener>(), timers, fakes.desktop()}, *sounds, bubble);
+            ShellParts::Given{prompter, std::make_shared<FakeOpener>(), timers, fakes.desktop(), {}, {}, &Defaults::standard()},
+            *sounds, bubble);
         parts->setMenuBuilder([this] { ++menus; });
         parts->observe(DeskKeys::screenshots, std::function<void(bool)>([this](bool on) { watcher = on; }));
         parts->startObserving();

@@ -36,7 +36,9 @@ protected:
         Desktop desktop = fakes.desktop();
         desktop.windows = windows;
         parts = std::make_unique<ShellParts>(
-            ShellParts::Given{prompter, std::make_shared<FakeOpener>(), timers, desktop, [] { return 0.0; }}, sounds,
+            ShellParts::Given{prompter, std::make_shared<FakeOpener>(), timers, desktop, [] { return 0.0; }, {},
+                              &Defaults::standard()},
+            sounds,
             bubble);
         shell = std::make_unique<SystemShell>(*parts, watch);
     }
