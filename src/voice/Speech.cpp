@@ -2,7 +2,13 @@
 
 #include "base/Graphemes.h"
 #include "base/Lang.h"
+#include "platform/MainThread.h"
 #include "voice/SpeechQtEngine.h"
+
+#include <QPointer>
+#include <QThreadPool>
+
+#include <utility>
 
 Speech::Speech(std::shared_ptr<SpeechEngine> engine, QObject* parent)
     : QObject(parent)
@@ -68,7 +74,7 @@ bool Speech::available() const
 
 bool Speech::speaking() const
 {
-    return m_engine && m_engine->speaking();
+    return m_pending.has_value() || (m_engine && m_engine->speaking());
 }
 
 // The first installed voice of the interface language; none: the engine
@@ -84,6 +90,22 @@ QString Speech::pickVoice(SpeechEngine& engine) const
 
 void Speech::speak(const QString& text)
 {
+    // The session's engine is made once the speech service answers, which
+    // the first time may mean starting it: the main thread does not wait.
+    if (!m_engine && SpeechQtEngine::present()) {
+        m_pending = text;
+        if (!m_warming) {
+            m_warming = true;
+            QThreadPool::globalInstance()->start([self = QPointer<Speech>(this)] {
+                SpeechQtEngine::warmUp();
+                onMain([self] {
+                    if (self)
+                        self->warmedUp();
+                });
+            });
+        }
+        return;
+    }
     SpeechEngine& e = engine();
     if (!e.available()) {
         if (!m_toldUnavailable && unavailable) {
@@ -103,8 +125,18 @@ void Speech::speak(const QString& text)
     e.say(utterance);
 }
 
+void Speech::warmedUp()
+{
+    m_warming = false;
+    if (!m_engine)
+        setEngine(std::make_shared<SpeechQtEngine>());
+    if (std::optional<QString> text = std::exchange(m_pending, std::nullopt))
+        speak(*text);
+}
+
 void Speech::stop()
 {
+    m_pending.reset();
     if (m_engine)
         m_engine->stop();
 }

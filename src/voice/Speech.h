@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // The one way the monster speaks: the text cleaned of its markdown and cut
 // to what is worth hearing, in the voice of the interface language, the
@@ -44,6 +45,7 @@ public:
 
 private:
     SpeechEngine& engine();
+    void warmedUp();
     QString pickVoice(SpeechEngine& engine) const;
     void wordHeard();
     void ended();
@@ -51,4 +53,8 @@ private:
     std::shared_ptr<SpeechEngine> m_engine;
     QTimer m_mouthFlap;
     bool m_toldUnavailable = false;
+    // The session's engine is being made ready off the main thread; the
+    // latest text waits for it.
+    bool m_warming = false;
+    std::optional<QString> m_pending;
 };

@@ -54,6 +54,12 @@ bool SpeechQtEngine::present()
     return QTextToSpeech::availableEngines().contains(kEngine);
 }
 
+void SpeechQtEngine::warmUp()
+{
+    if (present())
+        QTextToSpeech probe(kEngine);
+}
+
 bool SpeechQtEngine::available() const
 {
     return m_speech && m_speech->state() != QTextToSpeech::Error;

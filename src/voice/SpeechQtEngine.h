@@ -19,6 +19,9 @@ public:
 
     // Whether the speech-dispatcher plugin is installed at all.
     static bool present();
+    // Connects once and lets go: the first connection of a session may have
+    // to start the speech service, which takes seconds. Any thread.
+    static void warmUp();
 
     bool available() const override;
     QList<Voice> voices() const override;

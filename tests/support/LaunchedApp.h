@@ -17,6 +17,7 @@
 #include "support/FakeOpener.h"
 #include "support/FakePrompter.h"
 #include "support/TestHome.h"
+#include "voice/FakeSpeechEngine.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -61,6 +62,9 @@ protected:
         parts.tray = options.tray;
         parts.ai = options.ai;
         parts.updater = updater;
+        // The monster speaks into a recorder: no test reaches the session's
+        // speech service unless it asks for it.
+        parts.speech = std::make_shared<FakeSpeechEngine>();
         adjust(parts);
         delegate = std::make_unique<AppDelegate>(parts);
         return *delegate;

@@ -1,5 +1,6 @@
 #include "voice/FakeSpeechEngine.h"
 #include "voice/Speech.h"
+#include "voice/SpeechQtEngine.h"
 
 #include "platform/Defaults.h"
 #include "platform/ProcessRunner.h"
@@ -184,4 +185,21 @@ TEST_F(Speaking, EspeakSpeaksACutAnswerIntoAFile)
     const double seconds = (file.size() - 44) / (22050.0 * 2);
     EXPECT_GT(seconds, 5.0);
     EXPECT_LT(seconds, 60.0);
+}
+
+// The first connection may have to start the session's speech service,
+// which takes seconds: the words wait for it off the main thread, count as
+// being spoken meanwhile, and a stop drops them.
+TEST_F(Speaking, TheSessionsServiceIsReachedOffTheMainThread)
+{
+    if (!SpeechQtEngine::present())
+        GTEST_SKIP() << "Qt's speech-dispatcher engine is not installed";
+    Speech session;
+    QElapsedTimer t;
+    t.start();
+    session.speak("One two three.");
+    EXPECT_LT(t.elapsed(), 1000); // starting the service alone takes about three seconds
+    EXPECT_TRUE(session.speaking());
+    session.stop();
+    EXPECT_FALSE(session.speaking());
 }
