@@ -68,7 +68,7 @@ Figures measure(bool messagesFormat, int questions)
     setup.timers = &timers;
     setup.messagesEndpoint = fake.url(QStringLiteral("/v1/messages"));
     Privacy shield(&settings);
-    Brain brain(shield, setup);
+    Brain brain(shield, settings, setup);
     brain.tools = catalogue();
     const QString system = QString(6000, u's');
 

@@ -111,7 +111,7 @@ int main(int argc, char** argv)
     const QUrl endpoint(QStringLiteral("http://127.0.0.1:%1/v1/messages").arg(provider.serverPort()));
 
     Privacy privacy(&settings);
-    Brain brain(privacy, Brain::Setup{.ai = true, .messagesEndpoint = endpoint});
+    Brain brain(privacy, settings, Brain::Setup{.ai = true, .messagesEndpoint = endpoint});
     Chat chat(settings, Chat::Setup{.ready = true, .attachmentsFolder = Paths::dataDir() + "/Ekler"});
     Care care(settings);
     const ProcFs machine;

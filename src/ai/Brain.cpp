@@ -35,9 +35,9 @@ Brain::KeyReader& keyReader()
     return reader;
 }
 
-QString setting(const char* key)
+QString setting(const Defaults& settings, const char* key)
 {
-    return Defaults::standard().string(QLatin1String(key)).value_or(QString());
+    return settings.string(QLatin1String(key)).value_or(QString());
 }
 
 QJsonValue cleaned(const QJsonValue& content)
@@ -163,9 +163,9 @@ std::optional<QString> Brain::key(const QString& account)
     return found;
 }
 
-Brain::Provider Brain::provider()
+Brain::Provider Brain::provider(const Defaults& settings)
 {
-    const QString raw = setting(AIKeys::providerKey);
+    const QString raw = setting(settings, AIKeys::providerKey);
     if (raw == QLatin1String("zumbak"))
         return Provider::zumbak;
     if (raw == QLatin1String("uyumlu"))
@@ -173,57 +173,57 @@ Brain::Provider Brain::provider()
     return Provider::claude;
 }
 
-QString Brain::claudeModel()
+QString Brain::claudeModel(const Defaults& settings)
 {
-    const QString model = AIText::trimBlanks(setting(AIKeys::claudeModelKey));
+    const QString model = AIText::trimBlanks(setting(settings, AIKeys::claudeModelKey));
     return model.isEmpty() ? QStringLiteral("claude-haiku-5-5") : model;
 }
 
-QString Brain::baseURL()
+QString Brain::baseURL(const Defaults& settings)
 {
-    return AIText::trimBlanks(setting(AIKeys::addressKey));
+    return AIText::trimBlanks(setting(settings, AIKeys::addressKey));
 }
 
-QString Brain::otherModel()
+QString Brain::otherModel(const Defaults& settings)
 {
-    return AIText::trimBlanks(setting(AIKeys::modelKey));
+    return AIText::trimBlanks(setting(settings, AIKeys::modelKey));
 }
 
-QString Brain::keyAccount()
+QString Brain::keyAccount(const Defaults& settings)
 {
-    return keyAccount(provider());
+    return keyAccount(settings, provider(settings));
 }
 
-QString Brain::keyAccount(Provider kind)
+QString Brain::keyAccount(const Defaults& settings, Provider kind)
 {
-    if (const std::optional<QString> account = Defaults::standard().string(QLatin1String(AIKeys::keyAccountKey)))
+    if (const std::optional<QString> account = settings.string(QLatin1String(AIKeys::keyAccountKey)))
         return *account;
     return QLatin1String(kind == Provider::claude ? AIKeys::claudeAccount : AIKeys::otherAccount);
 }
 
-QString Brain::workspace()
+QString Brain::workspace(const Defaults& settings)
 {
-    return setting(AIKeys::workspaceKey).trimmed();
+    return setting(settings, AIKeys::workspaceKey).trimmed();
 }
 
-bool Brain::isReady(bool ai)
+bool Brain::isReady(const Defaults& settings, bool ai)
 {
     if (!ai)
         return false;
-    switch (provider()) {
+    switch (provider(settings)) {
     case Provider::compatible:
-        return !baseURL().isEmpty() && !otherModel().isEmpty();
+        return !baseURL(settings).isEmpty() && !otherModel(settings).isEmpty();
     case Provider::zumbak:
         return AIServer::available();
     case Provider::claude:
         break;
     }
-    return key(keyAccount()).has_value();
+    return key(keyAccount(settings)).has_value();
 }
 
-bool Brain::hasWebSearch()
+bool Brain::hasWebSearch(const Defaults& settings)
 {
-    return provider() != Provider::compatible && !searchDisabled;
+    return provider(settings) != Provider::compatible && !searchDisabled;
 }
 
 QUrl Brain::defaultMessagesEndpoint()
@@ -233,14 +233,10 @@ QUrl Brain::defaultMessagesEndpoint()
 
 // ---- the engine --------------------------------------------------------------
 
-Brain::Brain(Privacy& shield, QObject* parent)
-    : Brain(shield, Setup{}, parent)
-{
-}
-
-Brain::Brain(Privacy& shield, Setup setup, QObject* parent)
+Brain::Brain(Privacy& shield, Defaults& settings, Setup setup, QObject* parent)
     : QObject(parent)
     , m_shield(shield)
+    , m_settings(settings)
     , m_setup(std::move(setup))
 {
     if (m_setup.messagesEndpoint.isEmpty())
@@ -275,19 +271,19 @@ void Brain::emitLog(const QString& line) const
     if (!log)
         return;
     // A service may quote the key back in its error; the log never holds it.
-    log(AIText::withoutKey(line, key(keyAccount(m_questionProvider)).value_or(QString())));
+    log(AIText::withoutKey(line, key(keyAccount(m_settings, m_questionProvider)).value_or(QString())));
 }
 
 void Brain::ask(const QString& text, const QString& system, const QList<Image>& images, Completion completion)
 {
-    if (!isReady(m_setup.ai)) {
+    if (!ready()) {
         completion(Answer{{}, Failure::noKey()});
         return;
     }
     // A question left running would never hear back.
     cancel();
 
-    const Provider kind = provider();
+    const Provider kind = provider(m_settings);
     // The format is fixed for the whole question: its history must never
     // reach the other format.
     m_questionProvider = kind;
@@ -365,7 +361,7 @@ void Brain::fail(const Failure& failure, const Completion& completion)
 {
     // The user never sees any part of a key a service quoted back.
     Failure shown = failure;
-    shown.text = AIText::withoutKey(failure.text, key(keyAccount(m_questionProvider)).value_or(QString()));
+    shown.text = AIText::withoutKey(failure.text, key(keyAccount(m_settings, m_questionProvider)).value_or(QString()));
     emitLog(QStringLiteral("HATA: ") + shown.description());
     m_history = {};
     completion(Answer{{}, shown});

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 
+class Defaults;
 class Privacy;
 class QNetworkAccessManager;
 class Timers;
@@ -100,26 +101,28 @@ public:
     static void setKeyReader(KeyReader reader);
     static std::optional<QString> key(const QString& account);
 
-    // `shield` filters every tool result before it goes out.
-    explicit Brain(Privacy& shield, QObject* parent = nullptr);
-    Brain(Privacy& shield, Setup setup, QObject* parent = nullptr);
+    // `shield` filters every tool result before it goes out; the active
+    // connection is read from `settings`.
+    Brain(Privacy& shield, Defaults& settings, Setup setup = {}, QObject* parent = nullptr);
     ~Brain() override;
 
     // ---- the active connection, read afresh at each use -----------------
 
-    static Provider provider();
-    static QString claudeModel();
-    static QString baseURL();
-    static QString otherModel();
-    static QString keyAccount();
+    static Provider provider(const Defaults& settings);
+    static QString claudeModel(const Defaults& settings);
+    static QString baseURL(const Defaults& settings);
+    static QString otherModel(const Defaults& settings);
+    static QString keyAccount(const Defaults& settings);
     // The account when none is active follows the provider kind.
-    static QString keyAccount(Provider kind);
-    static QString workspace();
-    static bool isReady(bool ai = Features::ai);
+    static QString keyAccount(const Defaults& settings, Provider kind);
+    static QString workspace(const Defaults& settings);
+    static bool isReady(const Defaults& settings, bool ai);
+    // Whether this engine can answer now.
+    bool ready() const { return isReady(m_settings, m_setup.ai); }
     // Set once the service rejected its web search; cleared whenever a
     // connection is activated. Shared by every engine; main thread only.
     static inline bool searchDisabled = false;
-    static bool hasWebSearch();
+    static bool hasWebSearch(const Defaults& settings);
     static constexpr int maxRounds = 25;
     // The Messages API of this build.
     static QUrl defaultMessagesEndpoint();
@@ -183,6 +186,7 @@ private:
     static QString withNote(const QString& text);
 
     Privacy& m_shield;
+    Defaults& m_settings;
     Setup m_setup;
     std::unique_ptr<Timers> m_ownTimers;
     QNetworkAccessManager* m_manager = nullptr;

@@ -35,7 +35,7 @@ QJsonObject arguments(const QJsonValue& value)
 
 void Brain::stepCompatible(const QString& system, int round, const Completion& completion)
 {
-    const QString base = baseURL();
+    const QString base = baseURL(m_settings);
     const QUrl url(base + (base.endsWith(u'/') ? QStringLiteral("chat/completions") : QStringLiteral("/chat/completions")),
                    QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty()
@@ -44,7 +44,7 @@ void Brain::stepCompatible(const QString& system, int round, const Completion& c
 
     Headers headers{{"content-type", "application/json"}};
     // A local server needs no key.
-    if (const std::optional<QString> stored = key(keyAccount(m_questionProvider))) {
+    if (const std::optional<QString> stored = key(keyAccount(m_settings, m_questionProvider))) {
         if (!keyMayTravel(url))
             return fail(Failure::api(plainKeyRefusal()), completion);
         headers.append({"Authorization", "Bearer " + stored->toUtf8()});
@@ -60,7 +60,7 @@ void Brain::stepCompatible(const QString& system, int round, const Completion& c
     QJsonArray messages{message(QStringLiteral("system"), system)};
     for (const QJsonValue& stored : std::as_const(m_history))
         messages.append(stored);
-    const QJsonObject body{{QStringLiteral("model"), otherModel()},
+    const QJsonObject body{{QStringLiteral("model"), otherModel(m_settings)},
                            {QStringLiteral("messages"), messages},
                            {QStringLiteral("tools"), toolList}};
 

@@ -52,7 +52,7 @@ void Brain::stepClaude(const QString& system, int round, const Completion& compl
     if (kind == Provider::zumbak) {
         url = AIServer::messagesURL(m_setup.ai);
     } else {
-        const std::optional<QString> stored = key(keyAccount(m_questionProvider));
+        const std::optional<QString> stored = key(keyAccount(m_settings, m_questionProvider));
         if (!stored)
             return fail(Failure::noKey(), completion);
         apiKey = *stored;
@@ -80,7 +80,7 @@ void Brain::stepClaude(const QString& system, int round, const Completion& compl
 
     QJsonObject systemBlock = textBlock(system);
     systemBlock.insert(QStringLiteral("cache_control"), kCacheMark);
-    const QJsonObject body{{QStringLiteral("model"), claudeModel()},
+    const QJsonObject body{{QStringLiteral("model"), claudeModel(m_settings)},
                            {QStringLiteral("max_tokens"), 16000},
                            {QStringLiteral("system"), QJsonArray{systemBlock}},
                            {QStringLiteral("messages"), markLast(m_history)},
@@ -95,7 +95,7 @@ void Brain::stepClaude(const QString& system, int round, const Completion& compl
         headers = {{"x-api-key", apiKey.toUtf8()},
                    {"anthropic-version", "2023-06-01"},
                    {"content-type", "application/json"}};
-        if (const QString space = workspace(); !space.isEmpty())
+        if (const QString space = workspace(m_settings); !space.isEmpty())
             headers.append({"anthropic-workspace-id", space.toUtf8()});
     }
 

@@ -92,8 +92,9 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
     // same to every engine, tool and page.
     m_shield = std::make_unique<Privacy>(&settings());
     Privacy& shield = *m_shield;
-    m_brain = std::make_unique<Brain>(shield, Brain::Setup{.ai = m_parts.ai, .timers = m_parts.timers.get()});
-    m_helper = std::make_unique<Brain>(shield, Brain::Setup{.ai = m_parts.ai, .timers = m_parts.timers.get()});
+    const Brain::Setup engine{.ai = m_parts.ai, .timers = m_parts.timers.get()};
+    m_brain = std::make_unique<Brain>(shield, settings(), engine);
+    m_helper = std::make_unique<Brain>(shield, settings(), engine);
     m_links = std::make_unique<Connections>(settings());
     m_system = std::make_unique<SystemWatch>();
     m_ripple = std::make_unique<ClickRipple>();

@@ -107,7 +107,7 @@ void Ask::answered(const Brain::Answer& answer, bool presentation)
             m_tally.usage->count(QString::fromLatin1(counter));
         if (failure.kind == Kind::noKey)
             m_chat.setReady(false);
-        m_chat.setAnswer(failureText(failure, Brain::provider()));
+        m_chat.setAnswer(failureText(failure, Brain::provider(m_settings)));
     } else {
         succeeded(answer.text, presentation);
     }

@@ -53,7 +53,7 @@ int SelfTest::main(int argc, char** argv)
 
 int SelfTest::run()
 {
-    SelfTest test(Paths::documents(), QDateTime::currentDateTime());
+    SelfTest test(Defaults::standard(), Paths::documents(), QDateTime::currentDateTime());
     return test.run(groups());
 }
 
@@ -101,8 +101,8 @@ std::vector<SelfTest::Group> SelfTest::groups()
     };
 }
 
-SelfTest::SelfTest(const QString& documentsDir, const QDateTime& now)
-    : m_settings(&Defaults::standard())
+SelfTest::SelfTest(Defaults& settings, const QString& documentsDir, const QDateTime& now)
+    : m_settings(&settings)
     , m_documents(documentsDir)
     , m_now(now)
     , m_stamp(now.toLocalTime().toString("yyyyMMdd-HHmmss"))

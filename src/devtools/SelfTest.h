@@ -54,7 +54,7 @@ public:
     // The groups of a full run, in their fixed order.
     static std::vector<Group> groups();
 
-    SelfTest(const QString& documentsDir, const QDateTime& now);
+    SelfTest(Defaults& settings, const QString& documentsDir, const QDateTime& now);
 
     // Runs the given groups, writes and prints the report; returns the status.
     int run(const std::vector<Group>& groups);

@@ -1,5 +1,6 @@
 #include "documents/Photos.h"
 
+#include "base/Features.h"
 #include "base/Lang.h"
 #include "documents/Slides.h"
 #include "platform/AtomicFile.h"
@@ -362,8 +363,7 @@ QString cacheFile(const QString& address)
 
 bool allowLoopbackForTests(quint16 port)
 {
-    // Published releases are numbered above this floor (the update check's rule).
-    if constexpr (NOMLET_BUILD_NUMBER > 200'000'000'000LL)
+    if constexpr (Features::release)
         return false;
     g_testPort.store(port);
     return true;

@@ -30,7 +30,7 @@ struct Photo {
 struct Service {
     QString base; // the service's base address; empty when there is none
     QList<QPair<QByteArray, QByteArray>> headers;
-    bool ai = false; // the build's AI switch
+    bool ai = false; // the program's AI switch
 };
 
 // Clean phrase → photo; phrases without one are absent.

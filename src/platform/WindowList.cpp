@@ -189,3 +189,14 @@ bool X11WindowList::close(quint32 window)
     x.sync();
     return true;
 }
+
+bool X11WindowList::minimize(quint32 window)
+{
+    const X11Connection x(m_display);
+    if (!x.valid() || !listed(x, Atoms(x), window))
+        return false;
+    // ICCCM's request to iconify: WM_CHANGE_STATE with IconicState (3).
+    x.sendToRoot(window, x.atom("WM_CHANGE_STATE"), {3});
+    x.sync();
+    return true;
+}

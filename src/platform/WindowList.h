@@ -31,6 +31,10 @@ public:
     // ask about unsaved work or refuse; never forces it. False when the
     // window is not an app window of the list or cannot be asked.
     virtual bool close(quint32 window) = 0;
+    // Asks the window manager to minimise an app window, as its minimise
+    // button would. False when the window is not an app window of the list
+    // or there is no one to ask.
+    virtual bool minimize(quint32 window) = 0;
 };
 
 // EWMH on X11 (XWayland included): _NET_CLIENT_LIST, _NET_ACTIVE_WINDOW,
@@ -46,6 +50,7 @@ public:
     QList<Window> windows() const override;
     std::optional<Window> active() const override;
     bool close(quint32 window) override;
+    bool minimize(quint32 window) override;
 
 private:
     QByteArray m_display;

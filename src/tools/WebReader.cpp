@@ -1,5 +1,6 @@
 #include "tools/WebReader.h"
 
+#include "base/Features.h"
 #include "base/Lang.h"
 #include "platform/MainThread.h"
 #include "privacy/PdfText.h"
@@ -140,7 +141,8 @@ WebReader::WebReader(Hands hands)
 
 WebReader::WebReader(Hands hands, TestAccess access)
     : m_hands(std::move(hands))
-    , m_access(std::move(access))
+    // A published release reaches no server on this computer, whoever asks.
+    , m_access(Features::release ? TestAccess{} : std::move(access))
 {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });

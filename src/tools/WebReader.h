@@ -22,7 +22,8 @@ public:
     };
     // Lets tests reach their own server on this computer: loopback at
     // `port` only, and names pinned to addresses ("host:port:address", as
-    // curl takes them). Only test code builds one; the program never does.
+    // curl takes them). Only test code builds one; the program never does, and
+    // a published release ignores it.
     struct TestAccess {
         quint16 port = 0;
         QStringList resolve;

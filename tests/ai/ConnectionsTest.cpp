@@ -184,7 +184,7 @@ TEST_F(ConnectionStore, ActivatingWritesTheFlatSettingsTheEngineReads)
     EXPECT_EQ(flat(AIKeys::modelKey), "qwen");
     EXPECT_FALSE(Brain::searchDisabled);
     EXPECT_EQ(settings().string(QLatin1String(Connections::activeKey)), c.id);
-    EXPECT_EQ(Brain::provider(), Brain::Provider::compatible);
+    EXPECT_EQ(Brain::provider(Defaults::standard()), Brain::Provider::compatible);
 
     AIConnection own = connection("Own", "zumbak", "claude-sonnet-5-5");
     own.workspace = "wrkspc_x";

@@ -73,7 +73,7 @@ protected:
         setup.timers = &timers;
         setup.nowMs = [this] { return clockMs; };
         setup.messagesEndpoint = endpoint;
-        auto engine = std::make_unique<Brain>(shield, setup);
+        auto engine = std::make_unique<Brain>(shield, Defaults::standard(), setup);
         engine->log = [this](const QString& line) { logLines << line; };
         engine->onActivity = [this](const QString& name) { activity << name; };
         return engine;

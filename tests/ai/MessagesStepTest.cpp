@@ -138,7 +138,7 @@ TEST_F(MessagesStep, ARejectedWebSearchIsSentAgainWithoutIt)
     EXPECT_TRUE(logLines.contains("web aramasi kapali, onsuz deneniyor: " + refusal));
     EXPECT_FALSE(logged("HATA"));
     EXPECT_TRUE(Brain::searchDisabled);
-    EXPECT_FALSE(Brain::hasWebSearch());
+    EXPECT_FALSE(Brain::hasWebSearch(Defaults::standard()));
 
     // Without the search in the request a second such refusal is an error.
     fake.queue(FakeProvider::messagesError(400, "invalid_request_error", refusal));
@@ -500,7 +500,7 @@ TEST_F(MessagesStep, NotReadyFailsAtOnceWithoutALogLine)
     // The build switch off, a key or not.
     useClaude();
     brain = makeBrain(fake.url("/v1/messages"), false);
-    EXPECT_FALSE(Brain::isReady(false));
+    EXPECT_FALSE(Brain::isReady(Defaults::standard(), false));
     EXPECT_TRUE(refused());
     brain = makeBrain(fake.url("/v1/messages"));
 
@@ -545,7 +545,7 @@ TEST_F(MessagesStep, ALostConnectionIsTriedAgainARefusedOrSilentOneIsNot)
     setup.timers = &timers;
     setup.messagesEndpoint = fake.url("/v1/messages");
     setup.timeoutMs = 300;
-    brain = std::make_unique<Brain>(shield, setup);
+    brain = std::make_unique<Brain>(shield, Defaults::standard(), setup);
     FakeProvider::Reply silent = FakeProvider::message({FakeProvider::text("Çok geç.")}, "end_turn");
     silent.hold = true;
     fake.queue(silent);
@@ -623,7 +623,7 @@ TEST_F(MessagesStep, AnAnswerThatDripsOrFloodsIsCutWithItsOwnText)
     };
     for (const Case& c : cases) {
         settings().set(Lang::key, QString::fromLatin1(c.lang));
-        brain = std::make_unique<Brain>(shield, setup);
+        brain = std::make_unique<Brain>(shield, Defaults::standard(), setup);
         fake.queue(c.reply);
         const qsizetype before = fake.exchanges.size();
         QElapsedTimer clock;

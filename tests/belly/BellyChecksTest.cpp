@@ -1,6 +1,7 @@
 #include "BellyFixture.h"
 
 #include "devtools/SelfTest.h"
+#include "platform/Defaults.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -8,7 +9,7 @@
 
 TEST_F(BellyTest, SelfTestBellyGroupPasses)
 {
-    SelfTest test(home.documents(), QDateTime::currentDateTime());
+    SelfTest test(Defaults::standard(), home.documents(), QDateTime::currentDateTime());
     int status = -1;
     QEventLoop loop;
     // The group waits for work the store publishes on the main thread.

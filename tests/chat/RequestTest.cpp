@@ -35,7 +35,7 @@ protected:
         const LiveStatus live(LiveStatus::Sources{.settings = s, .privacy = privacy, .machine = machine,
                                                   .desktopFolder = home.desktop()});
         const QString system = SystemPrompt::build(
-            SystemPrompt::gather(s, care, memory, chat.modes(), QDateTime::currentDateTime(), Brain::hasWebSearch()));
+            SystemPrompt::gather(s, care, memory, chat.modes(), QDateTime::currentDateTime(), Brain::hasWebSearch(s)));
         const AttachmentPayload payload = AttachmentPayload::build(files, privacy);
         const QString user = live.text() + "\n\n" + payload.note + words;
 

@@ -1,6 +1,7 @@
 #include "ConvertFixtures.h"
 
 #include "devtools/SelfTest.h"
+#include "platform/Defaults.h"
 
 #include <QRegularExpression>
 
@@ -57,7 +58,7 @@ TEST_F(HomeTest, RecognisedTextOfPicturesIsJoinedByAnEmptyLine)
 
 TEST_F(HomeTest, SelfTestConverterChecksPass)
 {
-    SelfTest test(home.documents(), QDateTime(QDate(2026, 3, 15), QTime(8, 15), Qt::UTC));
+    SelfTest test(Defaults::standard(), home.documents(), QDateTime(QDate(2026, 3, 15), QTime(8, 15), Qt::UTC));
     const int status = test.run({SelfTestChecks::converter});
     QStringList checks = test.lines().filter(QRegularExpression("^(GECTI|KALDI)  "));
     EXPECT_EQ(checks.size(), 8);

@@ -56,7 +56,7 @@ TEST(SelfTestSwitch, OnlyTheExactArgumentSelectsIt)
 
 TEST_F(HomeTest, ReportWhenEveryCheckPasses)
 {
-    SelfTest test(home.documents(), kNow);
+    SelfTest test(Defaults::standard(), home.documents(), kNow);
     const QString root = test.testRoot();
     EXPECT_EQ(test.run({checks({true, true})}), 0);
 
@@ -74,7 +74,7 @@ TEST_F(HomeTest, ReportWhenEveryCheckPasses)
 
 TEST_F(HomeTest, ReportWhenOneCheckFailsKeepsTheTestRoot)
 {
-    SelfTest test(home.documents(), kNow);
+    SelfTest test(Defaults::standard(), home.documents(), kNow);
     EXPECT_EQ(test.run({checks({true, false, true})}), 1);
 
     const QStringList lines = readAll(home.documents() + "/guvenlik-testi.txt").split('\n');
@@ -91,14 +91,14 @@ TEST_F(HomeTest, ReportGoesIntoANomletFolderOnlyWhenItIsAFolder)
 {
     // A file named "Nomlet" does not take the report and is left alone.
     const QString file = home.write("Documents/Nomlet", "mine");
-    SelfTest first(home.documents(), kNow);
+    SelfTest first(Defaults::standard(), home.documents(), kNow);
     first.run({});
     EXPECT_TRUE(QFileInfo::exists(home.documents() + "/guvenlik-testi.txt"));
     EXPECT_EQ(readAll(file), "mine");
 
     QFile::remove(file);
     QDir().mkpath(home.documents() + "/Nomlet");
-    SelfTest second(home.documents(), kNow.addSecs(1));
+    SelfTest second(Defaults::standard(), home.documents(), kNow.addSecs(1));
     second.run({checks({true})});
     EXPECT_TRUE(readAll(home.documents() + "/Nomlet/guvenlik-testi.txt").contains("GECTI  Örnek: 1"));
 }
@@ -109,7 +109,7 @@ TEST_F(HomeTest, ChecksNeverTouchTheUsersSettings)
     Defaults::standard().flush();
     const QString before = readAll(home.settingsFile());
 
-    SelfTest test(home.documents(), kNow);
+    SelfTest test(Defaults::standard(), home.documents(), kNow);
     test.run({[](SelfTest& t) {
         Defaults::standard().set("dil", QStringLiteral("ja"));
         Defaults::standard().set("yeniAyar", true);
@@ -122,7 +122,7 @@ TEST_F(HomeTest, ChecksNeverTouchTheUsersSettings)
 
 TEST_F(HomeTest, LocalOperations)
 {
-    SelfTest test(home.documents(), kNow);
+    SelfTest test(Defaults::standard(), home.documents(), kNow);
     EXPECT_TRUE(test.contentsMatch().isEmpty());
     test.make(test.testDesktop() + "/a/b.bin", 100);
     EXPECT_TRUE(test.contentsMatch().isEmpty());

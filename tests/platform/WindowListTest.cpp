@@ -70,6 +70,26 @@ TEST_F(WindowManagerTest, ClosesOnlyListedWindows)
     EXPECT_FALSE(app->waitForFinished(300));
 }
 
+// Minimising asks the window manager, which iconifies that window only;
+// ids the list does not offer are refused.
+TEST_F(WindowManagerTest, MinimisesOneListedWindow)
+{
+    display.start(kApp, {"gizlenecek"});
+    display.start(kApp, {"kalacak"});
+    ASSERT_TRUE(waitFor([&] { return list.windows().size() == 2; }));
+    const QList<WindowList::Window> windows = list.windows();
+    const X11Connection x(display.name());
+    const auto state = [&](quint32 id) {
+        const auto values = x.cardinals(id, x.atom("WM_STATE"), x.atom("WM_STATE"), 2);
+        return values.empty() ? 0u : values[0];
+    };
+    EXPECT_FALSE(list.minimize(0));
+    EXPECT_FALSE(list.minimize(windows[0].id + 1));
+    EXPECT_TRUE(list.minimize(windows[0].id));
+    EXPECT_TRUE(waitFor([&] { return state(windows[0].id) == 3; })); // IconicState
+    EXPECT_EQ(state(windows[1].id), 1u);                           // NormalState
+}
+
 // A window manager that lists its clients but does not close them: the
 // app itself is asked, through the close request it offers.
 TEST(X11WindowList, WithoutCloseSupportAsksTheAppItself)

@@ -22,7 +22,7 @@ TEST_F(HomeTest, SelfTestGroupsOfTheGuardPass)
     shield.setEnabled(false);
     shield.setFolders({home.home() + "/Ev"});
 
-    SelfTest test(home.documents(), QDateTime::currentDateTime());
+    SelfTest test(Defaults::standard(), home.documents(), QDateTime::currentDateTime());
     const int status = test.run({SelfTestChecks::privacy, SelfTestChecks::shellRules, SelfTestChecks::sandbox});
 
     const QStringList lines = test.lines();

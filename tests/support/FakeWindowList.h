@@ -13,6 +13,7 @@ public:
     std::optional<quint32> focused;
     bool refuseClose = false;
     QList<quint32> closeRequests;
+    QList<quint32> minimized;
 
     bool available() const override { return isAvailable; }
     QList<Window> windows() const override { return isAvailable ? listed : QList<Window>(); }
@@ -32,5 +33,12 @@ public:
         if (!refuseClose)
             listed.erase(it);
         return true;
+    }
+    bool minimize(quint32 window) override
+    {
+        const bool known = std::any_of(listed.begin(), listed.end(), [&](const Window& w) { return w.id == window; });
+        if (isAvailable && known)
+            minimized << window;
+        return isAvailable && known;
     }
 };

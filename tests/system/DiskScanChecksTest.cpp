@@ -1,4 +1,5 @@
 #include "devtools/SelfTest.h"
+#include "platform/Defaults.h"
 #include "support/TestHome.h"
 
 #include <QDir>
@@ -6,7 +7,7 @@
 
 TEST_F(HomeTest, SelfTestFreeUpSpaceGroupPasses)
 {
-    SelfTest test(home.documents(), QDateTime(QDate(2026, 3, 15), QTime(8, 15, 0), Qt::UTC));
+    SelfTest test(Defaults::standard(), home.documents(), QDateTime(QDate(2026, 3, 15), QTime(8, 15, 0), Qt::UTC));
     EXPECT_EQ(test.run({SelfTestChecks::diskScan}), 0);
     int checks = 0;
     for (const QString& line : test.lines()) {

@@ -25,7 +25,7 @@ AIShell::AIShell(ShellParts& parts, Brain& brain, Connections& links, QObject* p
     // main thread, and never in a program without AI.
     if (m_parts.ai()) {
         auto read = guarded(this, [this] {
-            m_ready = Brain::isReady();
+            m_ready = m_brain.ready();
             updateDot();
             if (Keychain::lockedOut())
                 m_parts.report(Keychain::lockedOutText(), 6.0);
@@ -35,7 +35,7 @@ AIShell::AIShell(ShellParts& parts, Brain& brain, Connections& links, QObject* p
             onMain(read);
         });
     }
-    m_ready = Brain::isReady();
+    m_ready = m_brain.ready();
     connect(&m_links, &Connections::changed, this, [this] { updateDot(); });
 }
 
@@ -70,6 +70,7 @@ void AIShell::addPage(HubView& hub)
         m_brain.reset();
         m_parts.stopSpeaking();
     };
+    chat.isReady = [this] { return m_brain.ready(); };
     chat.setReady = [this](bool ready) {
         m_ready = ready;
         updateDot();

@@ -4,7 +4,7 @@
 
 bool ChatLink::ready() const
 {
-    return isReady ? isReady() : Brain::isReady();
+    return isReady && isReady();
 }
 
 void ChatLink::fresh() const

@@ -7,7 +7,7 @@
 struct ChatLink {
     std::function<void()> reset;          // a fresh conversation
     std::function<void(bool)> setReady;   // whether the chat has a usable connection
-    std::function<bool()> isReady;        // unset: the engine's own rule
+    std::function<bool()> isReady;        // unset: never ready
     std::function<void()> onDone;         // a working connection is in use after a save
 
     bool ready() const;

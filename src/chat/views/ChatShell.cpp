@@ -74,7 +74,7 @@ ChatShell::ChatShell(ShellParts& parts, Brain& brain, Brain& helper, QObject* pa
     , m_log(std::make_unique<AILog>(Paths::dataDir()))
 {
     m_chat = std::make_unique<Chat>(parts.settings(),
-                                    Chat::Setup{.ready = Brain::isReady(parts.ai()),
+                                    Chat::Setup{.ready = brain.ready(),
                                                 .attachmentsFolder = Paths::dataDir() + "/Ekler",
                                                 .outsideChatInstalled =
                                                     Chat::outsideChatInstalled(AppFinder::applicationDirs()),
@@ -236,7 +236,7 @@ void ChatShell::link()
     if (m_peers.connections)
         connect(m_peers.connections, &Connections::changed, this, [this] { recheckReady(); });
     if (HubShell* hub = m_parts.services().find<HubShell>())
-        hub->aiReady = [this] { return Brain::isReady(m_parts.ai()); };
+        hub->aiReady = [this] { return m_brain.ready(); };
     AIShell* ai = m_parts.services().find<AIShell>();
     connect(m_chat.get(), &Chat::changed, this, [this, ai] {
         if (ai)
@@ -256,7 +256,7 @@ void ChatShell::ask(const QString& text)
 // The chat path, on every module that waits for it, and the engines' lines.
 void ChatShell::installHooks()
 {
-    const auto ready = [this] { return m_parts.ai() && Brain::isReady(m_parts.ai()); };
+    const auto ready = [this] { return m_brain.ready(); };
     Chat& chat = *m_chat;
     chat.send = [this](const QString& text) { ask(text); };
     chat.stop = [this] { m_brain.cancel(); };
@@ -346,7 +346,7 @@ CommandView* ChatShell::makePanel(HubView& hub, bool aiPage)
             view->go(aiPage ? HubTab::chat : HubTab::ai);
     };
     given.links = links;
-    given.isReady = [this] { return Brain::isReady(m_parts.ai()); };
+    given.isReady = [this] { return m_brain.ready(); };
     given.serverLocked = [] { return AIServer::locked(); };
     given.provider = [this] { return m_parts.settings().string(AIKeys::providerKey, QStringLiteral("claude")); };
     if (links)
@@ -391,7 +391,7 @@ void ChatShell::showNews()
 // the keys are read after start, and connections come and go.
 void ChatShell::recheckReady()
 {
-    m_chat->setReady(Brain::isReady(m_parts.ai()));
+    m_chat->setReady(m_brain.ready());
 }
 
 bool ChatShell::eventFilter(QObject* watched, QEvent* event)
@@ -438,7 +438,7 @@ QString ChatShell::systemPrompt() const
 {
     const QDateTime now = m_parts.now();
     return SystemPrompt::build(SystemPrompt::gather(m_parts.settings(), *m_peers.care, *m_memory, m_chat->modes(), now,
-                                                    Brain::hasWebSearch()));
+                                                    Brain::hasWebSearch(m_parts.settings())));
 }
 
 QString ChatShell::liveStatus() const

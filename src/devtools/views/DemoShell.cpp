@@ -27,7 +27,9 @@
 #include "platform/MainThread.h"
 #include "platform/Paths.h"
 #include "platform/PointerControl.h"
+#include "platform/WindowList.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -170,7 +172,7 @@ void DemoShell::recordDemo()
     m_store->placeOnDesktop(spots);
     backToDesktop();
 
-    const bool ai = m_parts.ai() && Brain::isReady(m_parts.ai());
+    const bool ai = m_parts.ai() && Brain::isReady(m_parts.settings(), m_parts.ai());
     m_steps = DemoScript::build(ai);
     m_marks.clear();
     const quint64 run = m_run;
@@ -338,13 +340,18 @@ void DemoShell::showHub(const QString& tab)
         m_hub->showHub(tab);
 }
 
-// Only the program's own panels close: hiding other programs' windows is
-// done where the desktop lets us, through `hideOthers`.
+// Our panels close and every other program's windows are minimised, where
+// the window manager takes the request; the monster stays.
 void DemoShell::backToDesktop()
 {
     m_parts.dismissHub();
-    if (hideOthers)
-        hideOthers();
+    const std::shared_ptr<WindowList>& list = m_parts.desktop().windows;
+    if (!list)
+        return;
+    const qint64 self = QCoreApplication::applicationPid();
+    for (const WindowList::Window& window : list->windows())
+        if (window.pid != self)
+            list->minimize(window.id);
 }
 
 void DemoShell::act(const QString& name, Done done)
@@ -402,7 +409,7 @@ void DemoShell::act(const QString& name, Done done)
         watch([base = m_base](int n) { return n <= base; }, 40, [finish](int) { finish(); });
         return;
     } else if (name == QLatin1String("markets")) {
-        if (m_ask && m_chat && Brain::isReady(m_parts.ai())) {
+        if (m_ask && m_chat && Brain::isReady(m_parts.settings(), m_parts.ai())) {
             showHub(QStringLiteral("chat"));
             demoAsk(DemoScript::shownQuestion(), DemoScript::prompt(), finish);
             return;

@@ -57,9 +57,6 @@ public:
 
     // Whether the session can be recorded (tests may say no).
     std::function<bool(QString* why)> canRecord;
-    // Hides the other programs' windows where the desktop allows it; unset:
-    // only our own panels close.
-    std::function<void()> hideOthers;
 
 signals:
     // The clean-up step ran.

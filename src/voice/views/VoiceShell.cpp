@@ -164,7 +164,7 @@ void VoiceShell::link()
                     urls.append(QUrl::fromLocalFile(file));
                 converter->convert(urls, target);
             },
-        .aiReady = [&parts, ask] { return ask && Brain::isReady(parts.ai()); },
+        .aiReady = [&parts, ask] { return ask && Brain::isReady(parts.settings(), parts.ai()); },
         .askByVoice =
             [ask](const QString& sentence) {
                 ask->replyByVoice = true;

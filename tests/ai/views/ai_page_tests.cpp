@@ -50,7 +50,7 @@ protected:
         links = store();
         chat.reset = [this] { ++resets; };
         chat.setReady = [this](bool ready) { readiness << ready; };
-        chat.isReady = [] { return Brain::isReady(true); };
+        chat.isReady = [] { return Brain::isReady(Defaults::standard(), true); };
         chat.onDone = [this] { ++done; };
     }
     void TearDown() override
@@ -201,7 +201,7 @@ TEST_F(AIPage, TheShellNeverWaitsForALockedKeyring)
                                        desktop.desktop(), [] { return 0.0; }, {}, &Defaults::standard()},
                      sounds, bubble);
     Privacy shield{&Defaults::standard()};
-    Brain brain(shield);
+    Brain brain(shield, Defaults::standard());
     QElapsedTimer clock;
     clock.start();
     AIShell shell(parts, brain, *links);
@@ -493,12 +493,12 @@ TEST_F(AIPage, AnOllamaConnectionMadeHereCarriesTheEnginesQuestions)
     EXPECT_EQ(page.rows().first()->detailLabel()->text(), "llama3.2  ·  Working");
     page.rows().first()->menuEntries().first().second(); // "Use"
     EXPECT_EQ(links->activeID(), stored.id);
-    EXPECT_TRUE(Brain::isReady(true));
+    EXPECT_TRUE(Brain::isReady(Defaults::standard(), true));
 
     Brain::Setup engine;
     engine.ai = true;
     Privacy shield{&Defaults::standard()};
-    Brain brain(shield, engine);
+    Brain brain(shield, Defaults::standard(), engine);
     fake.queue(FakeProvider::completion("Merhaba!"));
     std::optional<Brain::Answer> answer;
     brain.ask("Selam", "system", {}, [&](const Brain::Answer& a) { answer = a; });

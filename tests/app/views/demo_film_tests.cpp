@@ -191,7 +191,11 @@ TEST_F(DemoFilm, PlaysToTheEndRecordsAndLeavesTheHomeAsItWas)
     QObject::connect(film, &DemoShell::finished, [&] { finished = true; });
     QObject::connect(film, &DemoShell::videoDone, [&](bool ok) { video = ok; });
 
+    // Another program's window and one of ours: only the other is minimised.
+    const int self = int(QCoreApplication::applicationPid());
+    fakes.windows->listed = {{.id = 7, .pid = 4242, .className = "firefox"}, {.id = 8, .pid = self}};
     delegate->run("recordDemo");
+    EXPECT_EQ(fakes.windows->minimized, QList<quint32>({7}));
     EXPECT_TRUE(delegate->shell().busy().is("demo"));
     EXPECT_EQ(film->stepsLeft(), 97);
     EXPECT_EQ(Defaults::standard().string("dil"), "en");

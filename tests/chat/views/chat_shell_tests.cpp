@@ -50,8 +50,8 @@ protected:
     Care care{Defaults::standard()};
     std::unique_ptr<ShellParts> parts;
     Privacy shield{&Defaults::standard()};
-    Brain brain{shield};
-    Brain helper{shield};
+    Brain brain{shield, Defaults::standard()};
+    Brain helper{shield, Defaults::standard()};
     std::unique_ptr<ChatShell> shell;
 };
 
