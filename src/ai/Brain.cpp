@@ -233,6 +233,11 @@ QUrl Brain::defaultMessagesEndpoint()
 
 // ---- the engine --------------------------------------------------------------
 
+Brain::Brain(Privacy& shield, Defaults& settings, QObject* parent)
+    : Brain(shield, settings, Setup{}, parent)
+{
+}
+
 Brain::Brain(Privacy& shield, Defaults& settings, Setup setup, QObject* parent)
     : QObject(parent)
     , m_shield(shield)

@@ -103,7 +103,8 @@ public:
 
     // `shield` filters every tool result before it goes out; the active
     // connection is read from `settings`.
-    Brain(Privacy& shield, Defaults& settings, Setup setup = {}, QObject* parent = nullptr);
+    Brain(Privacy& shield, Defaults& settings, QObject* parent = nullptr);
+    Brain(Privacy& shield, Defaults& settings, Setup setup, QObject* parent = nullptr);
     ~Brain() override;
 
     // ---- the active connection, read afresh at each use -----------------

@@ -50,7 +50,7 @@ QString readAll(const QString& path)
 // run ends with status 1.
 TEST_F(HomeTest, ABrokenComponentFailsItsLineAndTheRun)
 {
-    SelfTest test(home.documents(), QDateTime::currentDateTime());
+    SelfTest test(Defaults::standard(), home.documents(), QDateTime::currentDateTime());
     // Offers after three screenshots instead of five.
     const int status =
         test.run({[](SelfTest& t) { SelfTestChecks::screenshotBursts(t, ScreenshotBurst(3, 600.0)); }});
@@ -85,7 +85,7 @@ TEST_F(HomeTest, CareChecksRepairWhatAnInterruptedRunLeft)
     half.write("{\"halHa");
     half.close();
 
-    SelfTest test(home.documents(), QDateTime::currentDateTime());
+    SelfTest test(Defaults::standard(), home.documents(), QDateTime::currentDateTime());
     SelfTestChecks::care(test);
     const QStringList lines = checkLines(test);
     EXPECT_EQ(lines.size(), 8);
@@ -106,7 +106,7 @@ TEST_F(HomeTest, FolderRuleCheckKeepsTheStoredPdfRule)
             Defaults::standard().remove(key);
         else
             Defaults::standard().set(key, before);
-        SelfTest test(home.documents(), QDateTime::currentDateTime());
+        SelfTest test(Defaults::standard(), home.documents(), QDateTime::currentDateTime());
         SelfTestChecks::folderRules(test);
         EXPECT_EQ(checkLines(test), QStringList{"GECTI  Klasör kuralı: yalnızca kurala uyan dosya taşınır"});
         EXPECT_EQ(Defaults::standard().isStored(key), !before.isUndefined());
@@ -118,7 +118,7 @@ TEST_F(HomeTest, FolderRuleCheckKeepsTheStoredPdfRule)
 // two cases of a video in the front app, two without.
 TEST_F(HomeTest, VideoChecksAskTheirOwnInhibitors)
 {
-    SelfTest test(home.documents(), QDateTime::currentDateTime());
+    SelfTest test(Defaults::standard(), home.documents(), QDateTime::currentDateTime());
     EXPECT_EQ(runOffMain(test, {SelfTestChecks::videoWatch}), 0);
     EXPECT_EQ(checkLines(test), (QStringList{"GECTI  Video: Chrome'da video oynarken saklanır",
                                              "GECTI  Video: arka plandaki video yüzünden saklanmaz",
