@@ -229,7 +229,7 @@ bool Ask::endsWithQuestion(const QString& answer)
 
 QString Ask::reportTitle(const QString& answer)
 {
-    const QString fallback = L("Nomlet'nun cevabı", "Nomlet's answer");
+    const QString fallback = L("Nomlet'in cevabı", "Nomlet's answer");
     QString first;
     for (const QString& line : answer.split(u'\n')) {
         if (!Blanks::trim(line).isEmpty()) {

@@ -116,7 +116,7 @@ QList<Entry> ownEntries()
               "Masaüstündeki her şeyi yer. Yalnızca kullanıcı masaüstünün tamamını toplamak isterse kullan.", {}, {}});
     e.append({"tukur", "Karnındaki adı verilen dosyaları eski yerlerine geri verir.", {{"names", names}}, {"names"}});
     e.append({"her_seyi_geri_koy",
-              "Nomlet'nun yaptığı her şeyi geri alır: karındaki bütün dosyaları eski yerine koyar, klasorle ve "
+              "Nomlet'in yaptığı her şeyi geri alır: karındaki bütün dosyaları eski yerine koyar, klasorle ve "
               "dosya_tasi ile yapılan taşımaları geri alır. Kullanıcı 'her şeyi eski haline getir', 'geri al', "
               "'dosyalarım nerede' derse kullan.",
               {},

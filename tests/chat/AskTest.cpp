@@ -241,7 +241,7 @@ TEST_F(AskPath, FailuresReadAsTheUserShouldSeeThem)
 TEST_F(AskPath, TheReportTitleComesFromTheFirstLineThatSaysSomething)
 {
     EXPECT_EQ(Ask::reportTitle("\n  \n## Özet:\nmetin"), QStringLiteral("Özet"));
-    EXPECT_EQ(Ask::reportTitle(QString(70, u'a') + "\nmetin"), QStringLiteral("Nomlet'nun cevabı"));
+    EXPECT_EQ(Ask::reportTitle(QString(70, u'a') + "\nmetin"), QStringLiteral("Nomlet'in cevabı"));
     EXPECT_EQ(Ask::reportTitle(QString(69, u'a')), QString(69, u'a'));
-    EXPECT_EQ(Ask::reportTitle("**::**\nmetin"), QStringLiteral("Nomlet'nun cevabı"));
+    EXPECT_EQ(Ask::reportTitle("**::**\nmetin"), QStringLiteral("Nomlet'in cevabı"));
 }

@@ -101,7 +101,7 @@ QString WhatsNewCard::slidesExample()
 
 void WhatsNewCard::retranslate()
 {
-    m_title->setText(L("Nomlet'da yeni", "New in Nomlet"));
+    m_title->setText(L("Nomlet'te yeni", "New in Nomlet"));
     m_gotIt->setText(L("Anladım", "Got it"));
     m_lines[0]->setText(L("12 dil konuşuyor ve adını hatırlıyor.", "Speaks 12 languages and remembers your name."));
     m_lines[1]->setText(L("Sunum hazırlar, LibreOffice Impress'te açar.",
