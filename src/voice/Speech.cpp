@@ -90,17 +90,17 @@ QString Speech::pickVoice(SpeechEngine& engine) const
 
 void Speech::speak(const QString& text)
 {
-    // The session's engine is made once the speech service answers, which
-    // the first time may mean starting it: the main thread does not wait.
+    // The session's engine takes seconds to connect: it is made off the main
+    // thread, and the latest text waits for it.
     if (!m_engine && SpeechQtEngine::present()) {
         m_pending = text;
         if (!m_warming) {
             m_warming = true;
-            QThreadPool::globalInstance()->start([self = QPointer<Speech>(this)] {
-                SpeechQtEngine::warmUp();
-                onMain([self] {
+            QThreadPool::globalInstance()->start([self = QPointer<Speech>(this), home = thread()] {
+                std::shared_ptr<SpeechEngine> made = SpeechQtEngine::makeFor(home);
+                onMain([self, made] {
                     if (self)
-                        self->warmedUp();
+                        self->connected(made);
                 });
             });
         }
@@ -125,11 +125,11 @@ void Speech::speak(const QString& text)
     e.say(utterance);
 }
 
-void Speech::warmedUp()
+void Speech::connected(std::shared_ptr<SpeechEngine> engine)
 {
     m_warming = false;
     if (!m_engine)
-        setEngine(std::make_shared<SpeechQtEngine>());
+        setEngine(std::move(engine));
     if (std::optional<QString> text = std::exchange(m_pending, std::nullopt))
         speak(*text);
 }

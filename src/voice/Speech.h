@@ -36,6 +36,9 @@ public:
     void stop();
     bool speaking() const;
     bool available() const;
+    // While the session's speech service is being reached (seconds, off the
+    // main thread); what is to be said waits.
+    bool connecting() const { return m_warming; }
     void setEngine(std::shared_ptr<SpeechEngine> engine);
 
     // Opens and closes the monster's mouth. Unset: no mouth.
@@ -45,7 +48,7 @@ public:
 
 private:
     SpeechEngine& engine();
-    void warmedUp();
+    void connected(std::shared_ptr<SpeechEngine> engine);
     QString pickVoice(SpeechEngine& engine) const;
     void wordHeard();
     void ended();

@@ -54,10 +54,14 @@ bool SpeechQtEngine::present()
     return QTextToSpeech::availableEngines().contains(kEngine);
 }
 
-void SpeechQtEngine::warmUp()
+std::shared_ptr<SpeechQtEngine> SpeechQtEngine::makeFor(QThread* thread)
 {
-    if (present())
-        QTextToSpeech probe(kEngine);
+    auto engine = std::make_shared<SpeechQtEngine>();
+    engine->moveToThread(thread);
+    engine->m_beat.moveToThread(thread);
+    if (engine->m_speech)
+        engine->m_speech->moveToThread(thread);
+    return engine;
 }
 
 bool SpeechQtEngine::available() const

@@ -7,6 +7,7 @@
 #include <memory>
 
 class QTextToSpeech;
+class QThread;
 
 // The session's speech: Qt's speech over speech-dispatcher (espeak-ng).
 // The service tells no word boundaries, so while it speaks a beat at the
@@ -19,9 +20,10 @@ public:
 
     // Whether the speech-dispatcher plugin is installed at all.
     static bool present();
-    // Connects once and lets go: the first connection of a session may have
-    // to start the speech service, which takes seconds. Any thread.
-    static void warmUp();
+    // Connecting takes seconds (the service may have to start, and it lists
+    // every voice it has): made on the calling thread, any, and handed to
+    // `thread` for use there.
+    static std::shared_ptr<SpeechQtEngine> makeFor(QThread* thread);
 
     bool available() const override;
     QList<Voice> voices() const override;

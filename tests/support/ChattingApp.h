@@ -18,10 +18,7 @@ class ChattingApp : public LaunchedApp {
 protected:
     void SetUp() override
     {
-        Defaults& s = Defaults::standard();
-        s.set("dil", "en");
-        s.set("kurulumTamam", true);
-        s.set("sartlarKabul", "2026-10");
+        pastFirstRun();
         FakeAIService::choose();
         fake.fallback = [](const FakeProvider::Exchange&) {
             return FakeProvider::message({FakeProvider::text("Tamam.")}, "end_turn");

@@ -9,14 +9,18 @@
 #include "app/AppDelegate.h"
 #include "base/Features.h"
 #include "belly/Store.h"
+#include "convert/views/ConvertShell.h"
+#include "convert/views/PlaceBubble.h"
 #include "main/Timers.h"
 #include "main/Updater.h"
 #include "mascot/views/Bubble.h"
+#include "platform/Defaults.h"
 
 #include "support/FakeDesktop.h"
 #include "support/FakeOpener.h"
 #include "support/FakePrompter.h"
 #include "support/TestHome.h"
+#include "support/WidgetTestMain.h"
 #include "voice/FakeSpeechEngine.h"
 
 #include <QCoreApplication>
@@ -93,6 +97,26 @@ protected:
 
     // The last word on the parts, for what one test file needs otherwise.
     virtual void adjust(AppDelegate::Parts&) {}
+
+    // An English-speaking user past the first run: terms accepted, welcome done.
+    static void pastFirstRun()
+    {
+        Defaults& s = Defaults::standard();
+        s.set("dil", "en");
+        s.set("kurulumTamam", true);
+        s.set("sartlarKabul", "2026-10");
+    }
+    // Waits for the converter's place card, letting the belly's work run.
+    bool placeCardShown()
+    {
+        PlaceBubble& card = delegate->converter().placeBubble();
+        return widgettest::until(
+            [&] {
+                delegate->store().settle(0);
+                return card.isShown();
+            },
+            60000);
+    }
 
     // The program's clock stands at `t`.
     void at(const QDateTime& t)

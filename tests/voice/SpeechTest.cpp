@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 const QString kPointer = QStringLiteral(". The rest is written down for you.");
@@ -187,19 +189,33 @@ TEST_F(Speaking, EspeakSpeaksACutAnswerIntoAFile)
     EXPECT_LT(seconds, 60.0);
 }
 
-// The first connection may have to start the session's speech service,
-// which takes seconds: the words wait for it off the main thread, count as
-// being spoken meanwhile, and a stop drops them.
+// Connecting to the session's speech service takes seconds (it may have to
+// start, and it lists every voice): that happens off the main thread, whose
+// events keep coming; the words count as being spoken meanwhile, and a stop
+// drops them.
 TEST_F(Speaking, TheSessionsServiceIsReachedOffTheMainThread)
 {
     if (!SpeechQtEngine::present())
         GTEST_SKIP() << "Qt's speech-dispatcher engine is not installed";
     Speech session;
-    QElapsedTimer t;
-    t.start();
     session.speak("One two three.");
-    EXPECT_LT(t.elapsed(), 1000); // starting the service alone takes about three seconds
+    EXPECT_TRUE(session.connecting());
     EXPECT_TRUE(session.speaking());
     session.stop();
     EXPECT_FALSE(session.speaking());
+
+    QElapsedTimer gap;
+    gap.start();
+    qint64 longest = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longest = std::max(longest, gap.restart());
+    });
+    tick.start(10);
+    QElapsedTimer waited;
+    waited.start();
+    while (session.connecting() && waited.elapsed() < 60000)
+        spin(20);
+    EXPECT_FALSE(session.connecting());
+    EXPECT_LT(longest, 1500) << "connecting on the main thread alone takes about three seconds";
 }

@@ -50,10 +50,8 @@ class ChatPage : public LaunchedApp {
 protected:
     void SetUp() override
     {
+        pastFirstRun();
         Defaults& s = Defaults::standard();
-        s.set("dil", "en");
-        s.set("kurulumTamam", true);
-        s.set("sartlarKabul", "2026-10");
         s.set("yenilikler-1.0", true);
         s.set(AIKeys::providerKey, "zumbak");
         m_savedService = AIServer::url();

@@ -42,9 +42,7 @@ protected:
     {
         shots = home.pictures() + "/Screenshots";
         QDir().mkpath(shots);
-        Defaults::standard().set("dil", "en");
-        Defaults::standard().set("kurulumTamam", true);
-        Defaults::standard().set("sartlarKabul", "2026-10");
+        pastFirstRun();
         make();
     }
     // Where screenshots land is the desktop's own answer, and the program's
@@ -137,11 +135,8 @@ TEST_F(Desk, ScreenshotsBecomeOnePdfDownloadsAreSweptAndTheRescueBringsAllBack)
     EXPECT_EQ(prompter->alerts[0].buttons, QStringList({"Make one PDF", "No thanks"}));
     // The answer was "Make one PDF": the PDF waits in the belly as an item of
     // its own while the place card asks where it goes.
+    ASSERT_TRUE(placeCardShown()) << delegate->bubble().text().toStdString();
     PlaceBubble& card = delegate->converter().placeBubble();
-    ASSERT_TRUE(until([&] {
-        delegate->store().settle(0);
-        return card.isShown();
-    }, 60000)) << delegate->bubble().text().toStdString();
     delegate->store().settle();
     ASSERT_EQ(delegate->store().files().size(), 6);
     const EatenFile pdf = delegate->store().files().last();

@@ -30,10 +30,8 @@ class Dictating : public LaunchedApp {
 protected:
     void SetUp() override
     {
+        pastFirstRun();
         Defaults& s = Defaults::standard();
-        s.set("dil", "en");
-        s.set("kurulumTamam", true);
-        s.set("sartlarKabul", "2026-10");
         s.set("yenilikler-1.0", true);
         s.set("halHatirSor", false);
         FakeAIService::choose();

@@ -43,9 +43,7 @@ class Voice : public LaunchedApp {
 protected:
     void SetUp() override
     {
-        Defaults::standard().set("dil", "en");
-        Defaults::standard().set("kurulumTamam", true);
-        Defaults::standard().set("sartlarKabul", "2026-10");
+        pastFirstRun();
         Defaults::standard().set("halHatirSor", false);
         build();
         delegate->shell().setAskCard({}, {}, {});
@@ -99,11 +97,7 @@ TEST_F(Voice, ThreeScreenshotsOnTheDesktopBecomePdfInNameOrder)
 
     hear("make my screenshots a PDF");
     EXPECT_EQ(engine->texts(), QStringList({"3 files, on it."}));
-    PlaceBubble& card = delegate->converter().placeBubble();
-    ASSERT_TRUE(until([&] {
-        delegate->store().settle(0);
-        return card.isShown();
-    }, 60000)) << delegate->bubble().text().toStdString();
+    ASSERT_TRUE(placeCardShown()) << delegate->bubble().text().toStdString();
     delegate->store().settle();
     // The converter turns pictures into one PDF, a page each, in the order given.
     ASSERT_EQ(delegate->store().files().size(), 1);
