@@ -86,8 +86,7 @@ void DeskShell::sweepListed(const QList<DownloadsSweep::Candidate>& candidates, 
     if (!DownloadsSweep::worthAsking(candidates.size(), total, automatic)) {
         if (!automatic) {
             const QString clean = L("İndirilenler zaten temiz görünüyor. ✨", "Downloads already looks clean. ✨");
-            m_parts.say(clean, 4);
-            m_parts.speakAloud(clean);
+            m_parts.sayAloud(clean, 4);
         }
         return;
     }

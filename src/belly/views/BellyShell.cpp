@@ -352,15 +352,16 @@ void BellyShell::saveLayoutNow()
         if (!m_parts.monster())
             return;
         if (n > 0)
-            tell(L("\\(n) ikonun yerini kaydettim. Karışırsa \"düzeni geri getir\" de.",
-                   "Saved where \\(n) icons are. If it gets messy, say \"restore layout\".", {QString::number(n)}),
-                 5);
+            m_parts.sayAloud(L("\\(n) ikonun yerini kaydettim. Karışırsa \"düzeni geri getir\" de.",
+                               "Saved where \\(n) icons are. If it gets messy, say \"restore layout\".",
+                               {QString::number(n)}),
+                             5);
         else
             // Icon positions come from the desktop's file manager metadata,
             // so that is what to check.
-            tell(L("İkon yerlerini alamadım. Masaüstü simgelerini gösteren dosya yöneticin açık mı?",
-                   "Couldn't read icon positions. Is your desktop's file manager showing the icons?"),
-                 6);
+            m_parts.sayAloud(L("İkon yerlerini alamadım. Masaüstü simgelerini gösteren dosya yöneticin açık mı?",
+                               "Couldn't read icon positions. Is your desktop's file manager showing the icons?"),
+                             6);
         m_parts.buildMenu();
     }));
 }
@@ -370,22 +371,17 @@ void BellyShell::restoreLayoutNow()
     if (!m_parts.monster())
         return;
     if (!m_store->savedLayoutDate()) {
-        tell(L("Henüz kaydedilmiş bir düzen yok. Önce \"düzeni kaydet\" de.", "No saved layout yet. Say \"save layout\" first."),
-             5);
+        m_parts.sayAloud(L("Henüz kaydedilmiş bir düzen yok. Önce \"düzeni kaydet\" de.",
+                           "No saved layout yet. Say \"save layout\" first."),
+                         5);
         return;
     }
     m_store->restoreLayout(guarded(this, [this](int n) {
-        tell(n > 0 ? L("\\(n) ikonu eski yerine koydum.", "Put \\(n) icons back in place.", {QString::number(n)})
-                   : L("Geri konacak ikon bulamadım.", "Found no icons to move back."),
-             4);
+        m_parts.sayAloud(n > 0 ? L("\\(n) ikonu eski yerine koydum.", "Put \\(n) icons back in place.",
+                                   {QString::number(n)})
+                               : L("Geri konacak ikon bulamadım.", "Found no icons to move back."),
+                         4);
     }));
-}
-
-// A layout result: shown even with speech lines off, and spoken.
-void BellyShell::tell(const QString& line, double seconds)
-{
-    m_parts.say(line, seconds);
-    m_parts.speakAloud(line);
 }
 
 void BellyShell::showSafety()

@@ -70,7 +70,6 @@ public:
     std::function<void(const QList<EatenFile>&)> sendToChat;
 
 private:
-    void tell(const QString& line, double seconds);
     ShellParts& m_parts;
     std::shared_ptr<Store> m_store;
     Hand& m_hand;

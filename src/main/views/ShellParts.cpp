@@ -147,8 +147,9 @@ void ShellParts::setVoice(std::function<void(const QString&)> speak, std::functi
     m_hush = std::move(stop);
 }
 
-void ShellParts::speakAloud(const QString& text) const
+void ShellParts::sayAloud(const QString& text, double seconds)
 {
+    say(text, seconds);
     if (m_speak)
         m_speak(text);
 }

@@ -163,11 +163,11 @@ public:
     using Answer = std::function<void(std::optional<int>)>;
     using AskCard = std::function<void(const QString& question, const QStringList& choices, Answer answer)>;
     void setAskCard(AskCard show, std::function<bool()> shown, std::function<void(bool animated)> hide);
-    // The monster's voice, installed by its owner: `speakAloud` speaks a
-    // line as well as showing it, `stopSpeaking` cuts it off. Until then
-    // both do nothing.
+    // The monster's voice, installed by its owner: `sayAloud` says a line
+    // in the bubble (as `say`) and speaks it, `stopSpeaking` cuts speech off.
+    // Until the voice is installed, lines are only shown.
     void setVoice(std::function<void(const QString&)> speak, std::function<void()> stop);
-    void speakAloud(const QString& text) const;
+    void sayAloud(const QString& text, double seconds);
     void stopSpeaking() const;
     // Closes the cards (when their owner installed them).
     void hideCards(bool animated = true);
