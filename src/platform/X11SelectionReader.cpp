@@ -43,6 +43,7 @@ public:
 
     bool valid() const { return m_window != XCB_WINDOW_NONE && m_selection && m_property; }
     X11Connection& x() { return m_x; }
+    void setAnswerMs(int ms) { m_answerMs = ms; }
 
     // Asks the owner to put `target` on our property; false when it did not
     // answer in time, `refused` when it answered that it cannot.
@@ -113,7 +114,7 @@ private:
     }
 
     X11Connection m_x;
-    const int m_answerMs;
+    int m_answerMs;
     const int m_wholeMs;
     QElapsedTimer m_whole;
     xcb_window_t m_window = XCB_WINDOW_NONE;
@@ -157,7 +158,8 @@ QString textTarget(const QStringList& formats)
 } // namespace
 
 X11SelectionReader::Result X11SelectionReader::readText(const QByteArray& display, qsizetype maxBytes,
-                                                        const QStringList& unlessOffered, int answerMs, int wholeMs)
+                                                        const QStringList& unlessOffered, int answerMs, int contentMs,
+                                                        int wholeMs)
 {
     Result result;
     Session s(display, answerMs, wholeMs);
@@ -179,6 +181,7 @@ X11SelectionReader::Result X11SelectionReader::readText(const QByteArray& displa
     const QString target = textTarget(result.formats);
     if (target.isEmpty())
         return result;
+    s.setAnswerMs(contentMs);
 
     if (!s.convert(s.x().atom(target.toLatin1().constData()), refused)) {
         result.noAnswer = true;

@@ -18,13 +18,17 @@ public:
         bool noAnswer = false;        // the owner did not answer in time
     };
 
-    // Every wait for the owner, and the whole read.
-    static constexpr int kAnswerMs = 1000;
-    static constexpr int kWholeMs = 3000;
+    // The owner's first answer (its list of targets), each wait for the
+    // content, and the whole read. An owner that is alive answers its list
+    // at once; making the content may take it a while on a busy machine,
+    // and a huge copy must still be told apart from no answer.
+    static constexpr int kAnswerMs = 2000;
+    static constexpr int kContentMs = 5000;
+    static constexpr int kWholeMs = 12000;
 
     // The CLIPBOARD selection of `display` ($DISPLAY when empty): its
     // targets, then, unless one of `unlessOffered` is among them, its text
     // when it has at most `maxBytes` bytes.
     static Result readText(const QByteArray& display, qsizetype maxBytes, const QStringList& unlessOffered,
-                           int answerMs = kAnswerMs, int wholeMs = kWholeMs);
+                           int answerMs = kAnswerMs, int contentMs = kContentMs, int wholeMs = kWholeMs);
 };

@@ -629,7 +629,7 @@ TEST_F(MessagesStep, AnAnswerThatDripsOrFloodsIsCutWithItsOwnText)
         QElapsedTimer clock;
         clock.start();
         const Brain::Answer answer = ask("Soru");
-        EXPECT_LT(clock.elapsed(), 5000) << c.what;
+        EXPECT_LT(clock.elapsed(), 30000) << c.what; // ends at the time limit, never hangs
         EXPECT_EQ(answer.error(), c.error) << c.what;
         EXPECT_EQ(fake.exchanges.size(), before + 1) << c.what;
         EXPECT_TRUE(timers.pending().isEmpty()) << c.what;

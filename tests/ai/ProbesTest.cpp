@@ -37,7 +37,7 @@ protected:
         setup.serverTimeoutMs = timeoutMs;
         auto store = std::make_unique<Connections>(setup);
         store->log = [this](const QString& line) { logLines << line; };
-        EXPECT_TRUE(waitFor([&] { return !store->migrating(); }, 15000));
+        EXPECT_TRUE(waitFor([&] { return !store->migrating(); }));
         return store;
     }
 
@@ -50,7 +50,7 @@ protected:
         c.model = model;
         bool done = false;
         links->upsert(c, key, [&](Connections::Saved) { done = true; });
-        EXPECT_TRUE(waitFor([&] { return done; }, 15000));
+        EXPECT_TRUE(waitFor([&] { return done; }));
         return c;
     }
 

@@ -208,7 +208,7 @@ TEST_F(BellyTest, AFifoInPlaceOfAStateFileIsSetAsideAndTheStartGoesOn)
     QElapsedTimer clock;
     clock.start();
     auto store = testStore();
-    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_LT(clock.elapsed(), 30000); // a FIFO never holds the start
     ASSERT_EQ(store->files().size(), 1); // healed from its slot
     EXPECT_EQ(store->files().first().path, a);
     for (const char* name : {"karin", "gecmis", "hareketler"}) {

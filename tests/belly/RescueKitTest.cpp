@@ -389,6 +389,7 @@ TEST_F(RescueRun, ManyKeptJournalLinesTakeLinearTime)
     const qint64 ms = clock.elapsed();
     ASSERT_TRUE(r.ok()) << r.stderrBytes.constData();
     std::printf("4,000 kept journal lines: %lld ms\n", static_cast<long long>(ms));
-    EXPECT_LT(ms, 20000);
+    // Only a guard: lines handled in quadratic time would take many minutes.
+    EXPECT_LT(ms, 120000);
     EXPECT_EQ(read(tsvPath), lines); // kept as they were, in order
 }

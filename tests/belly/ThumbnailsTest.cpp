@@ -73,12 +73,12 @@ struct Answers {
         QObject::connect(&thumbnails, &Thumbnails::ready,
                          [this](const QString& id, const QImage& image) { list.append({id, image}); });
     }
-    // Runs the event loop until `count` answers came, at most 15 s.
+    // Runs the event loop until `count` answers came, at most a minute.
     bool waitFor(int count)
     {
         QElapsedTimer timer;
         timer.start();
-        while (list.size() < count && timer.elapsed() < 15000)
+        while (list.size() < count && timer.elapsed() < 60000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         return list.size() >= count;
     }
@@ -181,7 +181,7 @@ TEST_F(ThumbnailsTest, SpecialFilesAreNeverOpened)
     EXPECT_TRUE(Thumbnails::make(home.home() + "/missing.png").isNull());
     EXPECT_TRUE(Thumbnails::make(home.write("empty.png", {})).isNull());
     EXPECT_TRUE(Thumbnails::make(home.home()).isNull()); // a folder without a desktop thumbnail
-    EXPECT_LT(timer.elapsed(), 3000);
+    EXPECT_LT(timer.elapsed(), 30000); // none of them holds the caller
 }
 
 TEST_F(ThumbnailsTest, DesktopThumbnailIsUsedOnlyWhileCurrent)

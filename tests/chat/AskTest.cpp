@@ -146,7 +146,7 @@ TEST_F(AskPath, TheBubbleShowsTheBeginningOnlyWhileTheChatPageIsHidden)
     ask->onAnswer = [&] { ran = true; };
     answers(QStringLiteral("Görüyorsun."));
     asked(QStringLiteral("c"));
-    EXPECT_TRUE(waitFor([&] { return ran; }, 5000));
+    EXPECT_TRUE(waitFor([&] { return ran; }));
     EXPECT_EQ(bubbles.size(), 2);
 }
 

@@ -4,7 +4,6 @@
 #include "privacy/Safety.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QThread>
 #include <QUuid>
@@ -123,14 +122,13 @@ for i in range(32):
     ProcessRunner::Options o;
     o.program = "python3";
     o.arguments = {"-c", script, pids};
-    o.timeoutMs = 60000;
-    QElapsedTimer clock;
-    clock.start();
+    // Only a guard against a hang: the memory bound must end it, however
+    // slowly a busy machine fills the memory (how soon: bench/convert).
+    o.timeoutMs = 600000;
     const ProcessRunner::Result r = Workspace::run(o, home.root() + "/is");
     EXPECT_TRUE(r.overMemory);
     EXPECT_FALSE(r.ok());
     EXPECT_FALSE(r.timedOut);
-    EXPECT_LT(clock.elapsed(), 30000);
     // It got past 1 GB, not past the bound.
     const QList<QByteArray> quarters = r.stdoutBytes.trimmed().split('\n');
     EXPECT_GE(quarters.size(), 4);

@@ -52,15 +52,17 @@ TEST(DemoRecorder, ThreeSecondsOfTheVirtualDisplayArePlayableAndShrink)
     QObject::connect(&recorder, &DemoRecorder::ended, [&](int, const QString&) { ended = true; });
     QString error;
     ASSERT_TRUE(recorder.start(raw, QRect(0, 0, 2560, 1440), &error)) << error.toStdString();
+    // ffmpeg starts slowly on a busy machine: the three seconds count from
+    // when it made its file, which it does once it grabs the display.
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(raw); }, 120000));
     waitFor([] { return false; }, 3000);
     recorder.stop();
-    EXPECT_TRUE(waitFor([&] { return ended; }, 15000));
+    EXPECT_TRUE(waitFor([&] { return ended; }, 120000));
     qputenv("DISPLAY", before);
 
     const Probe rawProbe = probe(raw);
     EXPECT_EQ(rawProbe.width, 2560);
     EXPECT_EQ(rawProbe.height, 1440);
-    // ffmpeg's start on a loaded machine eats into the three seconds.
     EXPECT_GT(rawProbe.seconds, 0.5);
 
     const QString small = dir.filePath("tanitim-kucuk.mov");

@@ -101,7 +101,7 @@ TEST_F(HomeTest, DeepNestingGivesFilesQuickly)
         const auto pdf = DocumentFile::pdf(html, home.desktop(), "Derin");
         const auto docx = DocumentFile::make("docx", html, home.desktop(), "Derin");
         EXPECT_TRUE(pdf.ok() && docx.ok()) << html.left(40).toStdString();
-        EXPECT_LT(timer.elapsed(), 30000) << html.left(40).toStdString();
+        EXPECT_LT(timer.elapsed(), 120000) << html.left(40).toStdString(); // not hours
     }
     EXPECT_TRUE(QString::fromUtf8(run("pdftotext", {home.desktop() + "/Derin.pdf", "-"}).stdoutBytes).contains("iç"));
 }

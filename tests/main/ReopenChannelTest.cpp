@@ -59,8 +59,9 @@ TEST(ReopenChannel, NobodyListeningIsNoAnswer)
     ASSERT_TRUE(dir.isValid());
     QElapsedTimer t;
     t.start();
-    EXPECT_FALSE(ReopenChannel::askRunning(dir.path()));
-    EXPECT_LT(t.elapsed(), 1500);
+    // Refused at once: not the long wait for an answer it is allowed.
+    EXPECT_FALSE(ReopenChannel::askRunning(dir.path(), 120000));
+    EXPECT_LT(t.elapsed(), 60000);
     // The next start listens where an earlier one did.
     {
         ReopenChannel crashed;

@@ -15,7 +15,7 @@
 
 namespace {
 
-bool waitFor(const std::function<bool()>& done, int ms = 10000)
+bool waitFor(const std::function<bool()>& done, int ms = 60000)
 {
     QElapsedTimer t;
     t.start();

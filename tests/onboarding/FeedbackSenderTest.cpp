@@ -17,13 +17,24 @@
 #include "support/TestHome.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// Bytes this process has read so far, from /proc/self/io.
+qint64 bytesRead()
+{
+    QFile io("/proc/self/io");
+    if (!io.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return 0;
+}
 
 struct Answer {
     int calls = 0;
@@ -171,10 +182,10 @@ TEST_F(Feedback, TheLogExcerptReadsOnlyTheEndOfARegularFile)
     for (int i = 1; i <= 200; ++i)
         file.write("line " + QByteArray::number(i) + "\n");
     file.close();
-    QElapsedTimer clock;
-    clock.start();
+    // Its end is read, not the 300 MB before it.
+    const qint64 readBefore = bytesRead();
     const QStringList lines = FeedbackSender::logExcerpt(log, Privacy(&Defaults::standard())).split(u'\n');
-    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_LT(bytesRead() - readBefore, qint64(16) << 20);
     ASSERT_EQ(lines.size(), 150);
     EXPECT_EQ(lines.first(), "line 51");
     EXPECT_EQ(lines.last(), "line 200");

@@ -110,7 +110,7 @@ TEST_F(AtomicFileTest, ReadingNeverWaitsOnWhatIsNoFile)
         EXPECT_EQ(in.notAFile, c.notAFile);
         EXPECT_EQ(in.error.isEmpty(), c.ok || !c.exists);
     }
-    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_LT(clock.elapsed(), 30000); // a FIFO never holds a read
     EXPECT_EQ(AtomicFile::read(plain).bytes, "abc\n");
 }
 

@@ -46,9 +46,14 @@ TEST(SessionIdleTime, X11CountsFromTheLastInput)
     ASSERT_TRUE(idle.seconds().has_value());
     EXPECT_GE(*idle.seconds(), 1.2);
 
+    // The idle time starts again at the move: never longer than since the
+    // move was asked for, however slowly a busy machine carries it out.
+    QElapsedTimer sinceMove;
+    sinceMove.start();
     QProcess* move = display.start("xdotool", {"mousemove", "300", "200"});
-    ASSERT_TRUE(move->waitForFinished(10000));
-    EXPECT_LT(*idle.seconds(), 1.0);
+    ASSERT_TRUE(move->waitForFinished(60000));
+    const double bound = double(sinceMove.elapsed()) / 1000.0 + 0.05;
+    EXPECT_LE(*idle.seconds(), bound);
 
     SessionIdleTime none(":4095");
     EXPECT_FALSE(none.available());

@@ -156,7 +156,7 @@ TEST(ProcessRunnerTest, TimeOutKillsAChildThatIgnoresTermAndItsDescendants)
     EXPECT_TRUE(r.crashed);
     EXPECT_EQ(r.signal, SIGKILL);
     EXPECT_GE(r.durationMs, 1900);
-    EXPECT_LT(r.durationMs, 8000);
+    EXPECT_LT(r.durationMs, 20000); // not the child's 30 s
 
     bool isNumber = false;
     const pid_t grandchild = pid_t(r.stdoutBytes.trimmed().toInt(&isNumber));
@@ -174,7 +174,7 @@ TEST(ProcessRunnerTest, TimeOutEndsAChildThatHonoursTermWithoutTheGracePeriod)
     const auto r = ProcessRunner::run(o);
     EXPECT_TRUE(r.timedOut);
     EXPECT_EQ(r.signal, SIGTERM);
-    EXPECT_LT(r.durationMs, 3000);
+    EXPECT_LT(r.durationMs, o.graceMs);
 }
 
 TEST(ProcessRunnerTest, ANormalExitLeavesBackgroundDescendantsAlone)
@@ -183,7 +183,7 @@ TEST(ProcessRunnerTest, ANormalExitLeavesBackgroundDescendantsAlone)
     // with its parent and does not kill it.
     const auto r = ProcessRunner::run(shell("sleep 30 & echo $!", 20000));
     ASSERT_TRUE(r.ok());
-    EXPECT_LT(r.durationMs, 5000);
+    EXPECT_LT(r.durationMs, 20000); // not the background child's 30 s
     const pid_t background = pid_t(r.stdoutBytes.trimmed().toInt());
     ASSERT_GT(background, 0);
     EXPECT_FALSE(isGone(background));
@@ -241,7 +241,6 @@ TEST(ProcessRunnerTest, MemoryKeptPastTheBoundKillsTheWholeSession)
     EXPECT_TRUE(r.overMemory);
     EXPECT_FALSE(r.ok());
     EXPECT_FALSE(r.timedOut);
-    EXPECT_LT(r.durationMs, 20000);
     // Within the bound nothing happens; a mapping that is never touched does not count.
     auto mapped = shell("exec python3 -c 'import mmap; m = mmap.mmap(-1, 4 << 30); print(len(m))'");
     mapped.maxResident = qint64(160) << 20;

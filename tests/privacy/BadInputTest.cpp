@@ -37,7 +37,7 @@ protected:
         QElapsedTimer timer;
         timer.start();
         const std::optional<QString> reason = shield.contentReason(path);
-        EXPECT_LT(timer.elapsed(), 20000) << path.toStdString();
+        EXPECT_LT(timer.elapsed(), 60000) << path.toStdString();
         return reason;
     }
 

@@ -40,6 +40,14 @@ protected:
         waitFor([&] { return !chat().busy(); }, 60000);
         return fake.exchanges.size();
     }
+    // How many requests came in once `expected` did (or a minute passed), the
+    // work settled and a request too many had time to show: a busy machine
+    // may take long to send them.
+    qsizetype requests(qsizetype expected, int ms = 1500)
+    {
+        waitFor([&] { return fake.exchanges.size() >= expected; }, 60000);
+        return settled(ms);
+    }
     // The text the last message of a request ends with.
     static QString userText(const FakeProvider::Exchange& exchange)
     {

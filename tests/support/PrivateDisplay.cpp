@@ -1,8 +1,10 @@
 #include "support/PrivateDisplay.h"
 
 #include "platform/X11Connection.h"
+#include "support/WindowManager.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
@@ -69,16 +71,20 @@ bool PrivateDisplay::startWindowManager()
 {
     if (!valid())
         return false;
-    start("openbox", {"--sm-disable"});
+    // A home of its own: what openbox writes stays out of the test's home.
+    const QString home = m_dir.filePath("window-manager");
+    QDir().mkpath(home);
+    m_programs.start("openbox", {"--sm-disable"}, WindowManager::environment(m_name, home));
     return windowManagerReady(m_name);
 }
 
 bool PrivateDisplay::windowManagerReady(const QByteArray& display)
 {
     const X11Connection x(display);
-    if (!waitFor([&] {
-            return !x.cardinals(x.root(), x.atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 1).empty();
-        }))
+    // Generous: a busy machine starts programs slowly.
+    if (!waitFor(
+            [&] { return !x.cardinals(x.root(), x.atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 1).empty(); },
+            60000))
         return false;
     // openbox announces itself before it manages windows: a window mapped
     // meanwhile stays unmanaged. Ready once a probe window is listed.
@@ -91,7 +97,7 @@ bool PrivateDisplay::windowManagerReady(const QByteArray& display)
         return std::find(ids.begin(), ids.end(), probe) != ids.end();
     };
     bool ready = false;
-    for (int tries = 0; tries < 20 && !ready; ++tries) {
+    for (int tries = 0; tries < 60 && !ready; ++tries) {
         // Mapped afresh each time: a map before the manager listens is lost.
         xcb_unmap_window(c, probe);
         xcb_map_window(c, probe);
@@ -100,5 +106,5 @@ bool PrivateDisplay::windowManagerReady(const QByteArray& display)
     }
     xcb_destroy_window(c, probe);
     xcb_flush(c);
-    return ready && waitFor([&] { return !listed(); });
+    return ready && waitFor([&] { return !listed(); }, 60000);
 }

@@ -44,4 +44,4 @@ private:
 };
 
 // Runs the event loop until `done` holds or `ms` pass.
-bool waitFor(const std::function<bool()>& done, int ms = 10000);
+bool waitFor(const std::function<bool()>& done, int ms = 60000);

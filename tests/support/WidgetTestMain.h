@@ -29,7 +29,7 @@ inline void spin(int ms = 0)
 
 // Runs the event loop until `done` holds or `ms` pass (a software renderer
 // can hold up single frames for a long time).
-inline bool until(const std::function<bool()>& done, int ms = 15000)
+inline bool until(const std::function<bool()>& done, int ms = 60000)
 {
     QElapsedTimer t;
     t.start();

@@ -11,7 +11,7 @@ using namespace testfiles;
 
 namespace {
 
-bool waitFor(const std::function<bool()>& done, int ms = 20000)
+bool waitFor(const std::function<bool()>& done, int ms = 60000)
 {
     QElapsedTimer timer;
     timer.start();

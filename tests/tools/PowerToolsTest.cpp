@@ -64,7 +64,7 @@ protected:
             ++replies;
         });
         // A masked answer comes back through the main loop.
-        EXPECT_TRUE(waitFor([&] { return replies > 0; }, 30000)) << text.toStdString();
+        EXPECT_TRUE(waitFor([&] { return replies > 0; })) << text.toStdString();
         EXPECT_EQ(replies, 1) << text.toStdString();
         return answer;
     }

@@ -21,7 +21,7 @@
 namespace {
 
 // Runs the event loop until `done` or `ms` have passed.
-bool waitFor(const std::function<bool()>& done, int ms = 20000)
+bool waitFor(const std::function<bool()>& done, int ms = 120000)
 {
     QElapsedTimer timer;
     timer.start();

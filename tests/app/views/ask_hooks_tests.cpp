@@ -53,14 +53,14 @@ TEST_P(AskHooksEitherWay, ADueJobSendsOneRequestAndRunsOncePerDay)
     Jobs::store(Defaults::standard(), {Job{"Gün", "Günümü özetle.", 9, 0, std::nullopt, std::nullopt}});
     start();
     timers->advance(60000);
-    ASSERT_EQ(settled(), ai() ? 1 : 0);
+    ASSERT_EQ(requests(ai() ? 1 : 0), ai() ? 1 : 0);
     if (ai()) {
         EXPECT_TRUE(userText(fake.exchanges[0]).contains("Günümü özetle.")) << userText(fake.exchanges[0]).toStdString();
         EXPECT_EQ(chat().answer(), "Tamam.");
     }
     for (int i = 0; i < 3; ++i)
         timers->advance(60000);
-    EXPECT_EQ(settled(300), ai() ? 1 : 0);
+    EXPECT_EQ(requests(ai() ? 1 : 0, 300), ai() ? 1 : 0);
 }
 
 TEST_P(AskHooksEitherWay, AFinishedDownloadIsHandedOverOnce)
@@ -75,14 +75,14 @@ TEST_P(AskHooksEitherWay, AFinishedDownloadIsHandedOverOnce)
     ASSERT_TRUE(bubble.shown());
     EXPECT_TRUE(bubble.text().contains("fatura.pdf")) << bubble.text().toStdString();
     click(bubble);
-    ASSERT_EQ(settled(), ai() ? 1 : 0);
+    ASSERT_EQ(requests(ai() ? 1 : 0), ai() ? 1 : 0);
     if (ai())
         EXPECT_TRUE(userText(fake.exchanges[0])
                         .contains("İndirilenler klasörüne yeni bir dosya geldi:\n<dosya-adlari>\n\"~/Downloads/fatura.pdf\"\n"));
     // The file stays known: later checks neither offer nor send it again.
     for (int i = 0; i < 4; ++i)
         timers->advance(4000);
-    EXPECT_EQ(settled(300), ai() ? 1 : 0);
+    EXPECT_EQ(requests(ai() ? 1 : 0, 300), ai() ? 1 : 0);
 }
 
 TEST_P(AskHooksEitherWay, AScreenshotBurstAsksTheBackgroundEngineForNames)
@@ -103,7 +103,7 @@ TEST_P(AskHooksEitherWay, AScreenshotBurstAsksTheBackgroundEngineForNames)
     delegate->store().settle();
     ASSERT_EQ(delegate->store().files().size(), 5);
     timers->advance(2200);
-    ASSERT_EQ(settled(), ai() ? 1 : 0);
+    ASSERT_EQ(requests(ai() ? 1 : 0), ai() ? 1 : 0);
     if (ai()) {
         EXPECT_EQ(fake.exchanges[0].header("x-nomlet-feature"), QByteArray("ekran-adi"));
         // The background engine's request, not the chat's.
@@ -118,13 +118,13 @@ TEST_P(AskHooksEitherWay, TheMorningBriefIsAskedOnceInItsWindow)
     at(QDateTime(QDate(2026, 3, 2), QTime(9, 30)));
     start();
     timers->advance(600000);
-    ASSERT_EQ(settled(), ai() ? 1 : 0);
+    ASSERT_EQ(requests(ai() ? 1 : 0), ai() ? 1 : 0);
     if (ai())
         EXPECT_TRUE(userText(fake.exchanges[0]).endsWith("Bugünün önemli piyasa ve ekonomi haberlerini özetle. Sonra "
                                                          "izleme listemdeki her şirket için son günlerde ne olduğunu "
                                                          "ayrı ayrı anlat."));
     timers->advance(600000);
-    EXPECT_EQ(settled(300), ai() ? 1 : 0);
+    EXPECT_EQ(requests(ai() ? 1 : 0, 300), ai() ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(AI, AskHooksEitherWay, ::testing::Bool(), aiSwitchName);
@@ -139,7 +139,7 @@ TEST_F(AskHooks, ALongAnswerAfterAToolOpensAReportPage)
     const QString answer = "# Karnındakiler\n" + QString(950, u'a') + ".";
     fake.queue(FakeProvider::message({FakeProvider::text(answer)}, "end_turn"));
     chat().send("Karnında ne var, uzun uzun anlat.");
-    ASSERT_EQ(settled(), 2);
+    ASSERT_EQ(requests(2), 2);
     EXPECT_EQ(chat().steps(), QStringList{"Checking my belly"});
     EXPECT_TRUE(chat().answer().startsWith("It's long, so I opened it as a tidy page")) << chat().answer().toStdString();
     const QStringList pages = QDir(Paths::dataDir() + "/Raporlar").entryList({"*.html"}, QDir::Files);
@@ -160,7 +160,7 @@ TEST_F(AskHooks, TheReportToolWritesAPageAndSaysSo)
         "tool_use"));
     fake.queue(FakeProvider::message({FakeProvider::text("Açtım.")}, "end_turn"));
     chat().send("Haftalık planımı web sayfası olarak hazırla.");
-    ASSERT_EQ(settled(), 2);
+    ASSERT_EQ(requests(2), 2);
     const QStringList pages = QDir(Paths::dataDir() + "/Raporlar").entryList({"*.html"}, QDir::Files);
     ASSERT_EQ(pages.size(), 1);
     EXPECT_TRUE(pages[0].endsWith("Haftalık plan.html")) << pages[0].toStdString();

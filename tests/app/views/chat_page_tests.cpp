@@ -2,6 +2,7 @@
 // Super+Alt+J opens it and a question typed there reaches the provider and
 // its answer shows; with it off the page and its menu item are absent.
 #include "support/WidgetTestMain.h"
+#include "support/WindowManager.h"
 
 #include "ai/AIKeys.h"
 #include "ai/AIServer.h"
@@ -105,7 +106,7 @@ TEST_F(ChatPage, SuperAltJOpensThePageAndAQuestionIsAnswered)
     page->field()->setFocus();
     page->field()->insertPlainText("Nasılsın?");
     page->sendButton()->click();
-    ASSERT_TRUE(until([&] { return page->answerLabel()->isVisible(); }, 30000));
+    ASSERT_TRUE(until([&] { return page->answerLabel()->isVisible(); }));
     EXPECT_EQ(page->answerLabel()->text(), "Merhaba, buradayım.");
     EXPECT_EQ(page->text(), "");
     ASSERT_FALSE(fake.exchanges.isEmpty());
@@ -198,7 +199,7 @@ TEST_F(ChatPage, BellyItemsSentToTheChatAreAttachedAndThePageOpens)
     file.close();
     bool eaten = false;
     delegate->store().eat({path}, [&](const QList<EatenFile>&) { eaten = true; });
-    ASSERT_TRUE(until([&] { return eaten; }, 10000));
+    ASSERT_TRUE(until([&] { return eaten; }));
     ASSERT_EQ(delegate->store().files().size(), 1);
     const EatenFile item = delegate->store().files().first();
 
@@ -263,12 +264,10 @@ TEST_F(ChatPage, TheSettingsPageHasAnAISection)
 // the answer, the switcher open and a fresh conversation.
 TEST_F(ChatPage, ASessionFromTheMenuToAFreshConversation)
 {
-    if (QStandardPaths::findExecutable("openbox").isEmpty())
+    if (!WindowManager::installed())
         GTEST_SKIP() << "openbox is needed";
-    QProcess manager;
-    manager.start("openbox", {"--sm-disable"});
-    ASSERT_TRUE(manager.waitForStarted());
-    spin(300);
+    WindowManager manager;
+    ASSERT_TRUE(manager.start());
     options.ai = true;
     fake.queue(FakeProvider::message({FakeProvider::toolUse("t1", "masaustunu_listele")}, "tool_use"));
     FakeProvider::Reply held = FakeProvider::message({FakeProvider::text("Your desktop holds one report: report.txt.")},
@@ -321,7 +320,7 @@ TEST_F(ChatPage, ASessionFromTheMenuToAFreshConversation)
     save("3-steps");
 
     fake.release();
-    ASSERT_TRUE(until([&] { return page->answerLabel()->isVisible(); }, 30000));
+    ASSERT_TRUE(until([&] { return page->answerLabel()->isVisible(); }));
     EXPECT_EQ(page->answerLabel()->text(), "Your desktop holds one report: report.txt.");
     save("4-answer");
 
@@ -344,8 +343,6 @@ TEST_F(ChatPage, ASessionFromTheMenuToAFreshConversation)
     EXPECT_EQ(chat().answer(), "");
     EXPECT_TRUE(chat().attachments().isEmpty());
     save("6-fresh");
-    manager.terminate();
-    manager.waitForFinished(3000);
 }
 
 TEST_F(ChatPage, WithoutAITheChatIsAbsent)

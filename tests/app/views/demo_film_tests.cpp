@@ -5,6 +5,7 @@
 // its question answered by a fake provider on loopback with a price look-up
 // and a report page.
 #include "support/WidgetTestMain.h"
+#include "support/WindowManager.h"
 
 #include "belly/Store.h"
 #include "chat/Chat.h"
@@ -55,9 +56,7 @@ protected:
     void SetUp() override
     {
         options.ai = withAI;
-        manager.start("openbox", {"--sm-disable"});
-        ASSERT_TRUE(manager.waitForStarted());
-        spin(500);
+        ASSERT_TRUE(manager.start());
         // The user's own things: a desktop with an item of a sample's name,
         // a folder, and their language and look.
         put(desk + "/Cat.png", "the user's cat");
@@ -83,8 +82,7 @@ protected:
     void TearDown() override
     {
         LaunchedApp::TearDown();
-        manager.terminate();
-        manager.waitForFinished(3000);
+        manager.stop();
     }
     // What the user would miss: the whole home byte for byte, the language
     // and the look. Left out: the Trash (where the samples go by design), the
@@ -132,7 +130,7 @@ protected:
         return done();
     }
 
-    QProcess manager;
+    WindowManager manager;
     QMap<QString, QByteArray> before;
     DemoShell* film = nullptr;
     bool withAI = false;
@@ -336,7 +334,7 @@ TEST_F(DemoFilmWithAI, GoesOnWhenTheAnswerIsLate)
     ASSERT_TRUE(playUntil([&] { return finished; }));
     service->fake.release();
     Chat& chat = delegate->shell().services().get<Chat>();
-    EXPECT_TRUE(until([&] { return !chat.busy(); }, 30000));
+    EXPECT_TRUE(until([&] { return !chat.busy(); }));
     play(1000);
 
     // The answer was held until the film was over: its mark, once, came from

@@ -333,7 +333,7 @@ TEST_F(DeskScreen, TheGuidedTourKeepsTheMonsterInPlaceDuringAVideo)
 
     ticks(false, 2);
     ASSERT_TRUE(delegate->onboarding().tour().escape());
-    ASSERT_TRUE(until([&] { return !delegate->tutorialActive(); }, 5000));
+    ASSERT_TRUE(until([&] { return !delegate->tutorialActive(); }));
     ticks(true, 2);
     EXPECT_TRUE(delegate->invisible());
 }

@@ -220,7 +220,7 @@ TEST_F(FirstRun, EscapeEndsTheTourAtAnyStepAndPutsEverythingBack)
         const int looks = savedLooks;
         typed.clear();
         ASSERT_EQ(QProcess::execute("xdotool", {"key", "Escape"}), 0);
-        ASSERT_TRUE(until([&] { return !delegate->tutorialActive(); }, 5000));
+        ASSERT_TRUE(until([&] { return !delegate->tutorialActive(); }));
         const QPoint pointer = QCursor::pos();
         play(2000);
         EXPECT_EQ(QCursor::pos(), pointer); // the pointer stays where it was

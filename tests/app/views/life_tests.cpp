@@ -1,6 +1,7 @@
 // The real program as a user starts, reopens and quits it, in a private
 // home on the virtual display.
 #include "support/WidgetTestMain.h"
+#include "support/WindowManager.h"
 
 #include "main/ReopenChannel.h"
 
@@ -41,11 +42,10 @@ protected:
     }
     void TearDown() override
     {
-        for (QProcess* process : {&first, &manager})
-            if (process->state() != QProcess::NotRunning) {
-                process->kill();
-                process->waitForFinished();
-            }
+        if (first.state() != QProcess::NotRunning) {
+            first.kill();
+            first.waitForFinished();
+        }
     }
 
     QString program() const { return QStringLiteral(NOMLET_BINARY_DIR "/nomlet"); }
@@ -66,18 +66,12 @@ protected:
         }
         return out;
     }
-    // Openbox runs for the length of a test, as a user's desk has a window manager.
-    void withWindowManager()
-    {
-        manager.start("openbox", {"--sm-disable"});
-        ASSERT_TRUE(manager.waitForStarted());
-        spin(500);
-    }
+    void withWindowManager() { ASSERT_TRUE(manager.start()); }
 
     QTemporaryDir root;
     QProcessEnvironment env;
     QProcess first;
-    QProcess manager;
+    WindowManager manager;
 };
 
 // A second start brings the running monster's belly page forward and leaves
@@ -87,7 +81,7 @@ TEST_F(Life, ReopenShowsTheRunningOneAndQuitEndsCleanly)
 {
     first.start(program(), {});
     ASSERT_TRUE(first.waitForStarted());
-    ASSERT_TRUE(until([&] { return QFile::exists(socket()); }, 30000)) << first.readAll().toStdString();
+    ASSERT_TRUE(until([&] { return QFile::exists(socket()); })) << first.readAll().toStdString();
     // Launching takes its first turns of the event loop and draws its first
     // frames: wait, patiently, until the running one answers at once, three
     // times in a row.
@@ -127,9 +121,9 @@ TEST_F(Life, EveryPressOfSuperAltKTogglesTheHub)
     withWindowManager();
     first.start(program(), {});
     ASSERT_TRUE(first.waitForStarted());
-    ASSERT_TRUE(until([&] { return QFile::exists(socket()); }, 30000)) << first.readAll().toStdString();
+    ASSERT_TRUE(until([&] { return QFile::exists(socket()); })) << first.readAll().toStdString();
     // Answering a reopen means launching is done; it also opens the hub.
-    ASSERT_TRUE(until([&] { return ReopenChannel::askRunning(root.path() + "/data/Munchery", 5000); }, 30000));
+    ASSERT_TRUE(until([&] { return ReopenChannel::askRunning(root.path() + "/data/Munchery", 5000); }));
     // The hub is the wide window of the program (the bubble and the monster are narrower).
     const auto hubShown = [] {
         for (const QRect& window : shownWindows())
@@ -137,11 +131,11 @@ TEST_F(Life, EveryPressOfSuperAltKTogglesTheHub)
                 return true;
         return false;
     };
-    ASSERT_TRUE(until(hubShown, 10000));
+    ASSERT_TRUE(until(hubShown));
     for (int press = 1; press <= 20; ++press) {
         ASSERT_EQ(QProcess::execute("xdotool", {"keydown", "super+alt+k", "sleep", "0.08", "keyup", "super+alt+k"}), 0);
         const bool open = press % 2 == 0;
-        ASSERT_TRUE(until([&] { return hubShown() == open; }, 10000)) << "press " << press << " was ignored\n" << first.readAll().toStdString();
+        ASSERT_TRUE(until([&] { return hubShown() == open; })) << "press " << press << " was ignored\n" << first.readAll().toStdString();
         spin(200);
     }
 }
@@ -160,7 +154,7 @@ TEST_F(Life, ASilentHolderOfTheLockGetsTheAlertAfterASecond)
     second.setProcessEnvironment(env);
     second.start(program(), {});
     // The alert is modal: the program is still there, waiting for OK.
-    ASSERT_TRUE(until([] { return !shownWindows().isEmpty(); }, 30000)) << "no alert";
+    ASSERT_TRUE(until([] { return !shownWindows().isEmpty(); })) << "no alert";
     spin(300);
     EXPECT_EQ(second.state(), QProcess::Running);
     // OK, pressed on the alert itself: with no window manager the focus is
@@ -186,7 +180,7 @@ TEST_F(Life, ATrayThatComesLaterGetsTheIconAndAClickOpensTheMenu)
     withWindowManager();
     first.start(program(), {});
     ASSERT_TRUE(first.waitForStarted());
-    ASSERT_TRUE(until([&] { return ReopenChannel::askRunning(root.path() + "/data/Munchery", 5000); }, 30000));
+    ASSERT_TRUE(until([&] { return ReopenChannel::askRunning(root.path() + "/data/Munchery", 5000); }));
     QProcess tray;
     tray.start("trayer", {"--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24"});
     ASSERT_TRUE(tray.waitForStarted());
@@ -199,15 +193,14 @@ TEST_F(Life, ATrayThatComesLaterGetsTheIconAndAClickOpensTheMenu)
                 if (window.width() <= 32 && window.height() <= 32 && window.top() < 24)
                     icon = window;
             return icon.isValid();
-        },
-        20000))
+        }))
         << first.readAll().toStdString();
     const qsizetype before = shownWindows().size();
     const QPoint centre = icon.center();
     ASSERT_EQ(QProcess::execute("xdotool", {"mousemove", QString::number(centre.x()), QString::number(centre.y()),
                                             "click", "1"}),
               0);
-    EXPECT_TRUE(until([&] { return shownWindows().size() > before; }, 10000)) << "no menu opened";
+    EXPECT_TRUE(until([&] { return shownWindows().size() > before; })) << "no menu opened";
     key("Escape");
 }
 

@@ -74,7 +74,7 @@ protected:
         fake.queue(FakeProvider::message(calls, "tool_use"));
         fake.queue(FakeProvider::message({FakeProvider::text("Tamam.")}, "end_turn"));
         chat().send(request);
-        EXPECT_EQ(settled(), expected);
+        EXPECT_EQ(requests(expected), expected);
         return results(fake.exchanges.last());
     }
     static QHash<QString, QJsonArray> results(const FakeProvider::Exchange& exchange)
@@ -177,7 +177,7 @@ TEST_F(OutwardTools, PricesAndTheWatchListThroughTheBuiltInService)
     fake.queue(FakeProvider::raw(200, "AAPL 190.10 (+0.5%)", "text/plain; charset=utf-8"));
     fake.queue(FakeProvider::message({FakeProvider::text("Tamam.")}, "end_turn"));
     chat().send("Apple ve ASELSAN'ı izle, fiyatlara bak");
-    ASSERT_EQ(settled(), 3);
+    ASSERT_EQ(requests(3), 3);
     const FakeProvider::Exchange& quote = fake.exchanges[1];
     EXPECT_EQ(quote.method, "GET");
     EXPECT_EQ(quote.path, "/v1/quote");
@@ -190,7 +190,7 @@ TEST_F(OutwardTools, PricesAndTheWatchListThroughTheBuiltInService)
     // The watch list reaches the model in the next request's instructions.
     fake.queue(FakeProvider::message({FakeProvider::text("Tamam.")}, "end_turn"));
     chat().send("Listem ne?");
-    ASSERT_EQ(settled(), 4);
+    ASSERT_EQ(requests(4), 4);
     EXPECT_TRUE(QJsonDocument(fake.exchanges[3].json().value("system").toArray()).toJson().contains("ASELS, Apple"));
 }
 
@@ -202,7 +202,7 @@ TEST_F(OutwardTools, AFailingQuoteServiceIsToldToTheModel)
     fake.queue(FakeProvider::raw(502, "upstream", "text/plain"));
     fake.queue(FakeProvider::message({FakeProvider::text("Tamam.")}, "end_turn"));
     chat().send("Apple kaç?");
-    ASSERT_EQ(settled(), 3);
+    ASSERT_EQ(requests(3), 3);
     EXPECT_EQ(text(results(fake.exchanges[2])["f"]), "Fiyat alınamadı (502). upstream");
 }
 
@@ -210,7 +210,7 @@ TEST_F(OutwardTools, TheFinanceSummaryAsksOnceAndOnlyWhenTheChatIsFree)
 {
     start();
     delegate->run("financeBrief");
-    ASSERT_EQ(settled(), 1);
+    ASSERT_EQ(requests(1), 1);
     EXPECT_EQ(delegate->hub().tab(), HubTab::chat);
     EXPECT_TRUE(userText(fake.exchanges[0]).contains("Finans özeti: Önce fiyat_bak ile"));
     EXPECT_EQ(fake.exchanges[0].header("x-nomlet-feature"), QByteArray("finans"));
@@ -226,7 +226,7 @@ TEST_F(OutwardTools, TheFinanceSummaryAsksOnceAndOnlyWhenTheChatIsFree)
     waitFor([] { return false; }, 500);
     EXPECT_EQ(fake.exchanges.size(), 2);
     fake.release();
-    EXPECT_EQ(settled(), 2);
+    EXPECT_EQ(requests(2), 2);
 }
 
 TEST_F(OutwardTools, TheFinanceSummaryDoesNothingWithoutTheAI)

@@ -108,7 +108,7 @@ TEST_F(RingDrag, ADropOnThePdfBubbleConvertsAndTheCardPutsItBesideTheOriginal)
     from.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     from.start(QStringLiteral(NOMLET_HELPER_DIR "/drag_source"), {"40", "40", source});
     ASSERT_TRUE(from.waitForStarted());
-    ASSERT_TRUE(until([&] { return from.canReadLine() || from.state() != QProcess::Running; }, 20000));
+    ASSERT_TRUE(until([&] { return from.canReadLine() || from.state() != QProcess::Running; }));
     ASSERT_EQ(from.readLine().trimmed(), "ready");
 
     const QPoint grip(100, 100);
@@ -140,7 +140,7 @@ TEST_F(RingDrag, ADropOnThePdfBubbleConvertsAndTheCardPutsItBesideTheOriginal)
     ASSERT_TRUE(until([&] { return card.isShown(); }, 120000)) << delegate.bubble().text().toStdString();
     std::printf("drop to card for a 12 MP photo to PDF: %lld ms\n", dropToCard.elapsed());
     EXPECT_FALSE(ring.isShown());
-    ASSERT_TRUE(until([&] { return from.canReadLine() || from.state() != QProcess::Running; }, 10000));
+    ASSERT_TRUE(until([&] { return from.canReadLine() || from.state() != QProcess::Running; }));
     EXPECT_EQ(from.readLine().trimmed(), "dropped 1"); // taken as a copy
     EXPECT_TRUE(QFile::exists(source));
     spin(600);
@@ -154,7 +154,7 @@ TEST_F(RingDrag, ADropOnThePdfBubbleConvertsAndTheCardPutsItBesideTheOriginal)
     spin(100);
     xdotool({"click", "1"});
     const QString placed = work + "/holiday.pdf";
-    ASSERT_TRUE(until([&] { return QFile::exists(placed) && delegate.store().files().isEmpty(); }, 20000));
+    ASSERT_TRUE(until([&] { return QFile::exists(placed) && delegate.store().files().isEmpty(); }));
     EXPECT_EQ(QProcess::execute("pdfinfo", {placed}), 0);
     EXPECT_EQ(QProcess::execute("qpdf", {"--check", placed}), 0);
     from.waitForFinished(5000);

@@ -547,7 +547,9 @@ TEST_P(ShellEitherWay, FocusFromTheMenuDimsAndPaysOnlyAtItsEndAndTheStripOpensTh
     find(delegate->menu(), "toggleFocus")->trigger();
     EXPECT_EQ(find(delegate->menu(), "toggleFocus")->text(), "End focus");
     timers->advance(4500);
-    ASSERT_TRUE(until([&] { return std::abs(opacity() - ShellParts::kFocusOpacity) < 0.01; }));
+    ASSERT_TRUE(until([&] { return std::abs(opacity() - ShellParts::kFocusOpacity) < 0.01; }))
+        << "opacity " << opacity() << ", invisible " << delegate->shell().invisible() << ", focus "
+        << delegate->shell().busy().is(QStringLiteral("focus"));
     find(delegate->menu(), "toggleFocus")->trigger();
     EXPECT_EQ(find(delegate->menu(), "toggleFocus")->text(), "Focus: 25 minutes");
     ASSERT_TRUE(until([&] { return std::abs(opacity() - 1.0) < 0.01; }));
@@ -858,7 +860,7 @@ TEST_F(ShellOnFakeDesktop, TheStrainAlertStaysSilentDuringTheGuidedTour)
     EXPECT_TRUE(sounds.isEmpty()) << sounds.join(", ").toStdString();
 
     ASSERT_TRUE(delegate->onboarding().tour().escape());
-    ASSERT_TRUE(until([&] { return !delegate->tutorialActive(); }, 5000));
+    ASSERT_TRUE(until([&] { return !delegate->tutorialActive(); }));
     delegate->systemShell().offerRelief(0.91, heavy);
     EXPECT_EQ(delegate->bubble().text(), kQuitOffer);
 }
@@ -1165,8 +1167,7 @@ TEST_P(ShellHotKeysEitherWay, KeysAnotherProgramHoldsAreReportedOnce)
         [] {
             HotKeys probe;
             return probe.add('k', HotKeys::kSuper | HotKeys::kAlt, [] {}) == HotKeys::Result::Taken;
-        },
-        30000));
+        }));
     Defaults::standard().set("dil", "en");
     Defaults::standard().set("kurulumTamam", true);
     Defaults::standard().set("kullaniciAdi", "Sam");

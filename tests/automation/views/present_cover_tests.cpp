@@ -6,12 +6,12 @@
 #include "platform/views/Overlay.h"
 
 #include "support/WidgetTestMain.h"
+#include "support/WindowManager.h"
 
 #include <QGuiApplication>
 #include <QPainter>
 #include <QProcess>
 #include <QScreen>
-#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -38,12 +38,10 @@ public:
 // took a frameless screen-sized window for a full-screen one.
 TEST(PresentCoverOnScreen, StaysBelowTheMonsterWithNothingFocused)
 {
-    if (QStandardPaths::findExecutable("openbox").isEmpty())
+    if (!WindowManager::installed())
         GTEST_SKIP() << "openbox is needed";
-    QProcess manager;
-    manager.start("openbox", {"--sm-disable"});
-    ASSERT_TRUE(manager.waitForStarted());
-    ASSERT_TRUE(PrivateDisplay::windowManagerReady(qgetenv("DISPLAY")));
+    WindowManager manager;
+    ASSERT_TRUE(manager.start());
 
     QScreen* screen = QGuiApplication::primaryScreen();
     Painted monster;
@@ -63,8 +61,6 @@ TEST(PresentCoverOnScreen, StaysBelowTheMonsterWithNothingFocused)
     EXPECT_EQ(shot.pixelColor(centre), QColor(Qt::red)) << "the monster is hidden";
     EXPECT_EQ(shot.pixelColor(screen->geometry().center()), QColor(Qt::blue)) << "the desktop is not covered";
 
-    manager.terminate();
-    manager.waitForFinished(5000);
 }
 
 } // namespace

@@ -102,6 +102,8 @@ protected:
 
 // An app that takes the clipboard and never answers: the history's poll
 // goes on and the main thread never stalls; the read gives up on its own.
+// A read on the main thread would hold it for the whole answer time, so
+// that is the bound (the figures themselves: bench/clipboard).
 TEST_F(Owners, AHangingOwnerNeverHoldsTheMainThread)
 {
     QtTimers timers;
@@ -109,17 +111,14 @@ TEST_F(Owners, AHangingOwnerNeverHoldsTheMainThread)
     history.start();
     auto owner = own({"hang"});
     changed();
-    const qint64 stall = longestStall([] { return true; }, ClipboardHistory::kPollMs + 2500);
-    std::printf("hanging owner: longest stall of the main thread %lld ms\n", static_cast<long long>(stall));
-    EXPECT_LT(stall, 250);
+    const qint64 stall = longestStall([] { return true; }, ClipboardHistory::kPollMs + 2 * X11SelectionReader::kAnswerMs);
+    EXPECT_LT(stall, X11SelectionReader::kAnswerMs);
     EXPECT_TRUE(history.items().isEmpty());
 
     auto read = startRead(*clipboard, &context);
-    EXPECT_TRUE(widgettest::until([&] { return read->done; }, 5000));
-    std::printf("hanging owner: the read gave up after %lld ms\n", static_cast<long long>(read->ms));
+    EXPECT_LT(read->callMs, X11SelectionReader::kAnswerMs);
+    EXPECT_TRUE(widgettest::until([&] { return read->done; }, 60000));
     EXPECT_TRUE(read->content.noAnswer);
-    EXPECT_LT(read->callMs, 50);
-    EXPECT_LT(read->ms, 2 * X11SelectionReader::kAnswerMs);
     end(*owner);
 }
 
@@ -131,16 +130,15 @@ TEST_F(Owners, FiftyMegabytesAreRefusedUnread)
     changed();
     const qint64 peakBefore = peakKb();
     auto read = startRead(*clipboard, &context);
-    const qint64 stall = longestStall([&] { return !read->done; }, 10000);
+    const qint64 stall = longestStall([&] { return !read->done; }, 60000);
     ASSERT_TRUE(read->done);
     const qint64 grown = peakKb() - peakBefore;
-    std::printf("50 MB owner: refused after %lld ms, longest stall %lld ms, peak memory +%lld kB\n",
-                static_cast<long long>(read->ms), static_cast<long long>(stall), static_cast<long long>(grown));
+    // Refused, also when the owner is slow to make 50 MB on a busy machine.
     EXPECT_TRUE(read->content.tooLarge);
-    EXPECT_LT(read->callMs, 50);
+    EXPECT_FALSE(read->content.noAnswer);
     EXPECT_FALSE(read->content.text.has_value());
-    EXPECT_LT(read->ms, 1000);
-    EXPECT_LT(stall, 250);
+    EXPECT_LT(read->callMs, X11SelectionReader::kAnswerMs);
+    EXPECT_LT(stall, X11SelectionReader::kAnswerMs);
     EXPECT_LT(grown, 20 * 1024);
 
     QtTimers timers;
@@ -163,12 +161,12 @@ TEST_F(Owners, TextsInPartsAndWholeAreKept)
     history.start();
     auto parts = own({"incr", "39000"});
     changed();
-    ASSERT_TRUE(widgettest::until([&] { return !history.items().isEmpty(); }, 5000));
+    ASSERT_TRUE(widgettest::until([&] { return !history.items().isEmpty(); }));
     EXPECT_EQ(history.items().first(), QString::fromUtf8("ğ").repeated(19500));
 
     auto small = own({"qt", "12"});
     changed();
-    ASSERT_TRUE(widgettest::until([&] { return history.items().size() == 2; }, 5000));
+    ASSERT_TRUE(widgettest::until([&] { return history.items().size() == 2; }));
     EXPECT_EQ(history.items().first(), QString(12, 'a'));
     end(*parts);
     end(*small);

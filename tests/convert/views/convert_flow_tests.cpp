@@ -163,8 +163,8 @@ TEST_F(Flow, NextToOriginalPutsTheOutputBesideTheSourceUnderAFreeName)
     // The name is taken meanwhile: the next free one.
     QFile(work + "/photo.pdf").open(QIODevice::WriteOnly);
     click(shell->placeBubble().panel(), Choice::beside);
-    ASSERT_TRUE(until([&] { return store->files().isEmpty(); }, 20000));
-    ASSERT_TRUE(until([&] { return bubble.shown(); }, 5000));
+    ASSERT_TRUE(until([&] { return store->files().isEmpty(); }));
+    ASSERT_TRUE(until([&] { return bubble.shown(); }));
     EXPECT_EQ(bubble.text(), "Here you go! Click to see it.");
     const QString placed = work + "/photo 2.pdf";
     auto doc = Poppler::Document::load(placed);
@@ -200,7 +200,7 @@ TEST_F(Flow, ChooseFolderPutsItThereAndCancelKeepsIt)
     prompter->folders = {chosen};
     click(convertToCard(picture("scan.png"), pdf()), Choice::choose);
     // The first one still waits in the belly.
-    ASSERT_TRUE(until([&] { return QFile::exists(chosen + "/scan.pdf") && store->files().size() == 1; }, 20000));
+    ASSERT_TRUE(until([&] { return QFile::exists(chosen + "/scan.pdf") && store->files().size() == 1; }));
     EXPECT_EQ(store->files().first().name(), "photo.pdf");
 }
 
@@ -218,7 +218,7 @@ TEST_F(Flow, ANewConversionClosesTheWaitingCardAndItsOutputStaysInTheBelly)
     names.sort();
     EXPECT_EQ(names, (QStringList{"first.pdf", "second.jpg"}));
     click(shell->placeBubble().panel(), Choice::desktop);
-    ASSERT_TRUE(until([&] { return QFile::exists(home.desktop() + "/second.jpg"); }, 20000));
+    ASSERT_TRUE(until([&] { return QFile::exists(home.desktop() + "/second.jpg"); }));
     EXPECT_FALSE(QFile::exists(home.desktop() + "/first.pdf"));
 }
 

@@ -104,7 +104,7 @@ TEST_F(Overlays, ADropOnABubbleReportsItsTargetOnce)
     pointer->set({0, 0}, false);
     timers.advance(1000);
     EXPECT_EQ(picks.size(), 1);
-    EXPECT_TRUE(until([&] { return !panel; }, 3000)) << "the panel stays after its fade";
+    EXPECT_TRUE(until([&] { return !panel; })) << "the panel stays after its fade";
 }
 
 TEST_F(Overlays, TheEatBubbleReportsNoTarget)

@@ -155,7 +155,7 @@ TEST(PawAndRipple, CutToWhatTheyPaintWithoutACompositor)
             const QRegion r = serverShape(w->winId());
             return !r.isEmpty() && r != QRegion(w->rect());
         };
-        ASSERT_TRUE(until(cut, 5000)) << (w == hand.window() ? "the paw" : "the ripple") << " "
+        ASSERT_TRUE(until(cut)) << (w == hand.window() ? "the paw" : "the ripple") << " "
                                       << serverShape(w->winId()).rectCount() << " rects";
         EXPECT_FALSE(serverShape(w->winId()).contains(QPoint(1, 1)));
     }
@@ -164,7 +164,7 @@ TEST(PawAndRipple, CutToWhatTheyPaintWithoutACompositor)
 
     CompositorSelection compositor;
     for (QWidget* w : {ripple.window(), hand.window()})
-        EXPECT_TRUE(until([&] { return serverShape(w->winId()) == QRegion(w->rect()); }, 5000));
+        EXPECT_TRUE(until([&] { return serverShape(w->winId()) == QRegion(w->rect()); }));
 }
 
 // The question card too: cut to its card and tail without a compositor.
@@ -183,7 +183,7 @@ TEST(Cards, CutToWhatTheyPaintWithoutACompositor)
         const QRegion r = serverShape(w->winId());
         return !r.isEmpty() && r != QRegion(w->rect());
     };
-    ASSERT_TRUE(until(cut, 5000));
+    ASSERT_TRUE(until(cut));
     EXPECT_FALSE(serverShape(w->winId()).contains(QPoint(1, 1))) << "the clear corner";
     EXPECT_TRUE(serverShape(w->winId()).contains(w->rect().center())) << "the card";
 }
@@ -205,7 +205,7 @@ TEST(Ring, CutToItsBubblesWithoutACompositor)
         const QRegion r = serverShape(w->winId());
         return r.contains(w->bubbleCentre(0).toPoint()) && r != QRegion(w->rect());
     };
-    ASSERT_TRUE(until(cut, 5000)) << serverShape(w->winId()).rectCount() << " rects";
+    ASSERT_TRUE(until(cut)) << serverShape(w->winId()).rectCount() << " rects";
     const QRegion shape = serverShape(w->winId());
     for (int i = -1; i < targets.size(); ++i)
         EXPECT_TRUE(shape.contains(w->bubbleCentre(i).toPoint())) << "bubble " << i;

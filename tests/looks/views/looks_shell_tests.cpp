@@ -285,7 +285,7 @@ TEST_F(Looks, ASliderIsStoredAsAWholeNumberAndDressesOncePerFrame)
     slider->drag(20);
     slider->drag(33.5);
     EXPECT_EQ(stored, 0);
-    ASSERT_TRUE(until([&] { return stored > 0; }, 2000));
+    ASSERT_TRUE(until([&] { return stored > 0; }));
     spin(40);
     EXPECT_EQ(stored, 1);
     EXPECT_EQ(Look::load(settings()).headSize, 34);

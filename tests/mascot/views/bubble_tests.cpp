@@ -191,7 +191,7 @@ TEST_F(BubbleTest, CutToItsCardWithoutACompositor)
         const QRegion r = serverShape(box->winId());
         return !r.isEmpty() && r != QRegion(box->rect()) && r.contains(QPoint(box->width() / 2, 13));
     };
-    ASSERT_TRUE(until(cut, 5000));
+    ASSERT_TRUE(until(cut));
     const QRegion r = serverShape(box->winId());
     const int P = box->width(), Q = box->height();
     EXPECT_TRUE(r.contains(QPoint(P / 2, Q - 14))) << "the tail";
@@ -199,7 +199,7 @@ TEST_F(BubbleTest, CutToItsCardWithoutACompositor)
     EXPECT_FALSE(r.contains(QPoint(P / 2 - 9, Q - 12))) << "beside the tail";
 
     CompositorSelection compositor;
-    ASSERT_TRUE(until([&] { return serverShape(box->winId()) == QRegion(box->rect()); }, 5000));
+    ASSERT_TRUE(until([&] { return serverShape(box->winId()) == QRegion(box->rect()); }));
 }
 
 NOMLET_WIDGET_TEST_MAIN

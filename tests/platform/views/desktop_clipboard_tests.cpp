@@ -23,7 +23,7 @@ QString readElsewhere()
     QProcess peer;
     peer.start(kPeer, {"read"});
     // Our own event loop must run meanwhile: we serve the clipboard.
-    EXPECT_TRUE(widgettest::until([&] { return peer.state() == QProcess::NotRunning; }, 10000));
+    EXPECT_TRUE(widgettest::until([&] { return peer.state() == QProcess::NotRunning; }));
     return QString::fromUtf8(peer.readAllStandardOutput());
 }
 
@@ -33,7 +33,7 @@ ClipboardContent readNow(Clipboard& clipboard, const QStringList& unlessOffered 
     QObject context;
     std::optional<ClipboardContent> out;
     clipboard.read(1 << 20, unlessOffered, &context, [&](const ClipboardContent& c) { out = c; });
-    EXPECT_TRUE(widgettest::until([&] { return out.has_value(); }, 10000));
+    EXPECT_TRUE(widgettest::until([&] { return out.has_value(); }));
     return out.value_or(ClipboardContent{});
 }
 

@@ -8,10 +8,10 @@
 #include "platform/views/WidgetPrompter.h"
 
 #include "support/WidgetTestMain.h"
+#include "support/WindowManager.h"
 
 #include <QDialog>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -39,24 +39,15 @@ class OwnWindows : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (QStandardPaths::findExecutable("openbox").isEmpty())
+        if (!WindowManager::installed())
             GTEST_SKIP() << "openbox is needed";
-        manager.start("openbox", {"--sm-disable"});
-        ASSERT_TRUE(manager.waitForStarted());
-        ASSERT_TRUE(PrivateDisplay::windowManagerReady(qgetenv("DISPLAY")));
+        ASSERT_TRUE(manager.start());
         overlay.resize(200, 200);
         Overlay::prepare(&overlay);
         overlay.move(20, 20);
         new OwnWindowsAbove(&overlay);
         overlay.show();
         ASSERT_TRUE(until([&] { return place(overlay.winId()) >= 0; }));
-    }
-    void TearDown() override
-    {
-        if (manager.state() != QProcess::NotRunning) {
-            manager.terminate();
-            manager.waitForFinished(5000);
-        }
     }
 
     // Empty when `window` is above the overlay, shown first and again after
@@ -74,7 +65,7 @@ protected:
         return {};
     }
 
-    QProcess manager;
+    WindowManager manager;
     QWidget overlay;
 };
 

@@ -161,7 +161,7 @@ TEST(X11WindowShape, CutsAPaintedOverlayToItsPictureWithoutACompositor)
         const QRegion r = serverShape(disc.winId());
         return !r.isEmpty() && r != QRegion(whole);
     };
-    ASSERT_TRUE(until(cut, 5000));
+    ASSERT_TRUE(until(cut));
     QRegion r = serverShape(disc.winId());
     EXPECT_TRUE(r.contains(QPoint(60, 60)));
     EXPECT_TRUE(r.contains(QPoint(60, 22)));
@@ -172,22 +172,22 @@ TEST(X11WindowShape, CutsAPaintedOverlayToItsPictureWithoutACompositor)
     // A disc grown by ten pixels all round is sent again.
     disc.radius = 50;
     disc.update();
-    ASSERT_TRUE(until([&] { return serverShape(disc.winId()).contains(QPoint(60, 14)); }, 5000));
+    ASSERT_TRUE(until([&] { return serverShape(disc.winId()).contains(QPoint(60, 14)); }));
 
     {
         CompositorSelection compositor;
-        ASSERT_TRUE(until([&] { return changes.size() == 1; }, 5000));
+        ASSERT_TRUE(until([&] { return changes.size() == 1; }));
         EXPECT_TRUE(changes.at(0));
         EXPECT_TRUE(shape->compositing());
-        ASSERT_TRUE(until([&] { return serverShape(disc.winId()) == QRegion(whole); }, 5000));
+        ASSERT_TRUE(until([&] { return serverShape(disc.winId()) == QRegion(whole); }));
         disc.radius = 30;
         disc.update();
         spin(100);
         EXPECT_EQ(serverShape(disc.winId()), QRegion(whole)) << "no cut while a compositing manager runs";
     }
-    ASSERT_TRUE(until([&] { return changes.size() == 2; }, 5000));
+    ASSERT_TRUE(until([&] { return changes.size() == 2; }));
     EXPECT_FALSE(changes.at(1));
-    ASSERT_TRUE(until(cut, 5000));
+    ASSERT_TRUE(until(cut));
     EXPECT_FALSE(serverShape(disc.winId()).contains(QPoint(60, 25)));
 
     shape->clearShape(disc.winId());
@@ -214,21 +214,21 @@ TEST(X11WindowShape, TheRealCompositorFindsOverlaysWholeAndHiddenOnesUnmapped)
         const QRegion r = serverShape(w.winId());
         return !r.isEmpty() && r != QRegion(whole);
     };
-    ASSERT_TRUE(until([&] { return cut(shown) && cut(hidden); }, 5000));
+    ASSERT_TRUE(until([&] { return cut(shown) && cut(hidden); }));
     hidden.hide();
-    ASSERT_TRUE(until([&] { return !mapped(hidden.winId()); }, 5000)) << "a hidden overlay leaves the screen";
+    ASSERT_TRUE(until([&] { return !mapped(hidden.winId()); })) << "a hidden overlay leaves the screen";
 
     TestPrograms programs;
     QProcess* compositor = programs.start("xcompmgr", {}, QProcessEnvironment::systemEnvironment());
     ASSERT_EQ(compositor->state(), QProcess::Running);
-    ASSERT_TRUE(until([&] { return shape->compositing(); }, 5000)) << "xcompmgr owns _NET_WM_CM_S<n>";
-    ASSERT_TRUE(until([&] { return serverShape(shown.winId()) == QRegion(whole); }, 5000));
+    ASSERT_TRUE(until([&] { return shape->compositing(); })) << "xcompmgr owns _NET_WM_CM_S<n>";
+    ASSERT_TRUE(until([&] { return serverShape(shown.winId()) == QRegion(whole); }));
     EXPECT_EQ(serverShape(hidden.winId()), QRegion(whole)) << "no old cut waits on a hidden overlay";
     EXPECT_FALSE(mapped(hidden.winId()));
 
     programs.endAll();
-    ASSERT_TRUE(until([&] { return !shape->compositing(); }, 5000));
-    ASSERT_TRUE(until([&] { return cut(shown); }, 5000));
+    ASSERT_TRUE(until([&] { return !shape->compositing(); }));
+    ASSERT_TRUE(until([&] { return cut(shown); }));
 }
 
 // What one outline costs on a monster-sized picture: from the picture to the

@@ -57,7 +57,7 @@ QString readBack(const QString& type)
 {
     QProcess xclip;
     xclip.start("xclip", {"-selection", "clipboard", "-o", "-t", type});
-    EXPECT_TRUE(until([&] { return xclip.state() == QProcess::NotRunning; }, 10000));
+    EXPECT_TRUE(until([&] { return xclip.state() == QProcess::NotRunning; }));
     return QString::fromUtf8(xclip.readAllStandardOutput());
 }
 
