@@ -155,33 +155,14 @@ TEST(Catalogue, TheInterfaceLanguageChangesNothing)
     }
 }
 
-// A later issue brings each of these; until then each answers the one
-// fixed text, at once, whatever its kind.
-TEST(Catalogue, EntriesOfLaterVersionsSayNotYet)
-{
-    EXPECT_EQ(ToolCatalogue::waiting(),
-              (QStringList{"rapor_ac"}));
-    for (const Brain::Tool& t : catalogue()) {
-        if (!ToolCatalogue::waiting().contains(t.name))
-            continue;
-        int replies = 0;
-        t.start(QJsonObject{{"names", 5}}, [&](const Brain::Output& out) {
-            ++replies;
-            EXPECT_EQ(out.text, QString(ToolCatalogue::kNotYet)) << t.name.toStdString();
-        });
-        EXPECT_EQ(replies, 1) << t.name.toStdString();
-    }
-}
-
 // The renaming alone says what it lacks, and the drawing that it was asked
 // for nothing (before it needs the desk). The document waits for its photo
-// search, which ends at once without a service.
+// search, which ends at once without a service; the report page is the
+// chat's work.
 TEST(Catalogue, HandlersWithoutTheirDeskAnswerEmpty)
 {
     const QHash<QString, QString> own = {{"yeniden_adlandir", "Eksik bilgi."}, {"gorsel_uret", "Resim isteği boş."}};
     for (const Brain::Tool& t : catalogue()) {
-        if (ToolCatalogue::waiting().contains(t.name))
-            continue;
         Brain::Output got{"unset", {}};
         t.start(QJsonObject{}, [&](const Brain::Output& out) { got = out; });
         waitFor([&] { return got.text != "unset"; }, 1000);
