@@ -260,7 +260,7 @@ OutwardTools ToolsShell::makeOutward()
             monster->window()->activateWindow();
     };
     screen.closePanel = closePanel;
-    screen.grab = &ScreenGrab::saveTo;
+    screen.grab = &ScreenGrab::take;
     screen.shieldOn = [self] { return self && self->m_privacy && self->m_privacy->enabled(); };
     screen.contentReason = [self](const QString& path) -> std::optional<QString> {
         if (!self || !self->m_privacy)
