@@ -104,7 +104,8 @@ QList<Entry> ownEntries()
               {},
               {}});
     e.append({"buluta_kopyala",
-              "Dosyaların kopyasını iCloud Drive'daki Zumbak klasörüne koyar. Asıl dosyalar yerinde kalır.",
+              "Linux'ta sistemin bir bulut klasörü yok: bu araç hiçbir dosyayı buluta kopyalayamaz, yalnızca bunu "
+              "söyler. Dosyalara dokunmaz.",
               {{"names", names},
                {"kaynak", source},
                {"klasor", text("İsteğe bağlı alt klasör adı, örn. Ekran Görüntüleri.")}},
@@ -158,14 +159,15 @@ QList<Entry> ownEntries()
               {{"eski", text("Dosyanın şimdiki adı.")}, {"yeni", text("Yeni ad, uzantısız.")}},
               {"eski", "yeni"}});
     e.append({"dosyalari_ac",
-              "Dosyaları Mac'te varsayılan uygulamalarıyla açar (görsel Önizleme'de, PDF okuyucuda vb.).",
+              "Dosyaları bu bilgisayarda varsayılan uygulamalarıyla açar (görseli görüntüleyicide, PDF'i PDF "
+              "okuyucuda vb.).",
               {{"names", names}, {"kaynak", source}},
               {"names", "kaynak"}});
     e.append({"disk_tara",
-              "Mac'in diskinde neyin yer kapladığını tarar: İndirilenler, eski kurulum dosyaları, büyük videolar, kopya "
-              "dosyalar, iPhone yedekleri, önbellekler, Çöp. Yalnızca bakar, hiçbir dosyaya dokunmaz. Kullanıcı yer "
-              "açmak, diskin dolduğunu ya da Mac'in yavaşladığını söylerse kullan. Sonuçta hiçbir şeyi kendin silme ya "
-              "da taşıma; kullanıcıya ne bulduğunu ve Mac sekmesindeki Disk bölümünü söyle.",
+              "Bilgisayarın diskinde neyin yer kapladığını tarar: İndirilenler, eski kurulum dosyaları, büyük videolar, "
+              "kopya dosyalar, önbellekler, Çöp. Yalnızca bakar, hiçbir dosyaya dokunmaz. Kullanıcı yer açmak, diskin "
+              "dolduğunu ya da bilgisayarın yavaşladığını söylerse kullan. Sonuçta hiçbir şeyi kendin silme ya da "
+              "taşıma; kullanıcıya ne bulduğunu ve Bilgisayar sekmesindeki Disk bölümünü söyle.",
               {},
               {}});
     e.append({"fiyat_bak",
