@@ -1,7 +1,5 @@
 #include "documents/ReportTool.h"
 
-#include "documents/ReportPages.h"
-
 #include <QStringList>
 
 namespace {
@@ -31,14 +29,16 @@ bool ReportTool::deckWanted(const Request& request)
     return (request.slideFollowUp || mentionsSlides(request.lastRequest)) && !mentionsWeb(request.lastRequest);
 }
 
-QString ReportTool::answer(const QJsonObject& arguments, const Request& request, const ReportPages& pages)
+void ReportTool::run(const QJsonObject& arguments, const Request& request, const Photos::Service& service,
+                     const Photos::DataAddress& picture, Write write, std::function<void(const QString&)> done)
 {
     if (deckWanted(request))
-        return QStringLiteral("Kullanıcı sunum istedi; rapor sayfası açmadım. Sunumu sunum_olustur aracıyla oluştur "
-                              "(tur=pptx).");
-    const QJsonValue title = arguments.value(QStringLiteral("baslik"));
+        return done(QString::fromUtf8(kDeckRefusal));
+    const QJsonValue given = arguments.value(QStringLiteral("baslik"));
+    const QString title = given.isString() ? given.toString() : QStringLiteral("Rapor");
     const QString html = arguments.value(QStringLiteral("html")).toString();
-    // Stock photos ("foto:") are not fetched in this version: the page's
-    // policy keeps such placeholders from loading anything.
-    return pages.open(title.isString() ? title.toString() : QStringLiteral("Rapor"), html);
+    Photos::resolve(service, Photos::queries(html),
+                    [title, html, picture, write = std::move(write), done = std::move(done)](const Photos::Found& found) {
+                        done(write(title, Photos::embed(html, found, picture)));
+                    });
 }

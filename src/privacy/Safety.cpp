@@ -253,12 +253,17 @@ void busPlaces(const QString& address, QStringList& sockets, QStringList& folder
 
 } // namespace
 
+QString sandboxShell()
+{
+    return isExecutable("/bin/zsh") ? QStringLiteral("/bin/zsh") : QStringLiteral("/bin/bash");
+}
+
 std::optional<ShellCommand> sandboxedShell(const QString& command, const QStringList& protectedFolders)
 {
     if (!sandboxAvailable())
         return std::nullopt;
     const QString tool = sandboxTool();
-    const QString shell = isExecutable("/bin/zsh") ? QStringLiteral("/bin/zsh") : QStringLiteral("/bin/bash");
+    const QString shell = sandboxShell();
 
     const QString home = QDir::cleanPath(Paths::home());
     const QString realHome = resolved(home);

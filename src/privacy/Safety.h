@@ -36,6 +36,9 @@ QString sandboxTool();
 // namespaces may be switched off). Probed once per process.
 bool sandboxAvailable();
 
+// The shell a sandboxed command runs in: zsh where it is installed, else bash.
+QString sandboxShell();
+
 // The size of the sandbox's own /tmp and of its /var/tmp: memory, emptied
 // when the command ends.
 inline constexpr qint64 kTmpBytes = 256 * 1024 * 1024;

@@ -212,7 +212,7 @@ QString DeskTools::putEverythingBack()
 QString DeskTools::copyToCloud(const QJsonObject&)
 {
     // Linux has no system cloud drive: nothing is made or copied.
-    return QStringLiteral("Bu Mac'te iCloud Drive açık değil; buluta koyamadım.");
+    return QStringLiteral("Bu bilgisayarda sistemin bir bulut klasörü yok; buluta koyamadım.");
 }
 
 BrainOutput DeskTools::look(const QJsonObject& arguments)

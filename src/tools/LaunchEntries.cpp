@@ -4,22 +4,30 @@
 #include "tools/PowerTools.h"
 #include "tools/SystemTools.h"
 
+#include <QFileInfo>
+
 namespace ToolCatalogue {
 
 QList<Entry> launchEntries()
 {
     QList<Entry> e;
+    // The shell the sandbox really runs, so that the model writes for it.
+    const QString shell = QFileInfo(Safety::sandboxShell()).fileName();
     e.append({"komut_calistir",
-              "Mac'te bir kabuk (zsh) komutu çalıştırır ve çıktısını döndürür. Başka bir araçla yapılamayan her iş için "
-              "kullan: dosya taşıma, arama, dönüştürme, kurulu programları çalıştırma, git, python vb. Ev klasöründe "
-              "başlar. Kullanıcı her komutu görüp onaylar. sudo kullanılamaz.",
+              "Bu bilgisayarda (Linux) korumalı bir alanda bir kabuk (" + shell
+                  + ") komutu çalıştırır ve çıktısını döndürür. Ev klasörü ve sistem yalnızca okunur (önbellek klasörü "
+                    "dışında) ve internet yoktur; komut yalnızca kendi geçici klasörüne (/tmp) yazabilir, o da komut "
+                    "bitince silinir. Bu yüzden dosya taşımak, yazmak ya da kaydetmek için kullanma (onlar için "
+                    "dosya_tasi ve dosya_yaz var); başka bir araçla yapılamayan bakma ve hesaplama işleri için kullan: "
+                    "arama, sayma, dosyaların içini inceleme, kurulu programları çalıştırma, git, python vb. Ev "
+                    "klasöründe başlar. Kullanıcı her komutu görüp onaylar. sudo kullanılamaz.",
               {{"komut", text("Çalıştırılacak komut.")},
                {"neden", text("Kullanıcıya gösterilecek kısa Türkçe açıklama: bu komut ne yapacak.")}},
               {"komut", "neden"}});
     e.append({"applescript_calistir",
-              "Bir AppleScript çalıştırır. Mac uygulamalarını yönetmek için kullan: Safari'de sekme açmak, Finder'da bir "
-              "şey seçmek, Müzik'i çalmak, Takvim'e etkinlik eklemek, Notlar'a yazmak, bir uygulamayı açmak vb. "
-              "Kullanıcı her betiği görüp onaylar.",
+              "Bu bilgisayarda çalışmaz: Linux'ta başka uygulamaları betikle yönetemezsin (takvim, anımsatıcılar, "
+              "e-posta, tarayıcı sekmeleri, müzik). Bu araçla plan yapma. Not için notlara_yaz, web adresi için "
+              "adres_ac, dosya açmak için dosyalari_ac kullan; gerisini kullanıcının kendisinin yapabileceğini söyle.",
               {{"betik", text("AppleScript kaynağı.")}, {"neden", text("Kullanıcıya gösterilecek kısa Türkçe açıklama.")}},
               {"betik", "neden"}});
     e.append({"klasoru_listele",
@@ -42,13 +50,15 @@ QList<Entry> launchEntries()
               {},
               {}});
     e.append({"sistem_durumu",
-              "Mac'in hafıza doluluğunu, macOS hafıza baskısını ve en çok hafıza/işlemci kullanan uygulamaları verir. "
+              "Bilgisayarın hafıza doluluğunu, Linux'un hafıza baskısını ve en çok hafıza/işlemci kullanan uygulamaları "
+              "verir. "
               "Kullanıcı bilgisayarın yavaşladığını, kastığını, ısındığını sorarsa kullan.",
               {},
               {}});
     e.append({"uygulama_kapat",
               "Açık bir uygulamayı normal yoldan kapatır. Önce kullanıcıya onay penceresi gösterilir; kaydedilmemiş iş "
-              "varsa uygulama kendisi sorar. Finder ve sistem süreçleri kapatılamaz.",
+              "varsa uygulama kendisi sorar. Dosya yöneticisi, masaüstünün kendi parçaları ve sistem süreçleri "
+              "kapatılamaz.",
               {{"ad", text("Uygulamanın adı, örn. Google Chrome.")}},
               {"ad"}});
     return e;

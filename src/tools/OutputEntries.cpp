@@ -55,7 +55,8 @@ QList<Entry> outputEntries()
                      {"icerik", text("docx ve pdf için basit HTML (h1, h2, p, ul, li, table, b, i); csv için virgülle "
                                      "ayrılmış satırlar. Stok fotoğraf için kendi satırında <img src=\"foto:kısa "
                                      "İngilizce arama\">; kullanıcının görseli için <img src=\"zumbak:DOSYA ADI\">.")},
-                     {"ac", boolean("Oluşunca açılsın mı (Word/Pages, PDF okuyucu, Excel/Numbers). Varsayılan evet.")}},
+                     {"ac", boolean("Oluşunca varsayılan uygulamasında (Word ya da LibreOffice, PDF okuyucu, tablo programı) açılsın "
+                                    "mı. Varsayılan evet.")}},
                     {"ad", "tur", "icerik"}});
 
     const QJsonObject sheet = objectOf(
@@ -155,8 +156,9 @@ QList<Entry> outputEntries()
          {"istek"}});
 
     entries.append({"notlara_yaz",
-                    "Mac'teki Notlar uygulamasında yeni bir not oluşturur ve açar. Kullanıcı notlara, Notlar'a, not "
-                    "olarak isterse kullan.",
+                    "Bilgisayarın not uygulamasında (Gnote) yeni bir not oluşturur ve açar; Gnote yoksa notu Belgeler "
+                    "klasöründeki Notlar klasörüne bir Markdown dosyası olarak yazıp açar. Kullanıcı notlara, Notlar'a, "
+                    "not olarak isterse kullan.",
                     {{"baslik", text("Notun başlığı.")},
                      {"html", text("Notun içeriği, basit HTML (h2, p, ul, li, b, i, br).")}},
                     {"baslik", "html"}});

@@ -87,7 +87,8 @@ void PowerTools::runCommand(const QJsonObject& arguments, const Reply& reply)
                 : Safety::sandboxedShell(command, m_hands.privacy ? m_hands.privacy->folders() : QStringList());
     if (!shell || !m_hands.run) {
         log("KUM HAVUZU YOK, komut calistirilmadi: " + command);
-        return reply({QStringLiteral("Bu Mac'te güvenli komut ortamı kurulamadı, bu yüzden komutu çalıştırmadım. "
+        return reply({QStringLiteral("Bu bilgisayarda güvenli komut ortamı (bubblewrap) kurulamadı, bu yüzden komutu "
+                                     "çalıştırmadım. "
                                      "Kullanıcıya bunu kendisinin yapabileceğini söyle."),
                       {}});
     }

@@ -47,18 +47,18 @@ struct Shot {
     ~Shot() { QFile::remove(path); }
 };
 
-void finish(const ScreenTools::Hands& hands, const std::shared_ptr<Shot>& shot, const ScreenTools::Reply& reply)
+void finish(const ScreenTools::Hands& hands, const std::shared_ptr<Shot>& shot, const ScreenTools::Reply& reply,
+            bool grabbed)
 {
     const auto answer = [&](const QString& text, QList<BrainOutput::Image> images = {}) {
         QFile::remove(shot->path);
         reply({text, images});
     };
-    const bool grabbed = hands.grab && hands.grab(shot->path);
     const std::optional<BrainOutput::Image> image =
         grabbed ? ImageLoader::forModel(shot->path, ScreenTools::kLongestSide) : std::nullopt;
     if (!image)
-        return answer(tr("Ekran görüntüsü alınamadı. Bu masaüstü oturumu (örneğin Wayland) ekranın okunmasına izin "
-                         "vermiyor olabilir."));
+        return answer(tr("Ekran görüntüsü alınamadı. Masaüstü ekranın okunmasına izin vermemiş olabilir (Wayland "
+                         "oturumunda bunu masaüstü kendisi sorar; kullanıcı reddetmiş olabilir)."));
     if (hands.shieldOn && hands.shieldOn() && hands.contentReason)
         if (const std::optional<QString> reason = hands.contentReason(shot->path))
             return answer(tr("Gizlilik kalkanı: ekranda ") + *reason
@@ -98,7 +98,11 @@ void ScreenTools::lookAtScreen(Reply reply)
     if (m_hands.closePanel)
         m_hands.closePanel();
     // The panel and the alert leave the screen before it is taken.
-    const auto capture = [hands = m_hands, shot, reply] { finish(hands, shot, reply); };
+    const auto capture = [hands = m_hands, shot, reply] {
+        if (!hands.grab)
+            return finish(hands, shot, reply, false);
+        hands.grab(shot->path, [hands, shot, reply](bool saved) { finish(hands, shot, reply, saved); });
+    };
     if (m_hands.later)
         m_hands.later(kCaptureDelayMs, capture);
     else

@@ -23,8 +23,9 @@ public:
         // Brings the program to the front before a question.
         std::function<void()> raise;
         std::function<void()> closePanel;
-        // Saves the screen as a PNG at a new path; false when it could not.
-        std::function<bool(const QString& path)> grab;
+        // Saves the screen as a PNG at a new path, then says whether it could,
+        // once, later, on the main thread.
+        std::function<void(const QString& path, std::function<void(bool saved)> done)> grab;
         // The shield is on, and what it finds private in a file.
         std::function<bool()> shieldOn;
         std::function<std::optional<QString>(const QString& path)> contentReason;

@@ -61,7 +61,7 @@ QString SystemTools::quitApp(const QJsonObject& arguments)
         return QStringLiteral("Uygulama adı gerekli.");
     const std::optional<Found> found = find(name);
     if (!found)
-        return '"' + name + "\" adında açık bir uygulama bulunamadı (Finder ve zumbak kapatılamaz).";
+        return '"' + name + "\" adında açık bir uygulama bulunamadı (dosya yöneticisi, masaüstü ve zumbak kapatılamaz).";
     if (m_hands.confirmQuit && m_hands.confirmQuit(found->app, found->name))
         return QStringLiteral("Kapatma isteği gönderildi.");
     return QStringLiteral("Kullanıcı kapatmayı reddetti.");

@@ -76,24 +76,6 @@ const Row kRows[] = {
     {"disk_tara", K::slow},            {"fiyat_bak", K::slow},            {"izleme_listesini_ayarla", K::text},
 };
 
-// The entries that do their work in this version.
-const QStringList& working()
-{
-    static const QStringList names = {"masaustunu_listele", "karni_listele",  "klasorle",
-                                      "masaustunden_ye",    "masaustunun_hepsini_ye", "tukur",
-                                      "her_seyi_geri_koy",  "buluta_kopyala", "dosyalara_bak",
-                                      "zamanli_is_ekle",    "zamanli_is_sil", "adini_kaydet",
-                                      "hatirla",            "unut",           "mod_kaydet",
-                                      "belge_olustur",      "tablo_olustur",  "gorsel_uret"};
-    static const QStringList files = {"dosya_tasi", "yeniden_adlandir", "dosyalari_ac"};
-    static const QStringList documents = {"sunum_olustur"};
-    static const QStringList outward = {"sayfa_oku", "notlara_yaz", "panoya_kopyala", "google_docs_ac",
-                                        "adres_ac",  "claude_da_ac", "ekrana_bak", "fiyat_bak",
-                                        "izleme_listesini_ayarla", "disk_tara"};
-    static const QStringList all = names + files + documents + outward;
-    return all;
-}
-
 // The entries of the desk, belly, file, memory, schedule, screen and finance
 // tools, without handlers.
 QList<Entry> ownEntries()
@@ -122,7 +104,8 @@ QList<Entry> ownEntries()
               {},
               {}});
     e.append({"buluta_kopyala",
-              "Dosyaların kopyasını iCloud Drive'daki Zumbak klasörüne koyar. Asıl dosyalar yerinde kalır.",
+              "Linux'ta sistemin bir bulut klasörü yok: bu araç hiçbir dosyayı buluta kopyalayamaz, yalnızca bunu "
+              "söyler. Dosyalara dokunmaz.",
               {{"names", names},
                {"kaynak", source},
                {"klasor", text("İsteğe bağlı alt klasör adı, örn. Ekran Görüntüleri.")}},
@@ -176,14 +159,15 @@ QList<Entry> ownEntries()
               {{"eski", text("Dosyanın şimdiki adı.")}, {"yeni", text("Yeni ad, uzantısız.")}},
               {"eski", "yeni"}});
     e.append({"dosyalari_ac",
-              "Dosyaları Mac'te varsayılan uygulamalarıyla açar (görsel Önizleme'de, PDF okuyucuda vb.).",
+              "Dosyaları bu bilgisayarda varsayılan uygulamalarıyla açar (görseli görüntüleyicide, PDF'i PDF "
+              "okuyucuda vb.).",
               {{"names", names}, {"kaynak", source}},
               {"names", "kaynak"}});
     e.append({"disk_tara",
-              "Mac'in diskinde neyin yer kapladığını tarar: İndirilenler, eski kurulum dosyaları, büyük videolar, kopya "
-              "dosyalar, iPhone yedekleri, önbellekler, Çöp. Yalnızca bakar, hiçbir dosyaya dokunmaz. Kullanıcı yer "
-              "açmak, diskin dolduğunu ya da Mac'in yavaşladığını söylerse kullan. Sonuçta hiçbir şeyi kendin silme ya "
-              "da taşıma; kullanıcıya ne bulduğunu ve Mac sekmesindeki Disk bölümünü söyle.",
+              "Bilgisayarın diskinde neyin yer kapladığını tarar: İndirilenler, eski kurulum dosyaları, büyük videolar, "
+              "kopya dosyalar, önbellekler, Çöp. Yalnızca bakar, hiçbir dosyaya dokunmaz. Kullanıcı yer açmak, diskin "
+              "dolduğunu ya da bilgisayarın yavaşladığını söylerse kullan. Sonuçta hiçbir şeyi kendin silme ya da "
+              "taşıma; kullanıcıya ne bulduğunu ve Bilgisayar sekmesindeki Disk bölümünü söyle.",
               {},
               {}});
     e.append({"fiyat_bak",
@@ -201,8 +185,8 @@ QList<Entry> ownEntries()
     return e;
 }
 
-// The handler of a working entry, holding the desk tools weakly.
-Brain::Tool attach(const Entry& entry, Kind kind, const std::weak_ptr<DeskTools>& weak,
+// The handler of an entry, holding its tools weakly.
+Brain::Tool attach(const Entry& entry, const std::weak_ptr<DeskTools>& weak,
                    const std::weak_ptr<MemoryTools>& memory, const std::weak_ptr<FileTools>& weakFiles,
                    const OutwardTools& outward)
 {
@@ -349,20 +333,10 @@ Brain::Tool attach(const Entry& entry, Kind kind, const std::weak_ptr<DeskTools>
                                const std::shared_ptr<DeskTools> desk = weak.lock();
                                return desk ? run(*desk, arguments) : QString();
                            });
-    // Work of a later version: one fixed answer, whatever the kind.
-    const QString notYet = QString::fromUtf8(kNotYet);
-    switch (kind) {
-    case Kind::looking:
-        return Brain::Tool::looking(entry.name, entry.description, entry.properties, entry.required,
-                                    [notYet](const QJsonObject&) { return BrainOutput{notYet, {}}; });
-    case Kind::slow:
-        return Brain::Tool::slow(entry.name, entry.description, entry.properties, entry.required,
-                                 [notYet](const QJsonObject&, Brain::Reply reply) { reply({notYet, {}}); });
-    case Kind::text:
-        break;
-    }
-    return Brain::Tool(entry.name, entry.description, entry.properties, entry.required,
-                       [notYet](const QJsonObject&) { return notYet; });
+    // The report page is the chat's (ToolsShell::answerLater): until it
+    // installs its work, an empty answer.
+    return Brain::Tool::slow(entry.name, entry.description, entry.properties, entry.required,
+                             [](const QJsonObject&, Brain::Reply reply) { reply({}); });
 }
 
 } // namespace
@@ -372,15 +346,6 @@ QList<Kind> kinds()
     QList<Kind> result;
     for (const Row& row : kRows)
         result << row.kind;
-    return result;
-}
-
-QStringList waiting()
-{
-    QStringList result;
-    for (const Row& row : kRows)
-        if (!working().contains(QLatin1String(row.name)))
-            result << QString::fromLatin1(row.name);
     return result;
 }
 
@@ -394,7 +359,7 @@ QList<Brain::Tool> make(const std::weak_ptr<DeskTools>& desk, const std::weak_pt
     for (const Row& row : kRows) {
         const QString name = QString::fromLatin1(row.name);
         Q_ASSERT_X(byName.contains(name), "ToolCatalogue::make", row.name);
-        tools << attach(byName.value(name), row.kind, desk, memory, files, outward);
+        tools << attach(byName.value(name), desk, memory, files, outward);
     }
     return tools;
 }

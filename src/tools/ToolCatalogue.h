@@ -22,14 +22,13 @@ class SystemTools;
 // are sent unchanged whatever the interface language.
 namespace ToolCatalogue {
 
-// The answer of a tool whose work this version does not do yet.
-inline constexpr const char* kNotYet = "Bu araç bu sürümde yok.";
 // The answer of every full-access tool while the switch is off.
 inline constexpr const char* kPowerOff = "Tam yetki kapalı. Kullanıcı bunu konuşma panelindeki Ayarlar'dan açabilir.";
 
 // The 33 entries. Every call builds them anew, schemas and handlers; the
 // handlers hold `desk`, `memory` and `files` weakly and answer an empty
-// text once theirs is gone ("Eksik bilgi." for the renaming).
+// text once theirs is gone ("Eksik bilgi." for the renaming). The report
+// page answers an empty text until the chat installs its work.
 QList<Brain::Tool> make(const std::weak_ptr<DeskTools>& desk, const std::weak_ptr<MemoryTools>& memory = {},
                         const std::weak_ptr<FileTools>& files = {}, const OutwardTools& outward = {});
 
@@ -37,9 +36,6 @@ QList<Brain::Tool> make(const std::weak_ptr<DeskTools>& desk, const std::weak_pt
 enum class Kind { text, looking, slow };
 // The kind of each of the 33 entries, in catalogue order.
 QList<Kind> kinds();
-
-// The entries whose handlers still answer kNotYet.
-QStringList waiting();
 
 // Property schemas, each a plain JSON object.
 QJsonObject text(const QString& description = {});

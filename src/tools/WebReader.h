@@ -38,8 +38,7 @@ public:
     // An answer past this size is not taken in.
     static constexpr qint64 kMaxBody = 64LL * 1024 * 1024;
     static constexpr const char* kUserAgent =
-        "Mozilla/5.0 (Macintosh; Intel Mac OS X 14_0) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/17.0 "
-        "Safari/605.1.15 Nomlet";
+        "Mozilla/5.0 (X11; Linux x86_64; rv:115.0) Gecko/20100101 Firefox/115.0 Nomlet";
 
     explicit WebReader(Hands hands);
     WebReader(Hands hands, TestAccess access);

@@ -9,8 +9,9 @@
 
 // Runs the web-engine helper `report_render` off screen with `home` as its
 // home and returns what it printed. The event loop runs meanwhile, so that
-// servers of the test answer.
-inline QString runEngineHelper(const QStringList& arguments, const QString& home)
+// servers of the test answer. Tests of other folders name the helper's path.
+inline QString runEngineHelper(const QStringList& arguments, const QString& home,
+                               const QString& helper = QStringLiteral(NOMLET_HELPER_DIR "/report_render"))
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // The engine's own sandbox needs user namespaces a container may lack;
@@ -22,7 +23,7 @@ inline QString runEngineHelper(const QStringList& arguments, const QString& home
     QProcess program;
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(QString(NOMLET_HELPER_DIR) + "/report_render", arguments);
+    program.start(helper, arguments);
     if (!program.waitForStarted())
         return QStringLiteral("NOT STARTED");
     QElapsedTimer timer;

@@ -11,6 +11,7 @@
 #include "support/ConnectionCounter.h"
 #include "support/FakeOpener.h"
 #include "support/HelperProgram.h"
+#include "support/PrivateDisplay.h"
 #include "support/TestHome.h"
 
 #include <QDir>
@@ -121,15 +122,24 @@ TEST_F(ReportPagesTest, TheReportToolLeavesSlidesToThePresentationTool)
         {"bir plan yaz", false, false},
     };
     const ReportPages writer = pages();
+    // Without a photo service the photo search ends at once, empty-handed.
+    const auto run = [&](const QJsonObject& arguments, const ReportTool::Request& request) {
+        QString answer;
+        ReportTool::run(
+            arguments, request, Photos::Service{}, {},
+            [&](const QString& title, const QString& body) { return writer.open(title, body); },
+            [&](const QString& text) { answer = text; });
+        waitFor([&] { return !answer.isEmpty(); });
+        return answer;
+    };
     for (const Case& c : cases) {
-        const QString answer =
-            ReportTool::answer({{"baslik", "Plan"}, {"html", "<p>x</p>"}}, {c.lastRequest, c.followUp}, writer);
-        EXPECT_EQ(answer.startsWith("Kullanıcı sunum istedi; rapor sayfası açmadım."), c.refused) << c.lastRequest;
+        const QString answer = run({{"baslik", "Plan"}, {"html", "<p>x</p>"}}, {c.lastRequest, c.followUp});
+        EXPECT_EQ(answer == ReportTool::kDeckRefusal, c.refused) << c.lastRequest;
         EXPECT_EQ(answer == ReportPages::opened, !c.refused) << c.lastRequest;
     }
     const int before = int(written().size());
-    EXPECT_EQ(ReportTool::answer({{"html", "<p>x</p>"}}, {}, writer), ReportPages::opened);
-    EXPECT_EQ(ReportTool::answer({{"baslik", ""}, {"html", "<p>x</p>"}}, {}, writer), ReportPages::opened);
+    EXPECT_EQ(run({{"html", "<p>x</p>"}}, {}), ReportPages::opened);
+    EXPECT_EQ(run({{"baslik", ""}, {"html", "<p>x</p>"}}, {}), ReportPages::opened);
     const QStringList names = written();
     EXPECT_EQ(names.size(), before + 2);
     EXPECT_TRUE(names.contains("2026-05-01 09.30.15 Rapor.html"));

@@ -1,10 +1,15 @@
 #include "../ai/EngineFixture.h"
 
 #include "support/PrivateDisplay.h"
+#include "privacy/Safety.h"
 #include "tools/DeskTools.h"
 #include "tools/ToolCatalogue.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
+#include <QRegularExpression>
+
+#include <functional>
 
 using ToolCatalogue::Kind;
 
@@ -155,33 +160,45 @@ TEST(Catalogue, TheInterfaceLanguageChangesNothing)
     }
 }
 
-// A later issue brings each of these; until then each answers the one
-// fixed text, at once, whatever its kind.
-TEST(Catalogue, EntriesOfLaterVersionsSayNotYet)
+// What the model reads of every entry, nested schemas included, describes
+// this computer: no other platform's machine, system, file manager, cloud or
+// browser, and the shell the sandbox really runs.
+TEST(Catalogue, EveryTextTheModelReadsDescribesThisComputer)
 {
-    EXPECT_EQ(ToolCatalogue::waiting(),
-              (QStringList{"rapor_ac"}));
-    for (const Brain::Tool& t : catalogue()) {
-        if (!ToolCatalogue::waiting().contains(t.name))
-            continue;
-        int replies = 0;
-        t.start(QJsonObject{{"names", 5}}, [&](const Brain::Output& out) {
-            ++replies;
-            EXPECT_EQ(out.text, QString(ToolCatalogue::kNotYet)) << t.name.toStdString();
-        });
-        EXPECT_EQ(replies, 1) << t.name.toStdString();
+    const QString shell = QFileInfo(Safety::sandboxShell()).fileName();
+    QStringList words{"Mac", "macOS", "Finder", "iCloud", "Safari", "zsh", "bash"};
+    words.removeAll(shell);
+    const QRegularExpression named("(?<!\\p{L})(" + words.join('|') + ")(?!\\p{L})");
+    const std::function<void(const QJsonObject&, QStringList&)> described = [&](const QJsonObject& schema,
+                                                                                 QStringList& texts) {
+        if (schema.isEmpty())
+            return;
+        if (schema.contains("description"))
+            texts << schema.value("description").toString();
+        described(schema.value("items").toObject(), texts);
+        const QJsonObject nested = schema.value("properties").toObject();
+        for (auto it = nested.begin(); it != nested.end(); ++it)
+            described(it.value().toObject(), texts);
+    };
+    const QList<Brain::Tool> tools = catalogue() + ToolCatalogue::makeLaunch({}, {}, {});
+    ASSERT_EQ(tools.size(), 41);
+    for (const Brain::Tool& t : tools) {
+        QStringList texts{t.description};
+        described(QJsonObject{{"properties", t.properties}}, texts);
+        for (const QString& text : texts)
+            EXPECT_FALSE(named.match(text).hasMatch()) << t.name.toStdString() << ": " << text.toStdString();
     }
+    EXPECT_TRUE(tools[33].description.contains("kabuk (" + shell + ")")) << tools[33].description.toStdString();
 }
 
 // The renaming alone says what it lacks, and the drawing that it was asked
 // for nothing (before it needs the desk). The document waits for its photo
-// search, which ends at once without a service.
+// search, which ends at once without a service; the report page is the
+// chat's work.
 TEST(Catalogue, HandlersWithoutTheirDeskAnswerEmpty)
 {
     const QHash<QString, QString> own = {{"yeniden_adlandir", "Eksik bilgi."}, {"gorsel_uret", "Resim isteği boş."}};
     for (const Brain::Tool& t : catalogue()) {
-        if (ToolCatalogue::waiting().contains(t.name))
-            continue;
         Brain::Output got{"unset", {}};
         t.start(QJsonObject{}, [&](const Brain::Output& out) { got = out; });
         waitFor([&] { return got.text != "unset"; }, 1000);

@@ -176,7 +176,7 @@ TEST_F(Desk, CloudCopyIsNotAvailableAndMakesNothing)
     file("a.txt");
     const QMap<QString, QByteArray> before = diskPrint(home.root());
     EXPECT_EQ(tools->copyToCloud(call({"a.txt"}, "masaustu", {{"klasor", "x"}})),
-              QString("Bu Mac'te iCloud Drive açık değil; buluta koyamadım."));
+              QString("Bu bilgisayarda sistemin bir bulut klasörü yok; buluta koyamadım."));
     EXPECT_EQ(diskPrint(home.root()), before);
 }
 

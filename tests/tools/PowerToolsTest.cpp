@@ -235,8 +235,8 @@ TEST_F(Power, TheShieldStandsBeforeTheQuestionAndWithoutSandboxNothingRuns)
     // A machine where the sandbox cannot be set up never runs the command.
     powerTools->sandbox = [](const QString&) { return std::nullopt; };
     prompter.answers = {1};
-    EXPECT_EQ(command("echo hi"), QString("Bu Mac'te güvenli komut ortamı kurulamadı, bu yüzden komutu "
-                                          "çalıştırmadım. Kullanıcıya bunu kendisinin yapabileceğini söyle."));
+    EXPECT_EQ(command("echo hi"), QString("Bu bilgisayarda güvenli komut ortamı (bubblewrap) kurulamadı, bu yüzden "
+                                          "komutu çalıştırmadım. Kullanıcıya bunu kendisinin yapabileceğini söyle."));
     EXPECT_EQ(logLines.last(), QString("KUM HAVUZU YOK, komut calistirilmadi: echo hi"));
 }
 

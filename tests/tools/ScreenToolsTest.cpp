@@ -1,10 +1,13 @@
 #include "tools/ScreenTools.h"
 
 #include "platform/Defaults.h"
+#include "platform/ScreenGrab.h"
 #include "privacy/Privacy.h"
 #include "system/DiskScanner.h"
 
 #include "support/FakePrompter.h"
+#include "support/PrivateBus.h"
+#include "support/PrivateDisplay.h"
 #include "support/TestHome.h"
 
 #include <QDir>
@@ -13,6 +16,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QPainter>
+#include <QProcess>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -38,14 +42,18 @@ struct Look {
     Privacy privacy{&Defaults::standard()};
     QString onScreen = "Toplanti saat 14:00";
     QStringList grabbedTo;
+    // Where the picture comes from instead of the drawn screen.
+    std::function<void(const QString&, std::function<void(bool)>)> portal;
 
     ScreenTools make()
     {
         ScreenTools::Hands hands;
         hands.prompter = &prompter;
-        hands.grab = [this](const QString& path) {
+        hands.grab = [this](const QString& path, std::function<void(bool)> done) {
             grabbedTo << path;
-            return screenShowing(onScreen).save(path, "PNG");
+            if (portal)
+                return portal(path, std::move(done));
+            done(screenShowing(onScreen).save(path, "PNG"));
         };
         hands.shieldOn = [this] { return privacy.enabled(); };
         hands.contentReason = [this](const QString& path) { return privacy.contentReason(path); };
@@ -57,6 +65,7 @@ struct Look {
         ScreenTools tools = make();
         BrainOutput out{"unset", {}};
         tools.lookAtScreen([&](const BrainOutput& o) { out = o; });
+        waitFor([&] { return out.text != "unset"; }, 30000);
         return out;
     }
 };
@@ -103,6 +112,61 @@ TEST(ScreenTools, TheScreenGoesOutOnlyAfterTwoYeses)
         EXPECT_EQ(out.text, "Kullanıcı ekran görüntüsünü göndermekten vazgeçti. Israr etme.");
         EXPECT_TRUE(out.images.isEmpty());
         EXPECT_FALSE(QFileInfo::exists(l.grabbedTo.first()));
+    }
+}
+
+// In a Wayland session the desktop portal takes the picture: a stand-in on a
+// bus of the test's own. Its copy is read and taken away; a cancelled
+// request or no portal at all is a picture that could not be taken.
+TEST(ScreenTools, ThePortalsPictureGoesOutAfterTheSameQuestions)
+{
+    struct Case {
+        QStringList portal; // the stand-in's arguments; none: no portal on the bus
+        const char* answer;
+    };
+    const QList<Case> cases{
+        {{"--screenshot-portal"}, "Ekran görüntüsü eklendi."},
+        {{"--screenshot-portal", "--portal-response", "1"}, "Ekran görüntüsü alınamadı."},
+        {{}, "Ekran görüntüsü alınamadı."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.portal.join(' ').toStdString());
+        Look l;
+        PrivateBus bus;
+        ASSERT_TRUE(bus.valid());
+        const QString shown = l.home.home() + "/portal/ekran.png";
+        QDir().mkpath(l.home.home() + "/portal");
+        QImage picture(640, 360, QImage::Format_RGB32);
+        picture.fill(QColor(200, 30, 30));
+        ASSERT_TRUE(picture.save(shown, "PNG"));
+        QProcess* portal = nullptr;
+        if (!c.portal.isEmpty()) {
+            QStringList arguments = c.portal;
+            arguments.insert(1, shown);
+            portal = bus.start(NOMLET_BINARY_DIR "/tests/platform/helpers/session_services", arguments);
+        }
+        l.portal = [&](const QString& path, std::function<void(bool)> done) {
+            ScreenGrab::throughPortal(bus.connection(), path, std::move(done), 10000);
+        };
+        l.prompter.answers = {1, 1};
+        const BrainOutput out = l.look();
+        EXPECT_TRUE(out.text.startsWith(QString::fromUtf8(c.answer))) << out.text.toStdString();
+        ASSERT_EQ(l.grabbedTo.size(), 1);
+        EXPECT_FALSE(QFileInfo::exists(l.grabbedTo.first()));
+        if (portal) {
+            if (!portal->canReadLine())
+                portal->waitForReadyRead(5000);
+            const QString said = QString::fromUtf8(portal->readAll()).trimmed();
+            EXPECT_EQ(said, "Screenshot " + l.home.home() + "/portal/Screenshot 1.png");
+            // A copy that was handed over does not stay behind.
+            EXPECT_EQ(QFileInfo::exists(l.home.home() + "/portal/Screenshot 1.png"), out.images.isEmpty());
+        }
+        if (out.images.isEmpty())
+            continue;
+        ASSERT_EQ(l.prompter.alerts.size(), 2);
+        const QImage sent = QImage::fromData(QByteArray::fromBase64(out.images[0].base64.toLatin1()));
+        EXPECT_EQ(sent.size(), picture.size());
+        EXPECT_NEAR(QColor(sent.pixel(320, 180)).red(), 200, 8);
     }
 }
 

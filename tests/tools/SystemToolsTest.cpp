@@ -96,7 +96,7 @@ TEST_F(QuitApp, FindsByClassAsksAndClosesOnlyAfterYes)
 
     // The file manager is never offered, whatever it is called.
     for (const QString& name : {"nautilus", "Ev", "yok böyle bir şey"})
-        EXPECT_EQ(quit(name), '"' + name + "\" adında açık bir uygulama bulunamadı (Finder ve zumbak kapatılamaz).");
+        EXPECT_EQ(quit(name), '"' + name + "\" adında açık bir uygulama bulunamadı (dosya yöneticisi, masaüstü ve zumbak kapatılamaz).");
     EXPECT_EQ(quit("  "), QString("Uygulama adı gerekli."));
     EXPECT_EQ(tools->quitApp({{"ad", 3}}), QString("Uygulama adı gerekli."));
     EXPECT_EQ(asked.size(), 3);
@@ -123,7 +123,7 @@ TEST(QuitOwnApp, NeverThisProgram)
                            return true;
                        }});
     EXPECT_EQ(tools.quitApp({{"ad", "nomlet"}}),
-              QString("\"nomlet\" adında açık bir uygulama bulunamadı (Finder ve zumbak kapatılamaz)."));
+              QString("\"nomlet\" adında açık bir uygulama bulunamadı (dosya yöneticisi, masaüstü ve zumbak kapatılamaz)."));
     EXPECT_TRUE(asked.isEmpty());
     EXPECT_TRUE(windows->closeRequests.isEmpty());
 }

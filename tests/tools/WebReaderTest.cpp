@@ -173,6 +173,7 @@ TEST(WebReaderRead, PagesThroughTheTestSwitch)
                       [] { return QString(); }},
                      {server.port(), {}});
     EXPECT_EQ(readWith(reader, server.url("/sayfa")), "Başlık: Deneme\n\nMerhaba d&uuml;nya\n");
+    EXPECT_TRUE(server.lastHead.contains("(X11; Linux x86_64;")) << server.lastHead.toStdString();
     EXPECT_TRUE(server.lastHead.contains("Nomlet\r\n"));
     EXPECT_TRUE(server.lastHead.contains(",en;q=0.8\r\n"));
     EXPECT_FALSE(server.lastHead.toLower().contains("cookie"));

@@ -9,3 +9,5 @@ target_link_libraries(tools_app_tests PRIVATE nomlet_app)
 # The app quitter against real windows: the window list's test app.
 target_compile_definitions(tools_tests PRIVATE NOMLET_X11_APP="$<TARGET_FILE:x11_app>")
 add_dependencies(tools_tests x11_app)
+# The screen look through the desktop portal: its stand-in among the session services.
+add_dependencies(tools_tests session_services)

@@ -44,6 +44,7 @@
 #include "system/AppFinder.h"
 #include "system/ProcFs.h"
 #include "system/VolumeInfo.h"
+#include "tools/PhotoSource.h"
 #include "tools/views/ToolsShell.h"
 
 #include <QDir>
@@ -61,6 +62,16 @@ const QString kFinanceBrief = QStringLiteral(
     "güncel fiyatını ve günlük değişimini al. Sonra tek bir web_search ile günün en önemli piyasa haberlerini bul. "
     "İkisini kısa bir özette birleştir. İzleme listem boşsa genel özeti ver ve hangi şirketleri takip etmek "
     "istediğimi sor.");
+
+// A picture in a report page, the user's own or a stock photo: a data
+// address, at most 1600 pixels long.
+std::optional<QString> reportPicture(const QString& file)
+{
+    const std::optional<BrainOutput::Image> image = AttachmentPayload::imagePayload(file, 1600);
+    if (!image)
+        return std::nullopt;
+    return "data:" + image->mime + ";base64," + image->base64;
+}
 
 } // namespace
 
@@ -95,13 +106,7 @@ ChatShell::ChatShell(ShellParts& parts, Brain& brain, Brain& helper, QObject* pa
                 return all;
             },
         .blockReason = [this](const QString& file) { return m_peers.privacy->blockReason(file, true); },
-        .data =
-            [](const QString& file) -> std::optional<QString> {
-                const std::optional<BrainOutput::Image> image = AttachmentPayload::imagePayload(file, 1600);
-                if (!image)
-                    return std::nullopt;
-                return "data:" + image->mime + ";base64," + image->base64;
-            },
+        .data = &reportPicture,
         .now = [&parts] { return parts.now(); },
         .demo = [&parts] { return parts.busy().is(QStringLiteral("demo")); },
         .closePanels = [&parts] { parts.later(QStringLiteral("reportOpened"), 0, [&parts] { parts.dismissHub(); }); },
@@ -216,8 +221,14 @@ void ChatShell::link()
     // words; the mode tool saves into the chat's modes; the output tools follow
     // the user's own words over the model's choice.
     if (ToolsShell* tools = m_parts.services().find<ToolsShell>()) {
-        tools->answer(QStringLiteral("rapor_ac"), [this](const QJsonObject& arguments) {
-            return ReportTool::answer(arguments, {m_ask->lastRequest(), m_ask->slideFollowUp()}, *m_reports);
+        tools->answerLater(QStringLiteral("rapor_ac"), [this](const QJsonObject& arguments, Brain::Reply reply) {
+            const QPointer<ChatShell> self(this);
+            ReportTool::run(
+                arguments, {m_ask->lastRequest(), m_ask->slideFollowUp()}, PhotoSource::current(), &reportPicture,
+                [self](const QString& title, const QString& body) {
+                    return self ? self->m_reports->open(title, body) : QString();
+                },
+                [reply](const QString& text) { reply({text, {}}); });
         });
         tools->saveModesWith([this](const QString& name, const QString& prompt) { m_chat->addMode(name, prompt); });
         tools->readRequestWith([this] { return m_ask->lastRequest(); });

@@ -1,6 +1,7 @@
 #include "devtools/views/PreviewDumps.h"
 
 #include "belly/Store.h"
+#include "chat/Chat.h"
 #include "devtools/ProjectFolder.h"
 #include "devtools/views/OutputSamples.h"
 #include "documents/SampleDeck.h"
@@ -9,17 +10,21 @@
 #include "looks/Skin.h"
 #include "main/Hub.h"
 #include "main/views/HubView.h"
+#include "main/views/SettingsView.h"
 #include "main/views/ShellParts.h"
 #include "mascot/Look.h"
 #include "mascot/views/MonsterView.h"
 #include "platform/AtomicFile.h"
 #include "platform/Defaults.h"
+#include "ui/BellyPanel.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPixmap>
+#include <QPointer>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -270,17 +275,27 @@ void PreviewDumps::accessoryStep(const QString& folder, const QList<QPair<QStrin
 void PreviewDumps::dumpPanels(const QString& folder)
 {
     QDir().mkpath(folder);
-    panelStep(folder, 0);
+    // The pages draw as the demo film shows them; the chat's own flag comes
+    // back once the tabs are taken.
+    const QPointer<Chat> chat = m_parts.services().find<Chat>();
+    const bool demo = chat && chat->demoMode();
+    if (chat)
+        chat->setDemoMode(true);
+    panelStep(folder, 0, [this, folder, chat, demo] {
+        if (chat)
+            chat->setDemoMode(demo);
+        shootFullSettings(folder);
+    });
 }
 
-void PreviewDumps::panelStep(const QString& folder, int index)
+void PreviewDumps::panelStep(const QString& folder, int index, std::function<void()> then)
 {
     const QList<HubTab> tabs = m_parts.ai()
                                    ? QList<HubTab>{HubTab::chat, HubTab::machine, HubTab::look, HubTab::settings,
                                                    HubTab::belly}
                                    : QList<HubTab>{HubTab::belly, HubTab::machine, HubTab::look, HubTab::settings};
     if (index >= tabs.size())
-        return;
+        return then();
     // A hub of its own, off every screen, with the pages the modules add.
     auto* hub = new Hub(m_parts.ai(), this);
     hub->setTab(tabs[index]);
@@ -289,13 +304,40 @@ void PreviewDumps::panelStep(const QString& folder, int index)
     view->setAttribute(Qt::WA_DontShowOnScreen);
     view->resize(view->sizeHint().expandedTo(QSize(480, 640)));
     view->show();
-    m_parts.later(QStringLiteral("previews"), 1200, [this, folder, index, tabs, hub, view] {
+    m_parts.later(QStringLiteral("previews"), 1200, [this, folder, index, tabs, hub, view, then] {
         const QPixmap shot = view->grab();
         if (!shot.isNull())
             shot.save(folder + '/' + QString::number(index + 1) + '-' + HubTabs::rawValue(tabs[index]) + ".png", "PNG");
         delete view;
         hub->deleteLater();
-        panelStep(folder, index + 1);
+        panelStep(folder, index + 1, then);
+    });
+}
+
+// The whole settings page at the hub's width, however long, on the panels'
+// background: the hub's own page shows only what its window holds.
+void PreviewDumps::shootFullSettings(const QString& folder)
+{
+    auto* panel = new BellyPanel;
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new SettingsView(
+        m_parts.settings(), m_parts.settingsRows(), [](const QString&) {},
+        [this](const QString& name) { return m_parts.handles(name); }));
+    panel->setAttribute(Qt::WA_DontShowOnScreen);
+    const auto fit = [panel, layout] {
+        layout->activate();
+        panel->resize(kPanelWidth, layout->hasHeightForWidth() ? layout->totalHeightForWidth(kPanelWidth)
+                                                               : layout->totalSizeHint().height());
+    };
+    fit();
+    panel->show();
+    m_parts.later(QStringLiteral("previews"), 1200, [folder, panel, fit] {
+        fit();
+        const QPixmap shot = panel->grab();
+        if (!shot.isNull())
+            shot.save(folder + QStringLiteral("/9-ayarlar-tam.png"), "PNG");
+        delete panel;
     });
 }
 

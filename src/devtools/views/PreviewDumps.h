@@ -7,6 +7,7 @@
 #include <QPair>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class ShellParts;
@@ -32,6 +33,8 @@ public:
     // on a bald monster, the sliders at both ends, the tattoo spots, the
     // costumes, the presets and all at once.
     static QList<QPair<QString, Look>> accessoryItems();
+    // Every hub page, drawn as in the demo film, then the whole settings page
+    // ("9-ayarlar-tam.png").
     void dumpPanels(const QString& folder);
     static void writeOutputSamples(const QString& folder);
 
@@ -41,8 +44,11 @@ public:
 private:
     void expressionStep(const QString& folder, int index);
     void accessoryStep(const QString& folder, const QList<QPair<QString, Look>>& items, int index);
-    void panelStep(const QString& folder, int index);
+    void panelStep(const QString& folder, int index, std::function<void()> then);
+    void shootFullSettings(const QString& folder);
     void avatarStep(const QString& folder, QList<QPair<int, int>> places, int index);
+
+    static constexpr int kPanelWidth = 480;
 
     ShellParts& m_parts;
     std::shared_ptr<Store> m_store;

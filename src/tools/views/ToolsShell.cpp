@@ -204,9 +204,12 @@ std::shared_ptr<SystemTools> ToolsShell::makeSystem()
 
 QList<Brain::Tool> ToolsShell::answered(QList<Brain::Tool> tools) const
 {
-    for (Brain::Tool& tool : tools)
+    for (Brain::Tool& tool : tools) {
         if (const auto work = m_answers.constFind(tool.name); work != m_answers.cend())
             tool = Brain::Tool(tool.name, tool.description, tool.properties, tool.required, *work);
+        else if (const auto later = m_later.constFind(tool.name); later != m_later.cend())
+            tool = Brain::Tool::slow(tool.name, tool.description, tool.properties, tool.required, *later);
+    }
     return tools;
 }
 
@@ -257,7 +260,7 @@ OutwardTools ToolsShell::makeOutward()
             monster->window()->activateWindow();
     };
     screen.closePanel = closePanel;
-    screen.grab = &ScreenGrab::saveTo;
+    screen.grab = &ScreenGrab::take;
     screen.shieldOn = [self] { return self && self->m_privacy && self->m_privacy->enabled(); };
     screen.contentReason = [self](const QString& path) -> std::optional<QString> {
         if (!self || !self->m_privacy)
@@ -304,6 +307,11 @@ QList<Brain::Tool> ToolsShell::makeChatTools()
 void ToolsShell::answer(const QString& name, std::function<QString(const QJsonObject&)> work)
 {
     m_answers.insert(name, std::move(work));
+}
+
+void ToolsShell::answerLater(const QString& name, std::function<void(const QJsonObject&, Brain::Reply)> work)
+{
+    m_later.insert(name, std::move(work));
 }
 
 void ToolsShell::saveModesWith(std::function<void(const QString&, const QString&)> add)

@@ -57,6 +57,8 @@ public:
     // pages of the chat): the entry keeps its name, text and schema, and
     // catalogues made from now on answer with `work`.
     void answer(const QString& name, std::function<QString(const QJsonObject&)> work);
+    // The same for work that answers later (through `reply`, once).
+    void answerLater(const QString& name, std::function<void(const QJsonObject&, Brain::Reply)> work);
     // Where the tools read the user's own words of the current request
     // (folded): the chat's ask path installs it. Unset, no request counts as
     // naming anything.
@@ -106,6 +108,7 @@ private:
     SystemShell* m_system = nullptr;
     SystemWatch* m_watch = nullptr;
     QHash<QString, std::function<QString(const QJsonObject&)>> m_answers;
+    QHash<QString, std::function<void(const QJsonObject&, Brain::Reply)>> m_later;
     // One set of handlers per engine's catalogue.
     QList<std::shared_ptr<DeskTools>> m_desks;
     QList<std::shared_ptr<MemoryTools>> m_memories;

@@ -22,15 +22,21 @@
 #include "platform/Defaults.h"
 #include "platform/Paths.h"
 #include "platform/ScreenshotFolder.h"
-#include "tools/ToolCatalogue.h"
+#include "documents/Photos.h"
+#include "documents/ReportPages.h"
 
 #include "support/ChattingApp.h"
+#include "documents/EngineHelper.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMouseEvent>
+#include <QProcess>
+#include <QUrlQuery>
 
 using namespace widgettest;
 
@@ -150,27 +156,76 @@ TEST_F(AskHooks, ALongAnswerAfterAToolOpensAReportPage)
 }
 
 // The model's report tool writes its page through the chat's report pages:
-// the file in the reports folder, opened, and the tool's answer saying so.
-TEST_F(AskHooks, TheReportToolWritesAPageAndSaysSo)
+// the stock photo its body asks for is found through the program's own
+// service and fetched from the photo host, a placeholder without a photo goes,
+// and the page lands in the reports folder, opened, with the tool's answer
+// saying so. Laid out by the web engine, the page shows the photo and its
+// credit without one request leaving it.
+TEST_F(AskHooks, TheReportToolWritesAPageWithItsStockPhoto)
 {
     options.ai = true;
+    FakeProvider host;
+    ASSERT_TRUE(Photos::allowLoopbackForTests(quint16(host.url("/").port())));
+    // Wide, so that the photo and its credit fit the one printed page.
+    QImage photo(1600, 400, QImage::Format_RGB32);
+    photo.fill(QColor(30, 160, 90));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && photo.save(&buffer, "JPEG"));
+    host.fallback = [&](const FakeProvider::Exchange&) { return FakeProvider::raw(200, jpeg, "image/jpeg"); };
+    // The searches go to the same service as the conversation.
+    fake.fallback = [&](const FakeProvider::Exchange& e) {
+        if (e.path != "/v1/photos")
+            return FakeProvider::message({FakeProvider::text("Açtım.")}, "end_turn");
+        QJsonArray photos;
+        if (QUrlQuery(e.query).queryItemValue("q", QUrl::FullyDecoded) == "istanbul bosphorus")
+            photos.append(QJsonObject{{"src", host.base() + "/b.jpg"}, {"source", "Pixabay"}, {"by", "Ada"}});
+        return FakeProvider::json({{"photos", photos}});
+    };
     start();
     fake.queue(FakeProvider::message(
-        {FakeProvider::toolUse("t1", "rapor_ac", {{"baslik", "Haftalık plan"}, {"html", "<h1>Plan</h1><p>Pazartesi</p>"}})},
+        {FakeProvider::toolUse("t1", "rapor_ac",
+                               {{"baslik", "Haftalık plan"},
+                                {"html", "<h1>Plan</h1><img src=\"foto:Istanbul Bosphorus\"><p>Pazartesi</p>"
+                                         "<img src='foto:no such thing'>"}})},
         "tool_use"));
-    fake.queue(FakeProvider::message({FakeProvider::text("Açtım.")}, "end_turn"));
     chat().send("Haftalık planımı web sayfası olarak hazırla.");
-    ASSERT_EQ(requests(2), 2);
+    ASSERT_EQ(requests(4), 4); // the question, two searches, the tool's result
+    Photos::allowLoopbackForTests(0);
+    EXPECT_EQ(host.exchanges.size(), 1);
     const QStringList pages = QDir(Paths::dataDir() + "/Raporlar").entryList({"*.html"}, QDir::Files);
     ASSERT_EQ(pages.size(), 1);
     EXPECT_TRUE(pages[0].endsWith("Haftalık plan.html")) << pages[0].toStdString();
+    const QString path = Paths::dataDir() + "/Raporlar/" + pages[0];
     ASSERT_FALSE(opener->opened.isEmpty());
-    EXPECT_EQ(opener->opened.last().toLocalFile(), Paths::dataDir() + "/Raporlar/" + pages[0]);
+    EXPECT_EQ(opener->opened.last().toLocalFile(), path);
     const QJsonArray sent = fake.exchanges.last().json().value("messages").toArray().last().toObject().value("content").toArray();
     ASSERT_FALSE(sent.isEmpty());
-    const QString result = sent.first().toObject().value("content").toVariant().toString()
-                           + QJsonDocument(sent.first().toObject()).toJson();
-    EXPECT_FALSE(result.contains(ToolCatalogue::kNotYet)) << result.toStdString();
+    EXPECT_TRUE(QJsonDocument(sent.first().toObject()).toJson().contains(ReportPages::opened))
+        << QJsonDocument(sent.first().toObject()).toJson().toStdString();
+    QFile page(path);
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QByteArray written = page.readAll();
+    EXPECT_TRUE(written.contains("data:image/jpeg;base64,"));
+    EXPECT_FALSE(written.contains("foto:"));
+
+    // Printed by the web engine: the photo is in, with its credit under it.
+    const QString pdf = home.home() + "/rapor.pdf";
+    const QString output =
+        runEngineHelper({path, pdf}, home.home(), QStringLiteral(NOMLET_BINARY_DIR "/tests/documents/helpers/report_render"));
+    EXPECT_TRUE(output.contains("PRINTED ok")) << output.toStdString();
+    EXPECT_EQ(engineRequests(output), QStringList{QUrl::fromLocalFile(path).toString()});
+    const auto out = [](const QString& program, const QStringList& arguments) {
+        QProcess process;
+        process.start(program, arguments);
+        process.waitForFinished(60000);
+        return QString::fromUtf8(process.readAllStandardOutput());
+    };
+    const QString text = out("pdftotext", {pdf, "-"});
+    EXPECT_TRUE(text.contains("Photo: Ada · Pixabay") && text.contains("Pazartesi")) << text.toStdString();
+    const QStringList images = out("pdfimages", {"-list", pdf}).split('\n', Qt::SkipEmptyParts).mid(2);
+    ASSERT_EQ(images.size(), 1) << images.join('\n').toStdString();
+    EXPECT_TRUE(images[0].simplified().contains(" image 1600 400 ")) << images[0].toStdString();
 }
 
 NOMLET_WIDGET_TEST_MAIN

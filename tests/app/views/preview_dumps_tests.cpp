@@ -3,6 +3,8 @@
 #include "support/WidgetTestMain.h"
 
 #include "ai/AIServer.h"
+#include "chat/Chat.h"
+#include "main/views/ShellParts.h"
 #include "devtools/views/PreviewDumps.h"
 #include "platform/Defaults.h"
 
@@ -12,6 +14,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QImage>
 
 #include <algorithm>
 
@@ -69,6 +72,14 @@ TEST_F(PreviewDumps, FlagFilesAddTheirDumpsBesideTheAlwaysOnes)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     launch();
+    // The hub pages are drawn as the demo film shows them, and the chat's own
+    // flag comes back.
+    Chat& chat = delegate->shell().services().get<Chat>();
+    QList<bool> demo;
+    QObject::connect(&chat, &Chat::changed, [&] {
+        if (demo.isEmpty() || demo.last() != chat.demoMode())
+            demo << chat.demoMode();
+    });
     play(20000);
     const QStringList outputs = {"belge-foto.docx", "belge-foto.pdf", "belge.docx", "belge.pdf", "foto-test.txt",
                                  "rapor-foto.html", "rapor.html", "sayfa-oku.txt", "sunum-foto.html",
@@ -78,12 +89,19 @@ TEST_F(PreviewDumps, FlagFilesAddTheirDumpsBesideTheAlwaysOnes)
                             "ifade-onizleme/normal.png", "ifade-onizleme/yan-acik.png", "ifade-onizleme/yan.png",
                             "ikon-render.png", "onizleme-1.png", "onizleme-2.png", "ornek-sunum.pptx",
                             "panel-goruntuleri/1-belly.png", "panel-goruntuleri/2-mac.png",
-                            "panel-goruntuleri/3-look.png", "panel-goruntuleri/4-settings.png", "sunum-onizle"};
+                            "panel-goruntuleri/3-look.png", "panel-goruntuleri/4-settings.png",
+                            "panel-goruntuleri/9-ayarlar-tam.png", "sunum-onizle"};
     for (const QString& o : outputs)
         expected << "cikti-onizleme/" + o;
     expected.sort();
     ASSERT_TRUE(until([&] { return files().size() >= expected.size(); }, 90000)) << files().join(", ").toStdString();
     EXPECT_EQ(files(), expected) << files().join(", ").toStdString();
+    EXPECT_EQ(demo, (QList<bool>{true, false}));
+    // The whole settings page at the hub's width, longer than the hub shows it.
+    const QImage full(project + "/panel-goruntuleri/9-ayarlar-tam.png");
+    const QImage tab(project + "/panel-goruntuleri/4-settings.png");
+    EXPECT_EQ(full.width(), 480);
+    EXPECT_GT(full.height(), tab.height());
 
     // The three checks of the writers.
     const QString deck = text("cikti-onizleme/sunum-kontrol.txt");

@@ -5,8 +5,15 @@
 //   --logind-inhibitor 'WHAT|WHO|WHY|PID'  one inhibitor of logind (WHAT as colon-separated kinds)
 //   --tray-watcher             a StatusNotifierWatcher with a host registered
 //   --file-manager             a FileManager1 that prints "ShowItems URI URI…" for every request
+//   --screenshot-portal PNG    the desktop portal's Screenshot: each request gets a fresh copy of PNG
+//                              beside it, named in the Response signal, and prints "Screenshot PATH"
+//   --portal-response CODE     the Response code it sends instead (1: the user cancelled)
 // Prints "ready" once every name is taken.
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+#include <QUrl>
 #include <QDBusConnection>
 #include <QDBusArgument>
 #include <QDBusMessage>
@@ -56,6 +63,9 @@ public:
     qulonglong idleMs = 0;
     QList<Inhibitor> inhibitors;
     QList<LoginInhibitor> logins;
+    QString screenshot;
+    uint portalResponse = 0;
+    int shots = 0;
 
     QString introspect(const QString&) const override { return {}; }
 
@@ -89,6 +99,28 @@ public:
         } else if (member == "ShowItems" && path == "/org/freedesktop/FileManager1") {
             std::printf("ShowItems %s\n", message.arguments().value(0).toStringList().join(' ').toUtf8().constData());
             std::fflush(stdout);
+        } else if (member == "Screenshot" && path == "/org/freedesktop/portal/desktop") {
+            // The request's path as the portal documents it: the caller's
+            // unique name without ':' and with '_' for '.', then its token.
+            QString sender = message.service().mid(1);
+            sender.replace('.', '_');
+            const QVariantMap options = qdbus_cast<QVariantMap>(message.arguments().value(1));
+            const QString handle =
+                "/org/freedesktop/portal/desktop/request/" + sender + '/' + options.value("handle_token").toString();
+            const QString copy = QFileInfo(screenshot).absolutePath() + QString("/Screenshot %1.png").arg(++shots);
+            QFile::copy(screenshot, copy);
+            std::printf("Screenshot %s\n", copy.toUtf8().constData());
+            std::fflush(stdout);
+            out << QVariant::fromValue(QDBusObjectPath(handle));
+            const uint code = portalResponse;
+            QTimer::singleShot(0, [bus, handle, copy, code] {
+                QDBusMessage signal = QDBusMessage::createSignal(handle, "org.freedesktop.portal.Request", "Response");
+                QVariantMap results;
+                if (code == 0)
+                    results.insert("uri", QUrl::fromLocalFile(copy).toString());
+                signal << code << results;
+                QDBusConnection(bus).send(signal);
+            });
         } else if (member == "Get" && message.arguments().value(1).toString() == "IsStatusNotifierHostRegistered") {
             out << QVariant::fromValue(QDBusVariant(true));
         } else {
@@ -125,6 +157,12 @@ int main(int argc, char** argv)
         } else if (args[i] == "--file-manager") {
             ok = ok && bus.registerVirtualObject("/org/freedesktop/FileManager1", &services)
                  && bus.registerService("org.freedesktop.FileManager1");
+        } else if (args[i] == "--screenshot-portal") {
+            services.screenshot = args.value(++i);
+            ok = ok && bus.registerVirtualObject("/org/freedesktop/portal/desktop", &services)
+                 && bus.registerService("org.freedesktop.portal.Desktop");
+        } else if (args[i] == "--portal-response") {
+            services.portalResponse = args.value(++i).toUInt();
         } else if (args[i] == "--tray-watcher") {
             ok = ok && bus.registerVirtualObject("/StatusNotifierWatcher", &services)
                  && bus.registerService("org.kde.StatusNotifierWatcher");

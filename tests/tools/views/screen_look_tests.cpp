@@ -42,7 +42,10 @@ struct Screen {
     {
         ScreenTools::Hands hands;
         hands.prompter = &prompter;
-        hands.grab = [this](const QString& path) { return grabbed = path, ScreenGrab::saveTo(path); };
+        hands.grab = [this](const QString& path, std::function<void(bool)> done) {
+            grabbed = path;
+            done(ScreenGrab::saveTo(path));
+        };
         hands.shieldOn = [this] { return privacy.enabled(); };
         hands.contentReason = [this](const QString& path) { return privacy.contentReason(path); };
         ScreenTools tools(std::move(hands));
@@ -65,7 +68,6 @@ QString readBack(const QString& type)
 
 TEST(ScreenLook, AWindowShowingACardNumberIsRefusedAndTheFileDeleted)
 {
-    ASSERT_TRUE(ScreenGrab::available());
     Screen screen("4111 1111 1111 1111");
     screen.prompter.answers = {1, 1};
     const BrainOutput out = screen.look();
