@@ -3,12 +3,14 @@
 #include "base/Blanks.h"
 #include "base/Graphemes.h"
 #include "base/Lang.h"
+#include "documents/Slides.h"
 #include "platform/FreeName.h"
 #include "platform/Opener.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 #include <QTemporaryFile>
 #include <QUrl>
 
@@ -179,14 +181,28 @@ QString ReportPages::inlineLocalImages(const QString& html, const QList<Candidat
     const QString mark = QString::fromUtf8(placeholder);
     if (!html.contains(mark) || !data)
         return html;
-    QString out = html;
+    // The pictures that may be used, the first of each name made side by side.
+    QList<const Candidate*> usable;
+    QStringList firsts;
+    QSet<QString> names;
     for (const Candidate& candidate : candidates) {
-        const QString wanted = mark + candidate.name;
-        if (candidate.name.isEmpty() || !out.contains(wanted))
+        if (candidate.name.isEmpty() || !html.contains(mark + candidate.name))
             continue;
         if (blockReason && blockReason(candidate.file))
             continue;
-        if (const std::optional<QString> address = data(candidate.file))
+        usable.append(&candidate);
+        if (!names.contains(candidate.name)) {
+            names.insert(candidate.name);
+            firsts << candidate.file;
+        }
+    }
+    const DataAddress ready = Slides::prefetched(firsts, data);
+    QString out = html;
+    for (const Candidate* candidate : usable) {
+        const QString wanted = mark + candidate->name;
+        if (!out.contains(wanted))
+            continue;
+        if (const std::optional<QString> address = ready(candidate->file))
             out.replace(wanted, *address);
     }
     return out;
