@@ -109,6 +109,7 @@ QString command(ps_decoder_t* decoder, const QVector<float>& levels)
 
 RecogniserDecoder::~RecogniserDecoder()
 {
+    settle();
     if (m_free)
         ps_free(m_free);
     if (m_commands)
@@ -137,6 +138,7 @@ void RecogniserDecoder::begin(bool commands)
 {
     if (m_running)
         end();
+    settle();
     m_withCommands = commands && m_commands;
     m_levels.clear();
     m_power = 0;
@@ -176,11 +178,26 @@ QString RecogniserDecoder::end()
 {
     if (!m_running)
         return {};
-    ps_end_utt(m_free);
-    if (m_withCommands)
-        ps_end_utt(m_commands);
     m_running = false;
-    return pick();
+    if (m_withCommands) {
+        ps_end_utt(m_commands);
+        const QString heard = command(m_commands, m_levels);
+        if (!heard.isEmpty()) {
+            // The language model's closing pass over the whole utterance is
+            // most of the wait, and its sentence is not wanted: settle() ends it.
+            m_freeOpen = true;
+            return heard;
+        }
+    }
+    ps_end_utt(m_free);
+    return hypothesis(m_free);
+}
+
+void RecogniserDecoder::settle()
+{
+    if (m_freeOpen)
+        ps_end_utt(m_free);
+    m_freeOpen = false;
 }
 
 QString RecogniserDecoder::pick()

@@ -30,8 +30,11 @@ public:
     void feed(const QByteArray& pcm);
     // The best sentence so far.
     QString best();
-    // Ends the utterance and gives its final sentence.
+    // Ends the utterance and gives its final sentence. A command is given
+    // before the language model has closed the utterance.
     QString end();
+    // Finishes what end() left for later; begin() does it too.
+    void settle();
 
 private:
     RecogniserDecoder() = default;
@@ -42,6 +45,7 @@ private:
     ps_decoder_s* m_commands = nullptr;
     bool m_running = false;
     bool m_withCommands = false;
+    bool m_freeOpen = false;
     // The loudness of each 10 ms of the utterance, in dB.
     QVector<float> m_levels;
     double m_power = 0;
