@@ -17,9 +17,9 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <ctime>
 #include <functional>
+#include <iterator>
 #include <optional>
 
 namespace {
