@@ -176,7 +176,9 @@ int main(int argc, char** argv)
                     after.isEmpty() ? 0.0 : *std::max_element(after.begin(), after.end()));
         std::printf("  closing the utterance: %.0f ms (the language model's closing pass alone: %.0f ms)\n",
                     both.endMs, free.endMs);
-        std::printf("  audio still queued at release, and the hops between threads: %.0f ms\n", queuedMs);
+        std::printf("  the rest: audio still queued at release, the hops between threads, a slower close on\n"
+                    "  the busy recogniser thread: %.0f ms\n",
+                    queuedMs);
         std::printf("  while held, decoding needs %.2f s of CPU per second of audio (the language model %.2f s);\n"
                     "  the recogniser got %.2f s per second\n",
                     both.cpuPerSecond, free.cpuPerSecond, median(got));
