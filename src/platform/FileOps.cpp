@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -206,7 +207,9 @@ private:
         if (fd >= 0) {
             struct stat st;
             const bool same = ::fstat(fd, &st) == 0 && st.st_ino == node.before.st_ino && st.st_dev == node.before.st_dev;
-            const bool leased = same && ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0;
+            // A writer opening the file while the lease is held would have it
+            // broken with SIGIO, which ends a process; SIGURG is ignored.
+            const bool leased = same && ::fcntl(fd, F_SETSIG, SIGURG) == 0 && ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0;
             const int err = errno;
             if (leased)
                 ::fcntl(fd, F_SETLEASE, F_UNLCK);
