@@ -22,6 +22,7 @@
 #include "tools/FileTools.h"
 #include "tools/HomeGuard.h"
 #include "tools/MemoryTools.h"
+#include "tools/OutsideContent.h"
 #include "tools/Permission.h"
 #include "tools/PowerTools.h"
 #include "tools/SystemTools.h"
@@ -41,6 +42,8 @@ ToolsShell::ToolsShell(ShellParts& parts, Brain& chat, Brain& helper, WebReader:
     , m_chat(chat)
     , m_helper(helper)
     , m_webAccess(std::move(web))
+    , m_chatOutside(std::make_shared<OutsideContent>(chat))
+    , m_helperOutside(std::make_shared<OutsideContent>(helper))
 {
 }
 
@@ -116,7 +119,7 @@ std::shared_ptr<DeskTools> ToolsShell::makeDesk()
     return desk;
 }
 
-std::shared_ptr<MemoryTools> ToolsShell::makeMemory()
+std::shared_ptr<MemoryTools> ToolsShell::makeMemory(const std::shared_ptr<OutsideContent>& outside)
 {
     QPointer<ToolsShell> self(this);
     MemoryTools::Hands hands;
@@ -135,6 +138,10 @@ std::shared_ptr<MemoryTools> ToolsShell::makeMemory()
             self->aiLog(line);
     };
     hands.now = [self] { return self ? self->m_parts.now() : QDateTime::currentDateTime(); };
+    hands.outside = [outside] { return outside->held(); };
+    hands.confirm = [self](const QString& title, const QString& reason, const QString& detail) {
+        return self && self->confirm(title, reason, detail);
+    };
     auto tools = std::make_shared<MemoryTools>(std::move(hands));
     m_memories << tools;
     return tools;
@@ -290,18 +297,34 @@ void ToolsShell::readRequestWith(std::function<QString()> request)
 
 QList<Brain::Tool> ToolsShell::makeTools()
 {
-    return answered(ToolCatalogue::make(makeDesk(), makeMemory(), makeFiles(), makeOutward()));
+    return watched(answered(ToolCatalogue::make(makeDesk(), makeMemory(m_helperOutside), makeFiles(), makeOutward())),
+                   m_helperOutside);
 }
 
 QList<Brain::Tool> ToolsShell::makeChatTools()
 {
     const std::shared_ptr<FileTools> files = makeFiles();
-    QList<Brain::Tool> tools = ToolCatalogue::make(makeDesk(), makeMemory(), files, makeOutward());
+    QList<Brain::Tool> tools = ToolCatalogue::make(makeDesk(), makeMemory(m_chatOutside), files, makeOutward());
     // Only the chat engine gets these, built once with its list.
     m_power = makePower();
     m_systemTools = makeSystem();
     tools += ToolCatalogue::makeLaunch(m_power, files, m_systemTools);
-    return answered(tools);
+    return watched(answered(tools), m_chatOutside);
+}
+
+QList<Brain::Tool> ToolsShell::watched(QList<Brain::Tool> tools, const std::shared_ptr<OutsideContent>& outside)
+{
+    for (Brain::Tool& tool : tools)
+        tool.start = [outside, name = tool.name, start = tool.start](const QJsonObject& arguments, Brain::Reply reply) {
+            outside->toolRan(name, arguments);
+            start(arguments, std::move(reply));
+        };
+    return tools;
+}
+
+OutsideContent& ToolsShell::outsideOf(const Brain& engine)
+{
+    return &engine == &m_helper ? *m_helperOutside : *m_chatOutside;
 }
 
 void ToolsShell::answer(const QString& name, std::function<QString(const QJsonObject&)> work)

@@ -20,6 +20,7 @@ class BellyShell;
 class DeskTools;
 class FileTools;
 class MemoryTools;
+class OutsideContent;
 class PowerTools;
 class Privacy;
 class ShellParts;
@@ -87,9 +88,16 @@ public:
 
     void aiLog(const QString& line) const;
 
+    // What text from outside the user an engine's conversation holds: the
+    // reading tools mark it as they run; the chat marks attachments, a
+    // handed-over download and screenshots to name.
+    OutsideContent& outsideOf(const Brain& engine);
+
 private:
     std::shared_ptr<DeskTools> makeDesk();
-    std::shared_ptr<MemoryTools> makeMemory();
+    std::shared_ptr<MemoryTools> makeMemory(const std::shared_ptr<OutsideContent>& outside);
+    // Every tool marks what its answer brings into the engine's conversation.
+    static QList<Brain::Tool> watched(QList<Brain::Tool> tools, const std::shared_ptr<OutsideContent>& outside);
     std::shared_ptr<FileTools> makeFiles();
     std::shared_ptr<PowerTools> makePower();
     std::shared_ptr<SystemTools> makeSystem();
@@ -118,4 +126,6 @@ private:
     std::shared_ptr<PowerTools> m_power;
     std::shared_ptr<SystemTools> m_systemTools;
     QList<std::shared_ptr<void>> m_outward;
+    std::shared_ptr<OutsideContent> m_chatOutside;
+    std::shared_ptr<OutsideContent> m_helperOutside;
 };
