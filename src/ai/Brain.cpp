@@ -300,6 +300,8 @@ void Brain::ask(const QString& text, const QString& system, const QList<Image>& 
         m_historyProvider = kind;
     }
 
+    if (m_history.isEmpty())
+        ++m_conversation;
     QJsonObject message{{QStringLiteral("role"), QStringLiteral("user")}};
     if (images.isEmpty()) {
         message.insert(QStringLiteral("content"), text);

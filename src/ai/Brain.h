@@ -145,6 +145,10 @@ public:
     std::function<void(const QString&)> onActivity;
 
     const QJsonArray& history() const { return m_history; }
+    // Which conversation this is: a new number whenever one begins afresh.
+    quint64 conversation() const { return m_conversation; }
+    // The addresses the provider's own web search gave in this conversation.
+    QStringList searchResults() const;
 
     // The tool's input schema; "required" is present even when empty.
     static QJsonObject schema(const Tool& tool);
@@ -196,5 +200,6 @@ private:
     Provider m_questionProvider = Provider::claude;
     qint64 m_lastAsk = std::numeric_limits<qint64>::min() / 2;
     quint64 m_runID = 0;
+    quint64 m_conversation = 0;
     Completion m_pending;
 };

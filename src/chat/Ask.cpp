@@ -79,6 +79,7 @@ void Ask::ask(const QString& text)
     const QString system = m_sources.systemPrompt ? m_sources.systemPrompt() : QString();
     m_brain.ask(turn, system, payload.images,
                 guarded(this, [this, presentation](const Brain::Answer& answer) { answered(answer, presentation); }));
+    emit asked(text);
 }
 
 void Ask::toolRan(const QString& tool)
