@@ -123,10 +123,13 @@ TEST_F(MemoryAndLog, EveryWritingOfANumberAndPastedKeysAreMasked)
         {"q=%34%31%31%31%31%31%31%31%31%31%31%31%31%31%31%31", "q=[gizli]"},
         {"kart 4111\u200B1111\u200B1111\u200B1111 son", "kart [gizli] son"},
         {"kart 4111 - 1111 - 1111 - 1111 son", "kart [gizli] son"},
+        {"kart \u0664\u0661\u0661\u0661/1111/1111/1111", "kart [gizli]"},
+        {"IBAN \uFF34\uFF32\uFF13\uFF13 0006 1005 1978 6457 8413 26", "IBAN [gizli]"},
         {"IBAN TR33-0006-1005-1978-6457-8413-26 tamam", "IBAN [gizli] tamam"},
         {"IBAN tr33.0006.1005.1978.6457.8413.26", "IBAN [gizli]"},
         {"TC 100 000 001 46 yazdım", "TC [gizli] yazdım"},
         {"TC 1000-0000-146", "TC [gizli]"},
+        {"TC 100.000.001.46.", "TC [gizli]."},
         {"TC\u00A010000000146", "TC\u00A0[gizli]"},
         {"anahtar sk-ant-api03-Ab9_xY-0123456789abcdefghijKLMNOP_qrstuv-wxyzAA bitti", "anahtar [gizli] bitti"},
         {"sk-proj-AbCdEfGhIjKlMnOpQrStUvWxYz0123456789", "[gizli]"},
@@ -178,3 +181,4 @@ TEST_F(MemoryAndLog, ADevelopersRunFromTheSourceTreeLogsThereButKeepsTheMemory)
     EXPECT_FALSE(QFileInfo::exists(data() + "/ai.log"));
     EXPECT_EQ(MemoryFile(data()).path(), data() + "/hafiza.txt");
 }
+
