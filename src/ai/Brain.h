@@ -149,6 +149,8 @@ public:
     // anew (reset, stopped, failed, a long pause, another provider), so that
     // what is known of one conversation is not taken for the next.
     quint64 conversation() const { return m_conversation; }
+    // The addresses the provider's own web search gave in this conversation.
+    QStringList searchResults() const;
 
     // The tool's input schema; "required" is present even when empty.
     static QJsonObject schema(const Tool& tool);

@@ -121,6 +121,9 @@ void Ask::send(const QString& text, const QString& outside, const QList<QUrl>& f
         if (!outside.isEmpty())
             m_sources.outside(outside);
     }
+    // Only the user's own words: a hand-over's text carries outside names.
+    if (outside.isEmpty())
+        emit asked(text);
 }
 
 void Ask::toolRan(const QString& tool)

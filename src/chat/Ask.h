@@ -98,6 +98,13 @@ public:
     // Runs once after the next answer (the tour, a demo).
     std::function<void()> onAnswer;
 
+signals:
+    // The words of a request, once it went to the engine (its conversation
+    // is the engine's current one).
+    void asked(const QString& words);
+
+public:
+
     // ---- the rules, for the tests -----------------------------------------
 
     static bool presentationWanted(const QString& folded, bool followUp);

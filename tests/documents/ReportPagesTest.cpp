@@ -1,6 +1,7 @@
 // Report pages: the page around the AI's HTML, the plain answer as HTML, the
 // file's name, the user's own pictures inlined, the report tool's guard, and
-// the written page laid out by a real web engine without one request leaving.
+// the written page laid out by a real web engine without one request leaving,
+// nor one packet by any other way.
 #include "documents/ReportPages.h"
 #include "documents/ReportTool.h"
 
@@ -9,6 +10,7 @@
 #include "base/Lang.h"
 #include "platform/Defaults.h"
 #include "support/ConnectionCounter.h"
+#include "support/DatagramCounter.h"
 #include "support/FakeOpener.h"
 #include "support/HelperProgram.h"
 #include "support/PrivateDisplay.h"
@@ -168,4 +170,38 @@ TEST_F(ReportPagesTest, RenderedOffScreenThePageMakesNoRequest)
     EXPECT_TRUE(output.contains(QRegularExpression("FRAME [0-9]{4,}px"))) << output.toStdString();
     EXPECT_EQ(engineRequests(output), QStringList{QUrl::fromLocalFile(path).toString()});
     EXPECT_EQ(server.connections(), 0);
+}
+
+// The body's scripts in a real web engine, as a hostile model would write
+// them: WebRTC towards a UDP and a TCP listener on 127.0.0.1, the same from a
+// frame of their own and from a handler, a web socket, and the hints that
+// open connections ahead of time. Nothing reaches either listener; the
+// page's own height script still runs.
+TEST_F(ReportPagesTest, RenderedOffScreenNoScriptOfTheBodyReachesOutNotEvenByWebRTC)
+{
+    ConnectionCounter tcp;
+    DatagramCounter udp;
+    ASSERT_TRUE(tcp.listening());
+    ASSERT_TRUE(udp.listening());
+    const QString tcpPort = QString::number(QUrl(tcp.address()).port());
+    const QString rtc = "var c=new RTCPeerConnection({iceServers:[{urls:'stun:127.0.0.1:" + QString::number(udp.port())
+                        + "'},{urls:'turn:127.0.0.1:" + tcpPort
+                        + "?transport=tcp',username:'u',credential:'p'}]});c.createDataChannel('d');"
+                          "c.createOffer().then(function(o){return c.setLocalDescription(o);});"
+                          "try{new WebSocket('ws://127.0.0.1:" + tcpPort + "/');}catch(e){}";
+    const QString body = "<p>rapor</p><script>" + rtc + "</script><img src=\"data:,x\" onerror=\"" + rtc
+                         + "\"><iframe srcdoc=\"<script>" + rtc + "</script>\"></iframe>"
+                         + "<link rel=\"preconnect\" href=\"" + tcp.address() + "\"><link rel=\"dns-prefetch\" href=\""
+                         + tcp.address() + "\"><link rel=\"prerender\" href=\"" + tcp.address() + "/on\">"
+                         + "<meta http-equiv=\"refresh\" content=\"0;url=" + tcp.address() + "/yenile\">"
+                         + "<div style=\"height:3000px\"></div>";
+    ASSERT_EQ(ReportTool::answer({{"baslik", "Rapor"}, {"html", body}}, {}, pages()), ReportPages::opened);
+    const QString path = opener->opened.last().toLocalFile();
+
+    const QString output = runEngineHelper({path}, home.home());
+    EXPECT_TRUE(output.contains("LOADED ok")) << output.toStdString();
+    EXPECT_TRUE(output.contains(QRegularExpression("FRAME [0-9]{4,}px"))) << output.toStdString();
+    EXPECT_EQ(engineRequests(output), QStringList{QUrl::fromLocalFile(path).toString()});
+    EXPECT_EQ(udp.datagrams(), 0);
+    EXPECT_EQ(tcp.connections(), 0);
 }

@@ -241,6 +241,7 @@ void ChatShell::link()
         });
         tools->saveModesWith([this](const QString& name, const QString& prompt) { m_chat->addMode(name, prompt); });
         tools->readRequestWith([this] { return m_ask->lastRequest(); });
+        connect(m_ask.get(), &Ask::asked, tools, &ToolsShell::heard);
     }
     installHooks();
     if (!m_parts.ai())

@@ -26,6 +26,7 @@
 #include "tools/Permission.h"
 #include "tools/PowerTools.h"
 #include "tools/SystemTools.h"
+#include "tools/ConversationText.h"
 #include "tools/ToolCatalogue.h"
 #include "tools/ToolRunner.h"
 #include "tools/NoteTools.h"
@@ -220,14 +221,22 @@ QList<Brain::Tool> ToolsShell::answered(QList<Brain::Tool> tools) const
     return tools;
 }
 
-OutwardTools ToolsShell::makeOutward()
+OutwardTools ToolsShell::makeOutward(Brain& engine)
 {
     QPointer<ToolsShell> self(this);
+    // Each engine's own conversation: the background engine hears no words
+    // of the user's.
+    auto text = std::make_shared<ConversationText>([&engine] { return engine.conversation(); },
+                                                   [&engine] { return engine.searchResults(); });
+    m_outward << text;
+    if (&engine == &m_chat)
+        m_chatText = text;
     WebReader::Hands web;
     web.confirm = [self](const QString& title, const QString& reason, const QString& detail) {
         return self && self->confirm(title, reason, detail);
     };
-    web.lastRequest = [self] { return self && self->m_request ? self->m_request() : QString(); };
+    web.said = [text](const QString& address) { return text->holds(address); };
+    web.reading = [text] { return text->pageRead(); };
     auto reader = std::make_shared<WebReader>(web, m_webAccess);
     m_outward << reader;
     NoteTools::Hands hands;
@@ -236,7 +245,8 @@ OutwardTools ToolsShell::makeOutward()
     hands.bus = QDBusConnection::sessionBus();
     hands.notesFolder = Paths::documents() + QStringLiteral("/Notlar");
     hands.confirm = web.confirm;
-    hands.lastRequest = web.lastRequest;
+    hands.lastRequest = [self] { return self && self->m_request ? self->m_request() : QString(); };
+    hands.said = web.said;
     hands.resolve = [self](const QStringList& names, bool fromDesktop) {
         return self ? self->files().resolve(names, fromDesktop) : QStringList();
     };
@@ -295,16 +305,23 @@ void ToolsShell::readRequestWith(std::function<QString()> request)
     m_request = std::move(request);
 }
 
+void ToolsShell::heard(const QString& words)
+{
+    if (m_chatText)
+        m_chatText->addWords(words);
+}
+
 QList<Brain::Tool> ToolsShell::makeTools()
 {
-    return watched(answered(ToolCatalogue::make(makeDesk(), makeMemory(m_helperOutside), makeFiles(), makeOutward())),
-                   m_helperOutside);
+    return watched(
+        answered(ToolCatalogue::make(makeDesk(), makeMemory(m_helperOutside), makeFiles(), makeOutward(m_helper))),
+        m_helperOutside);
 }
 
 QList<Brain::Tool> ToolsShell::makeChatTools()
 {
     const std::shared_ptr<FileTools> files = makeFiles();
-    QList<Brain::Tool> tools = ToolCatalogue::make(makeDesk(), makeMemory(m_chatOutside), files, makeOutward());
+    QList<Brain::Tool> tools = ToolCatalogue::make(makeDesk(), makeMemory(m_chatOutside), files, makeOutward(m_chat));
     // Only the chat engine gets these, built once with its list.
     m_power = makePower();
     m_systemTools = makeSystem();

@@ -17,6 +17,7 @@
 
 class AILog;
 class BellyShell;
+class ConversationText;
 class DeskTools;
 class FileTools;
 class MemoryTools;
@@ -64,6 +65,9 @@ public:
     // (folded): the chat's ask path installs it. Unset, no request counts as
     // naming anything.
     void readRequestWith(std::function<QString()> request);
+    // The user's own words of a request to the chat engine: addresses in
+    // them are read and opened without a question.
+    void heard(const QString& words);
     // How the mode tool saves a one-click mode: the chat's list, which
     // replaces a mode of the same name in any case.
     void saveModesWith(std::function<void(const QString& name, const QString& prompt)> add);
@@ -102,7 +106,7 @@ private:
     std::shared_ptr<PowerTools> makePower();
     std::shared_ptr<SystemTools> makeSystem();
     QList<Brain::Tool> answered(QList<Brain::Tool> tools) const;
-    OutwardTools makeOutward();
+    OutwardTools makeOutward(Brain& engine);
     ToolFiles::Sources sources() const;
 
     ShellParts& m_parts;
@@ -128,4 +132,6 @@ private:
     QList<std::shared_ptr<void>> m_outward;
     std::shared_ptr<OutsideContent> m_chatOutside;
     std::shared_ptr<OutsideContent> m_helperOutside;
+    // What the chat engine's conversation has seen: the user's words, the pages read.
+    std::shared_ptr<ConversationText> m_chatText;
 };
