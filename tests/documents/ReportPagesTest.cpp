@@ -32,6 +32,19 @@ protected:
         return ReportPages(ReportPages::Sources{.folder = folder, .opener = opener.get(), .now = [at] { return at; }});
     }
     QStringList written() const { return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+    // The report tool's answer, with no photo service: its photo search ends
+    // at once, empty-handed.
+    QString reportTool(const QJsonObject& arguments, const ReportTool::Request& request = {})
+    {
+        const ReportPages writer = pages();
+        QString answer;
+        ReportTool::run(
+            arguments, request, Photos::Service{}, {},
+            [&](const QString& title, const QString& body) { return writer.open(title, body); },
+            [&](const QString& text) { answer = text; });
+        waitFor([&] { return !answer.isEmpty(); });
+        return answer;
+    }
 
     QString folder = home.home() + "/.local/share/Munchery/Raporlar";
     std::shared_ptr<FakeOpener> opener = std::make_shared<FakeOpener>();
@@ -123,25 +136,14 @@ TEST_F(ReportPagesTest, TheReportToolLeavesSlidesToThePresentationTool)
         {"bir plan yaz", true, true},
         {"bir plan yaz", false, false},
     };
-    const ReportPages writer = pages();
-    // Without a photo service the photo search ends at once, empty-handed.
-    const auto run = [&](const QJsonObject& arguments, const ReportTool::Request& request) {
-        QString answer;
-        ReportTool::run(
-            arguments, request, Photos::Service{}, {},
-            [&](const QString& title, const QString& body) { return writer.open(title, body); },
-            [&](const QString& text) { answer = text; });
-        waitFor([&] { return !answer.isEmpty(); });
-        return answer;
-    };
     for (const Case& c : cases) {
-        const QString answer = run({{"baslik", "Plan"}, {"html", "<p>x</p>"}}, {c.lastRequest, c.followUp});
+        const QString answer = reportTool({{"baslik", "Plan"}, {"html", "<p>x</p>"}}, {c.lastRequest, c.followUp});
         EXPECT_EQ(answer == ReportTool::kDeckRefusal, c.refused) << c.lastRequest;
         EXPECT_EQ(answer == ReportPages::opened, !c.refused) << c.lastRequest;
     }
     const int before = int(written().size());
-    EXPECT_EQ(run({{"html", "<p>x</p>"}}, {}), ReportPages::opened);
-    EXPECT_EQ(run({{"baslik", ""}, {"html", "<p>x</p>"}}, {}), ReportPages::opened);
+    EXPECT_EQ(reportTool({{"html", "<p>x</p>"}}, {}), ReportPages::opened);
+    EXPECT_EQ(reportTool({{"baslik", ""}, {"html", "<p>x</p>"}}, {}), ReportPages::opened);
     const QStringList names = written();
     EXPECT_EQ(names.size(), before + 2);
     EXPECT_TRUE(names.contains("2026-05-01 09.30.15 Rapor.html"));
@@ -195,7 +197,7 @@ TEST_F(ReportPagesTest, RenderedOffScreenNoScriptOfTheBodyReachesOutNotEvenByWeb
                          + tcp.address() + "\"><link rel=\"prerender\" href=\"" + tcp.address() + "/on\">"
                          + "<meta http-equiv=\"refresh\" content=\"0;url=" + tcp.address() + "/yenile\">"
                          + "<div style=\"height:3000px\"></div>";
-    ASSERT_EQ(ReportTool::answer({{"baslik", "Rapor"}, {"html", body}}, {}, pages()), ReportPages::opened);
+    ASSERT_EQ(reportTool({{"baslik", "Rapor"}, {"html", body}}), ReportPages::opened);
     const QString path = opener->opened.last().toLocalFile();
 
     const QString output = runEngineHelper({path}, home.home());
