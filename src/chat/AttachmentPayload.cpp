@@ -6,6 +6,7 @@
 #include "privacy/ImageLoader.h"
 #include "privacy/PdfText.h"
 #include "privacy/Privacy.h"
+#include "privacy/SecretPlaces.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -83,6 +84,10 @@ AttachmentPayload AttachmentPayload::build(const QList<QUrl>& files, Privacy& pr
         const QString name = Paths::lastComponent(path);
         const QString pathNote = "(yol: " + path + ")";
         const QFileInfo info(path);
+        if (SecretPlaces::isSecret(path)) {
+            lines << "- " + name + ": şifre ya da anahtar tutuyor olabilir; içeriğini göndermiyorum.";
+            continue;
+        }
         if (!info.exists()) {
             lines << "- " + name + ": dosya artık yerinde değil.";
             continue;

@@ -12,9 +12,10 @@ class Privacy;
 
 // What the files attached to a message become for the AI: one Turkish note
 // line per file (its state, its path and, for text, its content) and the
-// pictures beside the message. The privacy shield decides first: a private
-// file is named only by the shield's refusal. Reads the files synchronously;
-// any thread (it touches no window).
+// pictures beside the message. A file among the secret places (the one
+// list the file tools and the sandbox use) is named and refused unread; then
+// the privacy shield decides: a private file is named only by its refusal.
+// Reads the files synchronously; any thread (it touches no window).
 class AttachmentPayload {
 public:
     static constexpr int maxImages = 6;

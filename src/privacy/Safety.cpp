@@ -2,6 +2,9 @@
 
 #include "platform/Paths.h"
 #include "platform/ProcessRunner.h"
+#include "platform/UserScope.h"
+#include "privacy/SecretPlaces.h"
+#include "privacy/ShellSyntax.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -48,6 +51,14 @@ QString resolved(const QString& path)
     const QString canonical = QFileInfo(path).canonicalFilePath();
     return canonical.isEmpty() ? QDir::cleanPath(path) : canonical;
 }
+
+// Past this many secret files in one folder, the folder is hidden whole.
+constexpr int kSecretFilesPerFolder = 32;
+// The kernel's CPU limit per process stands a little past the runner's
+// bound for all: the runner's stop is the one that says so.
+constexpr int kCpuGraceSeconds = 5;
+// Tasks of the sandbox itself, past the command's bound, in a scope.
+constexpr int kScopeTasks = 8;
 
 bool within(const QString& path, const QString& folder)
 {
@@ -100,21 +111,12 @@ const QStringList& appleScriptPhrases()
     return list;
 }
 
-std::optional<QString> blockedShell(const QString& command)
-{
-    const QString c = command.toLower();
+namespace {
 
-    for (const QString& word : commandWords()) {
-        if (standsAsCommand(word, c))
-            return word;
-    }
-    if (found(kLeftEdge + "newfs_", c))
-        return QStringLiteral("newfs");
-    for (const QString& word : noClobberCommands()) {
-        const QString escaped = QRegularExpression::escape(word);
-        if (standsAsCommand(word, c) && !found(kLeftEdge + escaped + R"(\s+(-[a-z]*n[a-z]*\s+))", c))
-            return word + " (-n olmadan)";
-    }
+// The rules that read a command's words as a whole, on the line as
+// written and on each command as the shell reads it.
+std::optional<QString> argumentRules(const QString& c)
+{
     if (found(R"(\bfind\b.*\s-(delete|exec|execdir|ok)\b)", c))
         return QStringLiteral("find -delete/-exec");
     if (found(R"(\bgit\s+(clean|reset|checkout|restore|stash\s+(drop|clear)|rm|push\s+.*(-f|--force)))", c))
@@ -129,12 +131,332 @@ std::optional<QString> blockedShell(const QString& command)
         if (c.contains(call))
             return call;
     }
+    return std::nullopt;
+}
+
+// The rules on a text as written: the line, or a script a shell in it runs.
+std::optional<QString> textRules(const QString& text)
+{
+    const QString c = text.toLower();
+    for (const QString& word : commandWords()) {
+        if (standsAsCommand(word, c))
+            return word;
+    }
+    if (found(kLeftEdge + "newfs_", c))
+        return QStringLiteral("newfs");
+    for (const QString& word : noClobberCommands()) {
+        const QString escaped = QRegularExpression::escape(word);
+        if (standsAsCommand(word, c) && !found(kLeftEdge + escaped + R"(\s+(-[a-z]*n[a-z]*\s+))", c))
+            return word + " (-n olmadan)";
+    }
+    if (const std::optional<QString> reason = argumentRules(c))
+        return reason;
     QString rest = c;
     for (const QString& harmless : harmlessRedirections())
         rest.replace(harmless, QStringLiteral(" "));
     if (rest.contains('>'))
         return QStringLiteral("> (dosyanın üstüne yazma)");
     return std::nullopt;
+}
+
+const QString kHiddenProgram = QStringLiteral("çalışırken belirlenen komut adı");
+const QString kHiddenScript = QStringLiteral("çalışırken belirlenen betik");
+const QString kUnreadable = QStringLiteral("kapanmamış tırnak ya da alt komut");
+constexpr int kNestedShells = 8;
+
+const QStringList& shells()
+{
+    static const QStringList list{"sh",   "bash", "zsh",  "dash", "ksh", "mksh", "pdksh", "yash",
+                                  "posh", "rbash", "fish", "csh", "tcsh", "ash"};
+    return list;
+}
+
+// Programs that read a script from their input.
+const QStringList& interpreters()
+{
+    static const QStringList list = shells() + QStringList{"python", "python3", "perl", "ruby", "node", "php", "lua"};
+    return list;
+}
+
+const QStringList& rootPrograms()
+{
+    static const QStringList list{"sudo", "doas", "su", "pkexec", "run0", "sudoedit"};
+    return list;
+}
+
+// Programs that run the program their arguments name: the options of
+// theirs that take a value, and the operands before the program.
+struct Wrapper {
+    const char* name;
+    const char* valued;
+    int operands;
+};
+
+const Wrapper* wrapper(const QString& program)
+{
+    static const Wrapper list[] = {
+        {"env", "uCS", 0},     {"command", "", 0},   {"builtin", "", 0},       {"exec", "a", 0},
+        {"nice", "n", 0},      {"nohup", "", 0},     {"time", "fo", 0},        {"timeout", "ks", 1},
+        {"stdbuf", "ioe", 0},  {"setsid", "", 0},    {"ionice", "cnp", 0},     {"chrt", "", 1},
+        {"taskset", "", 1},    {"xargs", "adEILnPs", 0}, {"flock", "wEnc", 1}, {"strace", "oepsuabIOSXP", 0},
+        {"ltrace", "oepsuna", 0}, {"unbuffer", "", 0}, {"noglob", "", 0},     {"nocorrect", "", 0},
+        {"-", "", 0},          {"repeat", "", 1},    {"chroot", "", 1},        {"unshare", "", 0},
+        {"setpriv", "", 0},    {"catchsegv", "", 0}, {"fakeroot", "", 0},      {"busybox", "", 0},
+        {"sudo", "uUgpChrDT", 0}, {"doas", "uC", 0}, {"pkexec", "", 0},        {"run0", "", 0},
+    };
+    for (const Wrapper& w : list) {
+        if (program == QLatin1String(w.name))
+            return &w;
+    }
+    return nullptr;
+}
+
+// The program a command word names: without its folder, and without zsh's
+// '=' that asks for its path.
+QString programName(QString word)
+{
+    if (word.startsWith('='))
+        word = word.mid(1);
+    return word.mid(word.lastIndexOf('/') + 1).toLower();
+}
+
+// What a command line runs, as the rules judge it.
+struct Reading {
+    QStringList texts;    // the line and every script a shell in it runs
+    QStringList commands; // each command's words from its program on, the program without its folder
+    QStringList programs; // every program it starts, those that wrappers start too
+    QStringList piped;    // the programs that read the output of the command before them
+    QStringList refusals; // what the words alone refuse
+    ShellSyntax::Variables variables;
+
+    void refuse(const QString& reason)
+    {
+        if (!refusals.contains(reason))
+            refusals << reason;
+    }
+
+    void script(const QString& text, int depth)
+    {
+        if (depth > kNestedShells) {
+            refuse(kUnreadable);
+            return;
+        }
+        texts << text;
+        const ShellSyntax::Script read = ShellSyntax::read(text, variables);
+        if (read.broken)
+            refuse(kUnreadable);
+        for (const ShellSyntax::Command& command : read.commands)
+            judge(command, depth);
+    }
+
+    void judge(const ShellSyntax::Command& command, int depth)
+    {
+        const QList<ShellSyntax::Word>& words = command.words;
+        static const QStringList reserved{"!", "{", "}", "if", "then", "else", "elif", "fi", "do", "done",
+                                          "while", "until", "coproc", "esac"};
+        static const QStringList constructs{"for", "select", "foreach", "case", "[["};
+        qsizetype k = 0;
+        for (;;) {
+            while (k < words.size() && !words[k].computed && reserved.contains(words[k].text))
+                ++k;
+            if (k < words.size() && !words[k].computed && words[k].text == QLatin1String("function")) {
+                k += 2;
+                continue;
+            }
+            break;
+        }
+        if (k >= words.size() || (!words[k].computed && constructs.contains(words[k].text)))
+            return;
+
+        QStringList joined;
+        for (qsizetype j = k; j < words.size(); ++j)
+            joined << (j == k ? programName(words[j].text) : words[j].text);
+        commands << joined.join(' ');
+
+        while (k < words.size()) {
+            const ShellSyntax::Word& name = words[k];
+            if (name.computed) {
+                refuse(kHiddenProgram);
+                return;
+            }
+            const QString program = programName(name.text);
+            programs << program;
+            if (command.piped)
+                piped << program;
+            if (noClobberCommands().contains(program) && !noClobber(words, k + 1))
+                refuse(program + " (-n olmadan)");
+            if (shells().contains(program))
+                return shell(command, k, depth);
+            if (program == QLatin1String("eval"))
+                return run(words.mid(k + 1), depth);
+            if (program == QLatin1String("watch"))
+                return run(words.mid(afterOptions(words, k + 1, "nd", 0, depth)), depth);
+            if (program == QLatin1String("alias")) {
+                for (qsizetype j = k + 1; j < words.size(); ++j) {
+                    const qsizetype eq = words[j].text.indexOf('=');
+                    if (eq > 0)
+                        run({{words[j].text.mid(eq + 1), words[j].computed}}, depth);
+                }
+                return;
+            }
+            const Wrapper* wrap = wrapper(program);
+            if (!wrap)
+                return;
+            k = afterOptions(words, k + 1, wrap->valued, wrap->operands, depth, program);
+            if (program == QLatin1String("env")) {
+                while (k < words.size() && !words[k].computed && words[k].text.indexOf('=') > 0)
+                    ++k;
+            }
+        }
+    }
+
+    // Whether a short option with "n" comes before the operands.
+    static bool noClobber(const QList<ShellSyntax::Word>& words, qsizetype from)
+    {
+        for (qsizetype j = from; j < words.size(); ++j) {
+            const QString& w = words[j].text;
+            if (w == QLatin1String("--") || !w.startsWith('-'))
+                return false;
+            if (!w.startsWith(QLatin1String("--")) && w.contains('n'))
+                return true;
+        }
+        return false;
+    }
+
+    // The index of the first word after a program's options and operands;
+    // the script an option of env or flock carries is read as well.
+    qsizetype afterOptions(const QList<ShellSyntax::Word>& words, qsizetype j, const char* valued, int operands,
+                           int depth, const QString& program = {})
+    {
+        const QString takesValue = QString::fromLatin1(valued);
+        while (j < words.size()) {
+            const QString& w = words[j].text;
+            if (words[j].computed || !w.startsWith('-') || w.size() < 2)
+                break;
+            ++j;
+            if (w == QLatin1String("--"))
+                break;
+            if (w.startsWith(QLatin1String("--")))
+                continue;
+            for (qsizetype c = 1; c < w.size(); ++c) {
+                if (!takesValue.contains(w[c]))
+                    continue;
+                ShellSyntax::Word value;
+                if (c + 1 < w.size()) {
+                    value = {w.mid(c + 1), words[j - 1].computed};
+                } else if (j < words.size()) {
+                    value = words[j];
+                    ++j;
+                }
+                const bool script = (program == QLatin1String("env") && w[c] == 'S')
+                                    || (program == QLatin1String("flock") && w[c] == 'c');
+                if (script)
+                    run({value}, depth);
+                break;
+            }
+        }
+        return std::min<qsizetype>(words.size(), j + operands);
+    }
+
+    // A shell: the script of its -c, or the input it is given.
+    void shell(const ShellSyntax::Command& command, qsizetype k, int depth)
+    {
+        const QList<ShellSyntax::Word>& words = command.words;
+        bool fromOption = false;
+        qsizetype j = k + 1;
+        while (j < words.size()) {
+            const QString& w = words[j].text;
+            if (words[j].computed || w.size() < 2 || (!w.startsWith('-') && !w.startsWith('+')))
+                break;
+            ++j;
+            if (w == QLatin1String("--"))
+                break;
+            if (w.startsWith(QLatin1String("--"))) {
+                if (w == QLatin1String("--rcfile") || w == QLatin1String("--init-file"))
+                    ++j;
+                continue;
+            }
+            fromOption = fromOption || w.contains('c');
+            if (w.contains('o') || w.contains('O'))
+                ++j;
+        }
+        if (fromOption) {
+            if (j < words.size())
+                run({words[j]}, depth);
+            return;
+        }
+        // A script file is judged by the sandbox; input from a pipe by the piped rule.
+        if (j >= words.size() && command.input) {
+            if (command.inputComputed)
+                refuse(kHiddenScript);
+            else
+                script(*command.input, depth + 1);
+        }
+    }
+
+    // Words a shell runs as a script, joined as eval joins them.
+    void run(const QList<ShellSyntax::Word>& words, int depth)
+    {
+        QStringList parts;
+        for (const ShellSyntax::Word& word : words) {
+            if (word.computed) {
+                refuse(kHiddenScript);
+                return;
+            }
+            parts << word.text;
+        }
+        if (!parts.isEmpty())
+            script(parts.join(' '), depth + 1);
+    }
+};
+
+Reading reading(const QString& command)
+{
+    Reading r;
+    r.variables.insert(QStringLiteral("HOME"), Paths::home());
+    r.script(command, 0);
+    return r;
+}
+
+} // namespace
+
+std::optional<QString> blockedShell(const QString& command)
+{
+    const Reading r = reading(command);
+    for (const QString& text : r.texts) {
+        if (const std::optional<QString> reason = textRules(text))
+            return reason;
+    }
+    for (const QString& program : r.programs) {
+        if (commandWords().contains(program))
+            return program;
+        if (program.startsWith(QLatin1String("newfs_")))
+            return QStringLiteral("newfs");
+    }
+    for (const QString& words : r.commands) {
+        if (const std::optional<QString> reason = argumentRules(words.toLower()))
+            return reason;
+    }
+    for (const QString& program : r.piped) {
+        if (interpreters().contains(program))
+            return QStringLiteral("internetten gelen betiği çalıştırma");
+    }
+    if (!r.refusals.isEmpty())
+        return r.refusals.first();
+    return std::nullopt;
+}
+
+bool asksForRoot(const QString& command)
+{
+    // As a word of its own, whatever the shell makes of it; "sudoku.txt" is a file.
+    static const QRegularExpression sudo(QStringLiteral("(^|[;&|\\s])sudo(\\s|$)"));
+    if (sudo.match(command).hasMatch())
+        return true;
+    for (const QString& program : reading(command).programs) {
+        if (rootPrograms().contains(program))
+            return true;
+    }
+    return false;
 }
 
 std::optional<QString> blockedAppleScript(const QString& script)
@@ -253,7 +575,8 @@ void busPlaces(const QString& address, QStringList& sockets, QStringList& folder
 
 } // namespace
 
-std::optional<ShellCommand> sandboxedShell(const QString& command, const QStringList& protectedFolders)
+std::optional<ShellCommand> sandboxedShell(const QString& command, const QStringList& protectedFolders,
+                                           const Bounds& bounds)
 {
     if (!sandboxAvailable())
         return std::nullopt;
@@ -334,6 +657,33 @@ std::optional<ShellCommand> sandboxedShell(const QString& command, const QString
     if (data.isEmpty() || !QDir::isAbsolutePath(data))
         data = home + "/.local/share";
     hide(QDir::cleanPath(data) + "/keyrings");
+    // The program's own folders, wherever the XDG variables put them; of
+    // the data folder, what is not the belly (the walk below finds it).
+    for (const QString& own : {Paths::configDir(), Paths::stateDir()})
+        hide(own);
+    // The secret places of the one list, wherever they lie in the home. A
+    // folder with many secret files is hidden whole.
+    SecretPlaces::Found secrets = SecretPlaces::find(realHome, hidden);
+    if (const QString ownData = resolved(Paths::dataDir()); !within(ownData, realHome)) {
+        const SecretPlaces::Found more = SecretPlaces::find(ownData, hidden);
+        secrets.folders << more.folders;
+        secrets.files << more.files;
+        secrets.unchecked << more.unchecked;
+    }
+    for (const QString& folder : secrets.folders)
+        hide(folder);
+    QHash<QString, int> perFolder;
+    for (const QString& file : secrets.files)
+        ++perFolder[QFileInfo(file).path()];
+    for (const QString& file : secrets.files) {
+        const QString folder = QFileInfo(file).path();
+        if (perFolder.value(folder) > kSecretFilesPerFolder && folder != realHome)
+            hide(folder);
+        else
+            blank(file);
+    }
+    for (const QString& folder : secrets.unchecked)
+        hide(folder);
 
     // The session bus wherever its address points.
     QStringList busSockets, busFolders;
@@ -372,8 +722,28 @@ std::optional<ShellCommand> sandboxedShell(const QString& command, const QString
                                  "DBUS_SESSION_BUS_PID", "DBUS_SESSION_BUS_WINDOWID", "DISPLAY", "WAYLAND_DISPLAY",
                                  "XAUTHORITY"})
         args << "--unsetenv" << variable;
-    args << "--chdir" << (homeHidden ? QStringLiteral("/") : home) << "--" << shell << "-lc" << command;
-    return ShellCommand{tool, args};
+    // The kernel's limits are set inside, in the sandbox's own user
+    // namespace: there the count of processes is the command's alone. The
+    // same shell then becomes the login shell that runs the command, which
+    // is handed over as an argument, never pasted into the line.
+    const QString limits = QStringLiteral("ulimit -HS -u %1 -t %2 -d %3 -c 0 && exec \"$0\" -lc \"$1\"")
+                               .arg(bounds.tasks)
+                               .arg(bounds.cpuSeconds + kCpuGraceSeconds)
+                               .arg(bounds.memory * 2 / 1024);
+    args << "--chdir" << (homeHidden ? QStringLiteral("/") : home) << "--" << shell << "-c" << limits << shell
+         << command;
+    ShellCommand sandboxed{tool, args, bounds, secrets.unchecked};
+    // Where the user's systemd makes scopes, the kernel bounds the whole
+    // command's tasks and memory as well.
+    const QString scope = UserScope::tool();
+    if (!scope.isEmpty()) {
+        sandboxed.args = UserScope::arguments({"TasksMax=" + QString::number(bounds.tasks + kScopeTasks),
+                                               "MemoryMax=" + QString::number(bounds.memory + bounds.memory / 4),
+                                               "MemorySwapMax=0"})
+                         + QStringList{tool} + args;
+        sandboxed.path = scope;
+    }
+    return sandboxed;
 }
 
 } // namespace Safety

@@ -179,9 +179,8 @@ std::shared_ptr<PowerTools> ToolsShell::makePower()
     hands.confirm = [self](const QString& title, const QString& reason, const QString& detail) {
         return self && self->confirm(title, reason, detail);
     };
-    hands.run = [](const QString& program, const QStringList& arguments, double seconds,
-                   std::function<void(QString)> done) {
-        ToolRunner::run(program, arguments, seconds, Paths::home(), std::move(done));
+    hands.run = [](const Safety::ShellCommand& command, double seconds, std::function<void(QString)> done) {
+        ToolRunner::run(command, seconds, Paths::home(), std::move(done));
     };
     hands.log = [self](const QString& line) {
         if (self)
