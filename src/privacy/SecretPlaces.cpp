@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -249,7 +250,7 @@ bool isSecret(const QString& path)
     return holdsPrivateKey(path);
 }
 
-Found find(const QString& root, const QStringList& skip, int budget)
+Found find(const QString& root, const QStringList& skip, int budget, int ms, const std::atomic<bool>* stop)
 {
     Found found;
     const Rules rules = Rules::now();
@@ -277,10 +278,12 @@ Found find(const QString& root, const QStringList& skip, int budget)
 
     std::deque<QString> queue{top};
     int spent = 0;
+    QElapsedTimer clock;
+    clock.start();
     while (!queue.empty()) {
         const QString folder = queue.front();
         queue.pop_front();
-        if (spent >= budget) {
+        if (spent >= budget || clock.elapsed() >= ms || (stop && stop->load())) {
             found.unchecked << folder;
             continue;
         }

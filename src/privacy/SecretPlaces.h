@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+
 // The one list of the places where secrets are kept: key, credential and
 // account folders and files, password stores and keyrings, browser
 // profiles, shell histories, ".env" and key files by their names, every
@@ -31,16 +33,20 @@ struct Found {
     QStringList unchecked; // folders the walk did not read: hidden whole as well
 };
 
-// Entries read per walk: past them, the folders not yet read are left
-// unchecked (at most kMostUnchecked, their parents taken where there would
-// be more). What a walk read is kept and read again only where a folder
-// changed, so the next walk goes further.
+// Entries read and time taken per walk: past either, the folders not yet
+// read are left unchecked (at most kMostUnchecked, their parents taken
+// where there would be more). What a walk read is kept and read again only
+// where a folder changed, so the next walk goes further: a home read
+// whole the first time costs about 0.2 s for 155,000 files the next.
 inline constexpr int kWalkEntries = 200'000;
+inline constexpr int kWalkMs = 4'000;
 inline constexpr int kMostUnchecked = 1'000;
 
 // Walks `root` (links not followed; network and FUSE mounts below it left
 // unchecked, as their reads may hang) for the secret places in it, `skip`
-// (folders hidden anyway) not entered.
-Found find(const QString& root, const QStringList& skip = {}, int budget = kWalkEntries);
+// (folders hidden anyway) not entered, within `budget` entries and `ms`,
+// or until `stop` is set.
+Found find(const QString& root, const QStringList& skip = {}, int budget = kWalkEntries, int ms = kWalkMs,
+           const std::atomic<bool>* stop = nullptr);
 
 } // namespace SecretPlaces

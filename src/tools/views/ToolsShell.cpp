@@ -16,6 +16,7 @@
 #include "platform/Paths.h"
 #include "platform/ScreenGrab.h"
 #include "privacy/Privacy.h"
+#include "privacy/SecretPlaces.h"
 #include "system/SystemWatch.h"
 #include "system/views/SystemShell.h"
 #include "tools/DeskTools.h"
@@ -31,9 +32,20 @@
 #include "tools/ScreenTools.h"
 #include "tools/WebReader.h"
 
+#include <QFileInfo>
 #include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
+
+namespace {
+
+// The look for secrets taken at launch: a home of a million entries, over
+// a minute at most.
+constexpr int kWarmEntries = 1'000'000;
+constexpr int kWarmMs = 90'000;
+
+} // namespace
 
 ToolsShell::ToolsShell(ShellParts& parts, Brain& chat, Brain& helper, WebReader::TestAccess web, QObject* parent)
     : QObject(parent)
@@ -44,7 +56,10 @@ ToolsShell::ToolsShell(ShellParts& parts, Brain& chat, Brain& helper, WebReader:
 {
 }
 
-ToolsShell::~ToolsShell() = default;
+ToolsShell::~ToolsShell()
+{
+    m_stop->store(true);
+}
 
 void ToolsShell::declare()
 {
@@ -70,6 +85,13 @@ void ToolsShell::launch()
         if (!m_chat.log)
             m_chat.log = [this](const QString& line) { aiLog(line); };
         m_chat.tools = makeChatTools();
+        // With full access on, the sandbox's first look for secrets in the
+        // home is taken now and without its budget, so that the first
+        // command need not wait for it.
+        if (powerEnabled())
+            QThreadPool::globalInstance()->start([home = QFileInfo(Paths::home()).canonicalFilePath(), stop = m_stop] {
+                SecretPlaces::find(home, {}, kWarmEntries, kWarmMs, stop.get());
+            });
     });
     m_parts.addLaunchStep(105, "helperTools", [this] {
         if (!m_helper.log)

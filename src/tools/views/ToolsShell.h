@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -115,4 +116,6 @@ private:
     std::shared_ptr<PowerTools> m_power;
     std::shared_ptr<SystemTools> m_systemTools;
     QList<std::shared_ptr<void>> m_outward;
+    // Set when the shell goes: the look for secrets begun at launch ends.
+    std::shared_ptr<std::atomic<bool>> m_stop = std::make_shared<std::atomic<bool>>(false);
 };
