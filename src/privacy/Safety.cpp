@@ -174,7 +174,8 @@ const QStringList& shells()
 // Programs that read a script from their input.
 const QStringList& interpreters()
 {
-    static const QStringList list = shells() + QStringList{"python", "python3", "perl", "ruby", "node", "php", "lua"};
+    static const QStringList list =
+        shells() + QStringList{"python", "python3", "perl", "ruby", "node", "php", "lua", "source", "."};
     return list;
 }
 
@@ -184,25 +185,57 @@ const QStringList& rootPrograms()
     return list;
 }
 
-// Programs that run the program their arguments name: the options of
-// theirs that take a value, and the operands before the program.
+// Programs that run the program their arguments name, or a script one of
+// their options carries.
 struct Wrapper {
     const char* name;
-    const char* valued;
-    int operands;
+    const char* valued;     // short options that take a value
+    const char* longValued; // long ones (without "--", space-separated)
+    char script;            // the short option whose value is a shell script
+    const char* scriptLong; // and the long one
+    int operands;           // operands before the program
+    bool optionsAfter;      // options may follow the operands
 };
 
 const Wrapper* wrapper(const QString& program)
 {
     static const Wrapper list[] = {
-        {"env", "uCS", 0},     {"command", "", 0},   {"builtin", "", 0},       {"exec", "a", 0},
-        {"nice", "n", 0},      {"nohup", "", 0},     {"time", "fo", 0},        {"timeout", "ks", 1},
-        {"stdbuf", "ioe", 0},  {"setsid", "", 0},    {"ionice", "cnp", 0},     {"chrt", "", 1},
-        {"taskset", "", 1},    {"xargs", "adEILnPs", 0}, {"flock", "wEnc", 1}, {"strace", "oepsuabIOSXP", 0},
-        {"ltrace", "oepsuna", 0}, {"unbuffer", "", 0}, {"noglob", "", 0},     {"nocorrect", "", 0},
-        {"-", "", 0},          {"repeat", "", 1},    {"chroot", "", 1},        {"unshare", "", 0},
-        {"setpriv", "", 0},    {"catchsegv", "", 0}, {"fakeroot", "", 0},      {"busybox", "", 0},
-        {"sudo", "uUgpChrDT", 0}, {"doas", "uC", 0}, {"pkexec", "", 0},        {"run0", "", 0},
+        {"env", "uCS", "unset chdir split-string argv0", 'S', "split-string", 0, false},
+        {"command", "", "", 0, "", 0, false},
+        {"builtin", "", "", 0, "", 0, false},
+        {"exec", "a", "", 0, "", 0, false},
+        {"nice", "n", "adjustment", 0, "", 0, false},
+        {"nohup", "", "", 0, "", 0, false},
+        {"time", "fo", "format output", 0, "", 0, false},
+        {"timeout", "ks", "kill-after signal", 0, "", 1, false},
+        {"stdbuf", "ioe", "input output error", 0, "", 0, false},
+        {"setsid", "", "", 0, "", 0, false},
+        {"ionice", "cnp", "class classdata pid", 0, "", 0, false},
+        {"chrt", "", "", 0, "", 1, false},
+        {"taskset", "", "", 0, "", 1, false},
+        {"xargs", "adEILnPs", "arg-file delimiter eof replace max-lines max-args max-procs max-chars process-slot-var",
+         0, "", 0, false},
+        {"flock", "wEnc", "wait timeout conflict-exit-code command", 'c', "command", 1, true},
+        {"sg", "c", "", 'c', "", 1, true},
+        {"script", "cIOBT", "command log-in log-out log-io log-timing", 'c', "command", 0, false},
+        {"strace", "oepsuabIOSXP", "output", 0, "", 0, false},
+        {"ltrace", "oepsuna", "output", 0, "", 0, false},
+        {"unbuffer", "", "", 0, "", 0, false},
+        {"screen", "SctehpT", "", 0, "", 0, false},
+        {"noglob", "", "", 0, "", 0, false},
+        {"nocorrect", "", "", 0, "", 0, false},
+        {"-", "", "", 0, "", 0, false},
+        {"repeat", "", "", 0, "", 1, false},
+        {"chroot", "", "", 0, "", 1, false},
+        {"unshare", "", "", 0, "", 0, false},
+        {"setpriv", "", "", 0, "", 0, false},
+        {"catchsegv", "", "", 0, "", 0, false},
+        {"fakeroot", "", "", 0, "", 0, false},
+        {"busybox", "", "", 0, "", 0, false},
+        {"sudo", "uUgpChrDT", "user group prompt close-from host role type other-user chdir chroot", 0, "", 0, false},
+        {"doas", "uC", "", 0, "", 0, false},
+        {"pkexec", "", "user", 0, "", 0, false},
+        {"run0", "", "user group", 0, "", 0, false},
     };
     for (const Wrapper& w : list) {
         if (program == QLatin1String(w.name))
@@ -219,6 +252,10 @@ QString programName(QString word)
         word = word.mid(1);
     return word.mid(word.lastIndexOf('/') + 1).toLower();
 }
+
+// watch runs its arguments as a script; trap its first.
+constexpr Wrapper kWatch = {"watch", "nd", "interval differences", 0, "", 0, false};
+constexpr Wrapper kTrap = {"trap", "", "", 0, "", 0, false};
 
 // What a command line runs, as the rules judge it.
 struct Reading {
@@ -289,8 +326,22 @@ struct Reading {
                 return shell(command, k, depth);
             if (program == QLatin1String("eval"))
                 return run(words.mid(k + 1), depth);
+            if (program == QLatin1String("source") || program == QLatin1String(".")) {
+                if (k + 1 < words.size() && words[k + 1].computed)
+                    refuse(kHiddenScript);
+                else if (k + 1 < words.size() && readsInput(words[k + 1].text))
+                    input(command, depth);
+                return;
+            }
+            // trap's first argument is run later as a script.
+            if (program == QLatin1String("trap")) {
+                const qsizetype first = afterOptions(words, k + 1, kTrap, depth);
+                if (first < words.size())
+                    run({words[first]}, depth);
+                return;
+            }
             if (program == QLatin1String("watch"))
-                return run(words.mid(afterOptions(words, k + 1, "nd", 0, depth)), depth);
+                return run(words.mid(afterOptions(words, k + 1, kWatch, depth)), depth);
             if (program == QLatin1String("alias")) {
                 for (qsizetype j = k + 1; j < words.size(); ++j) {
                     const qsizetype eq = words[j].text.indexOf('=');
@@ -302,7 +353,10 @@ struct Reading {
             const Wrapper* wrap = wrapper(program);
             if (!wrap)
                 return;
-            k = afterOptions(words, k + 1, wrap->valued, wrap->operands, depth, program);
+            k = afterOptions(words, k + 1, *wrap, depth);
+            k = std::min<qsizetype>(words.size(), k + wrap->operands);
+            if (wrap->optionsAfter)
+                k = afterOptions(words, k, *wrap, depth);
             if (program == QLatin1String("env")) {
                 while (k < words.size() && !words[k].computed && words[k].text.indexOf('=') > 0)
                     ++k;
@@ -323,12 +377,12 @@ struct Reading {
         return false;
     }
 
-    // The index of the first word after a program's options and operands;
-    // the script an option of env or flock carries is read as well.
-    qsizetype afterOptions(const QList<ShellSyntax::Word>& words, qsizetype j, const char* valued, int operands,
-                           int depth, const QString& program = {})
+    // The index of the first word after a wrapper's options; the script an
+    // option of its carries is read as well.
+    qsizetype afterOptions(const QList<ShellSyntax::Word>& words, qsizetype j, const Wrapper& wrap, int depth)
     {
-        const QString takesValue = QString::fromLatin1(valued);
+        const QString valued = QString::fromLatin1(wrap.valued);
+        const QStringList longValued = QString::fromLatin1(wrap.longValued).split(' ', Qt::SkipEmptyParts);
         while (j < words.size()) {
             const QString& w = words[j].text;
             if (words[j].computed || !w.startsWith('-') || w.size() < 2)
@@ -336,26 +390,36 @@ struct Reading {
             ++j;
             if (w == QLatin1String("--"))
                 break;
-            if (w.startsWith(QLatin1String("--")))
-                continue;
-            for (qsizetype c = 1; c < w.size(); ++c) {
-                if (!takesValue.contains(w[c]))
-                    continue;
-                ShellSyntax::Word value;
-                if (c + 1 < w.size()) {
-                    value = {w.mid(c + 1), words[j - 1].computed};
-                } else if (j < words.size()) {
+            ShellSyntax::Word value;
+            bool carries = false;
+            if (w.startsWith(QLatin1String("--"))) {
+                const qsizetype eq = w.indexOf('=');
+                const QString name = w.mid(2, eq < 0 ? -1 : eq - 2);
+                if (eq >= 0) {
+                    value = {w.mid(eq + 1), words[j - 1].computed};
+                } else if (longValued.contains(name) && j < words.size()) {
                     value = words[j];
                     ++j;
                 }
-                const bool script = (program == QLatin1String("env") && w[c] == 'S')
-                                    || (program == QLatin1String("flock") && w[c] == 'c');
-                if (script)
-                    run({value}, depth);
-                break;
+                carries = name == QLatin1String(wrap.scriptLong) && *wrap.scriptLong;
+            } else {
+                for (qsizetype c = 1; c < w.size(); ++c) {
+                    if (!valued.contains(w[c]))
+                        continue;
+                    if (c + 1 < w.size()) {
+                        value = {w.mid(c + 1), words[j - 1].computed};
+                    } else if (j < words.size()) {
+                        value = words[j];
+                        ++j;
+                    }
+                    carries = w[c] == QLatin1Char(wrap.script) && wrap.script;
+                    break;
+                }
             }
+            if (carries)
+                run({value}, depth);
         }
-        return std::min<qsizetype>(words.size(), j + operands);
+        return j;
     }
 
     // A shell: the script of its -c, or the input it is given.
@@ -386,12 +450,27 @@ struct Reading {
             return;
         }
         // A script file is judged by the sandbox; input from a pipe by the piped rule.
-        if (j >= words.size() && command.input) {
-            if (command.inputComputed)
-                refuse(kHiddenScript);
-            else
-                script(*command.input, depth + 1);
-        }
+        if (j >= words.size() || readsInput(words[j].text))
+            input(command, depth);
+    }
+
+    // Names a shell or source reads its input by.
+    static bool readsInput(const QString& file)
+    {
+        static const QStringList names{"-", "/dev/stdin", "/dev/fd/0", "/proc/self/fd/0"};
+        return names.contains(file);
+    }
+
+    // The script a command reads from its input: a here-document or
+    // here-string is read as one; a file a substitution makes is not known.
+    void input(const ShellSyntax::Command& command, int depth)
+    {
+        if (command.inputFile && command.inputFile->computed)
+            refuse(kHiddenScript);
+        else if (command.input && command.inputComputed)
+            refuse(kHiddenScript);
+        else if (command.input)
+            script(*command.input, depth + 1);
     }
 
     // Words a shell runs as a script, joined as eval joins them.

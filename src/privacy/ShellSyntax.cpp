@@ -275,10 +275,13 @@ private:
             pending << HereDocument{word.text, literal, strip, -2};
             return;
         }
+        const bool input = s[i] == '<' && !(i + 1 < n && (s[i + 1] == '>' || s[i + 1] == '&'));
         ++i;
         if (i < n && (s[i] == '>' || s[i] == '&' || s[i] == '|' || (s[i - 1] == '<' && s[i] == '>')))
             ++i;
-        target(command);
+        Word word;
+        if (target(command, &word) && input)
+            command.inputFile = word;
     }
 
     // The word a redirection names; its substitutions run, it is no argument.

@@ -25,6 +25,7 @@ struct Command {
     bool piped = false;            // its input is the output of the command before it
     std::optional<QString> input;  // what a here-document or here-string gives it
     bool inputComputed = false;
+    std::optional<Word> inputFile; // the file a '<' gives it
 };
 
 // Variables known from assignments: a value, or nothing when it is known

@@ -143,6 +143,10 @@ TEST(SafetyShell, ShapesThatHideAProgramAreReadAsTheShellReadsThem)
         {"time -p r''m -rf ~", "rm"},
         {"echo ~ | xargs -n1 r''m -rf", "rm"},
         {"busybox r''m -rf ~", "rm"},
+        {"env --chdir /tmp r''m -rf ~", "rm"},
+        {"timeout --signal TERM 5 r''m -rf ~", "rm"},
+        {"flock /tmp/kilit -c 'r''m -rf ~'", "rm"},
+        {"script -qc 'r''m -rf ~' /dev/null", "rm"},
         {"ch''mod 000 ~/Desktop/a.txt", "chmod"},
         {"k''ill -9 1", "kill"},
         // nested shells
@@ -156,6 +160,12 @@ TEST(SafetyShell, ShapesThatHideAProgramAreReadAsTheShellReadsThem)
         {"sh <<'SON'\nr''m -rf ~\nSON", "rm"},
         {"alias sil='r''m -rf'; sil ~", "rm"},
         {"watch -n1 'r''m -rf ~'", "rm"},
+        {"trap 'r''m -rf ~' EXIT", "rm"},
+        {"screen -dm sh -c 'r''m -rf ~'", "rm"},
+        {"bash /dev/stdin <<< 'r''m -rf ~'", "rm"},
+        {". /dev/stdin <<< 'r''m -rf ~'", "rm"},
+        {"source <(echo 'r''m -rf ~')", "çalışırken belirlenen betik"},
+        {"sh < <(echo 'r''m -rf ~')", "çalışırken belirlenen betik"},
         {"env -S 'r''m -rf ~'", "rm"},
         // programs known only when the line runs
         {"$(echo rm) -rf ~", "rm"}, // the word as written already
