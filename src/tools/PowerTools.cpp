@@ -99,10 +99,14 @@ void PowerTools::runCommand(const QJsonObject& arguments, const Reply& reply)
             });
         }
         QString note;
-        if (!shell->unchecked.isEmpty())
-            note = QStringLiteral("\n(Not: ev klasörü çok büyük olduğu için şu klasörlerde gizli dosya aranamadı; "
-                                  "komut onları boş gördü: ")
-                   + shell->unchecked.join(QStringLiteral(", ")) + ')';
+        if (!shell->unchecked.isEmpty()) {
+            note = QStringLiteral("\n(Not: ev klasörü çok büyük olduğu için şu klasörlerde gizli dosya henüz "
+                                  "aranamadı; komut onları boş gördü: ")
+                   + shell->unchecked.mid(0, kUncheckedNamed).join(QStringLiteral(", "));
+            if (shell->unchecked.size() > kUncheckedNamed)
+                note += " ve " + QString::number(shell->unchecked.size() - kUncheckedNamed) + " klasör daha";
+            note += ')';
+        }
         run(*shell, kCommandSeconds, [reply, privacy, note](QString output) {
             if (!privacy)
                 return reply({output + note, {}});

@@ -42,6 +42,8 @@ public:
     explicit PowerTools(Hands hands);
 
     static constexpr double kCommandSeconds = 120;
+    // Folders hidden unchecked for secrets that an answer names.
+    static constexpr int kUncheckedNamed = 20;
     static constexpr int kListed = 250;
     static constexpr int kPictureSide = 1100;
     static constexpr int kTextRead = 14'000;

@@ -430,3 +430,21 @@ TEST_F(Power, ABoundStopsTheCommandAndTheAnswerSaysWhich)
         EXPECT_EQ(answer.section('\n', 0, 0), row.first) << row.command.toStdString() << " → " << answer.toStdString();
     }
 }
+
+// Folders the look for secrets did not reach are hidden, and the answer
+// names them (the first twenty) so that the model knows why they look empty.
+TEST_F(Power, FoldersTheLookForSecretsDidNotReachAreNamed)
+{
+    privacy.setEnabled(false);
+    QStringList unchecked;
+    for (int i = 0; i < 22; ++i)
+        unchecked << home.home() + "/cok/" + QString::number(i);
+    powerTools->sandbox = [unchecked](const QString&) {
+        return Safety::ShellCommand{"/bin/echo", {"tamam"}, {}, unchecked};
+    };
+    prompter.answers = {1};
+    const QString answer = command("ls ~/cok");
+    EXPECT_TRUE(answer.startsWith("Çıkış kodu: 0\ntamam\n\n(Not: ev klasörü çok büyük")) << answer.toStdString();
+    EXPECT_TRUE(answer.contains(unchecked[19] + " ve 2 klasör daha)")) << answer.toStdString();
+    EXPECT_FALSE(answer.contains(unchecked[20]));
+}
