@@ -9,6 +9,7 @@
 #include "privacy/ImageLoader.h"
 #include "privacy/PdfText.h"
 #include "privacy/Privacy.h"
+#include "privacy/SecretPlaces.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -188,6 +189,10 @@ AttachmentPayload::Piece AttachmentPayload::read(const QString& path, Privacy& p
     Piece piece;
     const QString name = Paths::lastComponent(path);
     const QString pathNote = "(yol: " + path + ")";
+    if (SecretPlaces::isSecret(path)) {
+        piece.line = "- " + name + ": şifre ya da anahtar tutuyor olabilir; içeriğini göndermiyorum.";
+        return piece;
+    }
     const QFileInfo info(path);
     if (!info.exists()) {
         piece.line = "- " + name + ": dosya artık yerinde değil.";

@@ -15,12 +15,13 @@ class QObject;
 
 // What the files attached to a message become for the AI: one Turkish note
 // line per file (its state, its path and, for text, its content) and the
-// pictures beside the message. The privacy shield decides first: a private
-// file is named only by the shield's refusal. What a file costs to read is
-// bounded before it is read: its size, and for an office package what it
-// unpacks to, its number of parts and XML that declares entities. `build`
-// reads on the calling thread (any thread: it touches no window);
-// `buildLater` reads on workers within a time limit.
+// pictures beside the message. A file among the secret places (the one
+// list the file tools and the sandbox use) is named and refused unread; then
+// the privacy shield decides: a private file is named only by its refusal.
+// What a file costs to read is bounded before it is read: its size, and for
+// an office package what it unpacks to, its number of parts and XML that
+// declares entities. `build` reads on the calling thread (any thread: it
+// touches no window); `buildLater` reads on workers within a time limit.
 class AttachmentPayload {
 public:
     static constexpr int maxImages = 6;

@@ -4,6 +4,7 @@
 #include "chat/AttachmentPayload.h"
 #include "documents/Docx.h"
 #include "platform/Defaults.h"
+#include "platform/Paths.h"
 #include "privacy/Privacy.h"
 #include "support/QtPrinting.h"
 #include "support/TestHome.h"
@@ -234,4 +235,31 @@ TEST_F(Payload, PdfPagesAndHtmlAreReadAsText)
     EXPECT_TRUE(note.contains("- rapor.pdf (yol: " + pdf + "), içeriği:\n\"\"\"\nBirinci sayfa")) << note.toStdString();
     EXPECT_TRUE(note.contains("Ikinci sayfa\n\"\"\"")) << note.toStdString();
     EXPECT_TRUE(note.contains("içeriği:\n\"\"\"\nBaşlık\nParagraf\n\"\"\"")) << note.toStdString();
+}
+
+// The one list of secret places through the attachments' door: each is
+// named and refused unread, with the shield on or off; the rest is read.
+TEST_F(Payload, SecretPlacesAreRefusedUnread)
+{
+    privacy.setEnabled(false);
+    QList<QUrl> files;
+    for (const char* place : {".aws/credentials", ".pgpass", ".bash_history", ".config/rclone/rclone.conf",
+                              ".config/gh/hosts.yml", ".purple/accounts.xml", ".local/share/Munchery/hafiza.txt",
+                              "Documents/.env", "Desktop/tls.key"})
+        files << QUrl::fromLocalFile(home.write(place, "GIZLI-ICERIK"));
+    files << file("sunucu notu.txt", "-----BEGIN EC PRIVATE KEY-----\nGIZLI-ICERIK\n");
+    // A link on the Desktop to a secret place is one too.
+    ASSERT_TRUE(QFile::link(home.home() + "/.aws/credentials", home.desktop() + "/hesap"));
+    files << QUrl::fromLocalFile(home.desktop() + "/hesap");
+    files << file("rapor.txt", "ACIK-ICERIK");
+
+    const AttachmentPayload p = build(files);
+    EXPECT_FALSE(p.note.contains("GIZLI-ICERIK")) << p.note.toStdString();
+    EXPECT_TRUE(p.note.contains("ACIK-ICERIK"));
+    const QStringList lines = p.note.trimmed().split('\n');
+    ASSERT_GE(lines.size(), 12) << p.note.toStdString();
+    for (int i = 0; i < 11; ++i) {
+        const QString name = Paths::lastComponent(files[i].toLocalFile());
+        EXPECT_EQ(lines[i + 1], "- " + name + ": şifre ya da anahtar tutuyor olabilir; içeriğini göndermiyorum.");
+    }
 }

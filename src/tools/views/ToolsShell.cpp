@@ -16,6 +16,7 @@
 #include "platform/Paths.h"
 #include "platform/ScreenGrab.h"
 #include "privacy/Privacy.h"
+#include "privacy/SecretPlaces.h"
 #include "system/SystemWatch.h"
 #include "system/views/SystemShell.h"
 #include "tools/DeskTools.h"
@@ -33,9 +34,20 @@
 #include "tools/ScreenTools.h"
 #include "tools/WebReader.h"
 
+#include <QFileInfo>
 #include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
+
+namespace {
+
+// The look for secrets taken at launch: a home of a million entries, over
+// a minute at most.
+constexpr int kWarmEntries = 1'000'000;
+constexpr int kWarmMs = 90'000;
+
+} // namespace
 
 ToolsShell::ToolsShell(ShellParts& parts, Brain& chat, Brain& helper, WebReader::TestAccess web, QObject* parent)
     : QObject(parent)
@@ -48,7 +60,10 @@ ToolsShell::ToolsShell(ShellParts& parts, Brain& chat, Brain& helper, WebReader:
 {
 }
 
-ToolsShell::~ToolsShell() = default;
+ToolsShell::~ToolsShell()
+{
+    m_stop->store(true);
+}
 
 void ToolsShell::declare()
 {
@@ -74,6 +89,13 @@ void ToolsShell::launch()
         if (!m_chat.log)
             m_chat.log = [this](const QString& line) { aiLog(line); };
         m_chat.tools = makeChatTools();
+        // With full access on, the sandbox's first look for secrets in the
+        // home is taken now and without its budget, so that the first
+        // command need not wait for it.
+        if (powerEnabled())
+            QThreadPool::globalInstance()->start([home = QFileInfo(Paths::home()).canonicalFilePath(), stop = m_stop] {
+                SecretPlaces::find(home, {}, kWarmEntries, kWarmMs, stop.get());
+            });
     });
     m_parts.addLaunchStep(105, "helperTools", [this] {
         if (!m_helper.log)
@@ -187,9 +209,8 @@ std::shared_ptr<PowerTools> ToolsShell::makePower()
     hands.confirm = [self](const QString& title, const QString& reason, const QString& detail) {
         return self && self->confirm(title, reason, detail);
     };
-    hands.run = [](const QString& program, const QStringList& arguments, double seconds,
-                   std::function<void(QString)> done) {
-        ToolRunner::run(program, arguments, seconds, Paths::home(), std::move(done));
+    hands.run = [](const Safety::ShellCommand& command, double seconds, std::function<void(QString)> done) {
+        ToolRunner::run(command, seconds, Paths::home(), std::move(done));
     };
     hands.log = [self](const QString& line) {
         if (self)

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -134,4 +135,6 @@ private:
     std::shared_ptr<OutsideContent> m_helperOutside;
     // What the chat engine's conversation has seen: the user's words, the pages read.
     std::shared_ptr<ConversationText> m_chatText;
+    // Set when the shell goes: the look for secrets begun at launch ends.
+    std::shared_ptr<std::atomic<bool>> m_stop = std::make_shared<std::atomic<bool>>(false);
 };
