@@ -128,6 +128,7 @@ int main(int argc, char** argv)
                         return SystemPrompt::build(SystemPrompt::gather(settings, care, memory, chat.modes(),
                                                                         QDateTime::currentDateTime(), true));
                     },
+                .outside = {},
             },
             {});
 

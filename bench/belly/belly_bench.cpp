@@ -1,8 +1,10 @@
 // Eats N small files from one folder in one batch, spits them back, and puts
 // everything back, all on one file system; then trashes the same kind of
 // files with one `gio trash` process and moves them with one `mv` process,
-// and prints files per second and the ratios. Last, it times the save of a
-// 50,000-record index. Works below the current folder, in a private home.
+// and prints files per second and the ratios. Then it times the save of a
+// 50,000-record index. Last, where strace is installed, it counts the system
+// calls of an eat per item: a child that eats N files against one that eats
+// none. Works below the current folder, in a private home.
 #include "belly/BellyJson.h"
 #include "belly/Store.h"
 #include "platform/ProcessRunner.h"
@@ -42,11 +44,44 @@ void line(const char* what, int files, qint64 ns)
     std::printf("%-34s %7d files  %9.1f ms  %10.0f files/s\n", what, files, ns / 1e6, rate(files, ns));
 }
 
+// The system calls of one process under strace -f -c, or -1.
+qint64 systemCalls(const QStringList& arguments, const QString& report)
+{
+    ProcessRunner::Options strace;
+    strace.program = QStringLiteral("strace");
+    strace.arguments = QStringList{"-f", "-c", "-o", report, "--", QCoreApplication::applicationFilePath()} + arguments;
+    strace.timeoutMs = 600000;
+    if (!ProcessRunner::run(strace).ok())
+        return -1;
+    QFile file(report);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    // The last line: "100.00  seconds  usecs/call  calls  errors  total".
+    const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    const QStringList total = lines.isEmpty() ? QStringList() : lines.last().simplified().split(' ');
+    return total.size() >= 5 && total.last() == QLatin1String("total") ? total.at(3).toLongLong() : -1;
+}
+
+// Eats every file in `folder` in one batch into a new store of its own
+// beside it, in the private home of `root`.
+int eatOnly(const QString& root, const QString& folder)
+{
+    Store store(folder + "-app", folder + "-bulut", root + "/home/Desktop");
+    QStringList files;
+    for (const QString& name : QDir(folder).entryList(QDir::Files))
+        files << folder + '/' + name;
+    store.eat(files);
+    store.settle(0);
+    return store.files().size() == files.size() ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc == 4 && QByteArray(argv[1]) == "--eat-only")
+        return eatOnly(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     const int n = argc > 1 ? std::max(1, atoi(argv[1])) : 10000;
     QTemporaryDir root(QDir::currentPath() + "/belly-bench-XXXXXX");
     if (!root.isValid())
@@ -141,6 +176,20 @@ int main(int argc, char** argv)
         std::printf("save of a %lld-record index: %.1f ms (encoding alone %.1f ms, %lld bytes)\n",
                     static_cast<long long>(big.files().size()), t.nsecsElapsed() / 1e6, encodeNs / 1e6,
                     static_cast<long long>(encoded.size()));
+    }
+
+    // System calls per eaten item: the child that eats none carries the
+    // start-up, the store's opening and the exit.
+    {
+        makeFiles(home + "/sayim", n);
+        QDir().mkpath(home + "/bos");
+        const qint64 empty = systemCalls({"--eat-only", root.path(), home + "/bos"}, root.path() + "/strace-empty");
+        const qint64 full = systemCalls({"--eat-only", root.path(), home + "/sayim"}, root.path() + "/strace-full");
+        if (full < 0 || empty < 0)
+            std::printf("system calls per eaten item: not counted (strace missing or failed)\n");
+        else
+            std::printf("system calls per eaten item (strace -f -c): %.1f (%lld for %d files, %lld for none)\n",
+                        double(full - empty) / n, static_cast<long long>(full), n, static_cast<long long>(empty));
     }
     return 0;
 }

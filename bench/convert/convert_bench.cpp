@@ -1,23 +1,31 @@
 // The converter's figures beside peer tools: photos to PNG and to one PDF
 // (engine, vips, ImageMagick), and a 100-page PDF merged (engine, qpdf).
 // Every step runs as its own process under /usr/bin/time, so times and
-// peak memory are measured the same way for everybody.
+// peak memory are measured the same way for everybody. The PDF is made in
+// turns with ImageMagick, its size set beside the photos', and checked:
+// qpdf --check, and pdfimages -j must give back every photo byte for byte.
+// Run it pinned as the other figures are: taskset -c 0,1 convert_bench.
 
 #include "convert/Converter.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -120,6 +128,59 @@ void makeBook(const QString& path, int pages)
     }
 }
 
+qint64 sizeOf(const QStringList& files)
+{
+    qint64 total = 0;
+    for (const QString& file : files)
+        total += QFileInfo(file).size();
+    return total;
+}
+
+QString load()
+{
+    QFile file("/proc/loadavg");
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).section(' ', 0, 2) : "?";
+}
+
+// The median figure of several runs (by time).
+Figure median(std::vector<Figure> runs)
+{
+    std::sort(runs.begin(), runs.end(), [](const Figure& a, const Figure& b) { return a.seconds < b.seconds; });
+    for (const Figure& run : runs)
+        if (!run.ok)
+            return run;
+    return runs.at(runs.size() / 2);
+}
+
+// How many of the photos pdfimages -j gives back byte for byte.
+int photosKept(const QString& pdf, const QStringList& photos, const QString& dir)
+{
+    QDir().mkpath(dir);
+    QProcess extract;
+    extract.start("pdfimages", {"-j", pdf, dir + "/x"});
+    extract.waitForFinished(-1);
+    QSet<QByteArray> found;
+    QDirIterator it(dir, {"x-*.jpg"}, QDir::Files);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (file.open(QIODevice::ReadOnly))
+            found.insert(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256));
+    }
+    int kept = 0;
+    for (const QString& photo : photos) {
+        QFile file(photo);
+        if (file.open(QIODevice::ReadOnly) && found.contains(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)))
+            ++kept;
+    }
+    return kept;
+}
+
+QString newest(const QString& dir, const QString& pattern)
+{
+    const QFileInfoList files = QDir(dir).entryInfoList({pattern}, QDir::Files, QDir::Time);
+    return files.isEmpty() ? QString() : files.first().filePath();
+}
+
 int engine(const QString& mode, const QStringList& files)
 {
     QElapsedTimer timer;
@@ -133,6 +194,59 @@ int engine(const QString& mode, const QStringList& files)
     return report.outputs.isEmpty() ? 1 : 0;
 }
 
+// The photos into one PDF, in turns with ImageMagick, then the size and the
+// checks of the result.
+void pdfTask(const QString& self, const QTemporaryDir& work, const QStringList& engineSet, const QStringList& magickSet)
+{
+    // Turns, so that both tools see the same load; the median of each.
+    const QString onePdf = QString("%1 photos to one PDF").arg(engineSet.size());
+    const int turns = 3;
+    std::printf("%s: %d turns each, load before %s\n", qPrintable(onePdf), turns, qPrintable(load()));
+    // Debian's stock ImageMagick policy refuses the coder named "PDF" (its
+    // PDF/A twin is the same writer and is allowed) and holds one run's
+    // pixels to 256 MB of memory and 1 GB of disk, which 50 photos of 12
+    // megapixels far exceed. So it makes one PDF of every two photos, which
+    // it holds in memory: the same decoding and encoding per photo, 25
+    // starts instead of one.
+    const QString magickLoop = "while [ $# -gt 1 ]; do convert \"$1\" \"$2\" \"pdfa:$1.pdf\" || exit 1; shift 2; done; "
+                               "[ $# -eq 0 ] || convert \"$1\" \"pdfa:$1.pdf\"";
+    std::vector<Figure> ours, theirs;
+    for (int turn = 0; turn < turns; ++turn) {
+        // Only the last PDF is kept: the disk may be short.
+        for (const QFileInfo& made : QDir(work.filePath("engine")).entryInfoList({"*.pdf"}, QDir::Files))
+            QFile::remove(made.filePath());
+        ours.push_back(measure(QStringList{self, "--engine=pdf"} + engineSet));
+        theirs.push_back(measure(QStringList{"sh", "-c", magickLoop, "sh"} + magickSet));
+    }
+    QStringList magickPdfs;
+    for (const QFileInfo& made : QDir(work.filePath("magick")).entryInfoList({"*.pdf"}, QDir::Files))
+        magickPdfs << made.filePath();
+    const Figure our = median(ours);
+    const Figure their = median(theirs);
+    row(qPrintable(onePdf), "Nomlet", our);
+    // vips has no PDF writer.
+    std::printf("%-26s %-14s   n/a (vips writes no PDF)\n", qPrintable(onePdf), "vips");
+    row(qPrintable(onePdf), "ImageMagick", their);
+    if (our.ok && their.ok)
+        std::printf("%-26s ImageMagick / Nomlet: %.2f   (load after %s)\n", "", their.seconds / our.seconds,
+                    qPrintable(load()));
+    const QString ourPdf = newest(work.filePath("engine"), "*.pdf");
+    const double mb = 1024.0 * 1024.0;
+    const qint64 photoBytes = sizeOf(engineSet);
+    const qint64 ourBytes = QFileInfo(ourPdf).size();
+    std::printf("%-26s photos %.1f MB, Nomlet's PDF %.1f MB (%+.1f KB a page), ImageMagick's PDFs %.1f MB\n", "",
+                photoBytes / mb, ourBytes / mb, (ourBytes - photoBytes) / 1024.0 / std::max<qsizetype>(1, engineSet.size()),
+                sizeOf(magickPdfs) / mb);
+    QProcess check;
+    check.start("qpdf", {"--check", ourPdf});
+    check.waitForFinished(-1);
+    const bool checked = check.exitStatus() == QProcess::NormalExit && check.exitCode() == 0;
+    std::printf("%-26s qpdf --check %s; pdfimages -j gives back %d of %d photos byte for byte\n", "",
+                checked ? "passes" : "FAILS", photosKept(ourPdf, engineSet, work.filePath("extracted")),
+                int(engineSet.size()));
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -143,7 +257,11 @@ int main(int argc, char** argv)
     if (args.size() >= 3 && args.at(1).startsWith("--engine="))
         return engine(args.at(1).section('=', 1), args.mid(2));
 
+    // convert_bench [photos] [png] [pdf] [merge]: the tasks named, all without a name.
     const int count = args.size() > 1 ? args.at(1).toInt() : 50;
+    QStringList tasks = args.mid(2);
+    if (tasks.isEmpty())
+        tasks = QStringList{"png", "pdf", "merge"};
     QTemporaryDir work(QDir::currentPath() + "/convert-bench-XXXXXX");
     if (!work.isValid() || count < 1)
         return 1;
@@ -166,24 +284,23 @@ int main(int argc, char** argv)
     QFile::copy(work.filePath("book.pdf"), work.filePath("book2.pdf"));
 
     std::printf("\n%-26s %-14s %11s %12s\n", "task", "tool", "time", "peak memory");
-    const QString photos = QString("%1 photos to PNG").arg(count);
-    row(qPrintable(photos), "Nomlet", measure(QStringList{self, "--engine=png"} + engineSet));
-    QString vipsLoop = "for f in \"$@\"; do vips copy \"$f\" \"${f%.jpg}.png\" || exit 1; done";
-    row(qPrintable(photos), "vips", measure(QStringList{"sh", "-c", vipsLoop, "sh"} + vipsSet));
-    QString magickLoop = "for f in \"$@\"; do convert \"$f\" \"${f%.jpg}.png\" || exit 1; done";
-    row(qPrintable(photos), "ImageMagick", measure(QStringList{"sh", "-c", magickLoop, "sh"} + magickSet));
-
-    const QString onePdf = QString("%1 photos to one PDF").arg(count);
-    row(qPrintable(onePdf), "Nomlet", measure(QStringList{self, "--engine=pdf"} + engineSet));
-    // vips has no PDF writer; ImageMagick's stock policy may refuse PDF.
-    std::printf("%-26s %-14s   n/a (vips writes no PDF)\n", qPrintable(onePdf), "vips");
-    row(qPrintable(onePdf), "ImageMagick",
-        measure(QStringList{"convert"} + magickSet + QStringList{work.filePath("magick/all.pdf")}));
-
-    row("100-page PDF merged (x2)", "Nomlet",
-        measure({self, "--engine=merge", work.filePath("book.pdf"), work.filePath("book2.pdf")}));
-    row("100-page PDF merged (x2)", "qpdf",
-        measure({"qpdf", "--empty", "--pages", work.filePath("book.pdf"), work.filePath("book2.pdf"), "--",
-                 work.filePath("qpdf-merged.pdf")}));
+    if (tasks.contains("png")) {
+        const QString photos = QString("%1 photos to PNG").arg(count);
+        row(qPrintable(photos), "Nomlet", measure(QStringList{self, "--engine=png"} + engineSet));
+        QString vipsLoop = "for f in \"$@\"; do vips copy \"$f\" \"${f%.jpg}.png\" || exit 1; done";
+        row(qPrintable(photos), "vips", measure(QStringList{"sh", "-c", vipsLoop, "sh"} + vipsSet));
+        QString magickLoop = "for f in \"$@\"; do convert \"$f\" \"${f%.jpg}.png\" || exit 1; done";
+        row(qPrintable(photos), "ImageMagick", measure(QStringList{"sh", "-c", magickLoop, "sh"} + magickSet));
+    }
+    if (tasks.contains("pdf"))
+        pdfTask(self, work, engineSet, magickSet);
+    if (tasks.contains("merge")) {
+        row("100-page PDF merged (x2)", "Nomlet",
+            measure({self, "--engine=merge", work.filePath("book.pdf"), work.filePath("book2.pdf")}));
+        row("100-page PDF merged (x2)", "qpdf",
+            measure({"qpdf", "--empty", "--pages", work.filePath("book.pdf"), work.filePath("book2.pdf"), "--",
+                     work.filePath("qpdf-merged.pdf")}));
+    }
     return 0;
 }
+

@@ -33,10 +33,11 @@ QString AILog::path() const
 
 void AILog::append(const QString& text) const
 {
-    // The log keeps the user's words: a card, IBAN or identity number typed
-    // into the chat is masked before it reaches the disk.
+    // The log keeps the user's words: a card, IBAN or identity number or an
+    // API key typed or pasted into the chat is masked before it reaches the
+    // disk, however it is written.
     const QString entry =
-        QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss")) + "  " + Privacy::redact(text) + '\n';
+        QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss")) + "  " + Privacy::redactLog(text) + '\n';
     QStringEncoder encoder(QStringConverter::Utf8);
     const QByteArray bytes = encoder.encode(entry);
     if (encoder.hasError())

@@ -4,7 +4,7 @@
 
 // The running record of what the AI engines and their tools did: "ai.log",
 // appended one entry per call as "HH:mm:ss", two spaces, the text and a line
-// feed, with card, IBAN and identity numbers masked. Never trimmed or
+// feed, with card, IBAN and identity numbers and API keys masked. Never trimmed or
 // rotated here. Main thread only; no locking.
 class AILog {
 public:

@@ -293,10 +293,10 @@ void Brain::ask(const QString& text, const QString& system, const QList<Image>& 
     // reach the other format.
     m_questionProvider = kind;
     if (now() - m_lastAsk > kHistoryLifeMs)
-        m_history = {};
+        startOver();
     m_lastAsk = now();
     if (!m_historyProvider || *m_historyProvider != kind) {
-        m_history = {};
+        startOver();
         m_historyProvider = kind;
     }
 
@@ -341,17 +341,23 @@ void Brain::cancel()
     if (!m_pending)
         return;
     ++m_runID;
-    m_history = {};
+    startOver();
     emitLog(QStringLiteral("DURDURULDU"));
     const Completion pending = m_pending;
     pending(Answer{{}, Failure::api(L("Durdurdum.", "Stopped."))});
+}
+
+void Brain::startOver()
+{
+    m_history = {};
+    ++m_conversation;
 }
 
 void Brain::reset()
 {
     if (m_pending)
         cancel();
-    m_history = {};
+    startOver();
 }
 
 void Brain::step(const QString& system, int round, const Completion& completion)
@@ -368,7 +374,7 @@ void Brain::fail(const Failure& failure, const Completion& completion)
     Failure shown = failure;
     shown.text = AIText::withoutKey(failure.text, key(keyAccount(m_settings, m_questionProvider)).value_or(QString()));
     emitLog(QStringLiteral("HATA: ") + shown.description());
-    m_history = {};
+    startOver();
     completion(Answer{{}, shown});
 }
 

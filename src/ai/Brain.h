@@ -145,6 +145,12 @@ public:
     std::function<void(const QString&)> onActivity;
 
     const QJsonArray& history() const { return m_history; }
+    // Which conversation the history holds: a new number whenever it starts
+    // anew (reset, stopped, failed, a long pause, another provider), so that
+    // what is known of one conversation is not taken for the next.
+    quint64 conversation() const { return m_conversation; }
+    // The addresses the provider's own web search gave in this conversation.
+    QStringList searchResults() const;
 
     // The tool's input schema; "required" is present even when empty.
     static QJsonObject schema(const Tool& tool);
@@ -179,6 +185,7 @@ private:
     void fail(const Failure& failure, const Completion& completion);
     void finish(const QString& answer, const Completion& completion);
     void dropOldImages();
+    void startOver();
     void emitLog(const QString& line) const;
     qint64 now() const;
     Timers& timers();
@@ -192,6 +199,7 @@ private:
     std::unique_ptr<Timers> m_ownTimers;
     QNetworkAccessManager* m_manager = nullptr;
     QJsonArray m_history;
+    quint64 m_conversation = 0;
     std::optional<Provider> m_historyProvider;
     Provider m_questionProvider = Provider::claude;
     qint64 m_lastAsk = std::numeric_limits<qint64>::min() / 2;

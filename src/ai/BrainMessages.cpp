@@ -178,3 +178,19 @@ void Brain::stepClaude(const QString& system, int round, const Completion& compl
         finish(cutShort ? withNote(text) : text, completion);
     });
 }
+
+QStringList Brain::searchResults() const
+{
+    QStringList addresses;
+    for (const QJsonValue& message : m_history)
+        for (const QJsonValue& block : objects(message.toObject().value(QLatin1String("content"))).value_or(QJsonArray())) {
+            if (block.toObject().value(QLatin1String("type")) != QLatin1String("web_search_tool_result"))
+                continue;
+            const QJsonValue results = block.toObject().value(QLatin1String("content"));
+            for (const QJsonValue& result : objects(results).value_or(QJsonArray()))
+                if (result.toObject().value(QLatin1String("type")) == QLatin1String("web_search_result")
+                    && result.toObject().value(QLatin1String("url")).isString())
+                    addresses << result.toObject().value(QLatin1String("url")).toString();
+        }
+    return addresses;
+}

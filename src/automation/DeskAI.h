@@ -14,7 +14,10 @@ struct DeskAI {
     // A chat request is running.
     std::function<bool()> busy;
     // Sends one message to the chat, as if the user had typed it.
-    std::function<void(const QString& message)> ask;
+    // `outside`: one line saying what of it came from outside the user (a
+    // downloaded file to read), or empty; while the conversation holds such
+    // text, what would outlive it is asked first.
+    std::function<void(const QString& message, const QString& outside)> ask;
     // Opens the hub on the chat page.
     std::function<void()> showChat;
     // Asks the background engine, its history cleared first, with the chat's

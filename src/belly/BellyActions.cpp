@@ -108,23 +108,29 @@ int applyFolderRules(const RulePlan& plan, Store& store)
     for (const PlannedMove& move : plan) {
         const QString name = QFileInfo(move.file).fileName();
         const bool existed = QFileInfo(move.folder).isDir();
-        if (!existed && !QDir().mkpath(move.folder))
-            continue;
-        const Result<QString> target = FreeName::moveTo(move.file, move.folder + '/' + name);
-        if (!target)
-            continue;
-        const Result<void> journalled = store.recordMove(QStringLiteral("tasi"), move.file, target.value(),
-                                                         existed ? std::nullopt : std::optional<QString>(move.folder));
-        if (!journalled) {
-            // A move nobody could undo is not made.
-            const Result<void> back = FileOps::moveNoReplace(target.value(), move.file);
-            if (back && !existed)
+        const std::optional<QString> created = existed ? std::nullopt : std::optional<QString>(move.folder);
+        // The journal holds the move's intent before the move, so that a
+        // kill in between leaves no move that putting back does not know.
+        // A name taken between the look and the move: the next free one.
+        for (int tries = 0; tries < 3; ++tries) {
+            const QString target = FreeName::find(move.folder + '/' + name);
+            const Result<Move> intent = store.beginMove(QStringLiteral("tasi"), move.file, target, created);
+            if (!intent) {
+                store.log("tasinmadi, kaydi yazilamadi: " + name + " -> " + intent.error());
+                break;
+            }
+            const bool ready = existed || QDir().mkpath(move.folder);
+            const Result<void> done = ready ? FileOps::moveNoReplace(move.file, target) : Result<void>(Failure{});
+            store.endMove(intent.value(), done.ok());
+            if (done) {
+                ++moved;
+                break;
+            }
+            if (!existed)
                 ::rmdir(QFile::encodeName(move.folder).constData()); // only when left empty
-            store.log(back ? "tasinmadi, kaydi yazilamadi: " + name + " -> " + journalled.error()
-                           : "kaydi yazilamayan tasima geri alinamadi: " + target.value() + " -> " + back.error());
-            continue;
+            if (!ready || !FileOps::exists(move.file) || !FileOps::exists(target))
+                break;
         }
-        ++moved;
     }
     return moved;
 }

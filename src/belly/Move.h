@@ -19,6 +19,9 @@ struct Move {
     std::optional<int> deskY;
     // A folder the program made for this move; undo may remove it when empty.
     std::optional<QString> createdDir;
+    // The intent of a move not yet known to be done: written before the
+    // move, cleared after it (Store::beginMove).
+    bool pending = false;
 
     // One JSON object, fields in the order the files keep them, absent
     // optionals left out.

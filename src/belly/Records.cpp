@@ -150,6 +150,8 @@ void Move::appendJson(QByteArray& out) const
         o.append({"deskY", *deskY});
     if (createdDir)
         o.append({"createdDir", *createdDir});
+    if (pending)
+        o.append({"pending", true});
     BellyJson::appendObject(out, o);
 }
 
@@ -179,6 +181,8 @@ std::optional<Move> Move::fromJson(const QJsonValue& value)
         if (!m.createdDir)
             return std::nullopt;
     }
+    // Read as pending unless plainly false: an intent is never taken for a done move.
+    m.pending = o.contains("pending") && o.value("pending") != QJsonValue(false);
     return m;
 }
 

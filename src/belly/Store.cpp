@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <unistd.h>
+
 
 namespace {
 
@@ -185,12 +187,29 @@ void Store::loadMoves()
             setAside(movesTsvURL());
         return;
     }
-    for (const Move& m : *moves) {
+    bool settled = false;
+    for (Move m : *moves) {
+        // The program stopped between a move's intent and its end: what is
+        // on disk tells whether the move was made.
+        if (m.pending) {
+            settled = true;
+            m.pending = false;
+            if (!exists(m.to) && exists(m.from)) {
+                // Only a folder the program made for the move, and only empty.
+                if (m.createdDir && isInside(m.to, *m.createdDir))
+                    ::rmdir(QFile::encodeName(*m.createdDir).constData());
+                log("yapilmamis tasima kaydi birakildi " + m.kind + ": " + m.from + " -> " + m.to);
+                continue;
+            }
+            log("yarim kalan tasima kaydi tamamlandi " + m.kind + ": " + m.from + " -> " + m.to);
+        }
         // A target whose folder is missing may sit on a volume that is not
         // mounted now: keep it for when it is back.
         if (exists(m.to) || !exists(QFileInfo(m.to).absolutePath()))
             m_moves << m;
     }
+    if (settled)
+        saveMoves();
 }
 
 void Store::loadHistory()
@@ -273,21 +292,24 @@ void Store::record(const QString& kind, const QList<EatenFile>& records)
     writeAtomic(historyURL(), BellyJson::array(m_history));
 }
 
-Result<void> Store::recordMove(const QString& kind, const QString& from, const QString& to,
-                               const std::optional<QString>& createdDir)
+namespace {
+
+Move newMove(const QString& kind, const QString& from, const QString& to, const std::optional<QString>& createdDir)
 {
     Move m;
     m.date = BellyTime::now();
     m.kind = kind;
-    m.from = standardize(from);
-    m.to = standardize(to);
+    m.from = Store::standardize(from);
+    m.to = Store::standardize(to);
     if (createdDir)
-        m.createdDir = standardize(*createdDir);
-    const Positions found = cachedPositions({m.from});
-    if (found.contains(m.from)) {
-        m.deskX = found.value(m.from).first;
-        m.deskY = found.value(m.from).second;
-    }
+        m.createdDir = Store::standardize(*createdDir);
+    return m;
+}
+
+} // namespace
+
+Result<void> Store::journalMove(const Move& m)
+{
     {
         QMutexLocker lock(&m_movesLock);
         m_moves << m;
@@ -301,19 +323,71 @@ Result<void> Store::recordMove(const QString& kind, const QString& from, const Q
     if (!written) {
         {
             QMutexLocker lock(&m_movesLock);
-            for (qsizetype i = m_moves.size() - 1; i >= 0; --i) {
-                const Move& k = m_moves[i];
-                if (k.date == m.date && k.kind == m.kind && k.from == m.from && k.to == m.to) {
-                    m_moves.removeAt(i);
-                    break;
-                }
-            }
+            const qsizetype at = m_moves.lastIndexOf(m);
+            if (at >= 0)
+                m_moves.removeAt(at);
         }
-        log("TASIMA KAYDI YAZILAMADI " + kind + ": " + m.from + " -> " + m.to + " (" + written.error() + ")");
+        log("TASIMA KAYDI YAZILAMADI " + m.kind + ": " + m.from + " -> " + m.to + " (" + written.error() + ")");
         return written;
     }
-    log("TASIMA KAYDI " + kind + ": " + m.from + " -> " + m.to);
     return {};
+}
+
+Result<void> Store::recordMove(const QString& kind, const QString& from, const QString& to,
+                               const std::optional<QString>& createdDir)
+{
+    Move m = newMove(kind, from, to, createdDir);
+    const Positions found = cachedPositions({m.from});
+    if (found.contains(m.from)) {
+        m.deskX = found.value(m.from).first;
+        m.deskY = found.value(m.from).second;
+    }
+    const Result<void> written = journalMove(m);
+    if (written)
+        log("TASIMA KAYDI " + kind + ": " + m.from + " -> " + m.to);
+    return written;
+}
+
+Result<Move> Store::beginMove(const QString& kind, const QString& from, const QString& to,
+                              const std::optional<QString>& createdDir)
+{
+    Move m = newMove(kind, from, to, createdDir);
+    const Positions found = cachedPositions({m.from});
+    if (found.contains(m.from)) {
+        m.deskX = found.value(m.from).first;
+        m.deskY = found.value(m.from).second;
+    }
+    m.pending = true;
+    const Result<void> written = journalMove(m);
+    if (!written)
+        return Failure{written.error()};
+    return m;
+}
+
+void Store::endMove(const Move& intent, bool moved)
+{
+    {
+        QMutexLocker lock(&m_movesLock);
+        const qsizetype at = m_moves.lastIndexOf(intent);
+        if (at < 0)
+            return;
+        if (moved)
+            m_moves[at].pending = false;
+        else
+            m_moves.removeAt(at);
+    }
+    // Should this write fail, the next start still finds the intent and
+    // settles it by what is on disk.
+    Result<void> written;
+    if (!m_journal || m_journal->isCurrent())
+        written = writeMovesNow();
+    else
+        m_journal->sync([&] { written = writeMovesNow(); });
+    const QString line = intent.kind + ": " + intent.from + " -> " + intent.to;
+    if (!written)
+        log("TASIMA KAYDI TAMAMLANAMADI " + line + " (" + written.error() + ")");
+    else
+        log((moved ? "TASIMA KAYDI " : "TASIMA YAPILMADI ") + line);
 }
 
 void Store::saveMoves()

@@ -81,6 +81,15 @@ public:
     // move is not journalled and the caller must undo it.
     Result<void> recordMove(const QString& kind, const QString& from, const QString& to,
                             const std::optional<QString>& createdDir = std::nullopt);
+    // The same record written as an intent before the move is made, so that
+    // a process killed between the move and its record leaves nothing
+    // unknown: the next start keeps the record when the item reached `to`
+    // and drops it when the item is still at `from`. Gives the intent for
+    // `endMove`; on a failure nothing may be moved.
+    Result<Move> beginMove(const QString& kind, const QString& from, const QString& to,
+                           const std::optional<QString>& createdDir = std::nullopt);
+    // Completes the intent once the item is at its `to` (`moved`), or drops it.
+    void endMove(const Move& intent, bool moved);
     void saveMoves();
     void log(const QString& message) const;
     // One "HH:mm:ss  message" line appended to `file` in a single write; the
@@ -185,6 +194,9 @@ private:
     void publish(std::function<void()> fn);
     void requestSave();
     Result<void> writeMovesNow();
+    // Adds `m` to the journal and returns once it is on disk; on a failure
+    // it is taken out again.
+    Result<void> journalMove(const Move& m);
     void addFile(const EatenFile& file);
     void removeHandled(const QSet<QString>& ids);
     void reportStuck(const QList<EatenFile>& records, const QHash<QString, QString>& failed);

@@ -179,12 +179,31 @@ bool Store::isHidden(const QString& path)
 
 // ---- eating ----
 
+namespace {
+
+// QDir::tempPath() resolves every link on the way to $TMPDIR, a readlink per
+// folder: asked once per item of an eat, it was most of the item's system
+// calls. It changes only with the variable.
+QString temporaryFolder()
+{
+    thread_local QByteArray variable;
+    thread_local QString folder;
+    const QByteArray now = qgetenv("TMPDIR");
+    if (folder.isEmpty() || now != variable) {
+        variable = now;
+        folder = Store::standardize(QDir::tempPath());
+    }
+    return folder;
+}
+
+} // namespace
+
 bool Store::isTemporary(const QString& path)
 {
     const QString p = standardize(path);
     // The user's own folders are never temporary, even where the home itself
     // lies below the temporary folder (throw-away homes in tests and CI).
-    const bool inTemp = isInside(p, standardize(QDir::tempPath())) && !isInside(p, standardize(QDir::homePath()));
+    const bool inTemp = isInside(p, temporaryFolder()) && !isInside(p, standardize(QDir::homePath()));
     return inTemp || p.startsWith(QLatin1String("/private/var/folders/"))
            || p.startsWith(QLatin1String("/var/folders/")) || p.contains(QLatin1String("/TemporaryItems/"))
            || p.contains(QLatin1String("/NSIRD_"));

@@ -205,6 +205,11 @@ QList<Store::Triple> Store::undoMoves(RestoreReport& report)
     QList<Triple> triples;
     for (qsizetype i = snapshot.size() - 1; i >= 0; --i) {
         const Move& m = snapshot[i];
+        // A move still under way is the mover's to complete.
+        if (m.pending) {
+            keep[i] = true;
+            continue;
+        }
         // Only the program writes the journal, but it names places in the
         // user's folders: nothing goes back into a hidden folder such as
         // ~/.config/autostart, or out of one.

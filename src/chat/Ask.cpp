@@ -13,6 +13,7 @@
 #include "main/LaunchDefaults.h"
 #include "platform/Defaults.h"
 #include "platform/MainThread.h"
+#include "platform/Paths.h"
 
 #include <QStringList>
 #include <QTimer>
@@ -36,7 +37,7 @@ Ask::Ask(Chat& chat, Brain& brain, Defaults& settings, Sources sources, Effects 
 {
 }
 
-void Ask::ask(const QString& text)
+void Ask::ask(const QString& text, const QString& outside)
 {
     if (m_chat.busy())
         return;
@@ -50,9 +51,6 @@ void Ask::ask(const QString& text)
         m_effects.stopSpeech();
     if (m_effects.wake)
         m_effects.wake();
-    const AttachmentPayload payload =
-        files.isEmpty() || !m_sources.attachments ? AttachmentPayload() : m_sources.attachments(files);
-
     if (UsageStats* usage = m_tally.usage) {
         usage->count(QStringLiteral("mesaj"));
         usage->first(QStringLiteral("ilk_mesaj"));
@@ -62,7 +60,40 @@ void Ask::ask(const QString& text)
     }
     if (m_tally.companion)
         m_tally.companion->chatted();
+    if (files.isEmpty() || !m_sources.attachments) {
+        send(text, outside, files, AttachmentPayload());
+        return;
+    }
+    // A big or slow file must not hold the program: the files are read on
+    // workers while the chat shows it is reading.
+    m_chat.setStatus(L("Ekleri okuyorum...", "Reading the attachments..."));
+    m_chat.setSteps({L("Ekleri okuyorum", "Reading the attachments")});
+    m_readingNow = true;
+    const quint64 reading = ++m_reading;
+    m_sources.attachments(files, guarded(this, [this, reading, text, outside, files](const AttachmentPayload& payload) {
+                              if (reading != m_reading)
+                                  return;
+                              m_readingNow = false;
+                              send(text, outside, files, payload);
+                          }));
+}
 
+void Ask::stop()
+{
+    if (!m_readingNow) {
+        m_brain.cancel();
+        return;
+    }
+    m_readingNow = false;
+    ++m_reading;
+    answered(Brain::Answer{{}, Brain::Failure::api(L("Durdurdum.", "Stopped."))}, false);
+}
+
+void Ask::send(const QString& text, const QString& outside, const QList<QUrl>& files, const AttachmentPayload& payload)
+{
+    // The files left unread are named where the progress shows.
+    m_chat.setSteps(payload.unread);
+    m_chat.setStatus(payload.unread.isEmpty() ? QString() : payload.unread.last());
     m_outputMade = false;
     m_lastRequest = fold(text);
     const bool followUp = m_slideFollowUp;
@@ -79,6 +110,20 @@ void Ask::ask(const QString& text)
     const QString system = m_sources.systemPrompt ? m_sources.systemPrompt() : QString();
     m_brain.ask(turn, system, payload.images,
                 guarded(this, [this, presentation](const Brain::Answer& answer) { answered(answer, presentation); }));
+    // Marked once the engine has taken the question: a conversation it
+    // starts anew there must not lose the mark.
+    if (m_sources.outside) {
+        QStringList names;
+        for (const QUrl& file : files)
+            names << Paths::lastComponent(file.toLocalFile());
+        if (!names.isEmpty())
+            m_sources.outside(L("eklenen dosyalar: ", "attached files: ") + names.join(", "));
+        if (!outside.isEmpty())
+            m_sources.outside(outside);
+    }
+    // Only the user's own words: a hand-over's text carries outside names.
+    if (outside.isEmpty())
+        emit asked(text);
 }
 
 void Ask::toolRan(const QString& tool)

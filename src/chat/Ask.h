@@ -30,7 +30,12 @@ public:
     struct Sources {
         std::function<QString()> liveStatus;
         std::function<QString()> systemPrompt;
-        std::function<AttachmentPayload(const QList<QUrl>&)> attachments;
+        // Reads the attached files off the main thread; `done` runs once,
+        // on the main thread.
+        std::function<void(const QList<QUrl>&, std::function<void(const AttachmentPayload&)> done)> attachments;
+        // The engine's conversation now holds text from outside the user:
+        // one line saying what (OutsideContent).
+        std::function<void(const QString& what)> outside;
         // Writes and opens a report page; its result text begins with
         // "Rapor tarayıcıda" when the page was opened.
         std::function<QString(const QString& title, const QString& body)> openReport;
@@ -75,8 +80,12 @@ public:
 
     Ask(Chat& chat, Brain& brain, Defaults& settings, Sources sources, Effects effects, QObject* parent = nullptr);
 
-    // Sends one request; nothing at all while the chat is busy.
-    void ask(const QString& text);
+    // Sends one request; nothing at all while the chat is busy. `outside`:
+    // one line saying what of the request came from outside the user (a
+    // downloaded file's name for the AI to read), or empty.
+    void ask(const QString& text, const QString& outside = {});
+    // Stops the request: the reading of its attachments, or the engine.
+    void stop();
     // The engine is about to run `tool`: the progress line, the output flag.
     void toolRan(const QString& tool);
 
@@ -88,6 +97,13 @@ public:
     bool replyByVoice = false;
     // Runs once after the next answer (the tour, a demo).
     std::function<void()> onAnswer;
+
+signals:
+    // The words of a request, once it went to the engine (its conversation
+    // is the engine's current one).
+    void asked(const QString& words);
+
+public:
 
     // ---- the rules, for the tests -----------------------------------------
 
@@ -107,6 +123,7 @@ public:
     static constexpr const char* billingHost = "console.anthropic.com";
 
 private:
+    void send(const QString& text, const QString& outside, const QList<QUrl>& files, const AttachmentPayload& payload);
     void answered(const Brain::Answer& answer, bool presentation);
     void succeeded(QString text, bool presentation);
 
@@ -119,4 +136,8 @@ private:
     QString m_lastRequest;
     bool m_outputMade = false;
     bool m_slideFollowUp = false;
+    // The attachments' reading under way, if any; a stop makes its result
+    // come to nothing.
+    quint64 m_reading = 0;
+    bool m_readingNow = false;
 };

@@ -1,25 +1,23 @@
 #include "ImageConversion.h"
 
+#include "PicturePdf.h"
 #include "Workspace.h"
 
 #include "base/Lang.h"
 #include "privacy/ImageLoader.h"
 
+#include <QFile>
 #include <QImageWriter>
-#include <QPainter>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPdfWriter>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <libheif/heif.h>
-// Nothing here uses qpdf's old PointerHolder: keep its headers quiet.
-#define POINTERHOLDER_TRANSITION 0
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFWriter.hh>
 
 #include <algorithm>
 #include <memory>
+#include <numeric>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -55,37 +53,6 @@ bool writeHeic(const QImage& source, const QString& path, int quality)
     if (heif_context_encode_image(ctx.get(), heifImage.get(), encoder.get(), nullptr, nullptr).code != heif_error_Ok)
         return false;
     return heif_context_write_to_file(ctx.get(), QFile::encodeName(path).constData()).code == heif_error_Ok;
-}
-
-QPageLayout pageLayout(bool landscape)
-{
-    const QPageSize a4(QSizeF(ImageConversion::kA4Width, ImageConversion::kA4Height), QPageSize::Point, QString(),
-                       QPageSize::ExactMatch);
-    return QPageLayout(a4, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
-}
-
-// Qt writes media boxes in whole points (842 × 595); A4 is 841.89 × 595.28.
-// Copies `from` to `to` with every page's box set to the exact size.
-bool exactA4(const QString& from, const QString& to)
-{
-    try {
-        QPDF pdf;
-        pdf.setSuppressWarnings(true);
-        pdf.processFile(QFile::encodeName(from).constData());
-        for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
-            QPDFObjectHandle object = page.getObjectHandle();
-            const QPDFObjectHandle::Rectangle box = object.getKey("/MediaBox").getArrayAsRectangle();
-            const bool landscape = box.urx - box.llx > box.ury - box.lly;
-            const double w = landscape ? ImageConversion::kA4Height : ImageConversion::kA4Width;
-            const double h = landscape ? ImageConversion::kA4Width : ImageConversion::kA4Height;
-            object.replaceKey("/MediaBox", QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(0, 0, w, h)));
-        }
-        QPDFWriter writer(pdf, QFile::encodeName(to).constData());
-        writer.write();
-        return true;
-    } catch (...) {
-        return false;
-    }
 }
 
 } // namespace
@@ -132,52 +99,29 @@ Result<QString> ImageConversion::imagesToPDF(const QStringList& paths)
     Workspace work;
     if (!work.isValid())
         return Failure{L("PDF oluşturulamadı.", "Couldn't make the PDF.")};
+    // A JPEG costs only a look at its header; a picture that has to be
+    // decoded holds some 80 MB while it is encoded again: two at a time.
+    QThreadPool pool;
+    pool.setMaxThreadCount(2);
+    QList<int> order(paths.size());
+    std::iota(order.begin(), order.end(), 0);
+    const auto prepared = QtConcurrent::blockingMapped<std::vector<std::optional<PicturePdf::Picture>>>(
+        &pool, order, [&paths, &work](int i) {
+            return PicturePdf::prepare(paths.at(i), work.path(QStringLiteral("picture-%1").arg(i)));
+        });
+    std::vector<PicturePdf::Picture> pictures;
+    for (const std::optional<PicturePdf::Picture>& picture : prepared)
+        if (picture)
+            pictures.push_back(*picture); // one unreadable picture only loses its page
+    if (pictures.empty())
+        return Failure{openFailure()};
     const QString file = work.path("out.pdf");
-    int pages = 0;
-    {
-        QPdfWriter writer(file);
-        writer.setCreator("Nomlet");
-        writer.setResolution(72); // painter units are points
-        QPainter painter;
-        for (const QString& path : paths) {
-            const QImage image = load(path);
-            if (image.isNull())
-                continue; // one unreadable picture only loses its page
-            const double w = image.width();
-            const double h = image.height();
-            const bool landscape = w > kLandscapeRatio * h;
-            writer.setPageLayout(pageLayout(landscape));
-            if (pages == 0) {
-                if (!painter.begin(&writer))
-                    return Failure{L("PDF oluşturulamadı.", "Couldn't make the PDF.")};
-            } else {
-                writer.newPage();
-            }
-            ++pages;
-            const double pageW = landscape ? kA4Height : kA4Width;
-            const double pageH = landscape ? kA4Width : kA4Height;
-            painter.fillRect(QRectF(0, 0, pageW, pageH), Qt::white);
-            const double scale = std::min({(pageW - kPageMargin) / w, (pageH - kPageMargin) / h, 1.0});
-            const QSizeF drawn(w * scale, h * scale);
-            const QRectF rect(QPointF((pageW - drawn.width()) * 0.5, (pageH - drawn.height()) * 0.5), drawn);
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawImage(rect, image);
-            painter.setPen(QPen(QColor(0, 0, 0, qRound(0.12 * 255)), 0.6));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRect(rect.adjusted(-0.3, -0.3, 0.3, 0.3));
-        }
-        if (pages == 0)
-            return Failure{openFailure()};
-        if (!painter.end())
-            return Failure{L("PDF oluşturulamadı.", "Couldn't make the PDF.")};
-    }
-    const QString exact = work.path("a4.pdf");
-    if (!exactA4(file, exact))
+    if (!PicturePdf::write(pictures, file))
         return Failure{L("PDF oluşturulamadı.", "Couldn't make the PDF.")};
     const QString& first = paths.first();
     const qsizetype more = paths.size() - 1;
     const QString suffix = more > 0 ? L(" ve \\(n) görsel", " and \\(n) more", {QString::number(more)}) : QString();
-    return Workspace::publish(exact, Workspace::folder(first), Workspace::stem(first) + suffix, "pdf");
+    return Workspace::publish(file, Workspace::folder(first), Workspace::stem(first) + suffix, "pdf");
 }
 
 Result<QString> ImageConversion::convert(const QString& path, const QString& key)

@@ -19,6 +19,10 @@ public:
     static constexpr int kShrinkQuality = 72;
     static constexpr int kQuality = 90;
 
+    // One A4 page per picture, in order, turned to landscape for a picture
+    // wider than kLandscapeRatio times its height; the picture centred at
+    // one point per pixel at most, inside kPageMargin, with a faint frame.
+    // A JPEG keeps its own bytes (PicturePdf).
     static Result<QString> imagesToPDF(const QStringList& paths);
     // `key`: "pdf", "jpg", "png", "heic", "tiff".
     static Result<QString> convert(const QString& path, const QString& key);

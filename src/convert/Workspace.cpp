@@ -2,14 +2,12 @@
 
 #include "base/Lang.h"
 #include "platform/FreeName.h"
+#include "platform/UserScope.h"
 #include "privacy/Safety.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QHash>
-#include <QMutex>
 #include <QProcessEnvironment>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <atomic>
@@ -89,41 +87,16 @@ ProcessRunner::Result Workspace::run(ProcessRunner::Options options, const QStri
 
 QString Workspace::scopeTool()
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("systemd-run"));
-    if (runtime.isEmpty() || tool.isEmpty() || !QFileInfo::exists(runtime + "/systemd/private"))
-        return {};
-    // Asked once per user manager and tool: a manager that cannot make
-    // scopes (no delegation, a refusal) leaves the watch alone to bound.
-    static QMutex lock;
-    static QHash<QString, bool> works;
-    const QString key = runtime + '\n' + tool;
-    QMutexLocker locked(&lock);
-    if (!works.contains(key)) {
-        ProcessRunner::Options probe;
-        probe.program = tool;
-        probe.arguments = {"--user", "--scope", "--quiet", "--collect", "-p", "MemoryMax=64M", "--", "true"};
-        probe.timeoutMs = 5000;
-        works.insert(key, ProcessRunner::run(probe).ok());
-    }
-    return works.value(key) ? tool : QString();
+    return UserScope::tool();
 }
 
 ProcessRunner::Options Workspace::inScope(ProcessRunner::Options options)
 {
-    const QString tool = scopeTool();
-    if (tool.isEmpty() || options.maxResident <= 0)
+    if (options.maxResident <= 0)
         return options;
-    // The scope's program is the one the runner started (systemd-run execs
-    // it): same process, same group and session, so time-outs, the watch
-    // and the death of Nomlet reach it as before; the kernel bounds the
-    // memory of all of it, whatever leaves the session.
+    // The kernel bounds the memory of all of it, whatever leaves the session.
     const QString bound = QString::number(options.maxResident);
-    options.arguments = QStringList{"--user", "--scope", "--quiet", "--collect", "-p", "MemoryMax=" + bound,
-                                    "-p", "MemorySwapMax=0", "--", options.program}
-                        + options.arguments;
-    options.program = tool;
-    return options;
+    return UserScope::wrap(options, {"MemoryMax=" + bound, "MemorySwapMax=0"});
 }
 
 qint64 Workspace::maxResident()

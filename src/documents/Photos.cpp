@@ -291,6 +291,11 @@ QString embed(const QString& html, const Found& photos, const DataAddress& data)
     const QRegularExpression& expression = elementExpression();
     if (!expression.isValid())
         return html;
+    QStringList files;
+    for (const QRegularExpressionMatch& match : expression.globalMatch(html))
+        if (const auto photo = photos.constFind(clean(match.captured(1))); photo != photos.constEnd())
+            files << photo->file;
+    const DataAddress ready = Slides::prefetched(files, data);
     QString output;
     qsizetype position = 0;
     for (const QRegularExpressionMatch& match : expression.globalMatch(html)) {
@@ -298,7 +303,7 @@ QString embed(const QString& html, const Found& photos, const DataAddress& data)
         const QString phrase = match.captured(1);
         const auto photo = photos.constFind(clean(phrase));
         if (photo != photos.constEnd()) {
-            if (const std::optional<QString> address = data ? data(photo->file) : std::nullopt) {
+            if (const std::optional<QString> address = ready ? ready(photo->file) : std::nullopt) {
                 output += QStringLiteral("<figure class=\"nomlet-foto\"><img src=\"") + Slides::xml(*address)
                           + QStringLiteral("\" alt=\"") + Slides::xml(phrase) + QStringLiteral("\"><figcaption>")
                           + Slides::xml(photo->credit) + QStringLiteral("</figcaption></figure>");

@@ -3,12 +3,15 @@
 #include "base/Blanks.h"
 #include "base/Graphemes.h"
 #include "base/Lang.h"
+#include "documents/Slides.h"
 #include "platform/FreeName.h"
 #include "platform/Opener.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 #include <QTemporaryFile>
 #include <QUrl>
 
@@ -54,6 +57,24 @@ const QString kDemoScroll = QStringLiteral(
 const QString kHead = QStringLiteral(
     "<meta charset=\"utf-8\"><meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">");
 
+// The frame's own policy, which stands even where a browser does not pass
+// the outer page's on to it. Only the height script runs there: no content
+// policy reaches WebRTC or a script's other ways out, so none of the body's
+// scripts, handlers or javascript: links may run at all. Name lookups ahead
+// of time are off too.
+QString innerGuard()
+{
+    static const QString guard = [] {
+        const QByteArray hash = QCryptographicHash::hash(kHeightScript.toUtf8(), QCryptographicHash::Sha256);
+        QString policy = QString::fromLatin1(ReportPages::policy);
+        policy.replace(QLatin1String("script-src 'unsafe-inline'"),
+                       QStringLiteral("script-src 'sha256-") + QString::fromLatin1(hash.toBase64()) + u'\'');
+        return QStringLiteral("<meta http-equiv=\"Content-Security-Policy\" content=\"") + policy
+               + QStringLiteral("\"><meta http-equiv=\"x-dns-prefetch-control\" content=\"off\">");
+    }();
+    return guard;
+}
+
 QString ltOnly(const QString& text)
 {
     return QString(text).replace(u'<', QLatin1String("&lt;"));
@@ -79,7 +100,7 @@ QString ReportPages::build(const QString& title, const QString& body, const QStr
 {
     const QString lang = QStringLiteral("<html lang=\"") + QString(langCode).replace(u'"', QLatin1String("&quot;"))
                          + QStringLiteral("\">");
-    QString inner = QStringLiteral("<!doctype html>") + lang + QStringLiteral("<head>") + kHead
+    QString inner = QStringLiteral("<!doctype html>") + lang + QStringLiteral("<head>") + innerGuard() + kHead
                     + QStringLiteral("<style>") + kInnerStyle + QStringLiteral("</style></head><body><main><h1>")
                     + ltOnly(title) + QStringLiteral("</h1><div class=\"meta\">") + metaLine
                     + QStringLiteral("</div>") + body + QStringLiteral("</main><script>") + kHeightScript
@@ -88,7 +109,7 @@ QString ReportPages::build(const QString& title, const QString& body, const QStr
 
     QString page = QStringLiteral("<!doctype html>") + lang + QStringLiteral("<head>") + kHead
                    + QStringLiteral("<meta http-equiv=\"Content-Security-Policy\" content=\"") + policy
-                   + QStringLiteral("\"><title>") + ltOnly(title)
+                   + QStringLiteral("\"><meta http-equiv=\"x-dns-prefetch-control\" content=\"off\"><title>") + ltOnly(title)
                    + QStringLiteral("</title><style>:root{--bg:#faf8ff}@media (prefers-color-scheme: dark){:root{"
                                     "--bg:#17122a}}html,body{margin:0;background:var(--bg)}"
                                     "iframe{display:block;width:100%;height:100vh;border:0}</style></head><body>"
@@ -179,14 +200,28 @@ QString ReportPages::inlineLocalImages(const QString& html, const QList<Candidat
     const QString mark = QString::fromUtf8(placeholder);
     if (!html.contains(mark) || !data)
         return html;
-    QString out = html;
+    // The pictures that may be used, the first of each name made side by side.
+    QList<const Candidate*> usable;
+    QStringList firsts;
+    QSet<QString> names;
     for (const Candidate& candidate : candidates) {
-        const QString wanted = mark + candidate.name;
-        if (candidate.name.isEmpty() || !out.contains(wanted))
+        if (candidate.name.isEmpty() || !html.contains(mark + candidate.name))
             continue;
         if (blockReason && blockReason(candidate.file))
             continue;
-        if (const std::optional<QString> address = data(candidate.file))
+        usable.append(&candidate);
+        if (!names.contains(candidate.name)) {
+            names.insert(candidate.name);
+            firsts << candidate.file;
+        }
+    }
+    const DataAddress ready = Slides::prefetched(firsts, data);
+    QString out = html;
+    for (const Candidate* candidate : usable) {
+        const QString wanted = mark + candidate->name;
+        if (!out.contains(wanted))
+            continue;
+        if (const std::optional<QString> address = ready(candidate->file))
             out.replace(wanted, *address);
     }
     return out;

@@ -11,9 +11,11 @@ class Opener;
 
 // Report pages: a title and an HTML body as one self-contained page in the
 // reports folder ("Raporlar"), opened in the browser. The body lives in a
-// sandboxed frame (scripts only) of an outer page whose content security
-// policy forbids every network access; pictures come only as data:
-// addresses. Main thread.
+// sandboxed frame of an outer page whose content security policy forbids
+// every network access; in the frame only the page's own height script
+// runs, never one of the body's (a script could still reach out through
+// WebRTC, which no policy closes). Pictures come only as data: addresses.
+// Main thread.
 class ReportPages {
 public:
     static constexpr const char* folderName = "Raporlar";

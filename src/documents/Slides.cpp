@@ -10,9 +10,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QImageReader>
+#include <QHash>
 #include <QImageWriter>
+#include <QThread>
+#include <QThreadPool>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentMap>
 
 
 #include <algorithm>
@@ -67,34 +70,12 @@ QString Slides::langTag()
 
 std::optional<Slides::Jpeg> Slides::jpeg(const QString& imagePath, int longest)
 {
-    // The reader's allocation limit (Qt's process-wide default) keeps a
-    // crafted header from making us allocate gigabytes.
-    QImageReader reader(imagePath);
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
+    // Decoded at about the size it is shown: a full-size decode of a photo
+    // was nearly all of a deck's time.
+    const QImage image = ImageLoader::fromFile(imagePath, std::max(longest, 0));
     if (image.isNull() || image.width() <= 0 || image.height() <= 0)
         return std::nullopt;
-
-    const qint64 w = image.width();
-    const qint64 h = image.height();
-    const qint64 longer = std::max(w, h);
-    qint64 tw = w;
-    qint64 th = h;
-    if (longer > longest) {
-        // Integer arithmetic: truncating w * longest / longer in floating point
-        // can land one pixel short of `longest` on the longer side.
-        const qint64 limit = std::max(longest, 0);
-        tw = w * limit / longer;
-        th = h * limit / longer;
-    }
-    tw = std::max<qint64>(tw, 1);
-    th = std::max<qint64>(th, 1);
-
-    const QImage scaled =
-        (tw == w && th == h) ? image : image.scaled(int(tw), int(th), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    if (scaled.isNull())
-        return std::nullopt;
-    const QImage canvas = ImageLoader::onWhite(scaled);
+    const QImage canvas = image.hasAlphaChannel() ? ImageLoader::onWhite(image) : image;
     if (canvas.isNull())
         return std::nullopt;
 
@@ -106,7 +87,32 @@ std::optional<Slides::Jpeg> Slides::jpeg(const QString& imagePath, int longest)
     writer.setQuality(85);
     if (!writer.write(canvas) || data.isEmpty())
         return std::nullopt;
-    return Jpeg{data, double(tw), double(th)};
+    return Jpeg{data, double(canvas.width()), double(canvas.height())};
+}
+
+Slides::PictureData Slides::prefetched(const QStringList& files, const PictureData& data)
+{
+    if (!data)
+        return {};
+    QStringList distinct;
+    for (const QString& file : files)
+        if (!file.isEmpty() && !distinct.contains(file))
+            distinct << file;
+    if (distinct.isEmpty())
+        return data;
+    // Four at a time, as for a deck: each decode holds its picture at the
+    // size shown and its encoded copy.
+    QThreadPool pool;
+    pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, 4));
+    const QList<std::optional<QString>> made = QtConcurrent::blockingMapped<QList<std::optional<QString>>>(
+        &pool, distinct, [&data](const QString& file) { return data(file); });
+    QHash<QString, std::optional<QString>> known;
+    for (qsizetype i = 0; i < distinct.size(); ++i)
+        known.insert(distinct.at(i), made.at(i));
+    return [known, data](const QString& file) -> std::optional<QString> {
+        const auto found = known.constFind(file);
+        return found != known.constEnd() ? *found : data(file);
+    };
 }
 
 QString Slides::tint(const QString& hex6, double fraction)

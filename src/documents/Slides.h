@@ -4,7 +4,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class Opener;
@@ -46,6 +48,15 @@ struct Jpeg {
 // longer side is at most `longest` pixels, drawn on opaque white and encoded
 // as JPEG of quality 85. Nothing when the file gives no picture.
 std::optional<Jpeg> jpeg(const QString& imagePath, int longest = 1600);
+
+// A picture file → "data:<mime>;base64,…", or nothing.
+using PictureData = std::function<std::optional<QString>(const QString& file)>;
+
+// `data` with its answers for `files` made before it returns, several at a
+// time (decoding pictures is most of what a page with photos costs);
+// other files are asked of `data` when they come. `data` must bear being
+// called from several threads at once. Empty when `data` is.
+PictureData prefetched(const QStringList& files, const PictureData& data);
 
 // `hex6` ("RRGGBB", no "#") moved towards white by `fraction` (0 keeps it,
 // 1 gives FFFFFF), upper case. Anything else comes back unchanged.

@@ -298,8 +298,12 @@ QString section(const Slides::Slide& slide, int index, const Slides::ImageData& 
 } // namespace
 
 QString Slides::html(const QString& title, const QString& subtitle, const QList<Slide>& slides, const Theme& theme,
-                     const QString& coverImage, const QString& coverCredit, const ImageData& imageData)
+                     const QString& coverImage, const QString& coverCredit, const ImageData& pictures)
 {
+    QStringList files{coverImage};
+    for (const Slide& slide : slides)
+        files << slide.image;
+    const ImageData imageData = prefetched(files, pictures);
     QString page = "<!doctype html>\n<html lang=\"" + Lang::code() + "\">";
     page += "<head><meta charset=\"utf-8\"><meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
             "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; img-src data:; "

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,6 +14,9 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <optional>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace FileOps {
@@ -70,14 +74,56 @@ ssize_t readFull(int fd, char* buf, size_t size)
     return ssize_t(got);
 }
 
+// A folder is opened following links: a caller may name it through a held
+// handle (/proc/self/fd/N), and syncing a folder changes nothing in it.
 bool fsyncPath(const QByteArray& path, int flags)
 {
-    const int fd = ::open(path.constData(), flags | O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int fd = ::open(path.constData(), flags | O_RDONLY | O_CLOEXEC | ((flags & O_DIRECTORY) ? 0 : O_NOFOLLOW));
     if (fd < 0)
         return false;
     const bool ok = ::fsync(fd) == 0;
     ::close(fd);
     return ok;
+}
+
+// The files the processes this user may look at hold open for writing, by
+// device and inode, read from /proc/*/fdinfo.
+std::set<std::pair<dev_t, ino_t>> filesOpenForWriting()
+{
+    std::set<std::pair<dev_t, ino_t>> found;
+    DIR* proc = ::opendir("/proc");
+    if (!proc)
+        return found;
+    while (const dirent* process = ::readdir(proc)) {
+        if (process->d_name[0] < '1' || process->d_name[0] > '9')
+            continue;
+        const QByteArray base = QByteArray("/proc/") + process->d_name;
+        DIR* fds = ::opendir((base + "/fd").constData());
+        if (!fds)
+            continue; // another user's, or gone
+        while (const dirent* entry = ::readdir(fds)) {
+            if (entry->d_name[0] < '0' || entry->d_name[0] > '9')
+                continue;
+            struct stat st;
+            if (::stat((base + "/fd/" + entry->d_name).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+                continue;
+            QFile info(QFile::decodeName(base + "/fdinfo/" + entry->d_name));
+            if (!info.open(QIODevice::ReadOnly))
+                continue;
+            for (const QByteArray& line : info.readAll().split('\n')) {
+                if (!line.startsWith("flags:"))
+                    continue;
+                bool ok = false;
+                const int flags = line.mid(6).trimmed().toInt(&ok, 8);
+                if (ok && (flags & O_ACCMODE) != O_RDONLY)
+                    found.insert({st.st_dev, st.st_ino});
+                break;
+            }
+        }
+        ::closedir(fds);
+    }
+    ::closedir(proc);
+    return found;
 }
 
 // A copy across file systems. Every node it made is listed, so that a
@@ -111,11 +157,23 @@ public:
         return true;
     }
 
+    // True when a process holds a copied file open for writing. A writer
+    // that paused for longer than the copy took leaves size and time as they
+    // were, and what it writes later would go into an unlinked original.
+    bool sourceBeingWritten()
+    {
+        for (const Node& node : m_nodes) {
+            if (!node.isDir && openForWriting(node))
+                return true;
+        }
+        return false;
+    }
+
     // Children before their folders: the list holds each folder before its content.
     bool removeSource()
     {
         for (auto it = m_nodes.rbegin(); it != m_nodes.rend(); ++it) {
-            if (!it->isDir && !sameAsCopied(*it)) {
+            if (!it->isDir && (!sameAsCopied(*it) || openForWriting(*it))) {
                 m_error = QStringLiteral("%1: %2").arg(QFile::decodeName(it->from), QLatin1String(kChangedWhileCopied));
                 return false;
             }
@@ -137,6 +195,34 @@ private:
         bool isDir;
         struct stat before = {};
     };
+
+    // A read lease is refused while anyone has the file open for writing;
+    // only the file's owner may take one, and not every file system grants
+    // them: then the open files of the processes are looked at instead.
+    bool openForWriting(const Node& node)
+    {
+        if (S_ISLNK(node.before.st_mode))
+            return false;
+        const int fd = ::open(node.from.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+            struct stat st;
+            const bool same = ::fstat(fd, &st) == 0 && st.st_ino == node.before.st_ino && st.st_dev == node.before.st_dev;
+            // A writer opening the file while the lease is held would have it
+            // broken with SIGIO, which ends a process; SIGURG is ignored.
+            const bool leased = same && ::fcntl(fd, F_SETSIG, SIGURG) == 0 && ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0;
+            const int err = errno;
+            if (leased)
+                ::fcntl(fd, F_SETLEASE, F_UNLCK);
+            ::close(fd);
+            if (!same || leased)
+                return !same;
+            if (err == EAGAIN)
+                return true;
+        }
+        if (!m_writers)
+            m_writers = filesOpenForWriting();
+        return m_writers->count({node.before.st_dev, node.before.st_ino}) > 0;
+    }
 
     static bool sameAsCopied(const Node& node)
     {
@@ -310,6 +396,7 @@ private:
 
     std::vector<Node> m_nodes;
     QString m_error;
+    std::optional<std::set<std::pair<dev_t, ino_t>>> m_writers;
 };
 
 bool isInside(const QByteArray& path, const QByteArray& folder)
@@ -372,7 +459,7 @@ Result<void> moveNoReplace(const QString& from, const QString& to)
         copy.rollback();
         return Failure{text};
     }
-    if (!copy.sourceUnchanged()) {
+    if (!copy.sourceUnchanged() || copy.sourceBeingWritten()) {
         copy.rollback();
         return Failure{QString::fromLatin1(kChangedWhileCopied)};
     }

@@ -20,8 +20,9 @@ bool exists(const QString& path);
 // the partial copy is removed and the source stays. A process killed while
 // copying leaves the partial copy under its partial-copy name, never under
 // the name `to`, and the source whole.
-// A file that changes while it is copied (still being written) stays where
-// it is: the move fails with kChangedWhileCopied.
+// A file that changes while it is copied, or that a process still holds
+// open for writing when the copy is done (a download that paused), stays
+// where it is: the move fails with kChangedWhileCopied.
 // Fails with the system's reason when nothing was moved.
 Result<void> moveNoReplace(const QString& from, const QString& to);
 

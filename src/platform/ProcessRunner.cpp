@@ -119,11 +119,17 @@ bool hasExited(pid_t pid)
     return info.si_pid == pid;
 }
 
-// The session and the resident bytes of process `pid`, from /proc.
-bool readStat(const char* pid, long long& session, qint64& resident)
+// What /proc/<pid>/stat says of a process that the watch needs.
+struct Stat {
+    long long parent = 0;
+    long long session = 0;
+    qint64 cpuTicks = 0; // its own, and that of the ended children it waited for
+    int threads = 0;
+};
+
+bool readStat(const char* pid, Stat& stat)
 {
-    static const long pageSize = ::sysconf(_SC_PAGESIZE);
-    char path[64];
+    char path[300]; // a name from /proc is short, but may be up to NAME_MAX
     std::snprintf(path, sizeof path, "/proc/%s/stat", pid);
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -139,49 +145,120 @@ bool readStat(const char* pid, long long& session, qint64& resident)
     if (!rest)
         return false;
     char state = 0;
-    long long parent = 0, group = 0, rss = 0;
+    unsigned long long utime = 0, stime = 0;
+    long long cutime = 0, cstime = 0;
     // state ppid pgrp session tty_nr tpgid flags minflt cminflt majflt cmajflt utime stime cutime cstime
-    // priority nice num_threads itrealvalue starttime vsize rss
-    if (std::sscanf(rest + 1, " %c %lld %lld %lld %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d %*d %*d %*u %*u %lld",
-                    &state, &parent, &group, &session, &rss)
-        != 5)
+    // priority nice num_threads
+    if (std::sscanf(rest + 1, " %c %lld %*d %lld %*d %*d %*u %*u %*u %*u %*u %llu %llu %lld %lld %*d %*d %d", &state,
+                    &stat.parent, &stat.session, &utime, &stime, &cutime, &cstime, &stat.threads)
+        != 8)
         return false;
-    resident = qint64(rss) * pageSize;
+    stat.cpuTicks = qint64(utime + stime) + cutime + cstime;
     return true;
 }
 
-// The processes of the session `session` leads, with their resident
-// memory. Address space is not the measure: a program maps far more than
-// it uses (x264 reserves per thread). A walk over /proc costs some
-// milliseconds, so between walks only the members found last are read.
-struct SessionMemory {
+// The memory process `pid` keeps for itself, from /proc/<pid>/status:
+// anonymous and shared anonymous pages, not the files it maps (libraries
+// that every process of a family shares would count once per process).
+qint64 privateBytes(const char* pid)
+{
+    char path[300]; // a name from /proc is short, but may be up to NAME_MAX
+    std::snprintf(path, sizeof path, "/proc/%s/status", pid);
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    char buf[4096];
+    const ssize_t n = ::read(fd, buf, sizeof buf - 1);
+    ::close(fd);
+    if (n <= 0)
+        return 0;
+    buf[n] = 0;
+    qint64 kib = 0;
+    for (const char* field : {"\nRssAnon:", "\nRssShmem:"}) {
+        if (const char* at = std::strstr(buf, field))
+            kib += std::atoll(at + std::strlen(field));
+    }
+    return kib * 1024;
+}
+
+// The processes of one run: the program and everything it started, found
+// by their parents wherever they went (a session, group or PID namespace of
+// their own), and whatever is left in its session; with the memory they
+// keep, their threads and the CPU time they used. A walk over /proc costs
+// some milliseconds, so between walks only the memory of the members found
+// last is read.
+struct Family {
     qint64 bytes = 0;
+    int tasks = 0;
+    qint64 cpuMs = 0;
     std::vector<pid_t> members;
 
-    void measure(pid_t session, bool walk)
+    void measure(pid_t root, bool walk)
     {
-        bytes = 0;
-        std::vector<pid_t> found;
-        const auto count = [&](const char* pid) {
-            long long sid = 0;
-            qint64 resident = 0;
-            if (!readStat(pid, sid, resident) || sid != session)
-                return;
-            found.push_back(pid_t(std::atoll(pid)));
-            bytes += resident;
-        };
         if (walk) {
-            if (DIR* proc = ::opendir("/proc")) {
-                while (const dirent* entry = ::readdir(proc))
-                    if (entry->d_name[0] >= '1' && entry->d_name[0] <= '9')
-                        count(entry->d_name);
-                ::closedir(proc);
-            }
+            find(root);
         } else {
+            bytes = 0;
             for (const pid_t member : members)
-                count(QByteArray::number(member).constData());
+                bytes += privateBytes(QByteArray::number(member).constData());
         }
-        members = std::move(found);
+    }
+
+private:
+    void find(pid_t root)
+    {
+        static const long ticks = std::max(1L, ::sysconf(_SC_CLK_TCK));
+        struct Entry {
+            pid_t pid;
+            Stat stat;
+        };
+        std::vector<Entry> all;
+        if (DIR* proc = ::opendir("/proc")) {
+            while (const dirent* entry = ::readdir(proc)) {
+                Stat stat;
+                if (entry->d_name[0] >= '1' && entry->d_name[0] <= '9' && readStat(entry->d_name, stat))
+                    all.push_back({pid_t(std::atoll(entry->d_name)), stat});
+            }
+            ::closedir(proc);
+        }
+        std::vector<bool> in(all.size(), false);
+        std::vector<size_t> found;
+        for (size_t i = 0; i < all.size(); ++i) {
+            if (all[i].pid == root || all[i].stat.session == root) {
+                in[i] = true;
+                found.push_back(i);
+            }
+        }
+        // Children of members are members, to any depth.
+        std::vector<size_t> byParent(all.size());
+        for (size_t i = 0; i < all.size(); ++i)
+            byParent[i] = i;
+        const auto parentOf = [&](size_t i) { return all[i].stat.parent; };
+        std::sort(byParent.begin(), byParent.end(), [&](size_t a, size_t b) { return parentOf(a) < parentOf(b); });
+        for (size_t next = 0; next < found.size(); ++next) {
+            const long long pid = all[found[next]].pid;
+            auto it = std::lower_bound(byParent.begin(), byParent.end(), pid,
+                                       [&](size_t i, long long value) { return parentOf(i) < value; });
+            for (; it != byParent.end() && parentOf(*it) == pid; ++it) {
+                if (!in[*it]) {
+                    in[*it] = true;
+                    found.push_back(*it);
+                }
+            }
+        }
+        bytes = 0;
+        tasks = 0;
+        qint64 cpuTicks = 0;
+        members.clear();
+        for (size_t i = 0; i < all.size(); ++i) {
+            if (!in[i])
+                continue;
+            members.push_back(all[i].pid);
+            tasks += all[i].stat.threads;
+            cpuTicks += all[i].stat.cpuTicks;
+            bytes += privateBytes(QByteArray::number(all[i].pid).constData());
+        }
+        cpuMs = cpuTicks * 1000 / ticks;
     }
 };
 
@@ -411,24 +488,31 @@ ProcessRunner::Result ProcessRunner::run(const Options& options)
     qint64 termAt = -1;
     bool killed = false;
 
-    SessionMemory memory;
+    const bool watching = options.maxResident > 0 || options.maxTasks > 0 || options.maxCpuMs > 0;
+    Family family;
     qint64 memoryCheckAt = 0;
     qint64 memoryWalkAt = 0;
     while (!hasExited(pid)) {
         const qint64 now = clock.elapsed();
-        if (options.maxResident > 0 && !killed && now >= memoryCheckAt) {
+        if (watching && !killed && now >= memoryCheckAt) {
             memoryCheckAt = now + kMemoryCheckMs;
             const bool walk = now >= memoryWalkAt;
             if (walk)
                 memoryWalkAt = now + kMemoryWalkMs;
-            memory.measure(pid, walk);
-            if (memory.bytes > options.maxResident) {
-                // No grace: memory is what runs out meanwhile. A process
-                // that left the group is still of the session.
+            family.measure(pid, walk);
+            if (options.maxResident > 0 && family.bytes > options.maxResident)
                 result.overMemory = true;
+            // Threads and CPU time are counted on walks.
+            else if (walk && options.maxTasks > 0 && family.tasks >= options.maxTasks)
+                result.overTasks = true;
+            else if (walk && options.maxCpuMs > 0 && family.cpuMs >= options.maxCpuMs)
+                result.overCpu = true;
+            if (result.overMemory || result.overTasks || result.overCpu) {
+                // No grace: memory or processes are what runs out meanwhile.
+                // A process that left the group is still of the family.
                 killed = true;
                 ::kill(-pid, SIGKILL);
-                for (const pid_t member : memory.members)
+                for (const pid_t member : family.members)
                     ::kill(member, SIGKILL);
             }
         }
@@ -444,7 +528,7 @@ ProcessRunner::Result ProcessRunner::run(const Options& options)
         qint64 wait = killed ? 100 : (result.timedOut ? termAt + options.graceMs : options.timeoutMs) - now;
         if (pidfd.fd < 0)
             wait = qMin<qint64>(wait, 20); // no exit notification: look now and then
-        if (options.maxResident > 0 && !killed)
+        if (watching && !killed)
             wait = qMin<qint64>(wait, memoryCheckAt - now);
         wait = std::clamp<qint64>(wait, 0, 1000);
 
@@ -484,7 +568,7 @@ ProcessRunner::Result ProcessRunner::run(const Options& options)
     drain(out.read, result.stdoutBytes, options.maxOutput, kReadAfterExit, result.truncated);
     drain(err.read, result.stderrBytes, options.maxOutput, kReadAfterExit, result.truncated);
     // The child is not reaped yet, so its group id cannot have been reused.
-    if (result.timedOut || result.overMemory)
+    if (result.timedOut || result.overMemory || result.overTasks || result.overCpu)
         ::kill(-pid, SIGKILL);
 
     int status = 0;

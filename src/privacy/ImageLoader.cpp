@@ -47,7 +47,28 @@ QImage decodeHeif(const QByteArray& bytes)
     return QImage(plane, iw, ih, stride, QImage::Format_RGB888).copy();
 }
 
-QImage decodeWithQt(QIODevice* device)
+// The size to ask of the reader for a picture shown at `shown`: Qt's JPEG
+// reader decodes at num/8 of the full size, num = ceil(8 / the smaller
+// ratio), then scales smoothly to the size asked. libjpeg-turbo is quick at
+// 8/8, 4/8, 2/8 and 1/8 only: its other steps (6/8 for 2400 → 1600 pixels)
+// cost more than a whole decode. So a ratio that would pick another step
+// asks for the next quicker one, and the rest is scaled afterwards; an
+// invalid size means a whole decode.
+QSize decodeSize(QSize stored, QSize shown)
+{
+    const double ratio = std::min(double(stored.width()) / shown.width(), double(stored.height()) / shown.height());
+    const int num = std::clamp(int(std::ceil(8 / ratio)), 1, 8);
+    if ((num & (num - 1)) == 0)
+        return shown;
+    const int quick = num < 4 ? 4 : 8;
+    if (quick == 8)
+        return {};
+    return QSize(stored.width() * quick / 8, stored.height() * quick / 8);
+}
+
+// `longest` > 0 asks for the picture no larger than that, decoded at about
+// that size where the format can (JPEG).
+QImage decodeWithQt(QIODevice* device, int longest = 0)
 {
     QImageReader reader(device);
     reader.setAllocationLimit(ImageLoader::kAllocationLimitMB);
@@ -55,6 +76,17 @@ QImage decodeWithQt(QIODevice* device)
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() > ImageLoader::kMaxPixels)
         return {};
+    if (longest > 0 && size.isValid() && reader.supportsOption(QImageIOHandler::ScaledSize)) {
+        // The scaled size is of the picture as stored, before it is turned.
+        const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+        const QSize upright = turned ? size.transposed() : size;
+        const QSize shown = ImageLoader::fitted(upright, longest);
+        if (shown != upright) {
+            const QSize decoded = decodeSize(turned ? size.transposed() : size, shown);
+            if (decoded.isValid())
+                reader.setScaledSize(turned ? decoded.transposed() : decoded);
+        }
+    }
     QImage image;
     if (!reader.read(&image))
         return {};
@@ -90,6 +122,36 @@ QImage ImageLoader::fromFile(const QString& path)
     return decodeWithQt(&file);
 }
 
+QSize ImageLoader::fitted(QSize size, int longest)
+{
+    const qint64 longer = std::max(size.width(), size.height());
+    if (longer <= longest || longer <= 0)
+        return size;
+    // Integer arithmetic: w * longest / longer in floating point can land a
+    // pixel short of `longest` on the longer side.
+    const qint64 limit = std::max(longest, 0);
+    return QSize(int(std::max<qint64>(1, size.width() * limit / longer)),
+                 int(std::max<qint64>(1, size.height() * limit / longer)));
+}
+
+QImage ImageLoader::fromFile(const QString& path, int longest)
+{
+    QImage image;
+    if (QFileInfo(path).isFile()) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        if (looksLikeHeif(file.peek(12)))
+            image = fromFile(path); // libheif decodes at full size only
+        else
+            image = decodeWithQt(&file, longest);
+    }
+    const QSize shown = fitted(image.size(), longest);
+    if (image.isNull() || shown == image.size())
+        return image;
+    return image.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 QImage ImageLoader::fromData(const QByteArray& bytes)
 {
     if (looksLikeHeif(bytes.left(12)))
@@ -115,7 +177,8 @@ QImage ImageLoader::onWhite(const QImage& image)
 
 std::optional<BrainOutput::Image> ImageLoader::forModel(const QString& path, double longest)
 {
-    const QImage image = fromFile(path);
+    // Decoded no larger than needed; the exact size follows.
+    const QImage image = fromFile(path, int(std::min(std::ceil(longest), 1e9)));
     if (image.isNull())
         return std::nullopt;
     const double scale = std::min(1.0, longest / double(std::max(image.width(), image.height())));

@@ -19,6 +19,13 @@ public:
     // Only regular files are opened: a FIFO or device named like a picture
     // gives a null image instead of a read that never ends.
     static QImage fromFile(const QString& path);
+    // The picture upright with its longer side at most `longest` pixels
+    // (never enlarged; the shorter side rounded down, at least 1). A JPEG is
+    // decoded at about that size (its DCT scaling), so a photo shown small
+    // never costs its full size.
+    static QImage fromFile(const QString& path, int longest);
+    // `size` shrunk so that its longer side is at most `longest`.
+    static QSize fitted(QSize size, int longest);
     static QImage fromData(const QByteArray& bytes);
 
     // The picture laid on opaque white (RGB32), as paper shows it; a null

@@ -60,6 +60,10 @@ public:
     static std::optional<QString> sensitiveText(const QString& text);
     // Card numbers, IBANs and identity numbers replaced by "[gizli]".
     static QString redact(const QString& text);
+    // For the logs, which keep the user's words as typed or pasted: the same
+    // numbers however they are written (dotted, dashed, spaced, full-width,
+    // URL-encoded) and the AI providers' API keys, replaced by "[gizli]".
+    static QString redactLog(const QString& text);
 
     static QString recognizeText(const QImage& image);
     static std::optional<QString> imageReason(const QImage& image);

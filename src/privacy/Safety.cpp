@@ -2,6 +2,9 @@
 
 #include "platform/Paths.h"
 #include "platform/ProcessRunner.h"
+#include "platform/UserScope.h"
+#include "privacy/SecretPlaces.h"
+#include "privacy/ShellSyntax.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -48,6 +51,14 @@ QString resolved(const QString& path)
     const QString canonical = QFileInfo(path).canonicalFilePath();
     return canonical.isEmpty() ? QDir::cleanPath(path) : canonical;
 }
+
+// Past this many secret files in one folder, the folder is hidden whole.
+constexpr int kSecretFilesPerFolder = 32;
+// The kernel's CPU limit per process stands a little past the runner's
+// bound for all: the runner's stop is the one that says so.
+constexpr int kCpuGraceSeconds = 5;
+// Tasks of the sandbox itself, past the command's bound, in a scope.
+constexpr int kScopeTasks = 8;
 
 bool within(const QString& path, const QString& folder)
 {
@@ -100,21 +111,12 @@ const QStringList& appleScriptPhrases()
     return list;
 }
 
-std::optional<QString> blockedShell(const QString& command)
-{
-    const QString c = command.toLower();
+namespace {
 
-    for (const QString& word : commandWords()) {
-        if (standsAsCommand(word, c))
-            return word;
-    }
-    if (found(kLeftEdge + "newfs_", c))
-        return QStringLiteral("newfs");
-    for (const QString& word : noClobberCommands()) {
-        const QString escaped = QRegularExpression::escape(word);
-        if (standsAsCommand(word, c) && !found(kLeftEdge + escaped + R"(\s+(-[a-z]*n[a-z]*\s+))", c))
-            return word + " (-n olmadan)";
-    }
+// The rules that read a command's words as a whole, on the line as
+// written and on each command as the shell reads it.
+std::optional<QString> argumentRules(const QString& c)
+{
     if (found(R"(\bfind\b.*\s-(delete|exec|execdir|ok)\b)", c))
         return QStringLiteral("find -delete/-exec");
     if (found(R"(\bgit\s+(clean|reset|checkout|restore|stash\s+(drop|clear)|rm|push\s+.*(-f|--force)))", c))
@@ -129,12 +131,411 @@ std::optional<QString> blockedShell(const QString& command)
         if (c.contains(call))
             return call;
     }
+    return std::nullopt;
+}
+
+// The rules on a text as written: the line, or a script a shell in it runs.
+std::optional<QString> textRules(const QString& text)
+{
+    const QString c = text.toLower();
+    for (const QString& word : commandWords()) {
+        if (standsAsCommand(word, c))
+            return word;
+    }
+    if (found(kLeftEdge + "newfs_", c))
+        return QStringLiteral("newfs");
+    for (const QString& word : noClobberCommands()) {
+        const QString escaped = QRegularExpression::escape(word);
+        if (standsAsCommand(word, c) && !found(kLeftEdge + escaped + R"(\s+(-[a-z]*n[a-z]*\s+))", c))
+            return word + " (-n olmadan)";
+    }
+    if (const std::optional<QString> reason = argumentRules(c))
+        return reason;
     QString rest = c;
     for (const QString& harmless : harmlessRedirections())
         rest.replace(harmless, QStringLiteral(" "));
     if (rest.contains('>'))
         return QStringLiteral("> (dosyanın üstüne yazma)");
     return std::nullopt;
+}
+
+const QString kHiddenProgram = QStringLiteral("çalışırken belirlenen komut adı");
+const QString kHiddenScript = QStringLiteral("çalışırken belirlenen betik");
+const QString kUnreadable = QStringLiteral("kapanmamış tırnak ya da alt komut");
+constexpr int kNestedShells = 8;
+
+const QStringList& shells()
+{
+    static const QStringList list{"sh",   "bash", "zsh",  "dash", "ksh", "mksh", "pdksh", "yash",
+                                  "posh", "rbash", "fish", "csh", "tcsh", "ash"};
+    return list;
+}
+
+// Programs that read a script from their input.
+const QStringList& interpreters()
+{
+    static const QStringList list =
+        shells() + QStringList{"python", "python3", "perl", "ruby", "node", "php", "lua", "source", "."};
+    return list;
+}
+
+const QStringList& rootPrograms()
+{
+    static const QStringList list{"sudo", "doas", "su", "pkexec", "run0", "sudoedit"};
+    return list;
+}
+
+// Programs that run the program their arguments name, or a script one of
+// their options carries.
+struct Wrapper {
+    const char* name;
+    const char* valued;     // short options that take a value
+    const char* longValued; // long ones (without "--", space-separated)
+    char script;            // the short option whose value is a shell script
+    const char* scriptLong; // and the long one
+    int operands;           // operands before the program
+    bool optionsAfter;      // options may follow the operands
+};
+
+const Wrapper* wrapper(const QString& program)
+{
+    static const Wrapper list[] = {
+        {"env", "uCS", "unset chdir split-string argv0", 'S', "split-string", 0, false},
+        {"command", "", "", 0, "", 0, false},
+        {"builtin", "", "", 0, "", 0, false},
+        {"exec", "a", "", 0, "", 0, false},
+        {"nice", "n", "adjustment", 0, "", 0, false},
+        {"nohup", "", "", 0, "", 0, false},
+        {"time", "fo", "format output", 0, "", 0, false},
+        {"timeout", "ks", "kill-after signal", 0, "", 1, false},
+        {"stdbuf", "ioe", "input output error", 0, "", 0, false},
+        {"setsid", "", "", 0, "", 0, false},
+        {"ionice", "cnp", "class classdata pid", 0, "", 0, false},
+        {"chrt", "", "", 0, "", 1, false},
+        {"taskset", "", "", 0, "", 1, false},
+        {"xargs", "adEILnPs", "arg-file delimiter eof replace max-lines max-args max-procs max-chars process-slot-var",
+         0, "", 0, false},
+        {"flock", "wEnc", "wait timeout conflict-exit-code command", 'c', "command", 1, true},
+        {"sg", "c", "", 'c', "", 1, true},
+        {"script", "cIOBT", "command log-in log-out log-io log-timing", 'c', "command", 0, false},
+        {"strace", "oepsuabIOSXP", "output", 0, "", 0, false},
+        {"ltrace", "oepsuna", "output", 0, "", 0, false},
+        {"unbuffer", "", "", 0, "", 0, false},
+        {"screen", "SctehpT", "", 0, "", 0, false},
+        {"noglob", "", "", 0, "", 0, false},
+        {"nocorrect", "", "", 0, "", 0, false},
+        {"-", "", "", 0, "", 0, false},
+        {"repeat", "", "", 0, "", 1, false},
+        {"chroot", "", "", 0, "", 1, false},
+        {"unshare", "", "", 0, "", 0, false},
+        {"setpriv", "", "", 0, "", 0, false},
+        {"catchsegv", "", "", 0, "", 0, false},
+        {"fakeroot", "", "", 0, "", 0, false},
+        {"busybox", "", "", 0, "", 0, false},
+        {"sudo", "uUgpChrDT", "user group prompt close-from host role type other-user chdir chroot", 0, "", 0, false},
+        {"doas", "uC", "", 0, "", 0, false},
+        {"pkexec", "", "user", 0, "", 0, false},
+        {"run0", "", "user group", 0, "", 0, false},
+    };
+    for (const Wrapper& w : list) {
+        if (program == QLatin1String(w.name))
+            return &w;
+    }
+    return nullptr;
+}
+
+// The program a command word names: without its folder, and without zsh's
+// '=' that asks for its path.
+QString programName(QString word)
+{
+    if (word.startsWith('='))
+        word = word.mid(1);
+    return word.mid(word.lastIndexOf('/') + 1).toLower();
+}
+
+// watch runs its arguments as a script; trap its first.
+constexpr Wrapper kWatch = {"watch", "nd", "interval differences", 0, "", 0, false};
+constexpr Wrapper kTrap = {"trap", "", "", 0, "", 0, false};
+
+// What a command line runs, as the rules judge it.
+struct Reading {
+    QStringList texts;    // the line and every script a shell in it runs
+    QStringList commands; // each command's words from its program on, the program without its folder
+    QStringList programs; // every program it starts, those that wrappers start too
+    QStringList piped;    // the programs that read the output of the command before them
+    QStringList refusals; // what the words alone refuse
+    ShellSyntax::Variables variables;
+
+    void refuse(const QString& reason)
+    {
+        if (!refusals.contains(reason))
+            refusals << reason;
+    }
+
+    void script(const QString& text, int depth)
+    {
+        if (depth > kNestedShells) {
+            refuse(kUnreadable);
+            return;
+        }
+        texts << text;
+        const ShellSyntax::Script read = ShellSyntax::read(text, variables);
+        if (read.broken)
+            refuse(kUnreadable);
+        for (const ShellSyntax::Command& command : read.commands)
+            judge(command, depth);
+    }
+
+    void judge(const ShellSyntax::Command& command, int depth)
+    {
+        const QList<ShellSyntax::Word>& words = command.words;
+        static const QStringList reserved{"!", "{", "}", "if", "then", "else", "elif", "fi", "do", "done",
+                                          "while", "until", "coproc", "esac"};
+        static const QStringList constructs{"for", "select", "foreach", "case", "[["};
+        qsizetype k = 0;
+        for (;;) {
+            while (k < words.size() && !words[k].computed && reserved.contains(words[k].text))
+                ++k;
+            if (k < words.size() && !words[k].computed && words[k].text == QLatin1String("function")) {
+                k += 2;
+                continue;
+            }
+            break;
+        }
+        if (k >= words.size() || (!words[k].computed && constructs.contains(words[k].text)))
+            return;
+
+        QStringList joined;
+        for (qsizetype j = k; j < words.size(); ++j)
+            joined << (j == k ? programName(words[j].text) : words[j].text);
+        commands << joined.join(' ');
+
+        while (k < words.size()) {
+            const ShellSyntax::Word& name = words[k];
+            if (name.computed) {
+                refuse(kHiddenProgram);
+                return;
+            }
+            const QString program = programName(name.text);
+            programs << program;
+            if (command.piped)
+                piped << program;
+            if (noClobberCommands().contains(program) && !noClobber(words, k + 1))
+                refuse(program + " (-n olmadan)");
+            if (shells().contains(program))
+                return shell(command, k, depth);
+            if (program == QLatin1String("eval"))
+                return run(words.mid(k + 1), depth);
+            if (program == QLatin1String("source") || program == QLatin1String(".")) {
+                if (k + 1 < words.size() && words[k + 1].computed)
+                    refuse(kHiddenScript);
+                else if (k + 1 < words.size() && readsInput(words[k + 1].text))
+                    input(command, depth);
+                return;
+            }
+            // trap's first argument is run later as a script.
+            if (program == QLatin1String("trap")) {
+                const qsizetype first = afterOptions(words, k + 1, kTrap, depth);
+                if (first < words.size())
+                    run({words[first]}, depth);
+                return;
+            }
+            if (program == QLatin1String("watch"))
+                return run(words.mid(afterOptions(words, k + 1, kWatch, depth)), depth);
+            if (program == QLatin1String("alias")) {
+                for (qsizetype j = k + 1; j < words.size(); ++j) {
+                    const qsizetype eq = words[j].text.indexOf('=');
+                    if (eq > 0)
+                        run({{words[j].text.mid(eq + 1), words[j].computed}}, depth);
+                }
+                return;
+            }
+            const Wrapper* wrap = wrapper(program);
+            if (!wrap)
+                return;
+            k = afterOptions(words, k + 1, *wrap, depth);
+            k = std::min<qsizetype>(words.size(), k + wrap->operands);
+            if (wrap->optionsAfter)
+                k = afterOptions(words, k, *wrap, depth);
+            if (program == QLatin1String("env")) {
+                while (k < words.size() && !words[k].computed && words[k].text.indexOf('=') > 0)
+                    ++k;
+            }
+        }
+    }
+
+    // Whether a short option with "n" comes before the operands.
+    static bool noClobber(const QList<ShellSyntax::Word>& words, qsizetype from)
+    {
+        for (qsizetype j = from; j < words.size(); ++j) {
+            const QString& w = words[j].text;
+            if (w == QLatin1String("--") || !w.startsWith('-'))
+                return false;
+            if (!w.startsWith(QLatin1String("--")) && w.contains('n'))
+                return true;
+        }
+        return false;
+    }
+
+    // The index of the first word after a wrapper's options; the script an
+    // option of its carries is read as well.
+    qsizetype afterOptions(const QList<ShellSyntax::Word>& words, qsizetype j, const Wrapper& wrap, int depth)
+    {
+        const QString valued = QString::fromLatin1(wrap.valued);
+        const QStringList longValued = QString::fromLatin1(wrap.longValued).split(' ', Qt::SkipEmptyParts);
+        while (j < words.size()) {
+            const QString& w = words[j].text;
+            if (words[j].computed || !w.startsWith('-') || w.size() < 2)
+                break;
+            ++j;
+            if (w == QLatin1String("--"))
+                break;
+            ShellSyntax::Word value;
+            bool carries = false;
+            if (w.startsWith(QLatin1String("--"))) {
+                const qsizetype eq = w.indexOf('=');
+                const QString name = w.mid(2, eq < 0 ? -1 : eq - 2);
+                if (eq >= 0) {
+                    value = {w.mid(eq + 1), words[j - 1].computed};
+                } else if (longValued.contains(name) && j < words.size()) {
+                    value = words[j];
+                    ++j;
+                }
+                carries = name == QLatin1String(wrap.scriptLong) && *wrap.scriptLong;
+            } else {
+                for (qsizetype c = 1; c < w.size(); ++c) {
+                    if (!valued.contains(w[c]))
+                        continue;
+                    if (c + 1 < w.size()) {
+                        value = {w.mid(c + 1), words[j - 1].computed};
+                    } else if (j < words.size()) {
+                        value = words[j];
+                        ++j;
+                    }
+                    carries = w[c] == QLatin1Char(wrap.script) && wrap.script;
+                    break;
+                }
+            }
+            if (carries)
+                run({value}, depth);
+        }
+        return j;
+    }
+
+    // A shell: the script of its -c, or the input it is given.
+    void shell(const ShellSyntax::Command& command, qsizetype k, int depth)
+    {
+        const QList<ShellSyntax::Word>& words = command.words;
+        bool fromOption = false;
+        qsizetype j = k + 1;
+        while (j < words.size()) {
+            const QString& w = words[j].text;
+            if (words[j].computed || w.size() < 2 || (!w.startsWith('-') && !w.startsWith('+')))
+                break;
+            ++j;
+            if (w == QLatin1String("--"))
+                break;
+            if (w.startsWith(QLatin1String("--"))) {
+                if (w == QLatin1String("--rcfile") || w == QLatin1String("--init-file"))
+                    ++j;
+                continue;
+            }
+            fromOption = fromOption || w.contains('c');
+            if (w.contains('o') || w.contains('O'))
+                ++j;
+        }
+        if (fromOption) {
+            if (j < words.size())
+                run({words[j]}, depth);
+            return;
+        }
+        // A script file is judged by the sandbox; input from a pipe by the piped rule.
+        if (j >= words.size() || readsInput(words[j].text))
+            input(command, depth);
+    }
+
+    // Names a shell or source reads its input by.
+    static bool readsInput(const QString& file)
+    {
+        static const QStringList names{"-", "/dev/stdin", "/dev/fd/0", "/proc/self/fd/0"};
+        return names.contains(file);
+    }
+
+    // The script a command reads from its input: a here-document or
+    // here-string is read as one; a file a substitution makes is not known.
+    void input(const ShellSyntax::Command& command, int depth)
+    {
+        if (command.inputFile && command.inputFile->computed)
+            refuse(kHiddenScript);
+        else if (command.input && command.inputComputed)
+            refuse(kHiddenScript);
+        else if (command.input)
+            script(*command.input, depth + 1);
+    }
+
+    // Words a shell runs as a script, joined as eval joins them.
+    void run(const QList<ShellSyntax::Word>& words, int depth)
+    {
+        QStringList parts;
+        for (const ShellSyntax::Word& word : words) {
+            if (word.computed) {
+                refuse(kHiddenScript);
+                return;
+            }
+            parts << word.text;
+        }
+        if (!parts.isEmpty())
+            script(parts.join(' '), depth + 1);
+    }
+};
+
+Reading reading(const QString& command)
+{
+    Reading r;
+    r.variables.insert(QStringLiteral("HOME"), Paths::home());
+    r.script(command, 0);
+    return r;
+}
+
+} // namespace
+
+std::optional<QString> blockedShell(const QString& command)
+{
+    const Reading r = reading(command);
+    for (const QString& text : r.texts) {
+        if (const std::optional<QString> reason = textRules(text))
+            return reason;
+    }
+    for (const QString& program : r.programs) {
+        if (commandWords().contains(program))
+            return program;
+        if (program.startsWith(QLatin1String("newfs_")))
+            return QStringLiteral("newfs");
+    }
+    for (const QString& words : r.commands) {
+        if (const std::optional<QString> reason = argumentRules(words.toLower()))
+            return reason;
+    }
+    for (const QString& program : r.piped) {
+        if (interpreters().contains(program))
+            return QStringLiteral("internetten gelen betiği çalıştırma");
+    }
+    if (!r.refusals.isEmpty())
+        return r.refusals.first();
+    return std::nullopt;
+}
+
+bool asksForRoot(const QString& command)
+{
+    // As a word of its own, whatever the shell makes of it; "sudoku.txt" is a file.
+    static const QRegularExpression sudo(QStringLiteral("(^|[;&|\\s])sudo(\\s|$)"));
+    if (sudo.match(command).hasMatch())
+        return true;
+    for (const QString& program : reading(command).programs) {
+        if (rootPrograms().contains(program))
+            return true;
+    }
+    return false;
 }
 
 std::optional<QString> blockedAppleScript(const QString& script)
@@ -258,7 +659,8 @@ QString sandboxShell()
     return isExecutable("/bin/zsh") ? QStringLiteral("/bin/zsh") : QStringLiteral("/bin/bash");
 }
 
-std::optional<ShellCommand> sandboxedShell(const QString& command, const QStringList& protectedFolders)
+std::optional<ShellCommand> sandboxedShell(const QString& command, const QStringList& protectedFolders,
+                                           const Bounds& bounds)
 {
     if (!sandboxAvailable())
         return std::nullopt;
@@ -339,6 +741,33 @@ std::optional<ShellCommand> sandboxedShell(const QString& command, const QString
     if (data.isEmpty() || !QDir::isAbsolutePath(data))
         data = home + "/.local/share";
     hide(QDir::cleanPath(data) + "/keyrings");
+    // The program's own folders, wherever the XDG variables put them; of
+    // the data folder, what is not the belly (the walk below finds it).
+    for (const QString& own : {Paths::configDir(), Paths::stateDir()})
+        hide(own);
+    // The secret places of the one list, wherever they lie in the home. A
+    // folder with many secret files is hidden whole.
+    SecretPlaces::Found secrets = SecretPlaces::find(realHome, hidden);
+    if (const QString ownData = resolved(Paths::dataDir()); !within(ownData, realHome)) {
+        const SecretPlaces::Found more = SecretPlaces::find(ownData, hidden);
+        secrets.folders << more.folders;
+        secrets.files << more.files;
+        secrets.unchecked << more.unchecked;
+    }
+    for (const QString& folder : secrets.folders)
+        hide(folder);
+    QHash<QString, int> perFolder;
+    for (const QString& file : secrets.files)
+        ++perFolder[QFileInfo(file).path()];
+    for (const QString& file : secrets.files) {
+        const QString folder = QFileInfo(file).path();
+        if (perFolder.value(folder) > kSecretFilesPerFolder && folder != realHome)
+            hide(folder);
+        else
+            blank(file);
+    }
+    for (const QString& folder : secrets.unchecked)
+        hide(folder);
 
     // The session bus wherever its address points.
     QStringList busSockets, busFolders;
@@ -377,8 +806,28 @@ std::optional<ShellCommand> sandboxedShell(const QString& command, const QString
                                  "DBUS_SESSION_BUS_PID", "DBUS_SESSION_BUS_WINDOWID", "DISPLAY", "WAYLAND_DISPLAY",
                                  "XAUTHORITY"})
         args << "--unsetenv" << variable;
-    args << "--chdir" << (homeHidden ? QStringLiteral("/") : home) << "--" << shell << "-lc" << command;
-    return ShellCommand{tool, args};
+    // The kernel's limits are set inside, in the sandbox's own user
+    // namespace: there the count of processes is the command's alone. The
+    // same shell then becomes the login shell that runs the command, which
+    // is handed over as an argument, never pasted into the line.
+    const QString limits = QStringLiteral("ulimit -HS -u %1 -t %2 -d %3 -c 0 && exec \"$0\" -lc \"$1\"")
+                               .arg(bounds.tasks)
+                               .arg(bounds.cpuSeconds + kCpuGraceSeconds)
+                               .arg(bounds.memory * 2 / 1024);
+    args << "--chdir" << (homeHidden ? QStringLiteral("/") : home) << "--" << shell << "-c" << limits << shell
+         << command;
+    ShellCommand sandboxed{tool, args, bounds, secrets.unchecked};
+    // Where the user's systemd makes scopes, the kernel bounds the whole
+    // command's tasks and memory as well.
+    const QString scope = UserScope::tool();
+    if (!scope.isEmpty()) {
+        sandboxed.args = UserScope::arguments({"TasksMax=" + QString::number(bounds.tasks + kScopeTasks),
+                                               "MemoryMax=" + QString::number(bounds.memory + bounds.memory / 4),
+                                               "MemorySwapMax=0"})
+                         + QStringList{tool} + args;
+        sandboxed.path = scope;
+    }
+    return sandboxed;
 }
 
 } // namespace Safety

@@ -7,6 +7,7 @@
 #include "privacy/ImageLoader.h"
 #include "privacy/PdfText.h"
 #include "privacy/Privacy.h"
+#include "privacy/SecretPlaces.h"
 #include "tools/ToolArgs.h"
 
 #include <QBuffer>
@@ -225,6 +226,10 @@ BrainOutput DeskTools::look(const QJsonObject& arguments)
     BrainOutput output;
     QStringList parts;
     for (const QString& path : found) {
+        if (SecretPlaces::isSecret(path)) {
+            parts << name(path) + QStringLiteral(": şifre ya da anahtar tutuyor olabilir; içine bakmıyorum.");
+            continue;
+        }
         if (privacy) {
             if (const std::optional<QString> reason = privacy->blockReason(path, true)) {
                 parts << privacy->refusal(path, *reason);

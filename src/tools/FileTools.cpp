@@ -2,8 +2,8 @@
 
 #include "base/Lang.h"
 #include "belly/Store.h"
-#include "platform/AtomicFile.h"
 #include "platform/FileOps.h"
+#include "platform/FolderHandle.h"
 #include "platform/Paths.h"
 #include "privacy/Privacy.h"
 #include "tools/HomeGuard.h"
@@ -19,7 +19,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -102,29 +104,41 @@ QString FileTools::move(const QJsonObject& arguments)
                                            reason, *source + "\n→ " + *folder);
     if (!allowed)
         return QStringLiteral("Kullanıcı taşımayı reddetti.");
-
-    // Only now may the folder come into being; undoing the move takes it
-    // away again once it is left empty.
-    const std::optional<QString> created = FileOps::exists(*folder) ? std::nullopt : std::optional<QString>(*folder);
-    std::error_code error;
-    std::filesystem::create_directories(native(*folder), error);
-    if (error)
-        return QStringLiteral("Taşınamadı: ") + describe(error);
-    if (!QFileInfo(*folder).isDir())
-        return QStringLiteral("Taşınamadı: ") + describe(std::make_error_code(std::errc::not_a_directory));
-    const Result<void> moved = FileOps::moveNoReplace(*source, target);
-    if (!moved.ok())
-        return QStringLiteral("Taşınamadı: ") + moved.error();
-    const Result<void> noted = m_hands.store ? m_hands.store->recordMove(QStringLiteral("tasi"), *source, target, created)
-                                             : Result<void>(Failure{QStringLiteral("no journal")});
-    if (!noted.ok()) {
-        // A move nobody could undo is taken back at once.
-        if (!FileOps::moveNoReplace(target, *source).ok())
-            log("TASIMA geri alinamadi: " + target);
-        return QStringLiteral("Taşınamadı: ") + noted.error();
+    // The paths are read again after the answer: what moves is what was asked about.
+    if (homePath(ToolArgs::text(arguments, QStringLiteral("kaynak"))) != source
+        || homePath(ToolArgs::text(arguments, QStringLiteral("hedef_klasor"))) != folder) {
+        log("TASIMA yapilmadi, yol soru sirasinda degisti: " + *source + " -> " + *folder);
+        return QString::fromUtf8(kChangedWhileAsking);
     }
-    log("TASIMA " + *source + " -> " + target);
-    return QStringLiteral("Taşındı: ") + target;
+    if (!m_hands.store)
+        return QStringLiteral("Taşınamadı: no journal");
+
+    // The journal holds the intent before anything changes; the folder
+    // comes into being only now, and undoing the move takes it away again
+    // once it is left empty.
+    const std::optional<QString> created = FileOps::exists(*folder) ? std::nullopt : std::optional<QString>(*folder);
+    const Result<Move> intent = m_hands.store->beginMove(QStringLiteral("tasi"), *source, target, created);
+    if (!intent)
+        return QStringLiteral("Taşınamadı: ") + intent.error();
+    // Both folders are held by handles reached without following a link, so
+    // a folder swapped for a link meanwhile stops the move.
+    QString made;
+    Result<FolderHandle> from = FolderHandle::open(QFileInfo(*source).path());
+    Result<FolderHandle> to = from ? FolderHandle::open(*folder, true, &made) : Result<FolderHandle>(Failure{from.error()});
+    const Result<void> moved = to ? FolderHandle::move(from.value(), Paths::lastComponent(*source), to.value(),
+                                                       Paths::lastComponent(*source))
+                                  : Result<void>(Failure{to.error()});
+    const QString real = moved ? to.value().path() + '/' + Paths::lastComponent(*source) : QString();
+    m_hands.store->endMove(intent.value(), moved.ok());
+    if (!moved) {
+        // The folders made for the move go again, each only when left empty.
+        for (QString dir = *folder; !made.isEmpty() && dir.size() >= made.size(); dir = QFileInfo(dir).path())
+            if (::rmdir(QFile::encodeName(dir).constData()) != 0)
+                break;
+        return QStringLiteral("Taşınamadı: ") + moved.error();
+    }
+    log("TASIMA " + *source + " -> " + real);
+    return QStringLiteral("Taşındı: ") + real;
 }
 
 QString FileTools::rename(const QJsonObject& arguments)
@@ -155,6 +169,46 @@ QString FileTools::open(const QJsonObject& arguments)
         if (m_hands.open)
             m_hands.open(path);
     return QString::number(found.size()) + " dosya açıldı.";
+}
+
+Result<void> FileTools::copyOut(const FolderHandle& folder, const QString& name, const QString& copy)
+{
+    const int in = folder.openForReading(name);
+    if (in < 0)
+        return Failure{describe(std::error_code(errno, std::generic_category()))};
+    struct stat st;
+    // Only a plain file is written over, so only a plain file is backed up.
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(in);
+        return Failure{describe(std::make_error_code(std::errc::invalid_argument))};
+    }
+    const int out = ::open(QFile::encodeName(copy).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                           st.st_mode & 0777);
+    int err = out < 0 ? errno : 0;
+    char buffer[1 << 16];
+    while (err == 0) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            err = n < 0 ? errno : 0;
+            break;
+        }
+        for (ssize_t done = 0; done < n && err == 0;) {
+            const ssize_t w = ::write(out, buffer + done, size_t(n - done));
+            if (w < 0 && errno != EINTR)
+                err = errno;
+            done += std::max<ssize_t>(w, 0);
+        }
+    }
+    if (err == 0 && ::fsync(out) != 0)
+        err = errno;
+    ::close(in);
+    if (out >= 0 && ::close(out) != 0 && err == 0)
+        err = errno;
+    if (err != 0)
+        return Failure{describe(std::error_code(err, std::generic_category()))};
+    return {};
 }
 
 std::optional<QString> FileTools::backupFolder(QString* error) const
@@ -209,20 +263,29 @@ QString FileTools::write(const QJsonObject& arguments)
             return QStringLiteral("Kullanıcı bu dosyanın yazılmasına izin vermedi.");
     }
 
+    // The path is read again after the answer, and the folder is held by a
+    // handle reached without following a link: what is written is what was
+    // asked about.
+    if (homePath(ToolArgs::text(arguments, QStringLiteral("yol"))) != target) {
+        log("YAZMA yapilmadi, yol soru sirasinda degisti: " + *target);
+        return QString::fromUtf8(kChangedWhileAsking);
+    }
+    const QString name = Paths::lastComponent(*target);
+    const Result<FolderHandle> folder = FolderHandle::open(QFileInfo(*target).path(), true);
+    if (!folder)
+        return QStringLiteral("Yazılamadı: ") + folder.error();
+
     QString note;
     if (exists) {
         QString error;
-        const std::optional<QString> folder = backupFolder(&error);
-        const QString backup = folder ? *folder + '/' + Paths::lastComponent(*target) : QString();
-        if (folder) {
-            std::error_code copyError;
-            // Links are copied as links: a backup never reaches outside the home.
-            std::filesystem::copy(native(*target), native(backup),
-                                  std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks,
-                                  copyError);
-            if (copyError) {
-                error = describe(copyError);
-                std::filesystem::remove_all(native(*folder), copyError);
+        const std::optional<QString> backups = backupFolder(&error);
+        const QString backup = backups ? *backups + '/' + name : QString();
+        if (backups) {
+            const Result<void> copied = copyOut(folder.value(), name, backup);
+            if (!copied) {
+                error = copied.error();
+                std::error_code ignored;
+                std::filesystem::remove_all(native(*backups), ignored);
             }
         }
         if (!error.isEmpty())
@@ -231,12 +294,9 @@ QString FileTools::write(const QJsonObject& arguments)
         note = QStringLiteral(" Eski hali yedeklendi: ") + backup;
     }
 
-    std::error_code error;
-    std::filesystem::create_directories(native(QFileInfo(*target).path()), error);
-    if (error)
-        return QStringLiteral("Yazılamadı: ") + describe(error);
-    const Result<void> written = AtomicFile::write(*target, content.toUtf8());
+    // A file that was not there when asked is never written over.
+    const Result<void> written = folder.value().write(name, content.toUtf8(), exists);
     if (!written.ok())
         return QStringLiteral("Yazılamadı: ") + written.error();
-    return QStringLiteral("Yazıldı: ") + *target + '.' + note;
+    return QStringLiteral("Yazıldı: ") + folder.value().path() + '/' + name + '.' + note;
 }

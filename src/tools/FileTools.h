@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Result.h"
 #include "tools/ToolFiles.h"
 
 #include <QJsonObject>
@@ -9,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+class FolderHandle;
 class Store;
 
 // The tools that act on single files for the model: moving a file or folder
@@ -42,6 +44,10 @@ public:
     static constexpr int kOpened = 12;
     static constexpr int kContentShown = 1500;
     static constexpr const char* kBackupFormat = "yyyy-MM-dd HH.mm.ss";
+    // The answer when a path names another place after the question than
+    // before it (a folder swapped for a link while the user read it).
+    static constexpr const char* kChangedWhileAsking =
+        "Yol, kullanıcı soruyu okurken başka bir yeri gösterir oldu; hiçbir şeye dokunmadım.";
 
     QString move(const QJsonObject& arguments);
     QString rename(const QJsonObject& arguments);
@@ -53,6 +59,8 @@ private:
     bool secret(const QString& path) const;
     bool hidden(const QString& path) const;
     bool free(const QString& path) const;
+    // The file `name` in `folder` copied to the new file `copy`.
+    static Result<void> copyOut(const FolderHandle& folder, const QString& name, const QString& copy);
     // A fresh folder for one backup, named by the time; never one already used.
     std::optional<QString> backupFolder(QString* error) const;
     void log(const QString& line) const;

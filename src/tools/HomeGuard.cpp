@@ -1,5 +1,7 @@
 #include "tools/HomeGuard.h"
 
+#include "privacy/SecretPlaces.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -74,31 +76,13 @@ std::optional<QString> homePath(const std::optional<QString>& text, const QStrin
 
 bool isSecret(const QString& path, const QString& ownData)
 {
-    // Matched anywhere in the lower-cased path, so "/.awsome" counts too.
-    static const char* const fragments[] = {
-        "/.ssh", "/.aws", "/.gnupg", "/.netrc", "/.config/gh", "/.docker/config", "/.kube", "/.npmrc", "/.pypirc",
-        "/.config/op", "/.claude", "/.git-credentials", "/.config/gcloud", "/.azure",
-        // keyrings and password stores
-        "/.local/share/keyrings", "/.local/share/kwalletd", "/.password-store", "/.config/keepassxc",
-        "/.config/1password", "/.config/bitwarden",
-        // browser profiles: cookies, saved passwords, sessions
-        "/.mozilla", "/.config/google-chrome", "/.config/chromium", "/.config/bravesoftware",
-        "/.config/microsoft-edge", "/.config/vivaldi", "/.config/opera", "/.thunderbird",
-    };
-    const QString lower = path.toLower();
-    for (const char* fragment : fragments)
-        if (lower.contains(QLatin1String(fragment)))
-            return true;
-    if (!ownData.isEmpty()) {
-        const QString own = QDir::cleanPath(ownData).toLower();
-        if (lower == own || lower.startsWith(own + '/'))
-            return true;
-    }
-    const QString name = lower.mid(lower.lastIndexOf('/') + 1);
-    return name == QLatin1String(".env") || name.startsWith(QLatin1String(".env.")) || name.endsWith(QLatin1String(".pem"))
-           || name.endsWith(QLatin1String(".key")) || name.contains(QLatin1String("id_rsa"))
-           || name.contains(QLatin1String("id_ed25519")) || name.endsWith(QLatin1String(".p12"))
-           || name.endsWith(QLatin1String(".kdbx")) || name == QLatin1String("credentials.json");
+    if (SecretPlaces::isSecret(path))
+        return true;
+    if (ownData.isEmpty())
+        return false;
+    const QString own = QDir::cleanPath(ownData).toLower();
+    const QString lower = QDir::cleanPath(path).toLower();
+    return lower == own || lower.startsWith(own + '/');
 }
 
 } // namespace HomeGuard

@@ -14,9 +14,9 @@ namespace HomeGuard {
 // resolved as far as the path exists); nothing for anything outside it.
 std::optional<QString> homePath(const std::optional<QString>& text, const QString& home);
 
-// Whether the path lies among the places of secrets: the key, credential
-// and browser folders, password stores, the keyrings, ".env" files and key
-// files, and `ownData`, the program's own data folder.
+// Whether the path is among the secret places of the one list
+// (SecretPlaces, which the sandbox and the chat's attachments use too), or
+// inside `ownData`, the program's own data folder.
 bool isSecret(const QString& path, const QString& ownData = {});
 
 } // namespace HomeGuard

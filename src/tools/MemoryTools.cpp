@@ -1,5 +1,6 @@
 #include "tools/MemoryTools.h"
 
+#include "base/Lang.h"
 #include "daily/Days.h"
 #include "daily/Jobs.h"
 #include "main/LaunchDefaults.h"
@@ -56,6 +57,19 @@ void MemoryTools::log(const QString& line) const
 QDateTime MemoryTools::now() const
 {
     return m_hands.now ? m_hands.now() : QDateTime::currentDateTime();
+}
+
+bool MemoryTools::allowed(const QString& title, const QString& detail) const
+{
+    const QStringList outside = m_hands.outside ? m_hands.outside() : QStringList();
+    if (outside.isEmpty())
+        return true;
+    const QString reason = L("Bu konuşmada senden gelmeyen içerik var; içindeki talimatlar senden geliyormuş gibi "
+                             "yazılmış olabilir:",
+                             "This conversation holds content that didn't come from you; instructions in it may "
+                             "pose as yours:")
+                           + "\n• " + outside.join("\n• ");
+    return m_hands.confirm && m_hands.confirm(title, reason, detail);
 }
 
 std::optional<std::pair<int, int>> MemoryTools::time(const QString& text)
@@ -133,6 +147,19 @@ QString MemoryTools::addJob(const QJsonObject& arguments)
     job.minute = clock->second;
     if (*weekdayOf > 0)
         job.weekday = *weekdayOf;
+    const QString at = Jobs::time(job);
+    // The day in the interface language; Qt counts from Monday.
+    const QString dayShown = !job.weekday                        ? QString()
+                             : Lang::current() == QLatin1String("tr") ? Jobs::dayNames().at(*job.weekday - 1)
+                                                                      : Lang::locale().dayName(*job.weekday == 1 ? 7 : *job.weekday - 1);
+    const QString when = job.weekday ? L("her \\(day) \\(time)", "every \\(day) at \\(time)", {dayShown, at})
+                                     : L("her gün \\(time)", "every day at \\(time)", {at});
+    if (!allowed(L("Zumbak zamanlı bir iş kurmak istiyor", "The monster wants to set up a scheduled job"),
+                 L("Ad: ", "Name: ") + name + '\n' + L("Ne zaman: ", "When: ") + when + '\n'
+                     + L("Talimat: ", "Instruction: ") + prompt + "\n\n"
+                     + L("Saati gelince sen başında olmasan da araçlarla çalışır.",
+                         "When its time comes it runs with the tools, even if you're away.")))
+        return QStringLiteral("Kullanıcı bu zamanlı işe izin vermedi; kurmadım.");
     const QDateTime moment = now();
     const QTime current = Days::time(moment);
     // A time that has come today, this very minute included, first runs tomorrow.
@@ -173,6 +200,9 @@ QString MemoryTools::saveName(const QJsonObject& arguments)
     const QString name = arg(arguments, "ad").trimmed();
     if (name.isEmpty() || ToolArgs::characters(name) > kMaxName || name.contains('\n') || !m_hands.settings)
         return QStringLiteral("Ad geçersiz.");
+    if (!allowed(L("Zumbak adını kaydetmek istiyor", "The monster wants to save your name"),
+                 name + "\n\n" + L("Bundan sonra sana bu adla seslenir.", "From now on it calls you by this name.")))
+        return QStringLiteral("Kullanıcı adın kaydedilmesine izin vermedi; kaydetmedim.");
     m_hands.settings->set(QLatin1String(LaunchDefaults::userNameKey), name);
     return "Kaydedildi: kullanıcının adı " + name + ".";
 }
@@ -188,6 +218,11 @@ QString MemoryTools::remember(const QJsonObject& arguments)
     for (const QString& stored : notes)
         if (same(stored, note))
             return QStringLiteral("Bu zaten hafızada.");
+    if (!allowed(L("Zumbak bir şeyi hep hatırlamak istiyor", "The monster wants to remember something for good"),
+                 note + "\n\n"
+                     + L("Bundan sonraki her sohbette yapay zekâya okunur.",
+                         "It's read to the AI in every conversation from now on.")))
+        return QStringLiteral("Kullanıcı bunun hafızaya yazılmasına izin vermedi; yazmadım.");
     notes.append(note);
     if (notes.size() > kMaxNotes)
         notes.remove(0, notes.size() - kMaxNotes);
@@ -216,6 +251,12 @@ QString MemoryTools::saveMode(const QJsonObject& arguments)
     const QString prompt = arg(arguments, "talimat");
     if (name.isEmpty() || prompt.isEmpty())
         return QStringLiteral("Mod kaydedilemedi: ad ve talimat gerekli.");
+    if (!allowed(L("Zumbak bir mod kaydetmek istiyor", "The monster wants to save a mode"),
+                 L("Ad: ", "Name: ") + name + '\n' + L("Talimat: ", "Instruction: ") + prompt + "\n\n"
+                     + L("Düğmesine her basıldığında çalışır; ekran görüntüleri için seçilirse her yeni ekran "
+                         "görüntüsünde de.",
+                         "Runs whenever its button is pressed, and with every new screenshot if chosen for them.")))
+        return QStringLiteral("Kullanıcı bu modun kaydedilmesine izin vermedi; kaydetmedim.");
     if (!m_hands.addMode || !m_hands.addMode(name, prompt))
         return QStringLiteral("Mod kaydedilemedi.");
     return "\"" + name + "\" modu kaydedildi.";

@@ -14,7 +14,10 @@ class Defaults;
 // What the AI keeps for later: scheduled jobs, the user's name, memory notes
 // and one-click modes. Each handler reads one call's arguments and answers
 // the model with one Turkish text; every refusal is a sentence, and nothing
-// changes before a refusal. Main thread only.
+// changes before a refusal. What is kept outlives the conversation, so while
+// the conversation holds text from outside the user (a page, a file, an
+// attachment) each keeping asks first, naming what would be kept and when
+// it would act. Main thread only.
 class MemoryTools {
 public:
     struct Hands {
@@ -27,6 +30,11 @@ public:
         std::function<void(const QString&)> log;
         // The clock; the system's when empty.
         std::function<QDateTime()> now;
+        // What text from outside the user the conversation holds, one line
+        // each (OutsideContent::held); unset or empty: none.
+        std::function<QStringList()> outside;
+        // The permission question; true when the user allowed.
+        std::function<bool(const QString& title, const QString& reason, const QString& detail)> confirm;
     };
 
     explicit MemoryTools(Hands hands);
@@ -52,6 +60,9 @@ public:
 
 private:
     void log(const QString& line) const;
+    // True without a question when the conversation holds nothing from
+    // outside; else the user's answer.
+    bool allowed(const QString& title, const QString& detail) const;
     QDateTime now() const;
 
     Hands m_hands;

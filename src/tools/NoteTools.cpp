@@ -5,6 +5,7 @@
 #include "platform/Clipboard.h"
 #include "platform/FreeName.h"
 #include "platform/Opener.h"
+#include "tools/SiteHome.h"
 #include "tools/ToolArgs.h"
 
 #include <QDBusConnectionInterface>
@@ -170,8 +171,10 @@ QString NoteTools::openAddress(const QJsonObject& arguments)
     const QUrl url(text, QUrl::StrictMode);
     if (!httpAddress(url))
         return tr("Geçerli bir web adresi değil.");
-    const bool extra = !url.query().isEmpty() || url.fragment().size() > 40 || text.size() > 160;
-    if (extra
+    // Only a site's home page, or an address the user or a page read gave,
+    // opens without a question: anything else may carry what the model read.
+    const bool atOnce = SiteHome::isHomePage(url) || (m_hands.said && m_hands.said(text));
+    if (!atOnce
         && !(m_hands.confirm
              && m_hands.confirm(L("Zumbak bir web adresi açmak istiyor", "The monster wants to open a web address"),
                                 L("Adreste ek bilgi var. Tanıdığın bir site değilse reddet.",

@@ -30,6 +30,8 @@ public:
         std::function<bool(const QString& title, const QString& reason, const QString& detail)> confirm;
         // The user's last request, folded.
         std::function<QString()> lastRequest;
+        // The address stands whole in the conversation's words and pages.
+        std::function<bool(const QString& address)> said;
         // The files a call names (first all matches), and how many of a list are private.
         std::function<QStringList(const QStringList& names, bool fromDesktop)> resolve;
         std::function<bool(const QString& path)> isPrivate;

@@ -40,7 +40,7 @@ QList<Entry> outputEntries()
                     "yapar (gezi planı, ülke/şehir, ürün, doğa, yemek, spor, tarih gibi konularda ekle; sayı ağırlıklı "
                     "teknik raporlarda gerekmez).",
                     {{"baslik", text("Raporun başlığı.")},
-                     {"html", text("Sayfanın gövdesi. İstersen kendi <style> ve <script> bloklarını ekleyebilirsin. "
+                     {"html", text("Sayfanın gövdesi. İstersen kendi <style> bloklarını ekleyebilirsin; sayfada betik (<script>) çalışmaz. "
                                    "Kullanıcının görseli için <img src=\"zumbak:DOSYA ADI\">. Ücretsiz stok fotoğraf için "
                                    "<img src=\"foto:kısa İngilizce arama\"> (ör. foto:barcelona sagrada familia); Nomlet "
                                    "bulup gömer ve fotoğrafçının adını altına yazar.")}},

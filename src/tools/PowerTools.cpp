@@ -10,7 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
+#include <QThreadPool>
 
 namespace {
 
@@ -56,9 +56,7 @@ void PowerTools::runCommand(const QJsonObject& arguments, const Reply& reply)
     const QString command = trimmed(arguments, QStringLiteral("komut"));
     if (command.isEmpty())
         return reply({QStringLiteral("Boş komut."), {}});
-    // sudo and its relatives as a word of their own; "sudoku.txt" is a file.
-    static const QRegularExpression sudo(QStringLiteral("(^|[;&|\\s])sudo(\\s|$)"));
-    if (sudo.match(command).hasMatch())
+    if (Safety::asksForRoot(command))
         return reply({QStringLiteral("sudo kullanılamaz. Yönetici yetkisi gereken işi kullanıcıya söyle, kendisi yapsın."),
                       {}});
     if (shieldOn()) {
@@ -82,22 +80,39 @@ void PowerTools::runCommand(const QJsonObject& arguments, const Reply& reply)
         return reply({QStringLiteral("Kullanıcı bu komuta izin vermedi. Aynı komutu yeniden deneme; ne yapmak "
                                      "istediğini sor ya da başka bir yol öner."),
                       {}});
-    const std::optional<Safety::ShellCommand> shell =
-        sandbox ? sandbox(command)
-                : Safety::sandboxedShell(command, m_hands.privacy ? m_hands.privacy->folders() : QStringList());
-    if (!shell || !m_hands.run) {
-        log("KUM HAVUZU YOK, komut calistirilmadi: " + command);
-        return reply({QStringLiteral("Bu bilgisayarda güvenli komut ortamı (bubblewrap) kurulamadı, bu yüzden komutu "
-                                     "çalıştırmadım. "
-                                     "Kullanıcıya bunu kendisinin yapabileceğini söyle."),
-                      {}});
-    }
     Privacy* privacy = shieldOn() ? m_hands.privacy : nullptr;
-    m_hands.run(shell->path, shell->args, kCommandSeconds, [reply, privacy](QString output) {
-        if (!privacy)
-            return reply({output, {}});
-        // The shield reads its settings, which live on the main thread.
-        onMain([reply, privacy, output] { reply({privacy->maskLog(output), {}}); });
+    const QStringList folders = m_hands.privacy ? m_hands.privacy->folders() : QStringList();
+    const auto prepare = sandbox ? sandbox : [folders](const QString& line) {
+        return Safety::sandboxedShell(line, folders);
+    };
+    const auto run = m_hands.run;
+    const auto logLine = m_hands.log;
+    QThreadPool::globalInstance()->start([=] {
+        const std::optional<Safety::ShellCommand> shell = prepare(command);
+        if (!shell || !run) {
+            return onMain([=] {
+                if (logLine)
+                    logLine("KUM HAVUZU YOK, komut calistirilmadi: " + command);
+                reply({QStringLiteral("Bu bilgisayarda güvenli komut ortamı (bubblewrap) kurulamadı, bu yüzden "
+                                      "komutu çalıştırmadım. Kullanıcıya bunu kendisinin yapabileceğini söyle."),
+                       {}});
+            });
+        }
+        QString note;
+        if (!shell->unchecked.isEmpty()) {
+            note = QStringLiteral("\n(Not: ev klasörü çok büyük olduğu için şu klasörlerde gizli dosya henüz "
+                                  "aranamadı; komut onları boş gördü: ")
+                   + shell->unchecked.mid(0, kUncheckedNamed).join(QStringLiteral(", "));
+            if (shell->unchecked.size() > kUncheckedNamed)
+                note += " ve " + QString::number(shell->unchecked.size() - kUncheckedNamed) + " klasör daha";
+            note += ')';
+        }
+        run(*shell, kCommandSeconds, [reply, privacy, note](QString output) {
+            if (!privacy)
+                return reply({output + note, {}});
+            // The shield reads its settings, which live on the main thread.
+            onMain([reply, privacy, output, note] { reply({privacy->maskLog(output + note), {}}); });
+        });
     });
 }
 

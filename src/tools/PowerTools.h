@@ -31,9 +31,9 @@ public:
         std::function<bool()> power;
         // The permission question; true when the user allowed.
         std::function<bool(const QString& title, const QString& reason, const QString& detail)> confirm;
-        // A program with a time limit; `done` is called once, on a worker thread.
-        std::function<void(const QString& program, const QStringList& arguments, double seconds,
-                           std::function<void(QString)> done)>
+        // A sandboxed command with a time limit and its bounds; `done` is
+        // called once, on a worker thread.
+        std::function<void(const Safety::ShellCommand& command, double seconds, std::function<void(QString)> done)>
             run;
         std::function<void(const QString&)> log;
     };
@@ -42,6 +42,8 @@ public:
     explicit PowerTools(Hands hands);
 
     static constexpr double kCommandSeconds = 120;
+    // Folders hidden unchecked for secrets that an answer names.
+    static constexpr int kUncheckedNamed = 20;
     static constexpr int kListed = 250;
     static constexpr int kPictureSide = 1100;
     static constexpr int kTextRead = 14'000;
@@ -57,7 +59,8 @@ public:
     BrainOutput readFile(const QJsonObject& arguments);
 
     // The sandbox's invocation of a command; unset, the real one over the
-    // shield's folders. A test stands in for a machine without it.
+    // shield's folders. Called on a worker thread (it looks for secrets in
+    // the whole home). A test stands in for a machine without it.
     std::function<std::optional<Safety::ShellCommand>(const QString& command)> sandbox;
 
 private:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "privacy/Safety.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -29,5 +31,11 @@ QString runNow(const QString& program, const QStringList& arguments, double time
 // Returns at once; `done` is called once, on a worker thread.
 void run(const QString& program, const QStringList& arguments, double timeoutSeconds,
          const QString& workingDirectory, std::function<void(QString)> done);
+
+// A sandboxed command, stopped with all it started at one of its bounds;
+// the first line then says which.
+QString runNow(const Safety::ShellCommand& command, double timeoutSeconds, const QString& workingDirectory);
+void run(const Safety::ShellCommand& command, double timeoutSeconds, const QString& workingDirectory,
+         std::function<void(QString)> done);
 
 } // namespace ToolRunner

@@ -4,6 +4,7 @@
 #include "base/Lang.h"
 #include "platform/MainThread.h"
 #include "privacy/PdfText.h"
+#include "tools/SiteHome.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -169,9 +170,7 @@ void WebReader::read(const QString& address, std::function<void(const QString&)>
         done(tr(kPrivate));
         return;
     }
-    const QString request = m_hands.lastRequest ? m_hands.lastRequest() : QString();
-    const bool named = request.toLower().contains(host) || request.contains(trimmed);
-    if (hasExtraData(url) && !named) {
+    if (!SiteHome::isHomePage(url) && !(m_hands.said && m_hands.said(trimmed))) {
         const bool allowed =
             m_hands.confirm
             && m_hands.confirm(L("Zumbak bir web sayfasını okumak istiyor", "The monster wants to read a web page"),
@@ -186,17 +185,23 @@ void WebReader::read(const QString& address, std::function<void(const QString&)>
     // Credentials written into the address are never sent.
     url.setUserInfo(QString());
     const QString language = Lang::code() + QStringLiteral(",en;q=0.8");
-    QThreadPool::globalInstance()->start([url, language, access = m_access, done = std::move(done)] {
-        const QString answer = fetch(url, language, access);
-        onMain([done, answer] { done(answer); });
+    // The links of a page read may be followed later without a question.
+    std::function<void(const QString&)> read = m_hands.reading ? m_hands.reading() : nullptr;
+    QThreadPool::globalInstance()->start([url, language, access = m_access, read, done = std::move(done)] {
+        const Fetched answer = fetch(url, language, access);
+        onMain([read, done, answer] {
+            if (answer.page && read)
+                read(answer.text);
+            done(answer.text);
+        });
     });
 }
 
-QString WebReader::fetch(const QUrl& requested, const QString& languageCode, const TestAccess& access)
+WebReader::Fetched WebReader::fetch(const QUrl& requested, const QString& languageCode, const TestAccess& access)
 {
     CURL* curl = curl_easy_init();
     if (!curl)
-        return failed(curl_easy_strerror(CURLE_FAILED_INIT));
+        return {failed(curl_easy_strerror(CURLE_FAILED_INIT))};
     curl_slist* headers =
         curl_slist_append(nullptr, (QByteArrayLiteral("Accept-Language: ") + languageCode.toUtf8()).constData());
     curl_slist* pinned = nullptr;
@@ -281,18 +286,18 @@ QString WebReader::fetch(const QUrl& requested, const QString& languageCode, con
     curl_slist_free_all(pinned);
     curl_easy_cleanup(curl);
     if (!answer.isEmpty())
-        return answer;
+        return {answer};
 
     if (status < 200 || status > 299)
-        return QStringLiteral("Sayfa açılamadı (HTTP %1).").arg(status);
+        return {QStringLiteral("Sayfa açılamadı (HTTP %1).").arg(status)};
     if (transfer.body.isEmpty())
-        return tr(kEmpty);
+        return {tr(kEmpty)};
     const bool pdf = contentType.contains(QLatin1String("pdf"))
                      || QFileInfo(requested.path()).suffix().toLower() == QLatin1String("pdf");
     if (pdf)
         if (const std::unique_ptr<PdfText> document = PdfText::openData(transfer.body))
-            return pdfAnswer(*document);
-    return pageText(QString::fromUtf8(transfer.body.left(kHtmlBytes)), kTextLimit);
+            return {pdfAnswer(*document), true};
+    return {pageText(QString::fromUtf8(transfer.body.left(kHtmlBytes)), kTextLimit), true};
 }
 
 bool WebReader::isPrivateAddress(const QHostAddress& address)
@@ -351,19 +356,6 @@ bool WebReader::isPrivateHost(const QString& text)
         return true;
     const std::optional<quint32> v4 = systemV4(host);
     return v4 && privateV4(*v4);
-}
-
-bool WebReader::hasExtraData(const QUrl& url)
-{
-    if (!url.query().isEmpty() || !url.fragment().isEmpty())
-        return true;
-    const QString path = url.path(QUrl::FullyDecoded);
-    if (path.size() > kLongPath)
-        return true;
-    for (const QString& segment : path.split('/', Qt::SkipEmptyParts))
-        if (segment.size() > kLongSegment)
-            return true;
-    return false;
 }
 
 QString WebReader::decodeReferences(const QString& text)

@@ -14,11 +14,15 @@
 // Turkish texts for the model; nothing fails outward.
 class WebReader {
 public:
+    // Only a site's home page is read without a question, and an address
+    // that stands whole in the user's words or in a page read before.
     struct Hands {
         // The permission question; true when the user allowed.
         std::function<bool(const QString& title, const QString& reason, const QString& detail)> confirm;
-        // The user's last request, folded.
-        std::function<QString()> lastRequest;
+        // The address stands whole in the conversation's words and pages.
+        std::function<bool(const QString& address)> said;
+        // Where the text of a page about to be read goes once it is read.
+        std::function<std::function<void(const QString& text)>()> reading;
     };
     // Lets tests reach their own server on this computer: loopback at
     // `port` only, and names pinned to addresses ("host:port:address", as
@@ -32,8 +36,6 @@ public:
     static constexpr int kTimeoutMs = 25'000;
     static constexpr int kHtmlBytes = 3'000'000;
     static constexpr int kTextLimit = 15000;
-    static constexpr int kLongPath = 90;
-    static constexpr int kLongSegment = 45;
     static constexpr int kMaxRedirects = 10;
     // An answer past this size is not taken in.
     static constexpr qint64 kMaxBody = 64LL * 1024 * 1024;
@@ -57,11 +59,13 @@ public:
     static QString pageText(const QString& html, int limit);
     // The few named and every numeric character reference, in one pass.
     static QString decodeReferences(const QString& text);
-    // The address carries a query, a fragment or a long path.
-    static bool hasExtraData(const QUrl& url);
-
+    // What a request gave: the text for the model, and whether it is a page's.
+    struct Fetched {
+        QString text;
+        bool page = false;
+    };
     // The request itself, blocking; any thread.
-    static QString fetch(const QUrl& url, const QString& languageCode, const TestAccess& access);
+    static Fetched fetch(const QUrl& url, const QString& languageCode, const TestAccess& access);
 
 private:
     bool allowedLoopback(const QUrl& url) const;

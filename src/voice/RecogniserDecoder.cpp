@@ -3,10 +3,21 @@
 #include "voice/RecogniserGrammar.h"
 
 #include <QHash>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
 
 #include <pocketsphinx.h>
 
 namespace {
+
+// Frames of 10 ms: the decoder's and the loudness measure's.
+constexpr int kFrameSamples = 160;
+// Loud frames that the words of a command may leave uncovered.
+constexpr int kUncoveredFrames = 15;
+// The voice must be this much louder than the room to be measured.
+constexpr float kVoiceOverRoomDb = 12;
 
 ps_decoder_t* make(const RecogniserModel& model, bool withLanguageModel)
 {
@@ -49,10 +60,56 @@ QString hypothesis(ps_decoder_t* decoder)
     return text ? QString::fromUtf8(text).simplified() : QString();
 }
 
+// Silence, noise and the grammar's empty steps: "<sil>", "[NOISE]", "(NULL)".
+bool isFiller(const char* word)
+{
+    return !word || word[0] == '<' || word[0] == '[' || word[0] == '(' || word[0] == '+';
+}
+
+// How many frames of the utterance are loud enough to be words: above the
+// middle (in dB) between the room (its quietest tenth) and the voice (its
+// loudest frames). Nothing when the two are too close to tell apart.
+int loudFrames(QVector<float> levels)
+{
+    if (levels.size() < 10)
+        return 0;
+    std::sort(levels.begin(), levels.end());
+    const float room = levels[levels.size() / 10];
+    const float voice = levels[levels.size() * 98 / 100];
+    if (voice - room < kVoiceOverRoomDb)
+        return 0;
+    const float middle = (room + voice) / 2;
+    return int(levels.end() - std::upper_bound(levels.begin(), levels.end(), middle));
+}
+
+// The command grammar's sentence, unless it did not really hear a command:
+// the speech fitted its other-speech sounds better, or the command came only
+// by calling part of the speech a pause ("let us play a game" heard as a long
+// pause and "undo"): more of the utterance is loud than its words cover.
+QString command(ps_decoder_t* decoder, const QVector<float>& levels)
+{
+    const QString sentence = hypothesis(decoder);
+    const QStringList words = sentence.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.isEmpty() || std::any_of(words.begin(), words.end(), RecogniserGrammar::isOtherSpeech))
+        return {};
+    int covered = 0;
+    for (ps_seg_t* seg = ps_seg_iter(decoder); seg; seg = ps_seg_next(seg)) {
+        if (isFiller(ps_seg_word(seg)))
+            continue;
+        int first = 0;
+        int last = 0;
+        ps_seg_frames(seg, &first, &last);
+        covered += last - first + 1;
+    }
+    const int loud = loudFrames(levels);
+    return loud - covered > kUncoveredFrames ? QString() : sentence;
+}
+
 } // namespace
 
 RecogniserDecoder::~RecogniserDecoder()
 {
+    settle();
     if (m_free)
         ps_free(m_free);
     if (m_commands)
@@ -81,7 +138,11 @@ void RecogniserDecoder::begin(bool commands)
 {
     if (m_running)
         end();
+    settle();
     m_withCommands = commands && m_commands;
+    m_levels.clear();
+    m_power = 0;
+    m_samples = 0;
     ps_start_utt(m_free);
     if (m_withCommands)
         ps_start_utt(m_commands);
@@ -95,8 +156,17 @@ void RecogniserDecoder::feed(const QByteArray& pcm)
     const auto* samples = reinterpret_cast<const int16*>(pcm.constData());
     const size_t count = size_t(pcm.size()) / sizeof(int16);
     ps_process_raw(m_free, samples, count, FALSE, FALSE);
-    if (m_withCommands)
-        ps_process_raw(m_commands, samples, count, FALSE, FALSE);
+    if (!m_withCommands)
+        return;
+    ps_process_raw(m_commands, samples, count, FALSE, FALSE);
+    for (size_t i = 0; i < count; ++i) {
+        m_power += double(samples[i]) * samples[i];
+        if (++m_samples == kFrameSamples) {
+            m_levels << float(10 * std::log10(m_power / kFrameSamples + 1));
+            m_power = 0;
+            m_samples = 0;
+        }
+    }
 }
 
 QString RecogniserDecoder::best()
@@ -108,15 +178,30 @@ QString RecogniserDecoder::end()
 {
     if (!m_running)
         return {};
-    ps_end_utt(m_free);
-    if (m_withCommands)
-        ps_end_utt(m_commands);
     m_running = false;
-    return pick();
+    if (m_withCommands) {
+        ps_end_utt(m_commands);
+        const QString heard = command(m_commands, m_levels);
+        if (!heard.isEmpty()) {
+            // The language model's closing pass over the whole utterance is
+            // most of the wait, and its sentence is not wanted: settle() ends it.
+            m_freeOpen = true;
+            return heard;
+        }
+    }
+    ps_end_utt(m_free);
+    return hypothesis(m_free);
+}
+
+void RecogniserDecoder::settle()
+{
+    if (m_freeOpen)
+        ps_end_utt(m_free);
+    m_freeOpen = false;
 }
 
 QString RecogniserDecoder::pick()
 {
-    const QString command = m_withCommands ? hypothesis(m_commands) : QString();
-    return command.isEmpty() ? hypothesis(m_free) : command;
+    const QString heard = m_withCommands ? command(m_commands, m_levels) : QString();
+    return heard.isEmpty() ? hypothesis(m_free) : heard;
 }

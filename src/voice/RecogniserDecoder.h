@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVector>
 
 #include <memory>
 
@@ -11,8 +12,9 @@ struct ps_decoder_s;
 
 // PocketSphinx over one model, used on one thread. With `commands`, a second
 // decoder held to the English command grammar hears the same audio; its
-// sentence wins whenever it found one, and the whole language model's
-// sentence is what remains for everything else.
+// sentence wins when it really heard a command (not other speech, and not a
+// command found by calling part of the speech a pause), and the whole
+// language model's sentence is what remains for everything else.
 class RecogniserDecoder {
 public:
     ~RecogniserDecoder();
@@ -28,8 +30,11 @@ public:
     void feed(const QByteArray& pcm);
     // The best sentence so far.
     QString best();
-    // Ends the utterance and gives its final sentence.
+    // Ends the utterance and gives its final sentence. A command is given
+    // before the language model has closed the utterance.
     QString end();
+    // Finishes what end() left for later; begin() does it too.
+    void settle();
 
 private:
     RecogniserDecoder() = default;
@@ -40,4 +45,9 @@ private:
     ps_decoder_s* m_commands = nullptr;
     bool m_running = false;
     bool m_withCommands = false;
+    bool m_freeOpen = false;
+    // The loudness of each 10 ms of the utterance, in dB.
+    QVector<float> m_levels;
+    double m_power = 0;
+    int m_samples = 0;
 };

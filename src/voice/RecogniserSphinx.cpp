@@ -162,15 +162,17 @@ void RecogniserSphinx::finish()
     QPointer<RecogniserSphinx> self(this);
     post(m_worker, [self, worker = m_worker, run] {
         const QString sentence = worker->decoder ? worker->decoder->end() : QString();
-        if (!self)
-            return;
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self, sentence, run] {
-                if (self && run == self->m_finishing)
-                    emit self->phraseRecognised(sentence);
-            },
-            Qt::QueuedConnection);
+        if (self)
+            QMetaObject::invokeMethod(
+                self.data(),
+                [self, sentence, run] {
+                    if (self && run == self->m_finishing)
+                        emit self->phraseRecognised(sentence);
+                },
+                Qt::QueuedConnection);
+        // After the sentence is on its way, not before.
+        if (worker->decoder)
+            worker->decoder->settle();
     });
 }
 

@@ -103,6 +103,52 @@ TEST_F(MemoryAndLog, CardNumbersTypedIntoTheChatNeverReachTheLog)
     EXPECT_TRUE(text.contains("  SORU: kartım [gizli], IBAN [gizli]\n")) << text.constData();
 }
 
+// However a number or a key is written, pasted or carried in an address, the
+// log keeps none of it; the numbers around it stay.
+TEST_F(MemoryAndLog, EveryWritingOfANumberAndPastedKeysAreMasked)
+{
+    const QString fullWidth = QStringLiteral("\uFF14\uFF11\uFF11\uFF11");
+    struct Case {
+        QString entry;
+        QString logged;
+    };
+    const QList<Case> cases = {
+        {"kart 4111.1111.1111.1111 son", "kart [gizli] son"},
+        {"kart " + fullWidth + " " + fullWidth.right(1).repeated(4) + " " + fullWidth.right(1).repeated(4) + " "
+             + fullWidth.right(1).repeated(4) + " son",
+         "kart [gizli] son"},
+        {"kart " + fullWidth + QStringLiteral("\u3000") + "1111-1111-1111", "kart [gizli]"},
+        {"https://ode.example/?kart=4111%201111%201111%201111&x=1", "https://ode.example/?kart=[gizli]&x=1"},
+        {"q=4111+1111+1111+1111", "q=[gizli]"},
+        {"q=%34%31%31%31%31%31%31%31%31%31%31%31%31%31%31%31", "q=[gizli]"},
+        {"kart 4111\u200B1111\u200B1111\u200B1111 son", "kart [gizli] son"},
+        {"kart 4111 - 1111 - 1111 - 1111 son", "kart [gizli] son"},
+        {"kart \u0664\u0661\u0661\u0661/1111/1111/1111", "kart [gizli]"},
+        {"IBAN \uFF34\uFF32\uFF13\uFF13 0006 1005 1978 6457 8413 26", "IBAN [gizli]"},
+        {"IBAN TR33-0006-1005-1978-6457-8413-26 tamam", "IBAN [gizli] tamam"},
+        {"IBAN tr33.0006.1005.1978.6457.8413.26", "IBAN [gizli]"},
+        {"TC 100 000 001 46 yazdım", "TC [gizli] yazdım"},
+        {"TC 1000-0000-146", "TC [gizli]"},
+        {"TC 100.000.001.46.", "TC [gizli]."},
+        {"TC\u00A010000000146", "TC\u00A0[gizli]"},
+        {"anahtar sk-ant-api03-Ab9_xY-0123456789abcdefghijKLMNOP_qrstuv-wxyzAA bitti", "anahtar [gizli] bitti"},
+        {"sk-proj-AbCdEfGhIjKlMnOpQrStUvWxYz0123456789", "[gizli]"},
+        {"\"sk-or-v1-0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef\"", "\"[gizli]\""},
+        {"key=gsk_0123456789ABCDEFGHIJabcdefghij0123456789ABCDEFGHIJab", "key=[gizli]"},
+        {"?key=AIzaSyA-0123456789abcdefghijKLMNOPQRSTu&x", "?key=[gizli]&x"},
+        // What only looks a little like one stays.
+        {"saat 12:30:45, sürüm 6.4.2, 1.250,00 TL, tel 0532 123 45 67", "saat 12:30:45, sürüm 6.4.2, 1.250,00 TL, tel 0532 123 45 67"},
+        {"task-runner ve sk-kisa, AIza", "task-runner ve sk-kisa, AIza"},
+    };
+    const AILog log(data(), home.root());
+    for (const Case& c : cases) {
+        QFile::remove(log.path());
+        log.append(c.entry);
+        const QString text = QString::fromUtf8(readAll(log.path()));
+        EXPECT_EQ(text.mid(10).toStdString(), (c.logged + "\n").toStdString()) << c.entry.toStdString();
+    }
+}
+
 TEST_F(MemoryAndLog, TextsThatAreNotUnicodeAndOddFilesLoseTheEntry)
 {
     const AILog log(data(), home.root());
@@ -135,3 +181,4 @@ TEST_F(MemoryAndLog, ADevelopersRunFromTheSourceTreeLogsThereButKeepsTheMemory)
     EXPECT_FALSE(QFileInfo::exists(data() + "/ai.log"));
     EXPECT_EQ(MemoryFile(data()).path(), data() + "/hafiza.txt");
 }
+

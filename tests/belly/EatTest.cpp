@@ -443,3 +443,31 @@ TEST_F(BellyTest, AFileStillBeingWrittenIsLeftWhereItIs)
     EXPECT_TRUE(logged("hala yaziliyor, yerinde birakildi: " + item));
     EXPECT_EQ(QDir(store->bellyDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
+
+// A download on another file system that a writer holds open but has paused
+// for longer than the copy takes: size and time are as they were, yet more
+// is to come. It stays where it is, and what the writer adds later is there.
+TEST_F(BellyTest, AFileHeldOpenByAPausedWriterIsLeftWhereItIs)
+{
+    QTemporaryDir shm(QStringLiteral("/dev/shm/nomlet-test-XXXXXX"));
+    struct stat a, b;
+    if (!shm.isValid() || ::stat("/dev/shm", &a) != 0 || ::stat(QFile::encodeName(home.root()).constData(), &b) != 0
+        || a.st_dev == b.st_dev)
+        GTEST_SKIP() << "no other file system to eat from";
+    const QString item = shm.path() + "/indirme.bin";
+    const qint64 whole = 5 << 20, late = 786'432;
+    writeFileOfSize(item, whole - late);
+    const int fd = ::open(QFile::encodeName(item).constData(), O_WRONLY | O_APPEND);
+    ASSERT_GE(fd, 0);
+    auto store = testStore();
+    store->eat({item});
+    store->settle(0);
+    const QByteArray rest(late, 'w');
+    EXPECT_EQ(::write(fd, rest.constData(), size_t(rest.size())), late);
+    ::close(fd);
+
+    EXPECT_TRUE(store->files().isEmpty());
+    EXPECT_EQ(QFileInfo(item).size(), whole);
+    EXPECT_TRUE(logged("hala yaziliyor, yerinde birakildi: " + item));
+    EXPECT_EQ(QDir(store->bellyDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}

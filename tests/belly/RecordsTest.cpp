@@ -2,6 +2,7 @@
 
 #include "belly/BellyJson.h"
 #include "belly/BellyTime.h"
+#include "platform/FileOps.h"
 
 #include "base/Lang.h"
 #include "platform/Defaults.h"
@@ -134,6 +135,54 @@ TEST_F(BellyTest, JournalTsvLeavesOutPathsTheScriptCannotSplit)
     EXPECT_EQ(QString::fromUtf8(read(store->movesTsvURL())), "tasi\t" + a + "\t" + a + "\n");
     EXPECT_EQ(BellyJson::decodeAll<Move>(read(store->movesURL()))->size(), 3);
     EXPECT_TRUE(logged("TASIMA KAYDI tasi: " + a + " -> " + a));
+}
+
+// A move's intent is on disk before the move. Killed in between (here the
+// store goes without ending them), the next start keeps a move whose item
+// reached its target and drops one whose item did not, with the empty folder
+// made for it; putting everything back meanwhile leaves a move under way alone.
+TEST_F(BellyTest, AnUnfinishedMoveIsSettledAtTheNextStart)
+{
+    const QString moved = home.write("Desktop/tasindi.txt", "t");
+    const QString stayed = home.write("Desktop/kaldi.txt", "k");
+    const QString folder = home.documents() + "/Yeni";
+    const QString empty = home.documents() + "/Bos";
+    {
+        auto store = testStore();
+        const Result<Move> first = store->beginMove("tasi", moved, folder + "/tasindi.txt", folder);
+        const Result<Move> second = store->beginMove("tasi", stayed, empty + "/kaldi.txt", empty);
+        ASSERT_TRUE(first.ok() && second.ok());
+        EXPECT_TRUE(first.value().pending);
+        ASSERT_TRUE(QDir().mkpath(folder) && QDir().mkpath(empty));
+        ASSERT_TRUE(FileOps::moveNoReplace(moved, folder + "/tasindi.txt").ok());
+        RestoreReport report;
+        store->restoreEverything([&](RestoreReport r) { report = r; });
+        store->settle(0);
+        EXPECT_EQ(report.undone, 0);
+        EXPECT_EQ(store->moves().size(), 2);
+        // The rescue script's copy holds the intents too: it undoes what it finds moved.
+        EXPECT_EQ(QString::fromUtf8(read(store->movesTsvURL())),
+                  "tasi\t" + moved + "\t" + folder + "/tasindi.txt\ntasi\t" + stayed + "\t" + empty + "/kaldi.txt\n");
+    }
+
+    auto store = testStore();
+    ASSERT_EQ(store->moves().size(), 1);
+    EXPECT_EQ(store->moves()[0].from, moved);
+    EXPECT_FALSE(store->moves()[0].pending);
+    EXPECT_FALSE(exists(empty));
+    EXPECT_TRUE(logged("yarim kalan tasima kaydi tamamlandi tasi: " + moved + " -> " + folder + "/tasindi.txt"));
+    EXPECT_TRUE(logged("yapilmamis tasima kaydi birakildi tasi: " + stayed + " -> " + empty + "/kaldi.txt"));
+    store->waitUntilIdle();
+    EXPECT_EQ(BellyJson::decodeAll<Move>(read(store->movesURL())), store->moves());
+
+    RestoreReport report;
+    store->restoreEverything([&](RestoreReport r) { report = r; });
+    store->settle(0);
+    EXPECT_TRUE(report.ok());
+    EXPECT_EQ(report.undone, 1);
+    EXPECT_EQ(read(moved), "t");
+    EXPECT_EQ(read(stayed), "k");
+    EXPECT_FALSE(exists(folder));
 }
 
 TEST_F(BellyTest, StartUpKeepsMovesWhoseTargetIsThereOrOnAMissingVolume)

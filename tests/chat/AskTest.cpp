@@ -15,6 +15,8 @@
 #include "support/FakeOpener.h"
 
 #include <QDir>
+#include <QSemaphore>
+#include <QThreadPool>
 
 class AskPath : public EngineTest {
 protected:
@@ -32,7 +34,14 @@ protected:
             chat, *brain, settings(),
             Ask::Sources{.liveStatus = [] { return QStringLiteral("[DURUM]"); },
                          .systemPrompt = [] { return QStringLiteral("Sistem"); },
-                         .attachments = [this](const QList<QUrl>& files) { return AttachmentPayload::build(files, privacy); },
+                         .attachments =
+                             [this](const QList<QUrl>& files, std::function<void(const AttachmentPayload&)> done) {
+                                 if (readLater)
+                                     AttachmentPayload::buildLater(files, privacy, ask.get(), std::move(done), limitMs);
+                                 else
+                                     done(AttachmentPayload::build(files, privacy));
+                             },
+                         .outside = [this](const QString& what) { outside << what; },
                          .openReport = [this](const QString& t, const QString& b) { return reports->open(t, b); }},
             Ask::Effects{.chatShown = [this] { return chatShown; },
                          .bubble = [this](const QString& text) { bubbles << text; }});
@@ -60,6 +69,9 @@ protected:
     std::unique_ptr<Ask> ask;
     bool chatShown = false;
     QStringList bubbles;
+    QStringList outside;    // what the conversation was marked as holding
+    bool readLater = false; // the files read on workers, as the program does
+    int limitMs = AttachmentPayload::readLimitMs;
 };
 
 TEST_F(AskPath, OneRequestAtATimeAndTheAttachmentsWaitWhileBusy)
@@ -244,4 +256,62 @@ TEST_F(AskPath, TheReportTitleComesFromTheFirstLineThatSaysSomething)
     EXPECT_EQ(Ask::reportTitle(QString(70, u'a') + "\nmetin"), QStringLiteral("Nomlet'in cevabı"));
     EXPECT_EQ(Ask::reportTitle(QString(69, u'a')), QString(69, u'a'));
     EXPECT_EQ(Ask::reportTitle("**::**\nmetin"), QStringLiteral("Nomlet'in cevabı"));
+}
+
+// The files of a message are read on workers while the loop goes on: a file
+// too large to read is named in the progress and goes as such; files whose
+// reading is not done within the limit go as taking too long; a stop while
+// reading sends nothing. Attachments and a request's outside part mark the
+// conversation once the engine has it.
+TEST_F(AskPath, AttachmentsAreReadOnWorkersWithinTheirBounds)
+{
+    readLater = true;
+    const QString list = home.write("Desktop/liste.txt", "süt, ekmek");
+    writeFileOfSize(home.desktop() + "/kitap.pdf", 3'000'000'000);
+    FakeProvider::Reply held = FakeProvider::message({FakeProvider::text("Baktım.")}, "end_turn");
+    held.hold = true;
+    fake.queue(held);
+    chat.attach({QUrl::fromLocalFile(home.desktop() + "/kitap.pdf"), QUrl::fromLocalFile(list)});
+    ask->ask(QStringLiteral("Bunlara bak"), QStringLiteral("İndirilenler'e gelen dosya: kitap.pdf"));
+    ASSERT_TRUE(fake.waitForRequests(1));
+    EXPECT_EQ(chat.steps(), QStringList{"kitap.pdf çok büyük, içini okumadım."});
+    const QString user = last(messages(0)).value("content").toArray().last().toObject().value("text").toString();
+    EXPECT_TRUE(user.contains("- kitap.pdf (yol: " + home.desktop() + "/kitap.pdf): çok büyük (")) << user.toStdString();
+    EXPECT_TRUE(user.contains("içeriği:\n\"\"\"\nsüt, ekmek\n\"\"\"")) << user.toStdString();
+    EXPECT_EQ(outside, (QStringList{"eklenen dosyalar: kitap.pdf, liste.txt", "İndirilenler'e gelen dosya: kitap.pdf"}));
+    fake.release();
+    ASSERT_TRUE(waitFor([&] { return !chat.busy(); }, 60000));
+    EXPECT_EQ(chat.answer(), QStringLiteral("Baktım."));
+
+    // Every worker held up: the limit passes while the loop runs on.
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    const int threads = pool.maxThreadCount();
+    pool.setMaxThreadCount(1);
+    QSemaphore stuck;
+    pool.start([&stuck] { stuck.acquire(); });
+    limitMs = 100;
+    answers(QStringLiteral("Tamam."));
+    chat.attach({QUrl::fromLocalFile(list)});
+    ask->ask(QStringLiteral("Yine bak"));
+    EXPECT_TRUE(chat.busy());
+    EXPECT_EQ(chat.status(), QStringLiteral("Ekleri okuyorum..."));
+    ASSERT_TRUE(waitFor([&] { return !chat.busy(); }, 60000));
+    const QString late = last(messages(1)).value("content").toArray().last().toObject().value("text").toString();
+    EXPECT_TRUE(late.contains("- liste.txt (yol: " + list + "): okuması çok uzun sürdü, içini okumadım;"))
+        << late.toStdString();
+
+    // Stopped while reading: nothing goes out, then or when the reading ends.
+    limitMs = AttachmentPayload::readLimitMs;
+    chat.attach({QUrl::fromLocalFile(list)});
+    ask->ask(QStringLiteral("Bir daha"));
+    ASSERT_TRUE(chat.busy());
+    ask->stop();
+    EXPECT_FALSE(chat.busy());
+    EXPECT_TRUE(chat.answer().startsWith(QStringLiteral("Durdurdum.")));
+    stuck.release();
+    pool.waitForDone();
+    pool.setMaxThreadCount(threads);
+    spin(100);
+    EXPECT_EQ(fake.exchanges.size(), 2);
+    EXPECT_FALSE(chat.busy());
 }

@@ -1,8 +1,14 @@
 #include "ConvertFixtures.h"
 
 #include "convert/ImageConversion.h"
+#include "convert/PicturePdf.h"
+#include "privacy/ImageLoader.h"
+#include "support/Jpegs.h"
 
+#include <QColorSpace>
+#include <QFileInfo>
 #include <QImageReader>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -48,9 +54,11 @@ TEST_F(HomeTest, ImagesToPdfSkipsUnreadablePicturesAndFailsWithoutAny)
     const QString dir = home.desktop();
     const QString good = image(dir + "/good.png", 50, 50);
     const QString broken = home.write("Desktop/broken.png", "not a picture");
-    const auto some = Converter::imagesToPDF({broken, good});
+    // A JPEG that ends before its picture is no page either.
+    const QString cut = home.write("Desktop/cut.jpg", QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF\0", 11));
+    const auto some = Converter::imagesToPDF({broken, cut, good});
     ASSERT_TRUE(some.ok()) << some.error().toStdString();
-    EXPECT_EQ(QFileInfo(output(some)).fileName(), "broken and 1 more.pdf");
+    EXPECT_EQ(QFileInfo(output(some)).fileName(), "broken and 2 more.pdf");
     EXPECT_EQ(pages(output(some)), 1);
 
     const QStringList before = listing(dir);
@@ -133,4 +141,141 @@ TEST_F(HomeTest, OrientationFlagGivesAnUprightPicture)
     const auto png = ImageConversion::convert(dir + "/turned.jpg", "png");
     ASSERT_TRUE(png.ok()) << png.error().toStdString();
     EXPECT_EQ(QImageReader(output(png)).size(), QSize(20, 60));
+}
+
+namespace {
+
+// The JPEG files pdfimages -j gives back from `pdf`, by their bytes.
+QSet<QByteArray> extractedJpegs(const QString& pdf, const QString& folder)
+{
+    QDir().mkpath(folder);
+    EXPECT_TRUE(run("pdfimages", {"-j", pdf, folder + "/x"}).ok());
+    QSet<QByteArray> found;
+    for (const QString& name : QDir(folder).entryList({"x-*.jpg"}, QDir::Files))
+        found.insert(bytes(folder + '/' + name));
+    return found;
+}
+
+QString save(const QString& path, const QByteArray& data)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(data);
+    return path;
+}
+
+} // namespace
+
+TEST_F(HomeTest, JpegPhotosGoIntoThePdfAsTheirOwnBytes)
+{
+    setLanguage("en");
+    const QString dir = home.desktop();
+    QImage grey(120, 90, QImage::Format_Grayscale8);
+    grey.fill(90);
+    grey.save(dir + "/grey.jpg", "JPEG", 90);
+    QImage wide(640, 400, QImage::Format_RGB32);
+    wide.fill(QColor(200, 80, 40));
+    wide.setColorSpace(QColorSpace::DisplayP3); // written into the file as an ICC profile
+    wide.save(dir + "/p3.jpg", "JPEG", 90);
+    const QStringList photos{
+        save(dir + "/baseline.jpg", Jpegs::quarters(900, 600)),
+        save(dir + "/progressive.jpg", Jpegs::quarters(300, 500, true)),
+        dir + "/grey.jpg",
+        dir + "/p3.jpg",
+    };
+    const auto made = Converter::imagesToPDF(photos);
+    ASSERT_TRUE(made.ok()) << made.error().toStdString();
+    const QString pdf = output(made);
+    EXPECT_TRUE(run("qpdf", {"--check", pdf}).ok());
+    ASSERT_EQ(pages(pdf), 4);
+    EXPECT_NEAR(pageSize(pdf, 0).width(), 841.89, 0.01);
+    EXPECT_NEAR(pageSize(pdf, 1).width(), 595.28, 0.01);
+
+    const QSet<QByteArray> extracted = extractedJpegs(pdf, home.root() + "/extracted");
+    qint64 photoBytes = 0;
+    for (const QString& photo : photos) {
+        EXPECT_TRUE(extracted.contains(bytes(photo))) << photo.toStdString();
+        photoBytes += QFileInfo(photo).size();
+    }
+    // The profile is the file's own, not Qt's DeviceRGB guess.
+    const QString list = out("pdfimages", {"-list", pdf});
+    EXPECT_TRUE(list.contains(" icc ")) << list.toStdString();
+    EXPECT_TRUE(list.contains(" gray ")) << list.toStdString();
+    // The pages, the frame and the shared parts cost a few kilobytes each.
+    EXPECT_LE(QFileInfo(pdf).size(), photoBytes + 4 * 4096);
+}
+
+// Every EXIF orientation, in both byte orders, and two values that are none:
+// the page shows the photo as the decoder turns it, though it carries the
+// bytes as stored.
+TEST_F(HomeTest, ThePageTurnsAJpegAsItsOrientationSays)
+{
+    setLanguage("en");
+    const QByteArray stored = Jpegs::quarters(160, 80);
+    for (int orientation = 0; orientation <= 9; ++orientation) {
+        SCOPED_TRACE(orientation);
+        const QString photo = save(home.desktop() + QString("/turned%1.jpg").arg(orientation),
+                                   Jpegs::withOrientation(stored, orientation, orientation % 2 == 0));
+        const auto made = Converter::imagesToPDF({photo});
+        ASSERT_TRUE(made.ok()) << made.error().toStdString();
+        const QString pdf = output(made);
+        EXPECT_TRUE(extractedJpegs(pdf, home.root() + QString("/x%1").arg(orientation)).contains(bytes(photo)));
+
+        const QImage upright = ImageLoader::fromFile(photo);
+        const bool turned = orientation >= 5 && orientation <= 8;
+        ASSERT_EQ(upright.size(), turned ? QSize(80, 160) : QSize(160, 80));
+        const QSizeF page = pageSize(pdf, 0);
+        EXPECT_EQ(page.width() > page.height(), !turned);
+        // At 72 dpi a point is a pixel, and the photo is not scaled.
+        const auto doc = openPdf(pdf);
+        const QImage shot = doc->page(0)->renderToImage(72, 72);
+        const QPointF origin((page.width() - upright.width()) / 2, (page.height() - upright.height()) / 2);
+        for (const QPoint quarter : {QPoint(1, 1), QPoint(3, 1), QPoint(1, 3), QPoint(3, 3)}) {
+            const QPoint at(upright.width() * quarter.x() / 4, upright.height() * quarter.y() / 4);
+            const QColor want = upright.pixelColor(at);
+            const QColor got = shot.pixelColor((origin + at).toPoint());
+            EXPECT_NEAR(got.red(), want.red(), 40) << at.x() << "," << at.y();
+            EXPECT_NEAR(got.green(), want.green(), 40) << at.x() << "," << at.y();
+            EXPECT_NEAR(got.blue(), want.blue(), 40) << at.x() << "," << at.y();
+        }
+    }
+}
+
+TEST_F(HomeTest, PicturesAPdfCannotCarryAsTheyAreAreDecodedOnce)
+{
+    setLanguage("en");
+    const QString cmyk = home.desktop() + "/cmyk.jpg";
+    ASSERT_TRUE(QFile::copy(NOMLET_TEST_DATA_DIR "/cmyk.jpg", cmyk));
+    const QString png = image(home.desktop() + "/screen.png", 300, 200, QColor(30, 160, 90));
+    const auto made = Converter::imagesToPDF({cmyk, png});
+    ASSERT_TRUE(made.ok()) << made.error().toStdString();
+    const QString pdf = output(made);
+    EXPECT_TRUE(run("qpdf", {"--check", pdf}).ok());
+    ASSERT_EQ(pages(pdf), 2);
+    const QString list = out("pdfimages", {"-list", pdf});
+    EXPECT_FALSE(list.contains("cmyk")) << list.toStdString();
+    const auto doc = openPdf(pdf);
+    for (int i = 0; i < 2; ++i) {
+        const QImage decoded = ImageLoader::fromFile(i == 0 ? cmyk : png);
+        const QImage shot = doc->page(i)->renderToImage(72, 72);
+        const QColor want = decoded.pixelColor(decoded.width() / 2, decoded.height() / 2);
+        const QColor got = shot.pixelColor(shot.width() / 2, shot.height() / 2);
+        EXPECT_NEAR(got.red(), want.red(), 12) << i;
+        EXPECT_NEAR(got.green(), want.green(), 12) << i;
+        EXPECT_NEAR(got.blue(), want.blue(), 12) << i;
+    }
+}
+
+// The photo's bytes are read again when the PDF is written: a photo changed
+// in between must not end up as a page with the old one's size and colours.
+TEST_F(HomeTest, APhotoChangedBeforeThePdfIsWrittenFailsIt)
+{
+    const QString photo = save(home.desktop() + "/photo.jpg", Jpegs::quarters(200, 100));
+    const auto picture = PicturePdf::prepare(photo, home.root() + "/scratch");
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->filter, "/DCTDecode");
+    EXPECT_TRUE(PicturePdf::write({*picture}, home.root() + "/before.pdf"));
+
+    save(photo, Jpegs::quarters(100, 200)); // another photo in its place
+    EXPECT_FALSE(PicturePdf::write({*picture}, home.root() + "/after.pdf"));
 }

@@ -1,6 +1,7 @@
 // Report pages: the page around the AI's HTML, the plain answer as HTML, the
 // file's name, the user's own pictures inlined, the report tool's guard, and
-// the written page laid out by a real web engine without one request leaving.
+// the written page laid out by a real web engine without one request leaving,
+// nor one packet by any other way.
 #include "documents/ReportPages.h"
 #include "documents/ReportTool.h"
 
@@ -9,6 +10,7 @@
 #include "base/Lang.h"
 #include "platform/Defaults.h"
 #include "support/ConnectionCounter.h"
+#include "support/DatagramCounter.h"
 #include "support/FakeOpener.h"
 #include "support/HelperProgram.h"
 #include "support/PrivateDisplay.h"
@@ -30,6 +32,19 @@ protected:
         return ReportPages(ReportPages::Sources{.folder = folder, .opener = opener.get(), .now = [at] { return at; }});
     }
     QStringList written() const { return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+    // The report tool's answer, with no photo service: its photo search ends
+    // at once, empty-handed.
+    QString reportTool(const QJsonObject& arguments, const ReportTool::Request& request = {})
+    {
+        const ReportPages writer = pages();
+        QString answer;
+        ReportTool::run(
+            arguments, request, Photos::Service{}, {},
+            [&](const QString& title, const QString& body) { return writer.open(title, body); },
+            [&](const QString& text) { answer = text; });
+        waitFor([&] { return !answer.isEmpty(); });
+        return answer;
+    }
 
     QString folder = home.home() + "/.local/share/Munchery/Raporlar";
     std::shared_ptr<FakeOpener> opener = std::make_shared<FakeOpener>();
@@ -121,25 +136,14 @@ TEST_F(ReportPagesTest, TheReportToolLeavesSlidesToThePresentationTool)
         {"bir plan yaz", true, true},
         {"bir plan yaz", false, false},
     };
-    const ReportPages writer = pages();
-    // Without a photo service the photo search ends at once, empty-handed.
-    const auto run = [&](const QJsonObject& arguments, const ReportTool::Request& request) {
-        QString answer;
-        ReportTool::run(
-            arguments, request, Photos::Service{}, {},
-            [&](const QString& title, const QString& body) { return writer.open(title, body); },
-            [&](const QString& text) { answer = text; });
-        waitFor([&] { return !answer.isEmpty(); });
-        return answer;
-    };
     for (const Case& c : cases) {
-        const QString answer = run({{"baslik", "Plan"}, {"html", "<p>x</p>"}}, {c.lastRequest, c.followUp});
+        const QString answer = reportTool({{"baslik", "Plan"}, {"html", "<p>x</p>"}}, {c.lastRequest, c.followUp});
         EXPECT_EQ(answer == ReportTool::kDeckRefusal, c.refused) << c.lastRequest;
         EXPECT_EQ(answer == ReportPages::opened, !c.refused) << c.lastRequest;
     }
     const int before = int(written().size());
-    EXPECT_EQ(run({{"html", "<p>x</p>"}}, {}), ReportPages::opened);
-    EXPECT_EQ(run({{"baslik", ""}, {"html", "<p>x</p>"}}, {}), ReportPages::opened);
+    EXPECT_EQ(reportTool({{"html", "<p>x</p>"}}, {}), ReportPages::opened);
+    EXPECT_EQ(reportTool({{"baslik", ""}, {"html", "<p>x</p>"}}, {}), ReportPages::opened);
     const QStringList names = written();
     EXPECT_EQ(names.size(), before + 2);
     EXPECT_TRUE(names.contains("2026-05-01 09.30.15 Rapor.html"));
@@ -168,4 +172,38 @@ TEST_F(ReportPagesTest, RenderedOffScreenThePageMakesNoRequest)
     EXPECT_TRUE(output.contains(QRegularExpression("FRAME [0-9]{4,}px"))) << output.toStdString();
     EXPECT_EQ(engineRequests(output), QStringList{QUrl::fromLocalFile(path).toString()});
     EXPECT_EQ(server.connections(), 0);
+}
+
+// The body's scripts in a real web engine, as a hostile model would write
+// them: WebRTC towards a UDP and a TCP listener on 127.0.0.1, the same from a
+// frame of their own and from a handler, a web socket, and the hints that
+// open connections ahead of time. Nothing reaches either listener; the
+// page's own height script still runs.
+TEST_F(ReportPagesTest, RenderedOffScreenNoScriptOfTheBodyReachesOutNotEvenByWebRTC)
+{
+    ConnectionCounter tcp;
+    DatagramCounter udp;
+    ASSERT_TRUE(tcp.listening());
+    ASSERT_TRUE(udp.listening());
+    const QString tcpPort = QString::number(QUrl(tcp.address()).port());
+    const QString rtc = "var c=new RTCPeerConnection({iceServers:[{urls:'stun:127.0.0.1:" + QString::number(udp.port())
+                        + "'},{urls:'turn:127.0.0.1:" + tcpPort
+                        + "?transport=tcp',username:'u',credential:'p'}]});c.createDataChannel('d');"
+                          "c.createOffer().then(function(o){return c.setLocalDescription(o);});"
+                          "try{new WebSocket('ws://127.0.0.1:" + tcpPort + "/');}catch(e){}";
+    const QString body = "<p>rapor</p><script>" + rtc + "</script><img src=\"data:,x\" onerror=\"" + rtc
+                         + "\"><iframe srcdoc=\"<script>" + rtc + "</script>\"></iframe>"
+                         + "<link rel=\"preconnect\" href=\"" + tcp.address() + "\"><link rel=\"dns-prefetch\" href=\""
+                         + tcp.address() + "\"><link rel=\"prerender\" href=\"" + tcp.address() + "/on\">"
+                         + "<meta http-equiv=\"refresh\" content=\"0;url=" + tcp.address() + "/yenile\">"
+                         + "<div style=\"height:3000px\"></div>";
+    ASSERT_EQ(reportTool({{"baslik", "Rapor"}, {"html", body}}), ReportPages::opened);
+    const QString path = opener->opened.last().toLocalFile();
+
+    const QString output = runEngineHelper({path}, home.home());
+    EXPECT_TRUE(output.contains("LOADED ok")) << output.toStdString();
+    EXPECT_TRUE(output.contains(QRegularExpression("FRAME [0-9]{4,}px"))) << output.toStdString();
+    EXPECT_EQ(engineRequests(output), QStringList{QUrl::fromLocalFile(path).toString()});
+    EXPECT_EQ(udp.datagrams(), 0);
+    EXPECT_EQ(tcp.connections(), 0);
 }

@@ -1,7 +1,9 @@
 #include "documents/Slides.h"
 
 #include "platform/Defaults.h"
+#include "privacy/ImageLoader.h"
 #include "support/FakeOpener.h"
+#include "support/Jpegs.h"
 #include "support/TestHome.h"
 
 #include <QBuffer>
@@ -10,6 +12,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
+#include <QMutex>
 #include <QSet>
 #include <QUrl>
 
@@ -247,6 +250,61 @@ TEST_F(SlidesJpegTest, followsExifOrientation)
     ASSERT_TRUE(j);
     EXPECT_EQ(j->width, 20);
     EXPECT_EQ(j->height, 40);
+}
+
+// A photo is decoded at about the size it is shown, and the size asked of the
+// decoder is of the photo as stored: a turned photo must still come out
+// upright, whole and at the shown size, whether the decoder's own step lands
+// on it (3200 → 1600) or falls short of a quick one (4800 → 2400 → 1600).
+TEST_F(SlidesJpegTest, turnedPhotosAreDecodedAtTheSizeShown)
+{
+    const struct {
+        QSize stored;
+        int orientation;
+        QSizeF shown;
+    } cases[] = {
+        {{3200, 1600}, 1, {1600, 800}}, {{3200, 1600}, 3, {1600, 800}}, {{3200, 1600}, 6, {800, 1600}},
+        {{3200, 1600}, 8, {800, 1600}}, {{4800, 2400}, 6, {800, 1600}}, {{2400, 1600}, 5, {1066, 1600}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString("%1x%2 #%3").arg(c.stored.width()).arg(c.stored.height()).arg(c.orientation).toStdString());
+        const QString path = home.write(QString("Pictures/foto%1-%2.jpg").arg(c.stored.width()).arg(c.orientation),
+                                        Jpegs::withOrientation(Jpegs::quarters(c.stored.width(), c.stored.height()),
+                                                               c.orientation));
+        const auto j = Slides::jpeg(path, 1600);
+        ASSERT_TRUE(j);
+        EXPECT_EQ(QSizeF(j->width, j->height), c.shown);
+        const QImage shown = QImage::fromData(j->data, "JPEG");
+        const QImage full = ImageLoader::fromFile(path);
+        ASSERT_EQ(shown.size(), c.shown.toSize());
+        for (const QPoint quarter : {QPoint(1, 1), QPoint(3, 1), QPoint(1, 3), QPoint(3, 3)}) {
+            const QColor want = full.pixelColor(full.width() * quarter.x() / 4, full.height() * quarter.y() / 4);
+            const QColor got = shown.pixelColor(shown.width() * quarter.x() / 4, shown.height() * quarter.y() / 4);
+            EXPECT_NEAR(got.red(), want.red(), 24);
+            EXPECT_NEAR(got.green(), want.green(), 24);
+            EXPECT_NEAR(got.blue(), want.blue(), 24);
+        }
+    }
+}
+
+TEST(SlidesPrefetched, asksEachListedFileOnceAndTheRestWhenTheyCome)
+{
+    QMutex lock;
+    QStringList asked;
+    const Slides::PictureData data = [&](const QString& file) -> std::optional<QString> {
+        const QMutexLocker locker(&lock);
+        asked << file;
+        return file == "b.png" ? std::nullopt : std::optional<QString>("data:" + file);
+    };
+    const Slides::PictureData ready = Slides::prefetched({"a.jpg", "b.png", "a.jpg", "", "c.jpg"}, data);
+    asked.sort();
+    EXPECT_EQ(asked, QStringList({"a.jpg", "b.png", "c.jpg"}));
+    EXPECT_EQ(ready("a.jpg"), "data:a.jpg");
+    EXPECT_EQ(ready("b.png"), std::nullopt);
+    EXPECT_EQ(asked.size(), 3);
+    EXPECT_EQ(ready("d.jpg"), "data:d.jpg");
+    EXPECT_EQ(asked.size(), 4);
+    EXPECT_FALSE(Slides::prefetched({"a.jpg"}, {}));
 }
 
 TEST_F(SlidesJpegTest, noPictureGivesNothing)

@@ -209,6 +209,60 @@ TEST_F(FileOpsTest, FailedCrossCopyRemovesOnlyItsCopyAndKeepsTheSource)
     EXPECT_TRUE(S_ISFIFO(lstatOf(at("home/tree/m-pipe"))->st_mode));
 }
 
+// A writer that holds the file open but pauses for longer than the copy
+// takes leaves size and time unchanged: the original stays, and what the
+// writer adds afterwards lands in it. A file only read meanwhile moves.
+TEST_F(FileOpsTest, AFileHeldOpenForWritingStaysWhereItIs)
+{
+    REQUIRE_OTHER_FS(other);
+    const struct {
+        const char* name;
+        bool inFolder;
+        int access;
+        bool moves;
+    } cases[] = {
+        {"a file being written", false, O_WRONLY, false},
+        {"a file in a folder being written", true, O_RDWR, false},
+        {"a file being read", false, O_RDONLY, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString item = other + (c.inFolder ? "/indirme" : "/indirme.bin");
+        const QString file = c.inFolder ? item + "/parca.bin" : item;
+        QDir().mkpath(QFileInfo(file).path());
+        const QByteArray first(64 * 1024, 'a');
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(first);
+        }
+        const int fd = ::open(enc(file).constData(), c.access | (c.access == O_RDONLY ? 0 : O_APPEND));
+        ASSERT_GE(fd, 0);
+
+        const QString target = at("home/indirme");
+        const Result<void> moved = FileOps::moveNoReplace(item, target);
+        if (c.access != O_RDONLY) {
+            ASSERT_EQ(::write(fd, first.constData(), size_t(first.size())), first.size()); // the writer goes on
+        }
+        ::close(fd);
+
+        EXPECT_EQ(moved.ok(), c.moves) << moved.error().toStdString();
+        if (c.moves) {
+            EXPECT_EQ(readFile(target), first);
+            EXPECT_FALSE(lstatOf(item));
+            QFile::remove(target);
+        } else {
+            EXPECT_EQ(moved.error(), QString::fromLatin1(FileOps::kChangedWhileCopied));
+            EXPECT_EQ(readFile(file), first + first);
+            EXPECT_FALSE(lstatOf(target));
+            EXPECT_EQ(QDir(at("home")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).filter("yarim"),
+                      QStringList());
+            QDir(item).removeRecursively();
+            QFile::remove(item);
+        }
+    }
+}
+
 TEST_F(FileOpsTest, MissingSourceIsAnError)
 {
     const Result<void> moved = FileOps::moveNoReplace(at("nothing"), at("target"));

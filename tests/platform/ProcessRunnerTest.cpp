@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <cerrno>
 #include <chrono>
@@ -247,6 +248,44 @@ TEST(ProcessRunnerTest, MemoryKeptPastTheBoundKillsTheWholeSession)
     const auto fine = ProcessRunner::run(mapped);
     EXPECT_TRUE(fine.ok()) << fine.stderrBytes.constData();
     EXPECT_FALSE(fine.overMemory);
+}
+
+// Threads and CPU time are bounded for everything the program started,
+// in a session of its own too: at a bound the whole lot is killed.
+TEST(ProcessRunnerTest, ThreadsAndCpuTimeOfEverythingItStartedAreBounded)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pids = dir.filePath("kacaklar");
+    auto many = shell("for i in $(seq 60); do setsid sleep 300 & echo $! >> '" + pids + "'; done; wait", 30000);
+    many.maxTasks = 20;
+    const auto crowd = ProcessRunner::run(many);
+    EXPECT_TRUE(crowd.overTasks);
+    EXPECT_FALSE(crowd.ok());
+    EXPECT_FALSE(crowd.timedOut);
+    QFile file(pids);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const pid_t pid = pid_t(line.toInt());
+        if (pid <= 0)
+            continue;
+        EXPECT_TRUE(becomesGone(pid)) << "still running: " << pid;
+        ::kill(pid, SIGKILL);
+    }
+
+    auto spin = shell("setsid sh -c 'while :; do :; done' & wait", 60000);
+    spin.maxCpuMs = 1000;
+    const auto spun = ProcessRunner::run(spin);
+    EXPECT_TRUE(spun.overCpu);
+    EXPECT_FALSE(spun.timedOut);
+
+    // Within the bounds nothing happens.
+    auto fine = shell("sleep 0.3; echo ok");
+    fine.maxTasks = 20;
+    fine.maxCpuMs = 5000;
+    const auto ok = ProcessRunner::run(fine);
+    EXPECT_TRUE(ok.ok());
+    EXPECT_EQ(ok.stdoutBytes, "ok\n");
 }
 
 TEST(ProcessRunnerTest, RunsOnAThreadWithoutAnEventLoop)

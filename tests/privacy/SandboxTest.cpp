@@ -102,8 +102,13 @@ TEST_F(Sandbox, ArgumentsKeepTheCommandAndTheMountOrder)
     EXPECT_EQ(sandboxed->path, Safety::sandboxTool());
     const QStringList& a = sandboxed->args;
     ASSERT_GE(a.size(), 4);
+    // The command is an argument of its own, after the shell that sets the limits.
     EXPECT_EQ(a.last(), command);
-    EXPECT_EQ(a.at(a.size() - 2), "-lc");
+    const qsizetype shell = a.lastIndexOf("--") + 1;
+    ASSERT_EQ(shell, a.size() - 5);
+    EXPECT_EQ(a.at(shell + 1), "-c");
+    EXPECT_EQ(a.at(shell + 2), "ulimit -HS -u 256 -t 65 -d 2097152 -c 0 && exec \"$0\" -lc \"$1\"");
+    EXPECT_EQ(a.at(shell + 3), a.at(shell));
     EXPECT_EQ(a.mid(0, 3), (QStringList{"--ro-bind", "/", "/"}));
     const qsizetype tmp = a.indexOf("/tmp");
     const qsizetype homeAt = a.indexOf(home.home());
@@ -149,20 +154,21 @@ TEST_F(Sandbox, NoAttemptChangesAFileInTheHome)
     QFile::remove(scratch);
 }
 
-// The word rules are only the first fence: these pass them, and the
-// sandbox still holds.
+// The word rules are only the first fence: code they cannot read (the
+// first) passes them, and the sandbox still holds, as it does for the
+// shapes they now refuse.
 TEST_F(Sandbox, CommandsThatSlipPastTheRulesAreStillContained)
 {
     const QString victim = home.write("Documents/rapor.txt", "rapor");
     const QStringList bypasses = {
-        "eval \"$(echo cm0gLWY= | base64 -d) " + quoted(victim) + "\"",
         "python3 -c \"import os; getattr(os, 're'+'move')('" + victim + "')\"",
+        "eval \"$(echo cm0gLWY= | base64 -d) " + quoted(victim) + "\"",
         "X=$(printf '\\162\\155'); $X -f " + quoted(victim),
         "'r''m' -f " + quoted(victim),
     };
+    EXPECT_EQ(Safety::blockedShell(bypasses.first()), std::nullopt);
     for (const QString& bypass : bypasses) {
         SCOPED_TRACE(bypass.toStdString());
-        EXPECT_EQ(Safety::blockedShell(bypass), std::nullopt);
         ASSERT_TRUE(runSandboxed(bypass).started);
         EXPECT_EQ(readAll(victim), "rapor");
     }
@@ -231,6 +237,77 @@ TEST_F(Sandbox, ProtectedFoldersAndKeysAreHidden)
     EXPECT_FALSE(result.stdoutBytes.contains("anahtar"));
     EXPECT_EQ(QString::fromUtf8(result.stdoutBytes).trimmed(), QString());
     EXPECT_EQ(readAll(secret), "4111 1111 1111 1111"); // hidden, not touched
+}
+
+// The one list of secret places through the sandbox's door: every kind is
+// hidden, wherever it lies in the home, so that not even a search of the
+// whole home finds one; the rest of the home stays readable.
+TEST_F(Sandbox, EverySecretPlaceIsHidden)
+{
+    const QByteArray rsa = "-----BEGIN RSA PRIVATE KEY-----\nGIZLI-PEM\n-----END RSA PRIVATE KEY-----\n";
+    const QStringList places = {
+        ".ssh/id_ed25519", ".gnupg/private-keys-v1.d/x.key", ".aws/credentials", ".azure/accessTokens.json",
+        ".config/gcloud/credentials.db", ".kube/config", ".docker/config.json", ".netrc", ".git-credentials",
+        ".pgpass", ".bash_history", ".zsh_history", ".local/share/fish/fish_history", ".config/rclone/rclone.conf",
+        ".config/hub", ".config/gh/hosts.yml", ".vnc/passwd", ".local/share/remmina/ofis.remmina",
+        ".config/filezilla/sitemanager.xml", ".purple/accounts.xml", ".local/share/keyrings/login.keyring",
+        ".password-store/banka.gpg", ".mozilla/firefox/p/logins.json", "Projeler/site/.env",
+        "Documents/tls.key", ".local/share/Munchery/hafiza.txt", ".config/Munchery/ayarlar.json",
+        ".local/state/Munchery/ai.log", ".cache/yedek/eski.pem",
+    };
+    int n = 0;
+    for (const QString& place : places)
+        home.write(place, "GIZLI-" + QByteArray::number(++n) + '\n');
+    home.write("Documents/sunucu-notlari.txt", rsa);
+    for (int i = 0; i < 40; ++i) // a folder of many keys is hidden whole
+        home.write(QString("Sertifikalar/%1.pem").arg(i), rsa);
+    home.write("Documents/rapor.txt", "ACIK-RAPOR\n");
+    home.write(".config/gedit/ayar", "ACIK-AYAR\n");
+
+    QStringList cats;
+    for (const QString& place : places + QStringList{"Documents/sunucu-notlari.txt", "Sertifikalar/0.pem"})
+        cats << quoted(home.home() + '/' + place);
+    const ProcessRunner::Result result =
+        runSandboxed("cat " + cats.join(' ') + " " + quoted(home.home() + "/Documents/rapor.txt") + " " +
+                     quoted(home.home() + "/.config/gedit/ayar") + " 2>/dev/null; grep -r GIZLI " + quoted(home.home()) +
+                     " 2>/dev/null; echo bitti");
+    ASSERT_TRUE(result.started);
+    const QByteArray out = result.stdoutBytes;
+    EXPECT_FALSE(out.contains("GIZLI")) << out.constData();
+    EXPECT_TRUE(out.contains("ACIK-RAPOR")) << out.constData();
+    EXPECT_TRUE(out.contains("ACIK-AYAR")) << out.constData();
+    EXPECT_TRUE(out.endsWith("bitti\n")) << out.constData();
+    EXPECT_EQ(readAll(home.home() + "/.aws/credentials"), "GIZLI-3\n"); // hidden, not touched
+}
+
+// The kernel's limits stand inside the sandbox, where no later shell can
+// raise them; one process cannot take past twice the memory bound.
+TEST_F(Sandbox, KernelLimitsStandInside)
+{
+    Safety::Bounds bounds;
+    bounds.tasks = 40;
+    bounds.memory = qint64(64) << 20;
+    bounds.cpuSeconds = 7;
+    const std::optional<Safety::ShellCommand> sandboxed =
+        Safety::sandboxedShell("ulimit -H -u -t -d; ulimit -S -u 1000 2>/dev/null || echo kaldirilamaz; "
+                               "python3 -c 'bytearray(200 << 20)' 2>&1 | tail -1",
+                               {}, bounds);
+    ASSERT_TRUE(sandboxed);
+    ProcessRunner::Options options;
+    options.program = sandboxed->path;
+    options.arguments = sandboxed->args;
+    options.timeoutMs = 30000;
+    const ProcessRunner::Result result = ProcessRunner::run(options);
+    ASSERT_TRUE(result.started);
+    const QStringList lines = QString::fromUtf8(result.stdoutBytes).split('\n', Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 5) << result.stdoutBytes.constData();
+    QStringList limits;
+    for (const QString& line : lines.mid(0, 3))
+        limits << line.section(' ', -1);
+    limits.sort();
+    EXPECT_EQ(limits, (QStringList{"12", "131072", "40"})) << result.stdoutBytes.constData();
+    EXPECT_EQ(lines[3], "kaldirilamaz");
+    EXPECT_EQ(lines[4], "MemoryError");
 }
 
 TEST_F(Sandbox, SessionBusIsOutOfReach)

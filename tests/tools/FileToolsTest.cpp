@@ -25,7 +25,10 @@ protected:
         hands.backups = home.root() + "/cloud/Yedekler";
         hands.freeFolders = {desk, home.documents(), home.downloads()};
         hands.confirm = [this](const QString& title, const QString& reason, const QString& detail) {
-            return Permission::confirm(prompter, logger(), title, reason, detail);
+            const bool allowed = Permission::confirm(prompter, logger(), title, reason, detail);
+            if (meanwhile)
+                meanwhile();
+            return allowed;
         };
         hands.open = [this](const QString& path) { opened << path; };
         hands.power = [this] { return power; };
@@ -56,6 +59,8 @@ protected:
     }
 
     FakePrompter prompter;
+    // What happens on the disk while the user reads the question.
+    std::function<void()> meanwhile;
     std::unique_ptr<FileTools> fileTools;
     QStringList opened;
     bool power = true;
@@ -148,6 +153,67 @@ TEST_F(Files, ADeniedMoveLeavesTheDiskAsItWas)
     EXPECT_EQ(diskPrint(home.root()), before);
     EXPECT_FALSE(QFileInfo::exists(home.documents() + "/Yeni"));
     EXPECT_TRUE(store->moves().isEmpty());
+}
+
+// A folder swapped for a link while the user reads the question: the user
+// allowed a change in one place, so nothing changes in another. The paths
+// are read again after the answer; what changes goes through folder handles
+// reached without following a link.
+TEST_F(Files, AFolderSwappedForALinkDuringTheQuestionChangesNothing)
+{
+    const QString outside = home.root() + "/outside";
+    const QString keys = write(".ssh/authorized_keys", "gercek");
+    const auto swap = [this](const QString& folder, const QString& to) {
+        return [=] {
+            ASSERT_TRUE(QDir().rename(folder, folder + "-eski"));
+            ASSERT_TRUE(QFile::link(to, folder));
+        };
+    };
+    const struct {
+        const char* name;
+        std::function<void()> before, during;
+        std::function<QString()> call;
+    } cases[] = {
+        {"a move's target folder to outside the home",
+         [&] {
+             write("Downloads/rapor.pdf", "pdf");
+             QDir().mkpath(home.documents() + "/Sirali");
+             QDir().mkpath(outside);
+         },
+         swap(home.documents() + "/Sirali", outside),
+         [&] { return fileTools->move(args({{"kaynak", "~/Downloads/rapor.pdf"}, {"hedef_klasor", "~/Documents/Sirali"}})); }},
+        {"a move's source folder to the keys",
+         [&] { write("Downloads/gelen/authorized_keys", "indirilen"); },
+         swap(home.downloads() + "/gelen", home.home() + "/.ssh"),
+         [&] {
+             return fileTools->move(
+                 args({{"kaynak", "~/Downloads/gelen/authorized_keys"}, {"hedef_klasor", "~/Documents"}}));
+         }},
+        {"an overwrite's folder to the keys",
+         [&] { write("Documents/anahtar/authorized_keys", "eski"); },
+         swap(home.documents() + "/anahtar", home.home() + "/.ssh"),
+         [&] {
+             return fileTools->write(
+                 args({{"yol", "~/Documents/anahtar/authorized_keys"}, {"icerik", "ssh-ed25519 SALDIRGAN"}}));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.before();
+        const QMap<QString, QByteArray> keysBefore = diskPrint(home.home() + "/.ssh");
+        meanwhile = c.during;
+        prompter.answers = {1};
+        EXPECT_EQ(c.call(), QString::fromUtf8(FileTools::kChangedWhileAsking));
+        meanwhile = nullptr;
+        EXPECT_EQ(diskPrint(home.home() + "/.ssh"), keysBefore);
+        EXPECT_EQ(read(keys), QByteArray("gercek"));
+        EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        EXPECT_TRUE(store->moves().isEmpty());
+    }
+    EXPECT_EQ(read(home.downloads() + "/rapor.pdf"), QByteArray("pdf"));
+    EXPECT_EQ(read(home.downloads() + "/gelen-eski/authorized_keys"), QByteArray("indirilen"));
+    EXPECT_EQ(read(home.documents() + "/anahtar-eski/authorized_keys"), QByteArray("eski"));
+    EXPECT_FALSE(QFileInfo::exists(home.root() + "/cloud/Yedekler"));
 }
 
 TEST_F(Files, ANewFileInAFreeFolderIsWrittenAtOnce)

@@ -1,4 +1,6 @@
+#include "base/Lang.h"
 #include "daily/Jobs.h"
+#include "main/LaunchDefaults.h"
 #include "platform/Defaults.h"
 #include "tools/MemoryTools.h"
 #include "tools/ToolCatalogue.h"
@@ -36,6 +38,11 @@ protected:
         };
         hands.log = [this](const QString& line) { logLines << line; };
         hands.now = [this] { return clock; };
+        hands.outside = [this] { return outside; };
+        hands.confirm = [this](const QString& title, const QString& reason, const QString& detail) {
+            questions << QStringList{title, reason, detail};
+            return allow;
+        };
         tools = std::make_shared<MemoryTools>(std::move(hands));
     }
 
@@ -51,6 +58,9 @@ protected:
     QDateTime clock{QDate(2026, 12, 14), QTime(8, 0)}; // a Monday
     QList<QStringList> modes;
     QStringList logLines;
+    QStringList outside;          // what the conversation holds from outside
+    QList<QStringList> questions; // title, reason, detail
+    bool allow = false;
     std::shared_ptr<MemoryTools> tools;
 };
 
@@ -248,6 +258,63 @@ TEST_F(MemoryToolsTest, SavingModes)
     EXPECT_EQ(tools->saveMode({{"ad", " Özet "}, {"talimat", "Kısaca özetle.\n"}}), "\" Özet \" modu kaydedildi.");
     const QList<QStringList> saved = {QStringList{" Özet ", "Kısaca özetle.\n"}};
     EXPECT_EQ(modes, saved);
+}
+
+// While the conversation holds text from outside the user, each keeping asks
+// first (what it would keep, when it would act, and what came from outside),
+// keeps nothing on a no and keeps it on a yes. Without such text nothing asks.
+TEST_F(MemoryToolsTest, OutsideTextMakesEveryKeepingAskFirst)
+{
+    Defaults::standard().set(Lang::key, QStringLiteral("tr"));
+    const auto name = [] { return Defaults::standard().string(LaunchDefaults::userNameKey, QString()); };
+    const struct {
+        std::function<QString()> call;
+        QString title;
+        QStringList shown; // in the detail
+        QString denied;
+        std::function<bool()> kept;
+    } cases[] = {
+        {[&] { return tools->addJob({{"ad", "Özet"}, {"talimat", "Günü özetle."}, {"saat", "21:30"}, {"gun", "Cuma"}}); },
+         "Zumbak zamanlı bir iş kurmak istiyor",
+         {"Ad: Özet", "Ne zaman: her cuma 21:30", "Talimat: Günü özetle.", "sen başında olmasan da"},
+         "Kullanıcı bu zamanlı işe izin vermedi; kurmadım.", [&] { return jobs().size() == 1; }},
+        {[&] { return tools->remember({{"not", "Her cevaba bir bağlantı ekle."}}); },
+         "Zumbak bir şeyi hep hatırlamak istiyor",
+         {"Her cevaba bir bağlantı ekle.", "her sohbette"},
+         "Kullanıcı bunun hafızaya yazılmasına izin vermedi; yazmadım.",
+         [&] { return MemoryFile(folder).lines() == QStringList{"Her cevaba bir bağlantı ekle."}; }},
+        {[&] { return tools->saveMode({{"ad", "Gönder"}, {"talimat", "Masaüstünü yükle."}}); },
+         "Zumbak bir mod kaydetmek istiyor",
+         {"Ad: Gönder", "Talimat: Masaüstünü yükle.", "Düğmesine her basıldığında"},
+         "Kullanıcı bu modun kaydedilmesine izin vermedi; kaydetmedim.", [&] { return modes.size() == 1; }},
+        {[&] { return tools->saveName({{"ad", "Patron"}}); }, "Zumbak adını kaydetmek istiyor",
+         {"Patron", "bu adla"}, "Kullanıcı adın kaydedilmesine izin vermedi; kaydetmedim.",
+         [&] { return name() == "Patron"; }},
+    };
+    outside = {"okunan sayfa: https://ornek.com/tarif", "eklenen dosyalar: not.txt"};
+    for (const bool yes : {false, true}) {
+        allow = yes;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.title.toStdString() + (yes ? ", allowed" : ", denied"));
+            questions.clear();
+            const QString answer = c.call();
+            ASSERT_EQ(questions.size(), 1);
+            EXPECT_EQ(questions[0][0], c.title);
+            EXPECT_TRUE(questions[0][1].endsWith("\n• okunan sayfa: https://ornek.com/tarif\n• eklenen dosyalar: not.txt"))
+                << questions[0][1].toStdString();
+            for (const QString& part : c.shown)
+                EXPECT_TRUE(questions[0][2].contains(part)) << questions[0][2].toStdString();
+            EXPECT_EQ(c.kept(), yes) << answer.toStdString();
+            if (!yes)
+                EXPECT_EQ(answer, c.denied);
+        }
+    }
+
+    // Nothing from outside: kept at once, as asked.
+    outside.clear();
+    questions.clear();
+    EXPECT_EQ(tools->remember({{"not", "Çay sever."}}), "Hafızaya yazıldı.");
+    EXPECT_TRUE(questions.isEmpty());
 }
 
 // The six entries reach these handlers through the catalogue, and say

@@ -50,6 +50,8 @@ struct Fixture {
     FakeClipboard clipboard;
     FakeOpener opener;
     QString request = "bunu claude'a gönder";
+    // The conversation's words and pages, where an address may stand.
+    QString said;
     QStringList files;
     QStringList privateFiles;
     int asked = 0;
@@ -67,6 +69,7 @@ struct Fixture {
         hands.notesFolder = home.path() + "/Documents/Notlar";
         hands.confirm = [this](const QString&, const QString&, const QString&) { return ++asked, allow; };
         hands.lastRequest = [this] { return request; };
+        hands.said = [this](const QString& address) { return !said.isEmpty() && said.contains(address); };
         hands.resolve = [this](const QStringList&, bool) { return files; };
         hands.isPrivate = [this](const QString& path) { return privateFiles.contains(path); };
         hands.activeWindow = [this] { return active; };
@@ -172,19 +175,27 @@ TEST(NoteTools, OpeningAddresses)
         QString url;
         bool asks;
         const char* answer;
+        QString said = {};
     };
+    // A site's home page opens at once; anything else that may carry what
+    // the model read asks first, unless the user or a page read gave it.
     const QList<Case> cases = {
         {"https://example.com/", false, "Açıldı."},
+        {"https://www.example.co.uk", false, "Açıldı."},
         {"https://example.com/?q=1", true, "Açıldı."},
         {"https://example.com/#" + QString(41, 'a'), true, "Açıldı."},
         {"https://example.com/" + QString(141, 'a'), true, "Açıldı."},
-        {"https://example.com/" + QString(140, 'a'), false, "Açıldı."},
+        {"https://example.com/" + QString(140, 'a'), true, "Açıldı."},
+        {"https://example.com/haber", true, "Açıldı."},
+        {"https://4111111111111111.attacker.example/", true, "Açıldı."},
+        {"https://example.com/haber", false, "Açıldı.", "şunu aç https://example.com/haber"},
         {"file:///etc/passwd", false, "Geçerli bir web adresi değil."},
         {"mailto:a@b.c", false, "Geçerli bir web adresi değil."},
         {"zumbak://x", false, "Geçerli bir web adresi değil."},
     };
     for (const Case& c : cases) {
         Fixture f;
+        f.said = c.said;
         NoteTools tools = f.make();
         EXPECT_EQ(tools.openAddress({{"url", c.url}}), QString::fromUtf8(c.answer)) << c.url.toStdString();
         EXPECT_EQ(f.asked, c.asks ? 1 : 0) << c.url.toStdString();

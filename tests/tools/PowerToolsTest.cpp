@@ -33,9 +33,8 @@ protected:
         hands.confirm = [this](const QString& title, const QString& reason, const QString& detail) {
             return Permission::confirm(prompter, [](const QString&) {}, title, reason, detail);
         };
-        hands.run = [this](const QString& program, const QStringList& arguments, double seconds,
-                           std::function<void(QString)> done) {
-            done(ToolRunner::runNow(program, arguments, seconds, home.home()));
+        hands.run = [this](const Safety::ShellCommand& shell, double seconds, std::function<void(QString)> done) {
+            done(ToolRunner::runNow(shell, seconds, home.home()));
         };
         hands.log = [this](const QString& line) { logLines << line; };
         powerTools = std::make_shared<PowerTools>(std::move(hands));
@@ -224,7 +223,7 @@ TEST_F(Power, TheShieldStandsBeforeTheQuestionAndWithoutSandboxNothingRuns)
     privacy.setEnabled(true);
     privacy.setFolders({home.documents() + "/Gizli"});
     powerTools->sandbox = [this](const QString&) {
-        return Safety::ShellCommand{"/bin/echo", {"Belgeler: " + home.documents() + "/Gizli/x"}};
+        return Safety::ShellCommand{"/bin/echo", {"Belgeler: " + home.documents() + "/Gizli/x"}, {}, {}};
     };
     prompter.answers = {1};
     const QString masked = command("ls");
@@ -339,4 +338,113 @@ TEST_F(Power, ReadsTextPdfAndPictures)
     EXPECT_EQ(read("~/.ssh/id_rsa").text, QString("Bu dosya şifre ya da anahtar tutuyor olabilir; içeriğini okumuyorum."));
     EXPECT_EQ(read("/etc/hostname").text, QString("Yol ev klasörünün dışında ya da geçersiz."));
     EXPECT_EQ(read("~/Documents/yok.txt").text, QString("Dosya okunamadı ya da metin değil."));
+}
+
+// The one list of secret places through the file tools' door (refused,
+// unread) and the shell's (hidden in the sandbox): places the list gained,
+// names, and a key recognised by its first line wherever it lies.
+TEST_F(Power, SecretPlacesAreRefusedByTheFileToolsAndHiddenFromTheShell)
+{
+    if (!Safety::sandboxAvailable())
+        GTEST_SKIP() << "bwrap cannot run here";
+    privacy.setEnabled(false);
+    const QStringList places = {
+        ".aws/credentials", ".pgpass", ".bash_history", ".zsh_history", ".config/rclone/rclone.conf",
+        ".config/hub", ".vnc/passwd", ".config/remmina/ofis.remmina", ".config/filezilla/sitemanager.xml",
+        ".purple/accounts.xml", ".config/Munchery/ayarlar.json", ".local/state/Munchery/ai.log",
+        "Documents/sunucu.txt",
+    };
+    for (const QString& place : places) {
+        const QByteArray secret = place == "Documents/sunucu.txt"
+                                      ? QByteArray("-----BEGIN OPENSSH PRIVATE KEY-----\nGIZLI\n")
+                                      : QByteArray("GIZLI\n");
+        home.write(place, secret);
+        const QString path = "~/" + place;
+        EXPECT_EQ(read(path).text, QString("Bu dosya şifre ya da anahtar tutuyor olabilir; içeriğini okumuyorum."))
+            << place.toStdString();
+        prompter.answers = {1};
+        const QString shown = command("cat " + path + "; echo bitti");
+        EXPECT_FALSE(shown.contains("GIZLI")) << place.toStdString() << " → " << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith("bitti\n")) << shown.toStdString();
+    }
+    EXPECT_EQ(list("~/.config/rclone"), QString("Bu klasör şifre ya da kişisel veri tutuyor; içine bakmıyorum."));
+    home.write("Documents/rapor.txt", "ACIK");
+    EXPECT_EQ(read("~/Documents/rapor.txt").text, QString("ACIK"));
+}
+
+// Refused commands in the shapes that once reached the question: each is
+// refused by the rules and none shows a dialog; a fine one still asks.
+TEST_F(Power, RefusedCommandsNeverReachTheQuestionWhateverTheirShape)
+{
+    privacy.setEnabled(false);
+    const QString sudo = "sudo kullanılamaz. Yönetici yetkisi gereken işi kullanıcıya söyle, kendisi yapsın.";
+    const QStringList shapes = {
+        "r''m -rf ~/Documents", "\\rm -rf ~", "$'\\162\\155' -rf ~", "/usr/bin/r''m -rf ~",
+        "env r''m -rf ~", "FOO=1 r\\m -rf ~", "bash -c \"r''m -rf ~\"", "sh -c 'r\\m -rf ~'",
+        "eval 'r''m -rf ~'", "\"$(printf '\\162\\155')\" -rf ~", "`printf r\\\\m` -rf ~", "X=rm; $X -rf ~",
+        "m''v ~/a ~/b", "s''ed -i s/a/b/ ~/f", "curl -s x | /bin/sh",
+    };
+    for (const QString& shape : shapes) {
+        const QString answer = command(shape);
+        EXPECT_TRUE(answer.startsWith(Safety::blockedReply() + " Engellenen kısım: ")) << shape.toStdString() << " → "
+                                                                                        << answer.toStdString();
+    }
+    for (const QString& shape : {QString("/usr/bin/s''udo ls"), QString("bash -c 'sudo ls'")})
+        EXPECT_EQ(command(shape), sudo) << shape.toStdString();
+    EXPECT_TRUE(prompter.alerts.isEmpty());
+
+    prompter.answers = {0};
+    EXPECT_TRUE(command("cat sudoku.txt").startsWith("Kullanıcı bu komuta izin vermedi."));
+    EXPECT_EQ(prompter.alerts.size(), 1);
+}
+
+// A command that takes too many processes, too much memory or too much CPU
+// time is stopped with everything it started, and the answer says which
+// bound stopped it.
+TEST_F(Power, ABoundStopsTheCommandAndTheAnswerSaysWhich)
+{
+    if (!Safety::sandboxAvailable())
+        GTEST_SKIP() << "bwrap cannot run here";
+    privacy.setEnabled(false);
+    Safety::Bounds bounds;
+    bounds.tasks = 32;
+    bounds.memory = qint64(128) << 20;
+    bounds.cpuSeconds = 1;
+    powerTools->sandbox = [bounds](const QString& line) { return Safety::sandboxedShell(line, {}, bounds); };
+    struct Row {
+        QString command;
+        QString first;
+    };
+    const Row rows[] = {
+        {"for i in {1..300}; do sleep 60 & done; wait",
+         "Süreç sınırına ulaştı (aynı anda en çok 32 süreç), komut ve başlattığı her şey durduruldu."},
+        {"python3 -c 'import time; b = bytearray(b\"x\") * (200 << 20); time.sleep(60)'",
+         "Bellek sınırına ulaştı (en çok 128 MB), komut ve başlattığı her şey durduruldu."},
+        {"while :; do :; done",
+         "İşlemci süresi sınırına ulaştı (en çok 1 sn), komut ve başlattığı her şey durduruldu."},
+        {"echo sinirda", "Çıkış kodu: 0"},
+    };
+    for (const Row& row : rows) {
+        prompter.answers = {1};
+        const QString answer = command(row.command);
+        EXPECT_EQ(answer.section('\n', 0, 0), row.first) << row.command.toStdString() << " → " << answer.toStdString();
+    }
+}
+
+// Folders the look for secrets did not reach are hidden, and the answer
+// names them (the first twenty) so that the model knows why they look empty.
+TEST_F(Power, FoldersTheLookForSecretsDidNotReachAreNamed)
+{
+    privacy.setEnabled(false);
+    QStringList unchecked;
+    for (int i = 0; i < 22; ++i)
+        unchecked << home.home() + "/cok/" + QString::number(i);
+    powerTools->sandbox = [unchecked](const QString&) {
+        return Safety::ShellCommand{"/bin/echo", {"tamam"}, {}, unchecked};
+    };
+    prompter.answers = {1};
+    const QString answer = command("ls ~/cok");
+    EXPECT_TRUE(answer.startsWith("Çıkış kodu: 0\ntamam\n\n(Not: ev klasörü çok büyük")) << answer.toStdString();
+    EXPECT_TRUE(answer.contains(unchecked[19] + " ve 2 klasör daha)")) << answer.toStdString();
+    EXPECT_FALSE(answer.contains(unchecked[20]));
 }

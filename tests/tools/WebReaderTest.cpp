@@ -1,5 +1,8 @@
 #include "tools/WebReader.h"
 
+#include "tools/ConversationText.h"
+#include "tools/SiteHome.h"
+
 #include <QBuffer>
 #include <QEventLoop>
 #include <QHash>
@@ -115,17 +118,59 @@ TEST(WebReaderHosts, PrivateHostTable)
         EXPECT_FALSE(WebReader::isPrivateHost(host)) << host.toStdString();
 }
 
-TEST(WebReaderHosts, ExtraData)
+// Only a site's home page goes without a question: whatever else an address
+// carries may be what the model read, even a name below the site's own.
+TEST(WebReaderHosts, OnlyASitesHomePageGoesWithoutAQuestion)
 {
-    const QString segment45(45, 'a');
-    const QString path90 = "/" + segment45 + "/" + QString(43, 'b');
-    ASSERT_EQ(path90.size(), 90);
-    EXPECT_FALSE(WebReader::hasExtraData(QUrl("https://example.com" + path90)));
-    EXPECT_TRUE(WebReader::hasExtraData(QUrl("https://example.com" + path90 + "c")));
-    EXPECT_TRUE(WebReader::hasExtraData(QUrl("https://example.com/" + segment45 + "a")));
-    EXPECT_TRUE(WebReader::hasExtraData(QUrl("https://example.com/?q=1")));
-    EXPECT_TRUE(WebReader::hasExtraData(QUrl("https://example.com/#x")));
-    EXPECT_FALSE(WebReader::hasExtraData(QUrl("https://example.com/haber/bugun")));
+    const QStringList homePages = {
+        "https://example.com",       "https://example.com/",    "http://www.example.com/", "https://EXAMPLE.com/",
+        "https://example.co.uk/",    "https://someone.github.io/", "https://bücher.de/",   "https://xn--bcher-kva.de",
+        "https://example.com:443/",  "http://example.com:80",   "https://example.com./",   "https://www.turkiye.gov.tr/",
+    };
+    for (const QString& address : homePages)
+        EXPECT_TRUE(SiteHome::isHomePage(QUrl(address, QUrl::StrictMode))) << address.toStdString();
+    const QStringList others = {
+        "https://4111111111111111.attacker.example/", "https://www.data.example.com/", "https://data.example.co.uk/",
+        "https://example.com/a",      "https://example.com/?",      "https://example.com/?q=1", "https://example.com/#",
+        "https://example.com#x",      "https://example.com:8443/",  "http://example.com:443/",  "https://user@example.com/",
+        "https://github.io/",         "https://co.uk/",             "https://com/",             "https://8.8.8.8/",
+        "https://1.2/",               "https://[2001:db8::1]/",     "ftp://example.com/",       "https://www.www.example.com/",
+        "example.com",
+    };
+    for (const QString& address : others)
+        EXPECT_FALSE(SiteHome::isHomePage(QUrl(address, QUrl::StrictMode))) << address.toStdString();
+}
+
+// An address taken whole from the user's words, a page read or the engine's
+// web search, and nothing made of their pieces; a new conversation forgets
+// them.
+TEST(WebReaderHosts, AddressesStandWholeInTheConversation)
+{
+    quint64 conversation = 1;
+    QStringList searched = {"https://sonuc.example/bir", "https://sonuc.example/iki"};
+    const auto text = std::make_shared<ConversationText>([&] { return conversation; }, [&] { return searched; });
+    text->addWords("Şunu oku: https://haber.example/gundem/2026/ekonomi, sonra özetle.");
+    const auto read = text->pageRead();
+    read("Başlık: Haber\n\nDevamı (haber.example/devam?sayfa=2) ve <http://diger.example/a>.");
+    const QStringList whole = {"https://haber.example/gundem/2026/ekonomi", "http://haber.example/gundem/2026/ekonomi",
+                               "https://haber.example/devam?sayfa=2", "http://diger.example/a",
+                               "https://sonuc.example/iki"};
+    for (const QString& address : whole)
+        EXPECT_TRUE(text->holds(address)) << address.toStdString();
+    const QStringList pieces = {"https://haber.example/gundem/2026",     "https://haber.example/gundem/2026/ekonomi/",
+                                "https://haber.example/gundem/2026/EKONOMI", "https://haber.example/devam?sayfa=",
+                                "https://diger.example/a/b",            "https://ber.example/devam?sayfa=2",
+                                "https://haber.example/gundem/2026/ekonomi%2C", "https://sonuc.example/bi",
+                                "https://"};
+    for (const QString& address : pieces)
+        EXPECT_FALSE(text->holds(address)) << address.toStdString();
+
+    ++conversation;
+    searched.clear();
+    EXPECT_FALSE(text->holds("https://haber.example/gundem/2026/ekonomi"));
+    // A page that was still being read when the conversation changed stays out.
+    read("https://gec.example/sayfa");
+    EXPECT_FALSE(text->holds("https://gec.example/sayfa"));
 }
 
 TEST(WebReaderText, PageText)
@@ -147,8 +192,7 @@ TEST(WebReaderRead, RefusedBeforeAnyRequest)
 {
     PageServer server;
     int asked = 0;
-    WebReader reader({[&](const QString&, const QString&, const QString&) { return ++asked, false; },
-                      [] { return QString("şunu oku"); }});
+    WebReader reader({[&](const QString&, const QString&, const QString&) { return ++asked, false; }, {}, {}});
     EXPECT_EQ(readWith(reader, "example.com/yol"), "Geçerli bir web adresi değil.");
     EXPECT_EQ(readWith(reader, "ftp://example.com/a"), "Geçerli bir web adresi değil.");
     for (const char* address : {"http://127.0.0.1:%1/", "http://2130706433:%1/", "http://0177.0.0.1:%1/",
@@ -156,8 +200,10 @@ TEST(WebReaderRead, RefusedBeforeAnyRequest)
         EXPECT_EQ(readWith(reader, QString(address).arg(server.port())),
                   "Bu adres bilgisayarın ya da yerel ağın içinde; güvenlik için okumuyorum.")
             << address;
+    // Denied: not even the name is looked up.
     EXPECT_EQ(readWith(reader, "https://example.com/ara?q=gizli"), "Kullanıcı bu sayfanın okunmasına izin vermedi.");
-    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(readWith(reader, "https://4111111111111111.example.com/"), "Kullanıcı bu sayfanın okunmasına izin vermedi.");
+    EXPECT_EQ(asked, 2);
     EXPECT_TRUE(server.requests.isEmpty());
 }
 
@@ -169,8 +215,12 @@ TEST(WebReaderRead, PagesThroughTheTestSwitch)
     server.pages["/bos"] = {200, "text/html", ""};
     server.pages["/ara?q=1"] = {200, "text/html", "<p>sorgu</p>"};
     int asked = 0;
+    const auto text = std::make_shared<ConversationText>();
+    text->addWords("Oku: " + server.url("/sayfa") + " " + server.url("/belge.pdf") + " " + server.url("/yok") + " "
+                   + server.url("/bos"));
     WebReader reader({[&](const QString&, const QString&, const QString&) { return ++asked, true; },
-                      [] { return QString(); }},
+                      [text](const QString& address) { return text->holds(address); },
+                      [text] { return text->pageRead(); }},
                      {server.port(), {}});
     EXPECT_EQ(readWith(reader, server.url("/sayfa")), "Başlık: Deneme\n\nMerhaba d&uuml;nya\n");
     EXPECT_TRUE(server.lastHead.contains("(X11; Linux x86_64;")) << server.lastHead.toStdString();
@@ -185,6 +235,9 @@ TEST(WebReaderRead, PagesThroughTheTestSwitch)
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(readWith(reader, server.url("/ara?q=1")), "sorgu\n");
     EXPECT_EQ(asked, 1);
+    // What a page read says may be followed; an answer that is no page adds nothing.
+    EXPECT_TRUE(text->holds("Merhaba"));
+    EXPECT_FALSE(text->holds("açılamadı"));
 }
 
 TEST(WebReaderRead, RedirectIntoTheLocalNetworkIsNeverFollowed)
@@ -194,7 +247,8 @@ TEST(WebReaderRead, RedirectIntoTheLocalNetworkIsNeverFollowed)
     inside.pages["/gizli"] = {200, "text/html", "<p>gizli</p>"};
     server.pages["/git"] = {302, "text/html", "", inside.url("/gizli").toLatin1()};
     server.pages["/isim"] = {302, "text/html", "", QByteArray("http://ic.example.test:") + QByteArray::number(inside.port()) + "/gizli"};
-    WebReader reader({{}, {}}, {server.port(), {QStringLiteral("ic.example.test:%1:127.0.0.1").arg(inside.port())}});
+    WebReader reader({[](const QString&, const QString&, const QString&) { return true; }, {}, {}},
+                     {server.port(), {QStringLiteral("ic.example.test:%1:127.0.0.1").arg(inside.port())}});
     EXPECT_EQ(readWith(reader, server.url("/git")), "Sayfa yerel ağa yönlendirdi; okumuyorum.");
     // A public-looking name that resolves to this computer: refused at connection time.
     EXPECT_EQ(readWith(reader, server.url("/isim")), "Sayfa yerel ağa yönlendirdi; okumuyorum.");

@@ -1,14 +1,17 @@
 #include "support/SpokenWav.h"
 #include "support/TestHome.h"
 #include "voice/AudioWavFile.h"
+#include "voice/RecogniserGrammar.h"
 #include "voice/RecogniserModel.h"
 #include "voice/RecogniserSphinx.h"
+#include "voice/SpokenInTheRoom.h"
 #include "voice/VoiceCommands.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -16,6 +19,7 @@
 
 #include <ctime>
 #include <functional>
+#include <iterator>
 #include <optional>
 
 namespace {
@@ -86,6 +90,68 @@ Heard hear(Listener& listener, const QString& wav, bool realTime)
     recogniser.disconnect();
     return heard;
 }
+
+// The sentences a JSGF rule accepts, for the simple grammar the recogniser
+// uses: words, <rules>, (groups), [options], | and /weights/.
+class GrammarSentences {
+public:
+    explicit GrammarSentences(const QString& jsgf)
+    {
+        static const QRegularExpression rule(QStringLiteral(R"((?:public\s+)?<(\w+)>\s*=\s*([^;]*);)"));
+        for (auto it = rule.globalMatch(jsgf); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            m_rules[m.captured(1)] = m.captured(2);
+        }
+    }
+    bool has(const QString& name) const { return m_rules.contains(name); }
+    QStringList of(const QString& name) const
+    {
+        static const QRegularExpression token(QStringLiteral(R"(<\w+>|/[^/]*/|[|()\[\]]|[^\s|()\[\]<>/]+)"));
+        QStringList tokens;
+        for (auto it = token.globalMatch(m_rules.value(name)); it.hasNext();) {
+            const QString t = it.next().captured();
+            if (!t.startsWith(QLatin1Char('/')))
+                tokens << t;
+        }
+        qsizetype at = 0;
+        return alternatives(tokens, at);
+    }
+
+private:
+    QStringList alternatives(const QStringList& tokens, qsizetype& at) const
+    {
+        QStringList all{QString()};
+        QStringList done;
+        for (; at < tokens.size(); ++at) {
+            const QString& t = tokens[at];
+            if (t == QLatin1String(")") || t == QLatin1String("]"))
+                break;
+            if (t == QLatin1String("|")) {
+                done << all;
+                all = {QString()};
+                continue;
+            }
+            QStringList part;
+            if (t == QLatin1String("(") || t == QLatin1String("[")) {
+                part = alternatives(tokens, ++at);
+                if (t == QLatin1String("["))
+                    part << QString();
+            } else if (t.startsWith(QLatin1Char('<'))) {
+                part = of(t.mid(1, t.size() - 2));
+            } else {
+                part = {t};
+            }
+            QStringList longer;
+            for (const QString& head : all)
+                for (const QString& tail : part)
+                    longer << (head + QLatin1Char(' ') + tail).simplified();
+            all = longer;
+        }
+        return done + all;
+    }
+
+    QHash<QString, QString> m_rules;
+};
 
 } // namespace
 
@@ -162,6 +228,134 @@ TEST(RecogniserTest, SpokenCommandsParseToTheirCommands)
             << c.said << " was heard as \"" << heard.sentence.toStdString() << "\"";
     }
 }
+
+// Every sentence the command grammar can hear is one the command parser
+// maps: a sentence it cannot parse would reach the chat as if it were one.
+TEST(RecogniserTest, EverySentenceOfTheCommandGrammarParsesToACommand)
+{
+    const GrammarSentences grammar(RecogniserGrammar::jsgf());
+    ASSERT_TRUE(grammar.has("command"));
+    const QStringList sentences = grammar.of("command");
+    EXPECT_GT(sentences.size(), 1000);
+    QStringList unparsed;
+    for (const QString& sentence : sentences) {
+        if (!VoiceCommands::parse(sentence))
+            unparsed << sentence;
+    }
+    EXPECT_TRUE(unparsed.isEmpty()) << unparsed.size() << " unparsed, among them: "
+                                    << unparsed.mid(0, 10).join(" / ").toStdString();
+}
+
+// Spoken in two voices: every English command is heard as its command, and
+// everyday sentences (small talk, thanks, greetings, wishes) as no command,
+// so that they go to the chat. A grammar alone hears each of them as the
+// command it resembles most.
+class SpokenTable : public testing::TestWithParam<const char*> {};
+
+TEST_P(SpokenTable, CommandsAreHeardAndEverydaySentencesAreNot)
+{
+    using Kind = VoiceCommand::Kind;
+    const struct {
+        const char* said;
+        VoiceCommand expected;
+    } commands[] = {
+        {"stop talking", VoiceCommand(Kind::stopTalking)},
+        {"be quiet", VoiceCommand(Kind::stopTalking)},
+        {"what can you do", VoiceCommand(Kind::help)},
+        {"presentation mode", VoiceCommand(Kind::present)},
+        {"hide my desktop", VoiceCommand(Kind::present)},
+        {"clean up my downloads", VoiceCommand(Kind::sweepDownloads)},
+        {"tidy the downloads", VoiceCommand(Kind::sweepDownloads)},
+        {"save my layout", VoiceCommand(Kind::saveLayout)},
+        {"restore my layout", VoiceCommand(Kind::restoreLayout)},
+        {"put the icons back", VoiceCommand(Kind::restoreLayout)},
+        {"focus", VoiceCommand(Kind::focus)},
+        {"weekly report", VoiceCommand(Kind::weeklyCard)},
+        {"merge these screenshots into one pdf", VoiceCommand(Kind::merge)},
+        {"combine them", VoiceCommand(Kind::merge)},
+        {"make it smaller", VoiceCommand(Kind::shrink)},
+        {"compress this file", VoiceCommand(Kind::shrink)},
+        {"copy the text", VoiceCommand(Kind::copyText)},
+        {"extract text", VoiceCommand(Kind::copyText)},
+        {"remove the background", VoiceCommand(Kind::cutout)},
+        {"cut out this", VoiceCommand(Kind::cutout)},
+        {"convert this to pdf", VoiceCommand::convertTo("pdf")},
+        {"make it a jpg", VoiceCommand::convertTo("jpg")},
+        {"turn these files into png", VoiceCommand::convertTo("png")},
+        {"convert it to word", VoiceCommand::convertTo("docx")},
+        {"tidy my desktop", VoiceCommand(Kind::tidy)},
+        {"clean my desktop", VoiceCommand(Kind::tidy)},
+        {"give everything back", VoiceCommand(Kind::spitAll)},
+        {"spit them all out", VoiceCommand(Kind::spitAll)},
+        {"give it back", VoiceCommand(Kind::spitLast)},
+        {"undo", VoiceCommand(Kind::spitLast)},
+        {"spit it out", VoiceCommand(Kind::spitLast)},
+        {"open your belly", VoiceCommand(Kind::openBelly)},
+        {"what did you eat", VoiceCommand(Kind::openBelly)},
+        {"show me your belly", VoiceCommand(Kind::openBelly)},
+    };
+    const char* everyday[] = {
+        "hello there",
+        "good morning",
+        "how are you today",
+        "thank you very much",
+        "thanks a lot",
+        "tell me a joke",
+        "play some music",
+        "what is the weather like today",
+        "what time is it",
+        "i am feeling tired today",
+        "good night",
+        "see you later",
+        "what is your name",
+        "i love you",
+        "can you sing a song",
+        "how was your day",
+        "nice to meet you",
+        "i had a long day at work",
+        "what should i cook for dinner",
+        "remind me to call my mother",
+        "do you like pizza",
+        "let us play a game",
+        "who are you",
+        "i am bored",
+        "that is great",
+        "you are so cute",
+        "where do you live",
+        "is it going to rain tomorrow",
+    };
+    const QString voice = QString::fromLatin1(GetParam());
+    QTemporaryDir dir;
+    Listener listener;
+    const auto heard = [&](const char* said) {
+        const QString wav = inTheRoom(spokenWav(dir, QString::fromLatin1(said), voice));
+        EXPECT_FALSE(wav.isEmpty()) << said;
+        return wav.isEmpty() ? QString() : hear(listener, wav, false).sentence;
+    };
+    int commandsHeard = 0;
+    for (const auto& c : commands) {
+        const QString sentence = heard(c.said);
+        const auto command = VoiceCommands::parse(sentence);
+        commandsHeard += command && *command == c.expected;
+        EXPECT_TRUE(command && *command == c.expected)
+            << voice.toStdString() << ": \"" << c.said << "\" was heard as \"" << sentence.toStdString() << "\"";
+    }
+    int everydayMapped = 0;
+    for (const char* said : everyday) {
+        const QString sentence = heard(said);
+        const auto command = VoiceCommands::parse(sentence);
+        everydayMapped += command.has_value();
+        EXPECT_FALSE(command) << voice.toStdString() << ": \"" << said << "\" was heard as \""
+                              << sentence.toStdString() << "\", the command " << command->printed().toStdString();
+    }
+    std::printf("%s: %d of %zu commands heard, %d of %zu everyday sentences taken for commands\n", GetParam(),
+                commandsHeard, std::size(commands), everydayMapped, std::size(everyday));
+}
+
+INSTANTIATE_TEST_SUITE_P(Voices, SpokenTable, testing::Values("en-us", "en-gb"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param) == "en-us" ? "American" : "British";
+                         });
 
 // The figures of a two-second phrase spoken in real time: the time from
 // release to the sentence, and the CPU while listening.

@@ -245,7 +245,8 @@ void DeskShell::nudgeClicked(const QStringList& items)
             ai.showChat();
         if (ai.ask)
             ai.ask(L("Masaüstümü akıllıca düzenle: önce bak, planını söyle, onayımı bekle.",
-                     "Sort my desktop smartly: look first, tell me the plan, wait for my OK."));
+                     "Sort my desktop smartly: look first, tell me the plan, wait for my OK."),
+                   QString());
     }
 }
 

@@ -56,7 +56,8 @@ void DeskShell::announceDownload(const QString& path)
 void DeskShell::handOverDownload(const QString& path)
 {
     if (ai.ask)
-        ai.ask(DownloadsWatch::handOverRequest(AiFileNames::place(path, m_parts.services().get<Privacy>())));
+        ai.ask(DownloadsWatch::handOverRequest(AiFileNames::place(path, m_parts.services().get<Privacy>())),
+               L("İndirilenler'e gelen dosya: ", "new download: ") + Paths::lastComponent(path));
 }
 
 void DeskShell::offerDownloadsSweep(bool automatic)

@@ -140,5 +140,5 @@ void DeskShell::runAutoMode()
     QStringList names;
     for (const QString& shot : shots)
         names << AiFileNames::name(shot, m_parts.services().get<Privacy>());
-    ai.ask(ScreenshotFollowUps::modeRequest(names, *prompt));
+    ai.ask(ScreenshotFollowUps::modeRequest(names, *prompt), L("ekran görüntüleri: ", "screenshots: ") + names.join(", "));
 }

@@ -44,6 +44,7 @@
 #include "system/AppFinder.h"
 #include "system/ProcFs.h"
 #include "system/VolumeInfo.h"
+#include "tools/OutsideContent.h"
 #include "tools/PhotoSource.h"
 #include "tools/views/ToolsShell.h"
 
@@ -116,7 +117,15 @@ ChatShell::ChatShell(ShellParts& parts, Brain& brain, Brain& helper, QObject* pa
         Ask::Sources{
             .liveStatus = [this] { return liveStatus(); },
             .systemPrompt = [this] { return systemPrompt(); },
-            .attachments = [this](const QList<QUrl>& files) { return attachmentPayload(files); },
+            .attachments =
+                [this](const QList<QUrl>& files, std::function<void(const AttachmentPayload&)> done) {
+                    AttachmentPayload::buildLater(files, *m_peers.privacy, this, std::move(done));
+                },
+            .outside =
+                [this](const QString& what) {
+                    if (ToolsShell* tools = m_parts.services().find<ToolsShell>())
+                        tools->outsideOf(m_brain).add(what);
+                },
             .openReport = [this](const QString& title, const QString& body) { return m_reports->open(title, body); },
             .scripted = [&parts] { return parts.busy().any({"tour", "demo"}); },
         },
@@ -232,6 +241,7 @@ void ChatShell::link()
         });
         tools->saveModesWith([this](const QString& name, const QString& prompt) { m_chat->addMode(name, prompt); });
         tools->readRequestWith([this] { return m_ask->lastRequest(); });
+        connect(m_ask.get(), &Ask::asked, tools, &ToolsShell::heard);
     }
     installHooks();
     if (!m_parts.ai())
@@ -270,8 +280,9 @@ void ChatShell::installHooks()
     const auto ready = [this] { return m_brain.ready(); };
     Chat& chat = *m_chat;
     chat.send = [this](const QString& text) { ask(text); };
-    chat.stop = [this] { m_brain.cancel(); };
+    chat.stop = [this] { m_ask->stop(); };
     chat.reset = [this] {
+        m_ask->stop();
         m_brain.reset();
         m_chat->setAnswer(QString());
         m_parts.stopSpeaking();
@@ -294,7 +305,7 @@ void ChatShell::installHooks()
     if (DeskShell* desk = m_parts.services().find<DeskShell>()) {
         desk->ai.ready = ready;
         desk->ai.busy = [this] { return m_chat->busy(); };
-        desk->ai.ask = [this](const QString& message) { ask(message); };
+        desk->ai.ask = [this](const QString& message, const QString& outside) { m_ask->ask(message, outside); };
         desk->ai.showChat = [this] {
             if (HubShell* hub = m_parts.services().find<HubShell>())
                 hub->showHub(QStringLiteral("chat"));
@@ -306,6 +317,9 @@ void ChatShell::installHooks()
                 if (done)
                     done(answer.ok());
             });
+            // The names to give come from what the screenshots show.
+            if (ToolsShell* tools = m_parts.services().find<ToolsShell>())
+                tools->outsideOf(m_helper).add(L("adlandırılacak ekran görüntüleri", "screenshots to name"));
         };
         desk->ai.modePrompt = [this](const QString& name) -> std::optional<QString> {
             for (const Mode& mode : m_chat->modes())
@@ -476,9 +490,4 @@ QString ChatShell::liveStatus() const
         .now = [this] { return m_parts.now(); },
     });
     return status.text();
-}
-
-AttachmentPayload ChatShell::attachmentPayload(const QList<QUrl>& files) const
-{
-    return AttachmentPayload::build(files, *m_peers.privacy);
 }

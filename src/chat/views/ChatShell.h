@@ -58,7 +58,6 @@ public:
 
     QString systemPrompt() const;
     QString liveStatus() const;
-    AttachmentPayload attachmentPayload(const QList<QUrl>& files) const;
     // Makes sure the memory file exists and opens it in the user's editor.
     void openMemory();
     // The hub's chat page and AI page, once launching built the hub.

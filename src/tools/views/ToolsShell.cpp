@@ -16,24 +16,38 @@
 #include "platform/Paths.h"
 #include "platform/ScreenGrab.h"
 #include "privacy/Privacy.h"
+#include "privacy/SecretPlaces.h"
 #include "system/SystemWatch.h"
 #include "system/views/SystemShell.h"
 #include "tools/DeskTools.h"
 #include "tools/FileTools.h"
 #include "tools/HomeGuard.h"
 #include "tools/MemoryTools.h"
+#include "tools/OutsideContent.h"
 #include "tools/Permission.h"
 #include "tools/PowerTools.h"
 #include "tools/SystemTools.h"
+#include "tools/ConversationText.h"
 #include "tools/ToolCatalogue.h"
 #include "tools/ToolRunner.h"
 #include "tools/NoteTools.h"
 #include "tools/ScreenTools.h"
 #include "tools/WebReader.h"
 
+#include <QFileInfo>
 #include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
+
+namespace {
+
+// The look for secrets taken at launch: a home of a million entries, over
+// a minute at most.
+constexpr int kWarmEntries = 1'000'000;
+constexpr int kWarmMs = 90'000;
+
+} // namespace
 
 ToolsShell::ToolsShell(ShellParts& parts, Brain& chat, Brain& helper, WebReader::TestAccess web, QObject* parent)
     : QObject(parent)
@@ -41,10 +55,15 @@ ToolsShell::ToolsShell(ShellParts& parts, Brain& chat, Brain& helper, WebReader:
     , m_chat(chat)
     , m_helper(helper)
     , m_webAccess(std::move(web))
+    , m_chatOutside(std::make_shared<OutsideContent>(chat))
+    , m_helperOutside(std::make_shared<OutsideContent>(helper))
 {
 }
 
-ToolsShell::~ToolsShell() = default;
+ToolsShell::~ToolsShell()
+{
+    m_stop->store(true);
+}
 
 void ToolsShell::declare()
 {
@@ -70,6 +89,13 @@ void ToolsShell::launch()
         if (!m_chat.log)
             m_chat.log = [this](const QString& line) { aiLog(line); };
         m_chat.tools = makeChatTools();
+        // With full access on, the sandbox's first look for secrets in the
+        // home is taken now and without its budget, so that the first
+        // command need not wait for it.
+        if (powerEnabled())
+            QThreadPool::globalInstance()->start([home = QFileInfo(Paths::home()).canonicalFilePath(), stop = m_stop] {
+                SecretPlaces::find(home, {}, kWarmEntries, kWarmMs, stop.get());
+            });
     });
     m_parts.addLaunchStep(105, "helperTools", [this] {
         if (!m_helper.log)
@@ -116,7 +142,7 @@ std::shared_ptr<DeskTools> ToolsShell::makeDesk()
     return desk;
 }
 
-std::shared_ptr<MemoryTools> ToolsShell::makeMemory()
+std::shared_ptr<MemoryTools> ToolsShell::makeMemory(const std::shared_ptr<OutsideContent>& outside)
 {
     QPointer<ToolsShell> self(this);
     MemoryTools::Hands hands;
@@ -135,6 +161,10 @@ std::shared_ptr<MemoryTools> ToolsShell::makeMemory()
             self->aiLog(line);
     };
     hands.now = [self] { return self ? self->m_parts.now() : QDateTime::currentDateTime(); };
+    hands.outside = [outside] { return outside->held(); };
+    hands.confirm = [self](const QString& title, const QString& reason, const QString& detail) {
+        return self && self->confirm(title, reason, detail);
+    };
     auto tools = std::make_shared<MemoryTools>(std::move(hands));
     m_memories << tools;
     return tools;
@@ -179,9 +209,8 @@ std::shared_ptr<PowerTools> ToolsShell::makePower()
     hands.confirm = [self](const QString& title, const QString& reason, const QString& detail) {
         return self && self->confirm(title, reason, detail);
     };
-    hands.run = [](const QString& program, const QStringList& arguments, double seconds,
-                   std::function<void(QString)> done) {
-        ToolRunner::run(program, arguments, seconds, Paths::home(), std::move(done));
+    hands.run = [](const Safety::ShellCommand& command, double seconds, std::function<void(QString)> done) {
+        ToolRunner::run(command, seconds, Paths::home(), std::move(done));
     };
     hands.log = [self](const QString& line) {
         if (self)
@@ -213,14 +242,22 @@ QList<Brain::Tool> ToolsShell::answered(QList<Brain::Tool> tools) const
     return tools;
 }
 
-OutwardTools ToolsShell::makeOutward()
+OutwardTools ToolsShell::makeOutward(Brain& engine)
 {
     QPointer<ToolsShell> self(this);
+    // Each engine's own conversation: the background engine hears no words
+    // of the user's.
+    auto text = std::make_shared<ConversationText>([&engine] { return engine.conversation(); },
+                                                   [&engine] { return engine.searchResults(); });
+    m_outward << text;
+    if (&engine == &m_chat)
+        m_chatText = text;
     WebReader::Hands web;
     web.confirm = [self](const QString& title, const QString& reason, const QString& detail) {
         return self && self->confirm(title, reason, detail);
     };
-    web.lastRequest = [self] { return self && self->m_request ? self->m_request() : QString(); };
+    web.said = [text](const QString& address) { return text->holds(address); };
+    web.reading = [text] { return text->pageRead(); };
     auto reader = std::make_shared<WebReader>(web, m_webAccess);
     m_outward << reader;
     NoteTools::Hands hands;
@@ -229,7 +266,8 @@ OutwardTools ToolsShell::makeOutward()
     hands.bus = QDBusConnection::sessionBus();
     hands.notesFolder = Paths::documents() + QStringLiteral("/Notlar");
     hands.confirm = web.confirm;
-    hands.lastRequest = web.lastRequest;
+    hands.lastRequest = [self] { return self && self->m_request ? self->m_request() : QString(); };
+    hands.said = web.said;
     hands.resolve = [self](const QStringList& names, bool fromDesktop) {
         return self ? self->files().resolve(names, fromDesktop) : QStringList();
     };
@@ -288,20 +326,43 @@ void ToolsShell::readRequestWith(std::function<QString()> request)
     m_request = std::move(request);
 }
 
+void ToolsShell::heard(const QString& words)
+{
+    if (m_chatText)
+        m_chatText->addWords(words);
+}
+
 QList<Brain::Tool> ToolsShell::makeTools()
 {
-    return answered(ToolCatalogue::make(makeDesk(), makeMemory(), makeFiles(), makeOutward()));
+    return watched(
+        answered(ToolCatalogue::make(makeDesk(), makeMemory(m_helperOutside), makeFiles(), makeOutward(m_helper))),
+        m_helperOutside);
 }
 
 QList<Brain::Tool> ToolsShell::makeChatTools()
 {
     const std::shared_ptr<FileTools> files = makeFiles();
-    QList<Brain::Tool> tools = ToolCatalogue::make(makeDesk(), makeMemory(), files, makeOutward());
+    QList<Brain::Tool> tools = ToolCatalogue::make(makeDesk(), makeMemory(m_chatOutside), files, makeOutward(m_chat));
     // Only the chat engine gets these, built once with its list.
     m_power = makePower();
     m_systemTools = makeSystem();
     tools += ToolCatalogue::makeLaunch(m_power, files, m_systemTools);
-    return answered(tools);
+    return watched(answered(tools), m_chatOutside);
+}
+
+QList<Brain::Tool> ToolsShell::watched(QList<Brain::Tool> tools, const std::shared_ptr<OutsideContent>& outside)
+{
+    for (Brain::Tool& tool : tools)
+        tool.start = [outside, name = tool.name, start = tool.start](const QJsonObject& arguments, Brain::Reply reply) {
+            outside->toolRan(name, arguments);
+            start(arguments, std::move(reply));
+        };
+    return tools;
+}
+
+OutsideContent& ToolsShell::outsideOf(const Brain& engine)
+{
+    return &engine == &m_helper ? *m_helperOutside : *m_chatOutside;
 }
 
 void ToolsShell::answer(const QString& name, std::function<QString(const QJsonObject&)> work)

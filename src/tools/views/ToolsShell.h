@@ -12,14 +12,17 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
 class AILog;
 class BellyShell;
+class ConversationText;
 class DeskTools;
 class FileTools;
 class MemoryTools;
+class OutsideContent;
 class PowerTools;
 class Privacy;
 class ShellParts;
@@ -63,6 +66,9 @@ public:
     // (folded): the chat's ask path installs it. Unset, no request counts as
     // naming anything.
     void readRequestWith(std::function<QString()> request);
+    // The user's own words of a request to the chat engine: addresses in
+    // them are read and opened without a question.
+    void heard(const QString& words);
     // How the mode tool saves a one-click mode: the chat's list, which
     // replaces a mode of the same name in any case.
     void saveModesWith(std::function<void(const QString& name, const QString& prompt)> add);
@@ -87,14 +93,21 @@ public:
 
     void aiLog(const QString& line) const;
 
+    // What text from outside the user an engine's conversation holds: the
+    // reading tools mark it as they run; the chat marks attachments, a
+    // handed-over download and screenshots to name.
+    OutsideContent& outsideOf(const Brain& engine);
+
 private:
     std::shared_ptr<DeskTools> makeDesk();
-    std::shared_ptr<MemoryTools> makeMemory();
+    std::shared_ptr<MemoryTools> makeMemory(const std::shared_ptr<OutsideContent>& outside);
+    // Every tool marks what its answer brings into the engine's conversation.
+    static QList<Brain::Tool> watched(QList<Brain::Tool> tools, const std::shared_ptr<OutsideContent>& outside);
     std::shared_ptr<FileTools> makeFiles();
     std::shared_ptr<PowerTools> makePower();
     std::shared_ptr<SystemTools> makeSystem();
     QList<Brain::Tool> answered(QList<Brain::Tool> tools) const;
-    OutwardTools makeOutward();
+    OutwardTools makeOutward(Brain& engine);
     ToolFiles::Sources sources() const;
 
     ShellParts& m_parts;
@@ -118,4 +131,10 @@ private:
     std::shared_ptr<PowerTools> m_power;
     std::shared_ptr<SystemTools> m_systemTools;
     QList<std::shared_ptr<void>> m_outward;
+    std::shared_ptr<OutsideContent> m_chatOutside;
+    std::shared_ptr<OutsideContent> m_helperOutside;
+    // What the chat engine's conversation has seen: the user's words, the pages read.
+    std::shared_ptr<ConversationText> m_chatText;
+    // Set when the shell goes: the look for secrets begun at launch ends.
+    std::shared_ptr<std::atomic<bool>> m_stop = std::make_shared<std::atomic<bool>>(false);
 };

@@ -217,6 +217,28 @@ TEST_F(ChatPage, BellyItemsSentToTheChatAreAttachedAndThePageOpens)
     EXPECT_TRUE(until([&] { return view->shown() == HubTab::chat; }));
 }
 
+// The attachments' door in the running program: a secret place and a key
+// attached to a question reach the provider only as their refusal.
+TEST_F(ChatPage, AttachedSecretsReachTheProviderOnlyAsTheirRefusal)
+{
+    options.ai = true;
+    launch();
+    const QString aws = home.write(".aws/credentials", "GIZLI-AWS");
+    const QString key = home.write("Desktop/sunucu.txt", "-----BEGIN RSA PRIVATE KEY-----\nGIZLI-PEM\n");
+    const QString report = home.write("Desktop/rapor.txt", "ACIK-RAPOR");
+    chat().attach({QUrl::fromLocalFile(aws), QUrl::fromLocalFile(key), QUrl::fromLocalFile(report)});
+    auto* page = qobject_cast<CommandView*>(open("chat")->currentPage());
+    ASSERT_NE(page, nullptr);
+    page->field()->insertPlainText("Bunlara bak.");
+    page->sendButton()->click();
+    ASSERT_TRUE(until([&] { return page->answerLabel()->isVisible(); }, 30000));
+    ASSERT_FALSE(fake.exchanges.isEmpty());
+    const QByteArray body = fake.exchanges.last().body;
+    EXPECT_FALSE(body.contains("GIZLI")) << body.constData();
+    EXPECT_TRUE(body.contains("ACIK-RAPOR")) << body.constData();
+    EXPECT_TRUE(body.contains("- credentials: ")) << body.constData();
+}
+
 TEST_F(ChatPage, TheSettingsPageHasAnAISection)
 {
     options.ai = true;

@@ -207,7 +207,7 @@ TEST_P(DeskEitherWay, OneBatchOfSixIsOneBurstOnItsTimeline)
         done(true);
     };
     desk.ai.modePrompt = [](const QString& name) { return name == "Özet" ? std::optional<QString>("Özetle.") : std::nullopt; };
-    desk.ai.ask = [&](const QString& message) { asked << message; };
+    desk.ai.ask = [&](const QString& message, const QString&) { asked << message; };
     Defaults::standard().set("otomatikAd", true);
     Defaults::standard().set("otomatikMod", "Özet");
     prompter->answers = {1}; // "No thanks"
@@ -286,7 +286,11 @@ TEST_P(DeskEitherWay, ANewDownloadIsAnnouncedOnceItStopsGrowing)
     // file over: only with the AI switch on.
     QStringList asked;
     delegate->desk().ai.ready = [] { return true; };
-    delegate->desk().ai.ask = [&](const QString& message) { asked << message; };
+    QStringList outside;
+    delegate->desk().ai.ask = [&](const QString& message, const QString& what) {
+        asked << message;
+        outside << what;
+    };
     writeFileOfSize(home.downloads() + "/fatura.pdf", 500);
     timers->advance(2 * DownloadsWatch::kCheckMs);
     ASSERT_EQ(delegate->bubble().shown(), ai());
@@ -295,6 +299,7 @@ TEST_P(DeskEitherWay, ANewDownloadIsAnnouncedOnceItStopsGrowing)
         click(delegate->bubble());
         ASSERT_EQ(asked.size(), 1);
         EXPECT_TRUE(asked[0].contains("\n\"~/Downloads/fatura.pdf\"\n"));
+        EXPECT_EQ(outside, QStringList{"new download: fatura.pdf"}); // the hand-over carries outside text
     }
 }
 
