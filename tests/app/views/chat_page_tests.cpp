@@ -231,7 +231,7 @@ TEST_F(ChatPage, AttachedSecretsReachTheProviderOnlyAsTheirRefusal)
     ASSERT_NE(page, nullptr);
     page->field()->insertPlainText("Bunlara bak.");
     page->sendButton()->click();
-    ASSERT_TRUE(until([&] { return page->answerLabel()->isVisible(); }, 30000));
+    ASSERT_TRUE(until([&] { return page->answerLabel()->isVisible(); }));
     ASSERT_FALSE(fake.exchanges.isEmpty());
     const QByteArray body = fake.exchanges.last().body;
     EXPECT_FALSE(body.contains("GIZLI")) << body.constData();

@@ -186,7 +186,7 @@ TEST_F(OutwardTools, AddressesFromTheUsersWordsAndThePagesReadGoWithoutAQuestion
                                      "tool_use"));
     fake.queue(FakeProvider::message({FakeProvider::text("Tamam.")}, "end_turn"));
     chat().send("Şu listeyi oku ve tarayıcıda aç: " + page("/liste"));
-    ASSERT_EQ(settled(), 3);
+    ASSERT_EQ(requests(3), 3);
     EXPECT_TRUE(text(results(fake.exchanges[1])["l"]).contains("Devamı: " + page("/devam/iki")));
     EXPECT_EQ(opener->opened, QList<QUrl>{QUrl(page("/liste"))});
     const auto second = results(fake.exchanges[2]);
@@ -202,7 +202,7 @@ TEST_F(OutwardTools, AddressesFromTheUsersWordsAndThePagesReadGoWithoutAQuestion
     fake.queue(FakeProvider::message({FakeProvider::toolUse("n", "sayfa_oku", {{"url", page("/devam/iki")}})}, "tool_use"));
     fake.queue(FakeProvider::message({FakeProvider::text("Tamam.")}, "end_turn"));
     chat().send("Devam et");
-    ASSERT_EQ(settled(), 5);
+    ASSERT_EQ(requests(5), 5);
     EXPECT_EQ(text(results(fake.exchanges[4])["n"]), "Kullanıcı bu sayfanın okunmasına izin vermedi.");
     EXPECT_EQ(prompter->alerts.size(), 2);
     EXPECT_EQ(pages.exchanges.size(), 3);

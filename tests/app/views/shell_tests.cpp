@@ -1160,14 +1160,14 @@ TEST_P(ShellHotKeysEitherWay, KeysAnotherProgramHoldsAreReportedOnce)
     for (const char* var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
         env.insert(var, otherHome.path() + "/" + var);
     holder.setProcessEnvironment(env);
+    holder.setProcessChannelMode(QProcess::MergedChannels);
     holder.start(other, {});
     ASSERT_TRUE(holder.waitForStarted());
     // The belly key is its last grab: once another program holds it, all are held.
-    ASSERT_TRUE(until(
-        [] {
-            HotKeys probe;
-            return probe.add('k', HotKeys::kSuper | HotKeys::kAlt, [] {}) == HotKeys::Result::Taken;
-        }));
+    ASSERT_TRUE(until([] {
+        HotKeys probe;
+        return probe.add('k', HotKeys::kSuper | HotKeys::kAlt, [] {}) == HotKeys::Result::Taken;
+    })) << "the other program said: " << holder.readAll().toStdString();
     Defaults::standard().set("dil", "en");
     Defaults::standard().set("kurulumTamam", true);
     Defaults::standard().set("kullaniciAdi", "Sam");
