@@ -101,7 +101,10 @@ int main(int argc, char** argv)
     QStringList notes;
     for (int i = 0; i < 120; ++i)
         notes << QStringLiteral("Not %1: faturaları hep Belgeler/Faturalar klasörüne koy").arg(i);
-    memory.store(notes);
+    if (!memory.store(notes).ok()) {
+        std::fprintf(stderr, "the memory notes could not be stored\n");
+        return 1;
+    }
 
     QThread serverThread;
     Provider provider;

@@ -36,7 +36,10 @@ int main(int argc, char** argv)
     QStringList notes;
     for (int i = 0; i < 120; ++i)
         notes << QStringLiteral("Not %1: faturaları hep Belgeler/Faturalar klasörüne koy, okul klasörüme dokunma").arg(i);
-    memory.store(notes);
+    if (!memory.store(notes).ok()) {
+        std::fprintf(stderr, "the memory notes could not be stored\n");
+        return 1;
+    }
     Care care(settings);
     QList<Mode> modes;
     for (const char* name : {"Ekran görüntüsü raporu", "Pazarlama planı", "Reklam videosu senaryosu", "Finans özeti",

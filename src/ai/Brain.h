@@ -41,7 +41,7 @@ public:
         QString description;
         QJsonObject properties; // the input schema's "properties"
         QStringList required;
-        std::function<void(const QJsonObject& arguments, Reply reply)> start;
+        std::function<void(const QJsonObject& arguments, Reply reply)> start{};
 
         // A tool that answers with a text at once.
         Tool(QString name, QString description, std::function<QString(const QJsonObject&)> run);
@@ -90,8 +90,8 @@ public:
     struct Setup {
         bool ai = Features::ai;
         Timers* timers = nullptr;         // retry waits; none: Qt timers
-        std::function<qint64()> nowMs;    // wall clock in ms; none: the system's
-        QUrl messagesEndpoint;            // the Messages API; empty: the build setting
+        std::function<qint64()> nowMs{};  // wall clock in ms; none: the system's
+        QUrl messagesEndpoint{};          // the Messages API; empty: the build setting
         int timeoutMs = 240'000;           // the whole request, silence or not
         qint64 maxAnswerBytes = 32 << 20; // an answer past this is not read
     };

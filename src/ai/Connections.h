@@ -35,8 +35,8 @@ public:
     // running program's; tests give a loopback endpoint and a clock.
     struct Setup {
         bool ai = Features::ai;
-        QUrl messagesEndpoint; // the Messages API; empty: the build's
-        std::function<qint64()> nowMs;
+        QUrl messagesEndpoint{}; // the Messages API; empty: the build's
+        std::function<qint64()> nowMs{};
         int timeoutMs = 30'000;       // a provider's probe
         int serverTimeoutMs = 20'000; // the built-in service's probe
         Defaults* settings = nullptr; // the program's; always given

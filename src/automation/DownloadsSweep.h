@@ -27,11 +27,11 @@ struct Candidate {
 struct Entry {
     QString path;
     bool folder = false;
-    std::optional<QDateTime> added;
-    std::optional<QDateTime> modified;
-    std::optional<QDateTime> opened;
-    std::optional<qint64> allocated;
-    std::optional<qint64> size;
+    std::optional<QDateTime> added{};
+    std::optional<QDateTime> modified{};
+    std::optional<QDateTime> opened{};
+    std::optional<qint64> allocated{};
+    std::optional<qint64> size{};
 };
 
 // The entry's candidate at `now`, or nothing. An entry without any date

@@ -13,9 +13,9 @@
 struct EatenFile {
     QString path;
     double eatenAt = 0; // seconds since 2001-01-01 UTC; shared by one eating
-    std::optional<QString> storedPath;
-    std::optional<int> deskX;
-    std::optional<int> deskY;
+    std::optional<QString> storedPath{};
+    std::optional<int> deskX{};
+    std::optional<int> deskY{};
     // Taken in at start from a slot no record pointed to: its note may have
     // been planted, so where it goes back is checked again when it does.
     bool adopted = false;

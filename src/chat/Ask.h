@@ -28,32 +28,32 @@ class Ask : public QObject {
 public:
     // What every request is built from, read at the moment of asking.
     struct Sources {
-        std::function<QString()> liveStatus;
-        std::function<QString()> systemPrompt;
+        std::function<QString()> liveStatus{};
+        std::function<QString()> systemPrompt{};
         // Reads the attached files off the main thread; `done` runs once,
         // on the main thread.
-        std::function<void(const QList<QUrl>&, std::function<void(const AttachmentPayload&)> done)> attachments;
+        std::function<void(const QList<QUrl>&, std::function<void(const AttachmentPayload&)> done)> attachments{};
         // The engine's conversation now holds text from outside the user:
         // one line saying what (OutsideContent).
-        std::function<void(const QString& what)> outside;
+        std::function<void(const QString& what)> outside{};
         // Writes and opens a report page; its result text begins with
         // "Rapor tarayıcıda" when the page was opened.
-        std::function<QString(const QString& title, const QString& body)> openReport;
+        std::function<QString(const QString& title, const QString& body)> openReport{};
         // The guided tour or a demo runs: slides are made without asking first.
-        std::function<bool()> scripted;
+        std::function<bool()> scripted{};
     };
     // What an answer does outside the chat; each may be left out.
     struct Effects {
-        std::function<void()> stopSpeech;
-        std::function<void()> wake;
-        std::function<void()> happy;
-        std::function<void(const QString&)> speak;
+        std::function<void()> stopSpeech{};
+        std::function<void()> wake{};
+        std::function<void()> happy{};
+        std::function<void(const QString&)> speak{};
         // Closes the hub's panels once a tool's output is up (0.8 s later).
-        std::function<void()> closePanels;
+        std::function<void()> closePanels{};
         // The hub shows the chat page.
-        std::function<bool()> chatShown;
+        std::function<bool()> chatShown{};
         // The answer's beginning above the monster.
-        std::function<void(const QString&)> bubble;
+        std::function<void(const QString&)> bubble{};
     };
 
     // Where asking is counted: the usage statistics and the companion's

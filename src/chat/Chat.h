@@ -47,7 +47,7 @@ public:
         // An outside AI chat app is installed: its mode is offered once.
         bool outsideChatInstalled = false;
         // The clock of pasted pictures' names; none: the system's.
-        std::function<QDateTime()> now;
+        std::function<QDateTime()> now{};
     };
 
     Chat(Defaults& settings, Setup setup, QObject* parent = nullptr);

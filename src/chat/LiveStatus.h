@@ -34,11 +34,11 @@ public:
         const ProcFs& machine;
         const WindowList* windows = nullptr;        // none: the front app is unknown
         const Connections* connections = nullptr;   // none: the AI connection is unknown
-        std::function<QList<EatenFile>()> belly;    // the belly's records, in store order
-        std::function<std::optional<Placement>()> placement; // none: no screen
-        std::function<std::pair<qint64, qint64>()> volume;   // (total, free) of the home's volume
+        std::function<QList<EatenFile>()> belly{};    // the belly's records, in store order
+        std::function<std::optional<Placement>()> placement{}; // none: no screen
+        std::function<std::pair<qint64, qint64>()> volume{};   // (total, free) of the home's volume
         QString desktopFolder;
-        std::function<QDateTime()> now; // none: the system clock
+        std::function<QDateTime()> now{}; // none: the system clock
     };
 
     explicit LiveStatus(Sources sources);

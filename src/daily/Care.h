@@ -34,15 +34,15 @@ public:
     struct Day {
         QString date;
         int water = 0;
-        std::optional<QDateTime> lastWater;
-        std::optional<bool> lunch;
-        std::optional<int> slept; // 0 well, 1 okay, 2 badly
-        std::optional<int> mood;  // 0 good, 1 okay, 2 tough
+        std::optional<QDateTime> lastWater{};
+        std::optional<bool> lunch{};
+        std::optional<int> slept{}; // 0 well, 1 okay, 2 badly
+        std::optional<int> mood{};  // 0 good, 1 okay, 2 tough
         int rests = 0;
         int asks = 0;
-        std::optional<QDateTime> lastAsk;
-        QStringList asked;             // topics shown, each once, first shown first
-        QMap<QString, QDateTime> due; // topic → snoozed until
+        std::optional<QDateTime> lastAsk{};
+        QStringList asked{};             // topics shown, each once, first shown first
+        QMap<QString, QDateTime> due{}; // topic → snoozed until
 
         bool wasAsked(Topic topic) const { return asked.contains(raw(topic)); }
         // Snoozed, and the snooze still runs.

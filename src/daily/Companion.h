@@ -36,7 +36,7 @@ public:
         qint64 outputs = 0;
         qint64 chats = 0;
         qint64 jobs = 0;
-        QStringList activeDays;
+        QStringList activeDays{};
 
         static Week empty(const QString& start) { return Week{start}; }
         // Anything happened (the bytes alone do not count).

@@ -12,8 +12,8 @@ struct Job {
     QString prompt;
     int hour = 0;   // 0 to 23
     int minute = 0; // 0 to 59
-    std::optional<int> weekday;  // 1 = Sunday … 7 = Saturday; none: every day
-    std::optional<QString> lastRun; // the day it last started
+    std::optional<int> weekday{};  // 1 = Sunday … 7 = Saturday; none: every day
+    std::optional<QString> lastRun{}; // the day it last started
 
     QJsonObject toJson() const;
     // Nothing unless name, prompt, hour and minute are there with their types.

@@ -42,14 +42,14 @@ public:
     struct Sources {
         QString folder;  // the reports folder; made when missing
         Opener* opener = nullptr;
-        std::function<QList<Candidate>()> candidates;
-        BlockReason blockReason;
-        DataAddress data;
-        std::function<QDateTime()> now;
+        std::function<QList<Candidate>()> candidates{};
+        BlockReason blockReason{};
+        DataAddress data{};
+        std::function<QDateTime()> now{};
         // A demo is being filmed: the page scrolls itself.
-        std::function<bool()> demo;
+        std::function<bool()> demo{};
         // Closes the hub and the talk panel, so the browser comes forward.
-        std::function<void()> closePanels;
+        std::function<void()> closePanels{};
     };
 
     explicit ReportPages(Sources sources);

@@ -13,9 +13,9 @@ public:
     struct Window {
         quint32 id = 0;
         int pid = 0;       // 0 when the window does not say
-        QString className; // the app's class, e.g. "firefox"
-        QString title;
-        QString appId; // the desktop file's id the app names, e.g. "org.gnome.Totem"; empty when none
+        QString className{}; // the app's class, e.g. "firefox"
+        QString title{};
+        QString appId{}; // the desktop file's id the app names, e.g. "org.gnome.Totem"; empty when none
         bool operator==(const Window&) const = default;
     };
 

@@ -126,8 +126,9 @@ protected:
         helper.waitForFinished();
         ASSERT_TRUE(due) << "the helper was not caught mid-batch";
         ASSERT_GT(QDir(desk + "/yigin").entryList(QDir::Files).size(), 0) << "the batch ended before the kill";
-        if (m_cross)
+        if (m_cross) {
             EXPECT_EQ(digest(m_video), m_videoDigest); // never touched before the copy is whole
+        }
     }
 
     // Every file at its old place, byte for byte; nothing else there (no

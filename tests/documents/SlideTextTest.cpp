@@ -34,8 +34,9 @@ TEST(SlideText, NumbersWithTurkishAndEnglishSeparators)
     for (const auto& c : cases) {
         const auto read = number(QString::fromUtf8(c.text));
         ASSERT_EQ(read.has_value(), c.value.has_value()) << c.text;
-        if (c.value)
+        if (c.value) {
             EXPECT_DOUBLE_EQ(*read, *c.value) << c.text;
+        }
     }
     // Hundreds of digits overflow: a number, but not a finite one.
     const auto huge = number(QString(400, u'9'));

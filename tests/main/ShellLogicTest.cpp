@@ -122,8 +122,9 @@ TEST_F(SoundsTest, OwnFilesThemeFallbackAndTheSwitch)
     EXPECT_EQ(sounds.play("Bubble"), QString()); // own file missing: silence, no theme sound
     EXPECT_EQ(sounds.play("NoSuchSound"), QString());
     // Without an output device (as here) nothing is opened for a sound.
-    if (QMediaDevices::audioOutputs().isEmpty())
+    if (QMediaDevices::audioOutputs().isEmpty()) {
         EXPECT_TRUE(sounds.findChildren<QSoundEffect*>().isEmpty());
+    }
 
     defaults.set("ses", false);
     started.clear();

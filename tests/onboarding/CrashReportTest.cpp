@@ -92,9 +92,10 @@ TEST_F(CrashDigest, TheHandlerLeavesAReportThatReadsBack)
         EXPECT_TRUE(lines.at(5).startsWith("  0  ")) << lines.at(5).toStdString();
         EXPECT_FALSE(text.contains(home.root()));
         EXPECT_TRUE(text.contains("\"name\":\"crasher\"")) << text.toStdString();
-        if (QString(c.mode) == "abort")
+        if (QString(c.mode) == "abort") {
             EXPECT_TRUE(lines.join(u'\n').contains(QRegularExpression("  libc[^ ]*  abort \\+ \\d+")))
                 << lines.join(u'\n').toStdString();
+        }
     }
 }
 

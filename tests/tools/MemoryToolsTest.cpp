@@ -305,8 +305,9 @@ TEST_F(MemoryToolsTest, OutsideTextMakesEveryKeepingAskFirst)
             for (const QString& part : c.shown)
                 EXPECT_TRUE(questions[0][2].contains(part)) << questions[0][2].toStdString();
             EXPECT_EQ(c.kept(), yes) << answer.toStdString();
-            if (!yes)
+            if (!yes) {
                 EXPECT_EQ(answer, c.denied);
+            }
         }
     }
 

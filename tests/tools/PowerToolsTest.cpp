@@ -183,10 +183,12 @@ TEST_F(Power, CommandsThroughTheRealSandbox)
     for (const Ran& r : ran) {
         prompter.answers = {1};
         const QString answer = command(r.command);
-        if (!r.holds.isEmpty())
+        if (!r.holds.isEmpty()) {
             EXPECT_TRUE(answer.contains(r.holds)) << r.command.toStdString() << " → " << answer.toStdString();
-        if (!r.lacks.isEmpty())
+        }
+        if (!r.lacks.isEmpty()) {
             EXPECT_FALSE(answer.contains(r.lacks)) << r.command.toStdString() << " → " << answer.toStdString();
+        }
 
     }
     ASSERT_EQ(prompter.alerts.size(), int(std::size(ran)));

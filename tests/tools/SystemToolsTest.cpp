@@ -42,8 +42,9 @@ protected:
     QProcess* start(const QString& program, const QString& title, const QByteArray& windowClass = {})
     {
         const QString path = home.root() + '/' + program;
-        if (!QFile::exists(path))
+        if (!QFile::exists(path)) {
             EXPECT_TRUE(QFile::copy(QStringLiteral(NOMLET_X11_APP), path));
+        }
         QProcess* app = display.start(path, {title});
         EXPECT_TRUE(app->waitForReadyRead(10000));
         const int pid = int(app->processId());
@@ -95,7 +96,7 @@ TEST_F(QuitApp, FindsByClassAsksAndClosesOnlyAfterYes)
     EXPECT_EQ(asked.last(), QString("gedit"));
 
     // The file manager is never offered, whatever it is called.
-    for (const QString& name : {"nautilus", "Ev", "yok böyle bir şey"})
+    for (const QString& name : QStringList{"nautilus", "Ev", "yok böyle bir şey"})
         EXPECT_EQ(quit(name), '"' + name + "\" adında açık bir uygulama bulunamadı (dosya yöneticisi, masaüstü ve zumbak kapatılamaz).");
     EXPECT_EQ(quit("  "), QString("Uygulama adı gerekli."));
     EXPECT_EQ(tools->quitApp({{"ad", 3}}), QString("Uygulama adı gerekli."));

@@ -85,8 +85,9 @@ TEST_F(ToolMoveCrash, KilledAnywhereInAMoveNothingIsLostAndEveryMoveIsUndone)
             const QString after = to + '/' + it.key();
             ASSERT_NE(exists(before), exists(after)) << it.key().toStdString();
             EXPECT_EQ(read(exists(before) ? before : after), it.value()) << it.key().toStdString();
-            if (exists(after))
+            if (exists(after)) {
                 EXPECT_TRUE(journalled.contains(after)) << "moved but not in the journal: " << it.key().toStdString();
+            }
         }
 
         RestoreReport report;

@@ -24,7 +24,7 @@ public:
         int status = 200;
         QByteArray type = "text/html; charset=utf-8";
         QByteArray body;
-        QByteArray location;
+        QByteArray location{};
     };
 
     PageServer()

@@ -42,23 +42,23 @@ public:
     struct Given {
         bool forceSettings = false;
         // Hands over to the other page (the AI page from the chat page).
-        std::function<void()> openSettings;
+        std::function<void()> openSettings{};
         // The saved connections the switcher lists; none: no switcher items.
         Connections* links = nullptr;
         // Whether the engine can answer with the active connection.
-        std::function<bool()> isReady;
+        std::function<bool()> isReady{};
         // Only the built-in service may be used.
-        std::function<bool()> serverLocked;
+        std::function<bool()> serverLocked{};
         // The AI settings page of the settings face, made once.
-        std::function<QWidget*()> settingsPage;
+        std::function<QWidget*()> settingsPage{};
         // The companion strip under the header, made once.
-        std::function<QWidget*()> companionStrip;
+        std::function<QWidget*()> companionStrip{};
         // A recogniser for the microphone button; none: no button.
         const Dictation::Maker* dictation = nullptr;
         // The stored provider ("aiSaglayici"); unset: "claude".
-        std::function<QString()> provider;
+        std::function<QString()> provider{};
         // The file picker: the chosen files, none when cancelled.
-        std::function<QList<QUrl>()> chooseFiles;
+        std::function<QList<QUrl>()> chooseFiles{};
     };
 
     CommandView(Chat& chat, Given given, QWidget* parent = nullptr);

@@ -23,7 +23,7 @@ public:
         QString text;
         bool primary = false;
         std::function<void()> action;
-        QString tip;
+        QString tip{};
         bool plain = false; // a bare symbol (the close button)
     };
 

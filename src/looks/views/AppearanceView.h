@@ -32,11 +32,11 @@ class AppearanceView : public QWidget {
 public:
     struct Given {
         Defaults* settings = nullptr; // required: where the skin, the look and the avatars are stored
-        std::function<void(const Skin&)> onSkin;
-        std::function<void(const Look&)> onLook;
-        std::function<double()> random;   // uniform in [0, 1); unset: the system's
-        std::function<QDateTime()> clock; // unset: the system's
-        std::shared_ptr<WindowOcclusion> occlusion; // the preview's; unset: the desktop's
+        std::function<void(const Skin&)> onSkin{};
+        std::function<void(const Look&)> onLook{};
+        std::function<double()> random{};   // uniform in [0, 1); unset: the system's
+        std::function<QDateTime()> clock{}; // unset: the system's
+        std::shared_ptr<WindowOcclusion> occlusion{}; // the preview's; unset: the desktop's
     };
 
     explicit AppearanceView(Given given, QWidget* parent = nullptr);

@@ -93,9 +93,9 @@ void Builder::separator()
 const QList<Shortcut>& shortcuts()
 {
     static const QList<Shortcut> table = {
-        {"spitLast", int(Qt::CTRL | Qt::Key_Z)},
-        {"openSettings", int(Qt::CTRL | Qt::Key_Comma)},
-        {"quit", int(Qt::CTRL | Qt::Key_Q)},
+        {"spitLast", Qt::CTRL | Qt::Key_Z},
+        {"openSettings", Qt::CTRL | Qt::Key_Comma},
+        {"quit", Qt::CTRL | Qt::Key_Q},
     };
     return table;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeyCombination>
 #include <QList>
 #include <QString>
 
@@ -55,7 +56,7 @@ inline constexpr const char* kChatKeys = "Super+Alt+J";
 // The menu's keyboard shortcuts: the action each one runs.
 struct Shortcut {
     const char* action;
-    int key; // a Qt key combination
+    QKeyCombination key;
 };
 const QList<Shortcut>& shortcuts();
 

@@ -82,9 +82,10 @@ TEST_P(AskHooksEitherWay, AFinishedDownloadIsHandedOverOnce)
     EXPECT_TRUE(bubble.text().contains("fatura.pdf")) << bubble.text().toStdString();
     click(bubble);
     ASSERT_EQ(requests(ai() ? 1 : 0), ai() ? 1 : 0);
-    if (ai())
+    if (ai()) {
         EXPECT_TRUE(userText(fake.exchanges[0])
                         .contains("İndirilenler klasörüne yeni bir dosya geldi:\n<dosya-adlari>\n\"~/Downloads/fatura.pdf\"\n"));
+    }
     // The file stays known: later checks neither offer nor send it again.
     for (int i = 0; i < 4; ++i)
         timers->advance(4000);
@@ -125,10 +126,11 @@ TEST_P(AskHooksEitherWay, TheMorningBriefIsAskedOnceInItsWindow)
     start();
     timers->advance(600000);
     ASSERT_EQ(requests(ai() ? 1 : 0), ai() ? 1 : 0);
-    if (ai())
+    if (ai()) {
         EXPECT_TRUE(userText(fake.exchanges[0]).endsWith("Bugünün önemli piyasa ve ekonomi haberlerini özetle. Sonra "
                                                          "izleme listemdeki her şirket için son günlerde ne olduğunu "
                                                          "ayrı ayrı anlat."));
+    }
     timers->advance(600000);
     EXPECT_EQ(requests(ai() ? 1 : 0, 300), ai() ? 1 : 0);
 }

@@ -219,8 +219,9 @@ TEST_F(DeskScreen, CopiesOfOtherAppsFillTheClipboardMenu)
         peers.push_back(std::move(process));
         timers->advance(ClipboardHistory::kPollMs);
         // The read answers on its own time.
-        if (!args.contains("--secret"))
+        if (!args.contains("--secret")) {
             ASSERT_TRUE(until([&] { return history().items().value(0) == args.first(); }));
+        }
     };
     QStringList expected;
     for (int i = 1; i <= 10; ++i) {

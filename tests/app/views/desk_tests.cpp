@@ -236,8 +236,9 @@ TEST_P(DeskEitherWay, OneBatchOfSixIsOneBurstOnItsTimeline)
     // AI switch only.
     timers->advance(8000);
     ASSERT_EQ(asked.size(), ai() ? 1 : 0);
-    if (ai())
+    if (ai()) {
         EXPECT_TRUE(asked[0].startsWith("Az önce 6 ekran görüntüsü çektim, sen de yedin:\n<dosya-adlari>\n"));
+    }
     // A sixth screenshot right after brings no second offer.
     screenshot(7);
     poll();

@@ -56,8 +56,9 @@ protected:
         if (!until([&] { return popover && popover->isShown(); }))
             return nullptr;
         auto* page = qobject_cast<CommandView*>(popover->view()->currentPage());
-        if (page)
+        if (page) {
             EXPECT_FALSE(page->settingsShown());
+        }
         return page;
     }
     bool listening() const { return delegate->shell().busy().is("listening"); }

@@ -239,8 +239,9 @@ TEST_F(Looks, RandomDrawsEveryFieldFromItsOwnCategoryAndTellsTheLookBeforeTheSki
                 if (c.size) {
                     const double v = look.*c.size;
                     EXPECT_TRUE(v >= 25 && v <= 80 && v == std::floor(v)) << c.title.toStdString() << ": " << v;
-                    if (size)
+                    if (size) {
                         EXPECT_EQ(v, *size) << c.title.toStdString();
+                    }
                 }
             }
             EXPECT_EQ(look.body, "armut");
