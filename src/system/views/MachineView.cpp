@@ -181,7 +181,7 @@ void MachineView::hideEvent(QHideEvent* event)
 
 void MachineView::retranslate()
 {
-    m_header->eyebrowLabel()->setText(L("MAC'İN NEFESİ", "YOUR MAC'S BREATH"));
+    m_header->eyebrowLabel()->setText(L("BİLGİSAYARIN NEFESİ", "YOUR COMPUTER'S BREATH"));
     m_header->titleLabel()->setText(L("Canlı durum", "Live status"));
     m_chartSection->titleLabel()->setText(L("SON 1,5 DAKİKA", "LAST 1.5 MINUTES"));
     m_diskSectionBox->titleLabel()->setText(L("DİSK · YER AÇ", "DISK · FREE UP SPACE"));

@@ -104,7 +104,7 @@ TEST_F(Page, HealthFiguresOfTheFixtureMachine)
     EXPECT_TRUE(view->apps()->measuring());
     EXPECT_EQ(view->apps()->placeholder(), "Measuring...");
     EXPECT_EQ(view->appsSection()->titleLabel()->text(), "OPEN APPS · 0");
-    EXPECT_EQ(view->header()->eyebrowLabel()->text(), "YOUR MAC'S BREATH");
+    EXPECT_EQ(view->header()->eyebrowLabel()->text(), "YOUR COMPUTER'S BREATH");
     EXPECT_EQ(view->header()->titleLabel()->text(), "Live status");
 
     view->monitor().tickAndWait();
