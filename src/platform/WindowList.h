@@ -35,6 +35,9 @@ public:
     // button would. False when the window is not an app window of the list
     // or there is no one to ask.
     virtual bool minimize(quint32 window) = 0;
+    // Whether a program draws the desktop in a window of its own (a file
+    // manager's desktop with its icons); a bare window manager has none.
+    virtual bool desktopWindow() const = 0;
 };
 
 // EWMH on X11 (XWayland included): _NET_CLIENT_LIST, _NET_ACTIVE_WINDOW,
@@ -51,6 +54,7 @@ public:
     std::optional<Window> active() const override;
     bool close(quint32 window) override;
     bool minimize(quint32 window) override;
+    bool desktopWindow() const override;
 
 private:
     QByteArray m_display;

@@ -1,5 +1,6 @@
 #include "system/views/DiskSectionView.h"
 
+#include "base/Lang.h"
 #include "belly/views/BellyWidgets.h"
 #include "system/DiskScanner.h"
 #include "system/SystemMonitor.h"
@@ -131,7 +132,8 @@ void DiskSectionView::refresh()
     const DiskFigures::Volume volume =
         DiskFigures::volume(m_monitor.diskTotal(), m_monitor.diskFree(), m_scanner.total(), m_scanner.free());
     m_ring->setValue(volume.usedFraction, !m_reduceMotion);
-    m_ring->setTexts(QStringLiteral("Disk"), DiskFigures::ringDetail(volume));
+    // "Disk" in Turkish and English alike; the other languages say their word.
+    m_ring->setTexts(L("Disk", "Disk"), DiskFigures::ringDetail(volume));
 
     m_spinner->setVisible(scanning);
     m_stop->setVisible(scanning);

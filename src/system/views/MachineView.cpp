@@ -221,6 +221,6 @@ void MachineView::refresh()
     m_chart->setSeries({{m.memoryHistory(), Belly::tongue(), true}, {m.cpuHistory(), Accent::second(), false}});
 
     m_appsSection->titleLabel()->setText(MachineFigures::appsTitle(int(m.apps().size())));
-    m_apps->setApps(m.apps(), m_cores);
+    m_apps->setApps(m.apps(), m_cores, m.sampled());
     m_diskSection->refresh();
 }
