@@ -64,7 +64,9 @@ DiskSectionView::DiskSectionView(DiskScanner& scanner, SystemMonitor& monitor, Q
     trendRow->setSpacing(10);
     m_trend->setFixedHeight(26);
     trendRow->addWidget(m_trend, 1);
-    m_change->setFixedWidth(120);
+    // At least 120 wide; a longer language's text ("Spazio libero stabile")
+    // takes what it needs from the sparkline.
+    m_change->setMinimumWidth(120);
     m_change->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     trendRow->addWidget(m_change);
     column->addWidget(m_trendRow);

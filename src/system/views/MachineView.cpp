@@ -24,6 +24,7 @@
 #include "ui/PanelCard.h"
 #include "ui/PanelHeader.h"
 #include "ui/Section2.h"
+#include "ui/WrapCheckBox.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -60,7 +61,7 @@ MachineView::MachineView(Given given, QWidget* parent)
     , m_chart(new LiveChart(SystemMonitor::kHistory))
     , m_apps(new AppList)
     , m_diskSection(new DiskSectionView(m_disk, *m_monitor))
-    , m_watch(new QCheckBox)
+    , m_watch(new WrapCheckBox)
 {
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
