@@ -203,6 +203,8 @@ bool X11WindowList::minimize(quint32 window)
 
 bool X11WindowList::desktopWindow() const
 {
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return true;
     const X11Connection x(m_display);
     if (!x.valid())
         return false;

@@ -37,6 +37,8 @@ public:
     virtual bool minimize(quint32 window) = 0;
     // Whether a program draws the desktop in a window of its own (a file
     // manager's desktop with its icons); a bare window manager has none.
+    // Where the desktop's own windows are not X11 windows (a Wayland
+    // session), it cannot be seen and counts as there.
     virtual bool desktopWindow() const = 0;
 };
 
