@@ -4,6 +4,7 @@
 #include "BellyTime.h"
 
 #include "base/Lang.h"
+#include "base/Plural.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileOps.h"
 #include "platform/FreeName.h"
@@ -529,8 +530,12 @@ QString Store::safetySummary() const
     const QString ns = QString::number(n);
     const QString ps = QString::number(p);
     QStringList lines;
-    lines << L("Karında \\(n) dosya var; \\(p) tanesi yerinde duruyor.", "\\(n) files in the belly; \\(p) are safely there.",
-               {ns, ps});
+    // Two counts, each with its own form: "2 files in the belly; 1 is safely there."
+    lines << Plural::pick(n, L("Karında \\(n) dosya var;", "\\(n) file in the belly;", {ns}),
+                          L("Karında \\(n) dosya var;", "\\(n) files in the belly;", {ns}))
+                 + ' '
+                 + Plural::pick(p, L("\\(p) tanesi yerinde duruyor.", "\\(p) is safely there.", {ps}),
+                                L("\\(p) tanesi yerinde duruyor.", "\\(p) are safely there.", {ps}));
     if (p < n)
         lines << L("Bulunamayan: \\(missing)", "Missing: \\(missing)", {QString::number(n - p)});
     lines << L("Geri alınabilir taşıma: \\(m)", "Moves that can be undone: \\(m)", {QString::number(m)});

@@ -186,7 +186,8 @@ private:
     QSet<QString> moveBack(const QList<EatenFile>& records, bool restoreNow,
                            QHash<QString, QString>* failed = nullptr);
     QList<Triple> undoMoves(RestoreReport& report);
-    int leftoverCount() const;
+    // Every item still in a slot of either belly, its slot's notes left out.
+    QStringList leftovers() const;
     void setPositionsNow(const QList<Triple>& triples);
     static int countNames(const std::optional<QString>& listing);
     void scheduleRefresh(int delayMs);

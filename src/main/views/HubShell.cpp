@@ -15,7 +15,9 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 
 HubShell::HubShell(ShellParts& parts, Hub& hub, QObject* parent)
@@ -193,10 +195,20 @@ void HubShell::showPopover()
 {
     const QRect tray = trayPlace ? trayPlace() : QRect();
     MonsterView* monster = m_parts.monster();
+    // The hub keeps off the monster and the room above it, where its bubble
+    // and its question cards stand.
+    QRect monsterArea;
+    if (monster && monster->isVisible()) {
+        const QRect frame = monster->frameGeometry();
+        std::optional<QRect> visible;
+        if (QScreen* screen = QGuiApplication::screenAt(frame.center()))
+            visible = screen->availableGeometry();
+        monsterArea = frame.united(Bubble::room(frame, visible));
+    }
     if (tray.isValid() && !tray.isEmpty())
-        m_popover->showBy(tray, true, monster && monster->isVisible() ? monster->frameGeometry() : QRect());
+        m_popover->showBy(tray, true, monsterArea);
     else if (monster)
-        m_popover->showBy(monster->frameGeometry(), false);
+        m_popover->showBy(monster->frameGeometry(), false, monsterArea);
     else
         m_popover->showBy(QRect(QCursor::pos(), QSize(1, 1)), true);
 }
