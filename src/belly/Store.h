@@ -19,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -171,6 +172,7 @@ signals:
     void stuck(const QStringList& names, const QString& reason, bool eating);
 
 private:
+    static bool onMainThread();
     void startUp(const std::optional<QString>& baseDir, const std::optional<QString>& cloudBelly,
                  const std::optional<QString>& desktop);
     void adoptOrphans();
@@ -229,4 +231,7 @@ private:
     std::unique_ptr<SerialQueue> m_work;
     std::unique_ptr<SerialQueue> m_journal; // the one writer of the journal files
     bool m_savePending = false;
+    // Main-thread halves posted and not yet run: a store used and dropped
+    // off the main thread waits for them, as they touch it.
+    std::atomic<int> m_published{0};
 };
