@@ -27,13 +27,13 @@ int main(int argc, char** argv)
         timer.start();
         bool done = false;
         int problems = 0;
-        SlideCheck::run(html, [&](const SlideCheck::Findings& findings) {
+        SlideCheck::run(html, [&](const std::optional<SlideCheck::Findings>& findings) {
             done = true;
-            problems = int(findings.size());
+            problems = findings ? int(findings->size()) : -1;
         });
         while (!done)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-        std::printf("run %d: %lld ms, %d sections with problems\n", run + 1, timer.elapsed(), problems);
+        std::printf("run %d: %lld ms, %d sections with problems (-1: the check did not run)\n", run + 1, timer.elapsed(), problems);
     }
     rusage usage{};
     getrusage(RUSAGE_CHILDREN, &usage);

@@ -112,6 +112,9 @@ void Connections::test(const AIConnection& c, std::function<void(const AIConnect
 {
     if (!m_setup.ai)
         return;
+    // Nothing to probe for a connection that is not listed: said at once.
+    if (!find(c.id))
+        return finish(c, QStringLiteral("hata"), QString(), done);
     if (c.kind == QLatin1String("zumbak"))
         return testServer(c, std::move(done));
     const QString key = Keychain::load(c.account()).value_or(QString());
@@ -119,7 +122,7 @@ void Connections::test(const AIConnection& c, std::function<void(const AIConnect
     QByteArray body;
     if (c.kind == QLatin1String("claude")) {
         if (key.isEmpty())
-            return finish(c.id, QStringLiteral("hata"), L("Anahtar girilmemiş", "No key entered"), done);
+            return finish(c, QStringLiteral("hata"), L("Anahtar girilmemiş", "No key entered"), done);
         request = serviceRequest(m_setup.messagesEndpoint, m_setup.timeoutMs);
         request.setRawHeader("x-api-key", key.toUtf8());
         request.setRawHeader("anthropic-version", "2023-06-01");
@@ -131,47 +134,47 @@ void Connections::test(const AIConnection& c, std::function<void(const AIConnect
         const QString address = AIText::trimBlanks(c.address);
         const QString invalid = L("Adres geçersiz", "Invalid address");
         if (address.isEmpty())
-            return finish(c.id, QStringLiteral("hata"), invalid, done);
+            return finish(c, QStringLiteral("hata"), invalid, done);
         const QUrl url(address + (address.endsWith(u'/') ? QStringLiteral("chat/completions")
                                                          : QStringLiteral("/chat/completions")),
                        QUrl::StrictMode);
         if (!url.isValid() || url.host().isEmpty()
             || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
-            return finish(c.id, QStringLiteral("hata"), invalid, done);
+            return finish(c, QStringLiteral("hata"), invalid, done);
         if (AIText::trimBlanks(c.model).isEmpty())
-            return finish(c.id, QStringLiteral("hata"), L("Model adı yazılmamış", "No model name"), done);
+            return finish(c, QStringLiteral("hata"), L("Model adı yazılmamış", "No model name"), done);
         if (!key.isEmpty() && !keyMayTravel(url))
-            return finish(c.id, QStringLiteral("hata"), plainKeyRefusal(), done);
+            return finish(c, QStringLiteral("hata"), plainKeyRefusal(), done);
         request = serviceRequest(url, m_setup.timeoutMs);
         if (!key.isEmpty())
             request.setRawHeader("Authorization", "Bearer " + key.toUtf8());
         body = QJsonDocument(hello(c.model, 64)).toJson(QJsonDocument::Compact);
     }
     request.setRawHeader("content-type", "application/json");
-    send(c.id, request, &body, key, false, std::move(done));
+    send(c, request, &body, key, false, std::move(done));
 }
 
 void Connections::testServer(const AIConnection& c, std::function<void(const AIConnection&)> done)
 {
     const std::optional<QUrl> url = AIServer::usageURL(m_setup.ai);
     if (!url)
-        return finish(c.id, QStringLiteral("hata"), L("Sunucu adresi yok", "No server address"), done);
+        return finish(c, QStringLiteral("hata"), L("Sunucu adresi yok", "No server address"), done);
     QNetworkRequest request = serviceRequest(*url, m_setup.serverTimeoutMs);
     for (const auto& [name, value] : AIServer::headers())
         request.setRawHeader(name, value);
-    send(c.id, request, nullptr, {}, true, std::move(done));
+    send(c, request, nullptr, {}, true, std::move(done));
 }
 
-void Connections::send(const QString& id, const QNetworkRequest& request, const QByteArray* body, const QString& key,
+void Connections::send(const AIConnection& c, const QNetworkRequest& request, const QByteArray* body, const QString& key,
                        bool server, std::function<void(const AIConnection&)> done)
 {
-    m_testing.insert(id);
+    m_testing.insert(c.id);
     emit changed();
     // A throw-away manager per probe: nothing is shared between probes.
     QNetworkAccessManager* manager = Net::makeManager(this);
     QNetworkReply* reply = body ? Net::postOnce(*manager, request, *body) : manager->get(request);
     Net::limit(reply, request.transferTimeout(), kMaxReplyBytes);
-    connect(reply, &QNetworkReply::finished, this, [this, manager, reply, id, key, server, done = std::move(done)] {
+    connect(reply, &QNetworkReply::finished, this, [this, manager, reply, c, key, server, done = std::move(done)] {
         reply->deleteLater();
         manager->deleteLater();
         Outcome outcome;
@@ -188,17 +191,23 @@ void Connections::send(const QString& id, const QNetworkRequest& request, const 
             outcome = server ? classifyServer(status, decoded)
                              : classify(status, AIText::withoutKey(errorText(decoded), key));
         }
-        finish(id, outcome.status, outcome.detail, done);
+        finish(c, outcome.status, outcome.detail, done);
     });
 }
 
-void Connections::finish(const QString& id, const QString& status, const QString& detail,
+void Connections::finish(const AIConnection& c, const QString& status, const QString& detail,
                          const std::function<void(const AIConnection&)>& done)
 {
-    m_testing.remove(id);
-    auto it = std::find_if(m_list.begin(), m_list.end(), [&](const AIConnection& c) { return c.id == id; });
+    m_testing.remove(c.id);
+    auto it = std::find_if(m_list.begin(), m_list.end(), [&](const AIConnection& listed) { return listed.id == c.id; });
     if (it == m_list.end()) {
         emit changed();
+        if (done) {
+            AIConnection gone = c;
+            gone.status = QStringLiteral("hata");
+            gone.detail = L("Bu bağlantı listede yok", "This connection is not in the list");
+            done(gone);
+        }
         return;
     }
     it->status = status;
@@ -206,11 +215,10 @@ void Connections::finish(const QString& id, const QString& status, const QString
     it->checked = now();
     const AIConnection tested = *it;
     save();
-    const QString line = QStringLiteral("ai baglanti testi %1: %2 %3").arg(tested.name, status, detail);
     if (log)
-        log(line);
+        log(QStringLiteral("ai baglanti testi %1: %2 %3").arg(tested.name, status, detail));
     else
-        qInfo().noquote() << line;
+        qInfo().noquote() << QStringLiteral("AI connection test %1: %2 %3").arg(tested.name, status, detail);
     if (done)
         done(tested);
 }

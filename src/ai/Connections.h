@@ -83,7 +83,8 @@ public:
     // Seconds since 2001-01-01 UTC by this store's clock.
     double now() const;
 
-    // The probe's log line; the system log unless replaced (tests).
+    // Where the probe's line goes (the AI log); unset, an English line goes
+    // to the terminal, as every line the program writes there.
     std::function<void(const QString&)> log;
 
     // The key store's queue: keys are written there, off the main thread.
@@ -107,9 +108,12 @@ private:
     void enforceLock();
     void store(const AIConnection& c);
     void testServer(const AIConnection& c, std::function<void(const AIConnection&)> done);
-    void send(const QString& id, const QNetworkRequest& request, const QByteArray* body, const QString& key,
+    void send(const AIConnection& c, const QNetworkRequest& request, const QByteArray* body, const QString& key,
               bool server, std::function<void(const AIConnection&)> done);
-    void finish(const QString& id, const QString& status, const QString& detail,
+    // Stores the result on the listed connection and hands it to `done`; a
+    // connection no longer listed is not stored, and `done` still hears of
+    // it, as a failure, so that no caller waits for ever.
+    void finish(const AIConnection& c, const QString& status, const QString& detail,
                 const std::function<void(const AIConnection&)>& done);
 
     Setup m_setup;

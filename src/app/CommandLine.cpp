@@ -52,17 +52,21 @@ std::optional<int> answer(int argc, char** argv)
     // The texts read the language setting; no display is needed for that.
     QCoreApplication core(argc, argv);
     if (help) {
-        say(stdout, L("Kullanım: nomlet [--help] [--version]\n"
+        say(stdout, L("Kullanım: nomlet [--help] [--version] [--guvenlik-testi]\n"
                       "Nomlet masaüstünde ve bildirim alanında yaşar: dosyaları karnına yer ve geri verir, dosya "
                       "dönüştürür, bilgisayarına göz kulak olur. Yeniden başlatınca açık olanı gösterir.\n"
-                      "  --help     bu yardımı gösterir\n"
-                      "  --version  sürümü gösterir",
-                      "Usage: nomlet [--help] [--version]\n"
+                      "  --help            bu yardımı gösterir\n"
+                      "  --version         sürümü gösterir\n"
+                      "  --guvenlik-testi  güvenlik denetimini Belgeler'deki geçici klasörlerde çalıştırır, raporunu "
+                      "yazar ve her denetim geçtiyse 0 ile çıkar (Nomlet açıkken de çalışır)",
+                      "Usage: nomlet [--help] [--version] [--guvenlik-testi]\n"
                       "Nomlet lives on your desktop and in the tray: it eats files into its belly and gives them "
                       "back, converts files and keeps an eye on your computer. Starting it again shows the one "
                       "that runs.\n"
-                      "  --help     show this help\n"
-                      "  --version  show the version"));
+                      "  --help            show this help\n"
+                      "  --version         show the version\n"
+                      "  --guvenlik-testi  run the safety check on throw-away folders in Documents, print its "
+                      "report and exit with 0 when every check passed (also while Nomlet runs)"));
         return 0;
     }
     if (version) {

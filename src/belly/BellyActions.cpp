@@ -1,6 +1,7 @@
 #include "belly/BellyActions.h"
 
 #include "base/Lang.h"
+#include "base/Plural.h"
 
 #include "belly/Store.h"
 #include "platform/FileOps.h"
@@ -151,18 +152,28 @@ QStringList visibleItems(const QString& folder, const Privacy& shield)
 ReportText restoreReport(const RestoreReport& report)
 {
     ReportText text;
-    const QString fromBelly = QString::number(report.fromBelly);
-    const QString undone = QString::number(report.undone);
+    // One sentence of two counts, each counted on its own.
+    const QStringList fromBelly{QString::number(report.fromBelly)};
+    const QString undone =
+        Plural::pick(report.undone,
+                     L("\\(undone) taşıma geri alındı.", "\\(undone) move undone.", {QString::number(report.undone)}),
+                     L("\\(undone) taşıma geri alındı.", "\\(undone) moves undone.", {QString::number(report.undone)}));
     if (report.ok()) {
         text.message = L("✓ Her şey yerinde", "✓ Everything is back");
-        text.informative = L("Karından \\(fromBelly) dosya eski yerine kondu, \\(undone) taşıma geri alındı. Karında dosya kalmadı.",
-                             "\\(fromBelly) files returned from the belly, \\(undone) moves undone. The belly is empty.",
-                             {fromBelly, undone});
+        text.informative =
+            Plural::pick(report.fromBelly,
+                         L("Karından \\(fromBelly) dosya eski yerine kondu,", "\\(fromBelly) file returned from the belly,",
+                           fromBelly),
+                         L("Karından \\(fromBelly) dosya eski yerine kondu,", "\\(fromBelly) files returned from the belly,",
+                           fromBelly))
+            + ' ' + undone + ' ' + L("Karında dosya kalmadı.", "The belly is empty.");
     } else {
         text.message = L("Çoğu yerine kondu, birkaç şeye bakman gerek", "Mostly done, a few things need a look");
-        text.informative = L("Karından \\(fromBelly) dosya, \\(undone) taşıma geri alındı. Karında kalan: \\(left).",
-                             "\\(fromBelly) files returned, \\(undone) moves undone. Still in belly: \\(left).",
-                             {fromBelly, undone, QString::number(report.leftInBelly)});
+        text.informative =
+            Plural::pick(report.fromBelly, L("Karından \\(fromBelly) dosya,", "\\(fromBelly) file returned,", fromBelly),
+                         L("Karından \\(fromBelly) dosya,", "\\(fromBelly) files returned,", fromBelly))
+            + ' ' + undone + ' '
+            + L("Karında kalan: \\(left).", "Still in belly: \\(left).", {QString::number(report.leftInBelly)});
         text.informative += "\n\n" + report.problems.mid(0, 8).join('\n');
     }
     if (!report.renamed.isEmpty())
@@ -176,8 +187,14 @@ ReportText restoreReport(const RestoreReport& report)
 QString stuckLine(int count, const QString& reason, bool eating)
 {
     const QStringList values{QString::number(count), reason};
-    return eating ? L("\\(n) dosyayı karnıma alamadım: \\(reason)", "Couldn't take \\(n) files into my belly: \\(reason)", values)
-                  : L("\\(n) dosyayı geri koyamadım: \\(reason)", "Couldn't put \\(n) files back: \\(reason)", values);
+    if (eating)
+        return Plural::pick(count,
+                            L("\\(n) dosyayı karnıma alamadım: \\(reason)",
+                              "Couldn't take \\(n) file into my belly: \\(reason)", values),
+                            L("\\(n) dosyayı karnıma alamadım: \\(reason)",
+                              "Couldn't take \\(n) files into my belly: \\(reason)", values));
+    return Plural::pick(count, L("\\(n) dosyayı geri koyamadım: \\(reason)", "Couldn't put \\(n) file back: \\(reason)", values),
+                        L("\\(n) dosyayı geri koyamadım: \\(reason)", "Couldn't put \\(n) files back: \\(reason)", values));
 }
 
 } // namespace BellyActions

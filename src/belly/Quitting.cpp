@@ -19,8 +19,12 @@ Reply shouldTerminate(Store& store, Prompter& prompter)
     const QString n = QString::number(count);
     alert.message = Plural::pick(count, L("Karnında \\(n) dosya var", "\\(n) file is in the belly", {n}),
                                  L("Karnında \\(n) dosya var", "\\(n) files are in the belly", {n}));
-    alert.informative = L("Çıkarsan bu dosyalar karnında kalır. Zumbakı tekrar açınca karnında bulursun.",
-                          "If you quit, they stay in the belly. You'll find them there when you open the monster again.");
+    alert.informative =
+        Plural::pick(count,
+                     L("Çıkarsan bu dosya karnında kalır. Zumbakı tekrar açınca karnında bulursun.",
+                       "If you quit, it stays in the belly. You'll find it there when you open the monster again."),
+                     L("Çıkarsan bu dosyalar karnında kalır. Zumbakı tekrar açınca karnında bulursun.",
+                       "If you quit, they stay in the belly. You'll find them there when you open the monster again."));
     alert.buttons = {L("Hepsini tükür ve çık", "Spit all and quit"), L("Karnında kalsın, çık", "Keep them, quit"),
                      L("Vazgeç", "Cancel")};
     alert.escape = 2;

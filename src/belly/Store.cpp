@@ -4,6 +4,7 @@
 #include "BellyTime.h"
 
 #include "base/Lang.h"
+#include "base/Plural.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileOps.h"
 #include "platform/FreeName.h"
@@ -74,6 +75,10 @@ Store::Store(std::optional<QString> baseDir, std::optional<QString> cloudBelly, 
 Store::~Store()
 {
     // Finish queued file work; its main-thread halves see the store gone.
+    // Dropped off the main thread, the store would go while those halves
+    // run there: it waits for them first.
+    if (!onMainThread())
+        waitUntilIdle();
     if (m_refreshTimer)
         m_refreshTimer->stop();
     m_work.reset();
@@ -244,7 +249,18 @@ QList<Move> Store::moves() const
 
 void Store::publish(std::function<void()> fn)
 {
-    onMain(this, std::move(fn));
+    ++m_published;
+    // Counted down after `fn`: what it posts in turn is counted first.
+    onMain(this, [this, fn = std::move(fn)] {
+        fn();
+        --m_published;
+    });
+}
+
+bool Store::onMainThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
 }
 
 void Store::requestSave()
@@ -472,18 +488,28 @@ QString Store::freeURL(const QString& path)
 
 void Store::waitUntilIdle()
 {
-    m_work->waitUntilIdle();
-    m_journal->waitUntilIdle();
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app)
-        return;
-    if (QThread::currentThread() == app->thread()) {
+    if (onMainThread()) {
         settle(0);
         return;
     }
-    QSemaphore done;
-    onMain([&done] { done.release(); });
-    done.acquire();
+    // Off the main thread: until the queues are idle and every main-thread
+    // half has run, those it posts in turn (the coalesced save) included.
+    const auto queuesIdle = [this] {
+        m_work->waitUntilIdle();
+        m_journal->waitUntilIdle();
+    };
+    for (;;) {
+        queuesIdle();
+        if (m_published.load() == 0) {
+            // A half that ran meanwhile may have queued work of its own.
+            queuesIdle();
+            if (m_published.load() == 0)
+                return;
+        }
+        QSemaphore done;
+        onMain([&done] { done.release(); });
+        done.acquire();
+    }
 }
 
 void Store::settle(int runLoopMs)
@@ -529,8 +555,12 @@ QString Store::safetySummary() const
     const QString ns = QString::number(n);
     const QString ps = QString::number(p);
     QStringList lines;
-    lines << L("Karında \\(n) dosya var; \\(p) tanesi yerinde duruyor.", "\\(n) files in the belly; \\(p) are safely there.",
-               {ns, ps});
+    // Two counts, each with its own form: "2 files in the belly; 1 is safely there."
+    lines << Plural::pick(n, L("Karında \\(n) dosya var;", "\\(n) file in the belly;", {ns}),
+                          L("Karında \\(n) dosya var;", "\\(n) files in the belly;", {ns}))
+                 + ' '
+                 + Plural::pick(p, L("\\(p) tanesi yerinde duruyor.", "\\(p) is safely there.", {ps}),
+                                L("\\(p) tanesi yerinde duruyor.", "\\(p) are safely there.", {ps}));
     if (p < n)
         lines << L("Bulunamayan: \\(missing)", "Missing: \\(missing)", {QString::number(n - p)});
     lines << L("Geri alınabilir taşıma: \\(m)", "Moves that can be undone: \\(m)", {QString::number(m)});

@@ -19,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -171,6 +172,7 @@ signals:
     void stuck(const QStringList& names, const QString& reason, bool eating);
 
 private:
+    static bool onMainThread();
     void startUp(const std::optional<QString>& baseDir, const std::optional<QString>& cloudBelly,
                  const std::optional<QString>& desktop);
     void adoptOrphans();
@@ -186,7 +188,8 @@ private:
     QSet<QString> moveBack(const QList<EatenFile>& records, bool restoreNow,
                            QHash<QString, QString>* failed = nullptr);
     QList<Triple> undoMoves(RestoreReport& report);
-    int leftoverCount() const;
+    // Every item still in a slot of either belly, its slot's notes left out.
+    QStringList leftovers() const;
     void setPositionsNow(const QList<Triple>& triples);
     static int countNames(const std::optional<QString>& listing);
     void scheduleRefresh(int delayMs);
@@ -228,4 +231,7 @@ private:
     std::unique_ptr<SerialQueue> m_work;
     std::unique_ptr<SerialQueue> m_journal; // the one writer of the journal files
     bool m_savePending = false;
+    // Main-thread halves posted and not yet run: a store used and dropped
+    // off the main thread waits for them, as they touch it.
+    std::atomic<int> m_published{0};
 };

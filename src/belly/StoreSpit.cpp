@@ -3,6 +3,7 @@
 #include "platform/FileOps.h"
 #include "platform/FreeName.h"
 
+#include "base/Lang.h"
 #include "base/UsageStats.h"
 #include "platform/Paths.h"
 
@@ -45,6 +46,19 @@ bool makePath(const QString& path, QString* error)
         return true;
     *error = QString::fromLocal8Bit(std::strerror(ENOTDIR));
     return false;
+}
+
+QString notUndone(const QString& name, const QString& reason)
+{
+    return L("Geri alınamadı: \\(name) (\\(reason))", "Couldn't undo: \\(name) (\\(reason))", {name, reason});
+}
+
+QString notOutOfBelly(const QString& name, const QString& reason)
+{
+    if (reason.isEmpty())
+        return L("Karından çıkarılamadı: \\(name)", "Couldn't take out of the belly: \\(name)", {name});
+    return L("Karından çıkarılamadı: \\(name) (\\(reason))", "Couldn't take out of the belly: \\(name) (\\(reason))",
+             {name, reason});
 }
 
 } // namespace
@@ -212,17 +226,25 @@ QList<Store::Triple> Store::undoMoves(RestoreReport& report)
         }
         // Only the program writes the journal, but it names places in the
         // user's folders: nothing goes back into a hidden folder such as
-        // ~/.config/autostart, or out of one.
+        // ~/.config/autostart, or out of one. A destination folder that is
+        // merely gone (the user removed it) holds nothing to bring back: such
+        // a line is handled below as a file gone from both places.
         const bool hide = m.kind == QLatin1String("gizle");
-        if (!trustedPlace(m.from, !hide) || (!hide && !trustedPlace(m.to))) {
+        if (!trustedPlace(m.from, !hide) || (!hide && !trustedPlace(m.to, true))) {
             keep[i] = true;
             log("guvensiz tasima kaydi atlandi: " + m.kind + ": " + m.from + " -> " + m.to);
+            report.problems << L("Yerinde bırakıldı, yolu gizli bir klasörden, bir bağlantıdan ya da ev klasörünün "
+                                 "dışından geçiyor: \\(name) (\\(place))",
+                                 "Left where it is, as its way leads through a hidden folder, a link or outside your "
+                                 "home: \\(name) (\\(place))",
+                                 {lastComponent(m.from), m.to});
             continue;
         }
         if (hide) {
             if (exists(m.from) && !clearHidden(m.from)) {
                 keep[i] = true;
-                report.problems << "Gizli dosya görünür yapılamadı: " + m.from;
+                report.problems << L("Gizli dosya görünür yapılamadı: \\(path)", "Couldn't make a hidden file visible: \\(path)",
+                                     {m.from});
             } else {
                 ++report.undone;
             }
@@ -230,20 +252,21 @@ QList<Store::Triple> Store::undoMoves(RestoreReport& report)
         }
         if (!exists(m.to)) {
             if (!exists(m.from))
-                report.problems << "Bulunamadı: " + lastComponent(m.from) + " (son bilinen yeri: " + m.to + ")";
+                report.problems << L("Bulunamadı: \\(name) (son bilinen yeri: \\(place))",
+                                     "Not found: \\(name) (last known place: \\(place))", {lastComponent(m.from), m.to});
             continue; // dropped
         }
         const QString parent = QFileInfo(m.from).path();
         QString error;
         if (!makePath(parent, &error)) {
             keep[i] = true;
-            report.problems << "Geri alınamadı: " + lastComponent(m.from) + " (" + error + ")";
+            report.problems << notUndone(lastComponent(m.from), error);
             continue;
         }
         const Result<QString> moved = FreeName::moveTo(m.to, m.from);
         if (!moved) {
             keep[i] = true;
-            report.problems << "Geri alınamadı: " + lastComponent(m.from) + " (" + moved.error() + ")";
+            report.problems << notUndone(lastComponent(m.from), moved.error());
             continue;
         }
         const QString& target = moved.value();
@@ -280,9 +303,9 @@ QList<Store::Triple> Store::undoMoves(RestoreReport& report)
     return triples;
 }
 
-int Store::leftoverCount() const
+QStringList Store::leftovers() const
 {
-    int count = 0;
+    QStringList found;
     for (const QString& belly : {m_belly, m_cloud}) {
         const QFileInfoList slotInfos =
             QDir(belly).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
@@ -292,10 +315,11 @@ int Store::leftoverCount() const
             // Dot-named items count: only the slot's own notes do not.
             for (const QString& e : QDir(slot.absoluteFilePath())
                                         .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System))
-                count += e == QLatin1String(homeNote) || e == QLatin1String(moveNote) ? 0 : 1;
+                if (e != QLatin1String(homeNote) && e != QLatin1String(moveNote))
+                    found << slot.absoluteFilePath() + '/' + e;
         }
     }
-    return count;
+    return found;
 }
 
 void Store::restoreEverything(std::function<void(RestoreReport)> done)
@@ -310,17 +334,15 @@ void Store::restoreEverything(std::function<void(RestoreReport)> done)
             if (handled.contains(f.id()))
                 continue;
             if (f.storedPath && !exists(*f.storedPath))
-                report.problems << "Bulunamadı: " + f.name();
-            else if (failed.contains(f.id()))
-                report.problems << "Karından çıkarılamadı: " + f.name() + " (" + failed.value(f.id()) + ")";
+                report.problems << L("Bulunamadı: \\(name)", "Not found: \\(name)", {f.name()});
             else
-                report.problems << "Karından çıkarılamadı: " + f.name();
+                report.problems << notOutOfBelly(f.name(), failed.value(f.id()));
         }
         const QList<Triple> positions = undoMoves(report);
         if (!positions.isEmpty() && m_icons->available())
             setPositionsNow(positions);
         nudgeFileManager();
-        const int leftover = leftoverCount();
+        const QStringList leftover = leftovers();
         publish([this, snapshot, handled, report, leftover, done]() mutable {
             QList<EatenFile> spat;
             for (const EatenFile& f : snapshot) {
@@ -330,7 +352,15 @@ void Store::restoreEverything(std::function<void(RestoreReport)> done)
             record(QStringLiteral("tukur"), spat);
             removeHandled(handled);
             save();
-            report.leftInBelly = std::max(leftover, int(m_files.size()));
+            report.leftInBelly = std::max(int(leftover.size()), int(m_files.size()));
+            // What no record names is named here, so that every count has its line.
+            QSet<QString> recorded;
+            for (const EatenFile& f : std::as_const(m_files))
+                if (f.storedPath)
+                    recorded << *f.storedPath;
+            for (const QString& item : leftover)
+                if (!recorded.contains(item))
+                    report.problems << L("Karında kaldı: \\(name)", "Still in the belly: \\(name)", {lastComponent(item)});
             report.leftMoves = int(moves().size());
             log("HER SEYI GERI KOY: karindan " + QString::number(report.fromBelly) + ", tasima "
                 + QString::number(report.undone) + ", kalan " + QString::number(report.leftInBelly) + "/"

@@ -4,6 +4,7 @@
 
 #include "base/Fold.h"
 #include "base/Lang.h"
+#include "base/Plural.h"
 
 #include <algorithm>
 
@@ -42,8 +43,12 @@ Care::Question Care::question(Topic topic, const Day& today, const std::optional
                     later};
         if (yesterday && yesterday->water >= 1)
             return {topic,
-                    L("Dün \\(n) bardak su içmiştin. Bugün içtin mi? 💧",
-                      "You had \\(n) glasses of water yesterday. Had any today? 💧", {number(yesterday->water)}),
+                    Plural::pick(yesterday->water,
+                                 L("Dün \\(n) bardak su içmiştin. Bugün içtin mi? 💧",
+                                   "You had \\(n) glass of water yesterday. Had any today? 💧", {number(yesterday->water)}),
+                                 L("Dün \\(n) bardak su içmiştin. Bugün içtin mi? 💧",
+                                   "You had \\(n) glasses of water yesterday. Had any today? 💧",
+                                   {number(yesterday->water)})),
                     later};
         return {topic, L("Bugün hiç su içtin mi? 💧", "Have you had any water today? 💧"), later};
     case Topic::lunch:
@@ -173,8 +178,11 @@ std::optional<QString> Care::morningLine(const QDateTime& now) const
         return L("Dün \\(n) bardak su içtin, harikaydın! 💧", "You drank \\(n) glasses yesterday, great job! 💧",
                  {number(water)});
     if (water >= 1)
-        return L("Dün \\(n) bardak su içtin, bugün bir fazlasını deneyelim mi? 💧",
-                 "\\(n) glasses of water yesterday. One more today? 💧", {number(water)});
+        return Plural::pick(water,
+                            L("Dün \\(n) bardak su içtin, bugün bir fazlasını deneyelim mi? 💧",
+                              "\\(n) glass of water yesterday. One more today? 💧", {number(water)}),
+                            L("Dün \\(n) bardak su içtin, bugün bir fazlasını deneyelim mi? 💧",
+                              "\\(n) glasses of water yesterday. One more today? 💧", {number(water)}));
     if (before->mood == 0)
         return L("Dün güzel bir gündü, bugün de öyle olsun!", "Yesterday was a good day. Let's do it again!");
     return std::nullopt;

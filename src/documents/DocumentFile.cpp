@@ -16,6 +16,9 @@
 #include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
+#include <QTextList>
+#include <QTextTable>
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QUrl>
@@ -94,6 +97,160 @@ void fitPictures(Page& page, double layoutPerPoint)
         format.setWidth(std::round(w * s) * layoutPerPoint);
         format.setHeight(std::round(h * s) * layoutPerPoint);
         cursor.setCharFormat(format);
+        // The text's line spacing is for text: on a picture's line it would add
+        // half the picture's height of blank. A little room above and below, as
+        // in the Word file.
+        QTextBlockFormat single = cursor.blockFormat();
+        single.setLineHeight(0, QTextBlockFormat::SingleHeight);
+        single.setTopMargin(std::max(single.topMargin(), 6.0));
+        single.setBottomMargin(std::max(single.bottomMargin(), 3.0));
+        cursor.setBlockFormat(single);
+    }
+}
+
+// A block that holds pictures and nothing else.
+bool isPictureBlock(const QTextBlock& block)
+{
+    bool picture = false;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (fragment.charFormat().isImageFormat())
+            picture = true;
+        else if (!fragment.text().trimmed().isEmpty())
+            return false;
+    }
+    return picture;
+}
+
+// The pages a block's lines fall on, in order.
+QList<int> linePages(const Page& page, const QTextBlock& block, double pageHeight)
+{
+    QList<int> pages;
+    const QTextLayout* layout = block.layout();
+    if (!layout)
+        return pages;
+    const QRectF box = page.documentLayout()->blockBoundingRect(block);
+    const double origin = box.top() - layout->boundingRect().top();
+    for (int i = 0; i < layout->lineCount(); ++i)
+        pages << int(std::floor((origin + layout->lineAt(i).y() + 0.5) / pageHeight));
+    return pages;
+}
+
+void breakBefore(const QTextBlock& block)
+{
+    QTextBlockFormat format = block.blockFormat();
+    format.setPageBreakPolicy(format.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
+    QTextCursor(block).setBlockFormat(format);
+}
+
+// Splits `block` before its line `line` and starts the second part on a new
+// page; the text runs on as one paragraph (a list item's second part is no
+// new item, only indented like one).
+void splitBefore(Page& page, const QTextBlock& block, int line)
+{
+    const QTextBlockFormat whole = block.blockFormat();
+    QTextList* list = block.textList();
+    QTextCursor cursor(&page);
+    cursor.setPosition(block.position() + block.layout()->lineAt(line).textStart());
+    cursor.insertBlock();
+    QTextBlockFormat first = whole;
+    first.setBottomMargin(0);
+    QTextCursor(block).setBlockFormat(first);
+    QTextBlockFormat rest = whole;
+    rest.setTopMargin(0);
+    rest.setTextIndent(0);
+    rest.setPageBreakPolicy(whole.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
+    if (list) {
+        list->remove(cursor.block());
+        rest.setObjectIndex(-1);
+        rest.setIndent(list->format().indent());
+    }
+    cursor.setBlockFormat(rest);
+}
+
+// Whether `block` keeps its last line on the page of `next`'s first: a
+// heading keeps with what follows it, a picture with its one-line credit.
+bool keepsWithNext(const QTextBlock& block, const QTextBlock& next)
+{
+    if (!next.isValid() || QTextCursor(block).currentTable())
+        return false;
+    if (block.blockFormat().headingLevel() > 0)
+        return true;
+    return isPictureBlock(block) && next.layout() && next.layout()->lineCount() == 1;
+}
+
+// Page breaks as a word processor makes them: a heading stays with what
+// follows it, a picture with its one-line credit, and no paragraph leaves
+// its first line alone at the foot of a page or its last line alone at the
+// top of the next. Pictures are never cut: a picture's line that does not
+// fit goes to the next page whole. Tables break between rows as they are.
+void keepTogether(Page& page, double pageHeight)
+{
+    const auto first = [&](const QTextBlock& b) {
+        const QList<int> pages = linePages(page, b, pageHeight);
+        return pages.isEmpty() ? -1 : pages.first();
+    };
+    const auto last = [&](const QTextBlock& b) {
+        const QList<int> pages = linePages(page, b, pageHeight);
+        return pages.isEmpty() ? -1 : pages.last();
+    };
+    // Whether a block already begins a page: a break before it gains nothing.
+    const auto startsPage = [&](const QTextBlock& b) {
+        for (QTextBlock before = b.previous(); before.isValid(); before = before.previous())
+            if (const int end = last(before); end >= 0)
+                return end < first(b);
+        return true;
+    };
+    // Moves `block` to the next page with the headings (or the picture) that keep with it.
+    const auto moveDown = [&](QTextBlock block) {
+        while (block.previous().isValid() && keepsWithNext(block.previous(), block))
+            block = block.previous();
+        if (startsPage(block))
+            return false;
+        breakBefore(block);
+        return true;
+    };
+
+    // Each pass mends the first fault it meets and lays out again.
+    for (int pass = 0; pass < 400; ++pass) {
+        bool mended = false;
+        for (QTextBlock block = page.begin(); block.isValid() && !mended; block = block.next()) {
+            if (QTextCursor(block).currentTable())
+                continue;
+            const QList<int> pages = linePages(page, block, pageHeight);
+            const int n = int(pages.size());
+            if (n >= 2 && pages[0] < pages[1]) {
+                // The first line alone at the foot of the page.
+                mended = moveDown(block);
+            } else if (n >= 3 && pages[n - 1] > pages[n - 2]) {
+                // The last line alone at the top of the next page: it takes the
+                // line before it along, or the whole paragraph when that is short.
+                if (n >= 4) {
+                    splitBefore(page, block, n - 2);
+                    mended = true;
+                } else {
+                    mended = moveDown(block);
+                }
+            } else if (n >= 1 && keepsWithNext(block, block.next()) && first(block.next()) > pages.last()) {
+                mended = moveDown(block);
+            }
+        }
+        if (!mended)
+            break;
+    }
+    // A paragraph across two pages becomes two blocks, one on each: Qt draws
+    // the line before the first one a page shows (clipped away, but still
+    // in the file's text), so a block on two pages would leave a copy of its
+    // last line at the top of the next page.
+    for (QTextBlock block = page.begin(); block.isValid(); block = block.next()) {
+        if (QTextCursor(block).currentTable())
+            continue;
+        const QList<int> pages = linePages(page, block, pageHeight);
+        for (int i = 1; i < pages.size(); ++i)
+            if (pages[i] > pages[0]) {
+                splitBefore(page, block, i);
+                break;
+            }
     }
 }
 
@@ -107,10 +264,28 @@ void collectPictures(HtmlTree::Node* node, QList<HtmlTree::Node*>& found)
     }
 }
 
+// HTML's block containers that Qt's reader does not know: it would run
+// their content on inline, a figure's picture onto the end of the
+// paragraph before it. They become divs.
+void blockContainers(HtmlTree::Node* node)
+{
+    static const QSet<QString> containers = {"figure", "figcaption", "section", "article", "header",
+                                             "footer", "main",       "aside",   "nav"};
+    for (HtmlTree::Node* n = HtmlTree::firstChild(node); n;) {
+        HtmlTree::Node* next = HtmlTree::next(n);
+        blockContainers(n);
+        if (containers.contains(HtmlTree::name(n))) {
+            HtmlTree::wrap(n, "div");
+            HtmlTree::unwrap(n);
+        }
+        n = next;
+    }
+}
+
 // Pictures from data addresses become resources of `page` under names of
-// their own; any other picture is taken out. A picture right after a block
-// (a paragraph, a heading) then gets a line of its own, as in a browser:
-// Qt's reader would hang it onto the end of that block, beside its text.
+// their own; any other picture is taken out. Each picture then gets a block
+// of its own: at 460 points wide none fits beside text, and Qt's reader
+// would hang one that follows a block onto the end of that block.
 void preparePictures(const HtmlTree& tree, Page& page)
 {
     QList<HtmlTree::Node*> pictures;
@@ -127,14 +302,8 @@ void preparePictures(const HtmlTree& tree, Page& page)
         HtmlTree::setAttribute(img, "src", name);
         kept.append(img);
     }
-    for (HtmlTree::Node* img : kept) {
-        HtmlTree::Node* before = HtmlTree::previous(img);
-        while (HtmlTree::isText(before) && HtmlTree::text(before).trimmed().isEmpty())
-            before = HtmlTree::previous(before);
-        const QString name = HtmlTree::name(before);
-        if (HtmlTree::isElement(before) && name != "img" && !HtmlTree::isInline(name))
-            HtmlTree::wrap(img, "div");
-    }
+    for (HtmlTree::Node* img : kept)
+        HtmlTree::wrap(img, "div");
 }
 
 // Qt's layout of tables inside tables takes time that grows exponentially
@@ -183,6 +352,7 @@ Result<QString> DocumentFile::pdf(const QString& html, const QString& folder, co
     if (!tree)
         return Failure{QStringLiteral("İçerik okunamadı.")};
     Page document;
+    blockContainers(tree->root());
     preparePictures(*tree, document);
     flattenDeepTables(tree->root(), 0);
 
@@ -203,6 +373,7 @@ Result<QString> DocumentFile::pdf(const QString& html, const QString& folder, co
         document.setPageSize(area);
         document.setHtml(tree->html());
         fitPictures(document, 96.0 / writer.logicalDpiX());
+        keepTogether(document, area.height());
 
         QPainter painter;
         if (!painter.begin(&writer)) {
@@ -215,7 +386,14 @@ Result<QString> DocumentFile::pdf(const QString& html, const QString& folder, co
                 writer.newPage();
             painter.save();
             painter.translate(0, -i * area.height());
-            document.drawContents(&painter, QRectF(0, i * area.height(), area.width(), area.height()));
+            const QRectF sheet(0, i * area.height(), area.width(), area.height());
+            painter.setClipRect(sheet);
+            // Lines are picked a hair inside the page: a line moved to the next
+            // page starts exactly on this page's edge and would be drawn here
+            // too, clipped to a sliver or to nothing, yet still in the file.
+            QAbstractTextDocumentLayout::PaintContext context;
+            context.clip = sheet.adjusted(0, 0.5, 0, -0.5);
+            document.documentLayout()->draw(&painter, context);
             painter.restore();
         }
         painter.end();

@@ -7,9 +7,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QProcessEnvironment>
 #include <QThreadPool>
 #include <QTimer>
 
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -69,7 +71,7 @@ void SlideCheck::run(const QString& html, Done done, const Options& options)
 {
     auto* check = new SlideCheck({});
     s_running.append(check);
-    check->m_done = [check, done = std::move(done)](const Findings& findings) {
+    check->m_done = [check, done = std::move(done)](const std::optional<Findings>& findings) {
         s_running.removeAll(check);
         check->deleteLater();
         if (done)
@@ -93,10 +95,21 @@ QString SlideCheck::measureProgram()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/nomlet-page-measure");
 }
 
+QStringList SlideCheck::measureEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // The page is our own deck with every outside request refused; as root the
+    // engine will not start at all with its sandbox on.
+    if (geteuid() == 0)
+        environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+    return environment.toStringList();
+}
+
 void SlideCheck::start(const QString& html, const Options& options)
 {
     ProcessRunner::Options process;
     process.program = options.program.isEmpty() ? measureProgram() : options.program;
+    process.environment = measureEnvironment();
     process.arguments = options.arguments.isEmpty()
                             ? QStringList{QString::number(kWidth), QString::number(kHeight), measuringScript()}
                             : options.arguments;
@@ -108,7 +121,8 @@ void SlideCheck::start(const QString& html, const Options& options)
     const QPointer<SlideCheck> self(this);
     QThreadPool::globalInstance()->start([self, process] {
         const ProcessRunner::Result result = ProcessRunner::run(process);
-        const Findings findings = result.ok() ? parse(result.stdoutBytes) : Findings{};
+        const std::optional<Findings> findings =
+            result.ok() ? parse(result.stdoutBytes) : std::optional<Findings>{};
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [self, findings] {
@@ -117,10 +131,10 @@ void SlideCheck::start(const QString& html, const Options& options)
             },
             Qt::QueuedConnection);
     });
-    QTimer::singleShot(options.timeoutMs, this, [this] { finish({}); });
+    QTimer::singleShot(options.timeoutMs, this, [this] { finish(std::nullopt); });
 }
 
-void SlideCheck::finish(const Findings& findings)
+void SlideCheck::finish(const std::optional<Findings>& findings)
 {
     if (m_finished)
         return;
@@ -130,15 +144,15 @@ void SlideCheck::finish(const Findings& findings)
         done(findings);
 }
 
-SlideCheck::Findings SlideCheck::parse(const QByteArray& answer)
+std::optional<SlideCheck::Findings> SlideCheck::parse(const QByteArray& answer)
 {
     const QJsonDocument document = QJsonDocument::fromJson(answer);
     if (!document.isObject())
-        return {};
+        return std::nullopt;
     const QJsonObject object = document.object();
     for (auto it = object.begin(); it != object.end(); ++it)
         if (!it.value().isString())
-            return {};
+            return std::nullopt;
     Findings findings;
     for (auto it = object.begin(); it != object.end(); ++it) {
         bool whole = false;

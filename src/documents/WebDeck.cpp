@@ -173,13 +173,16 @@ QString column(const QString& title, const QStringList& items, const QString& le
 
 QString chart(const QList<Slides::ChartPoint>& points)
 {
-    double scale = 0.0001;
+    // The top column is the largest value itself; the floor only keeps the division away from zero,
+    // so a chart of values at or below 0 still marks its top.
+    double largest = points.first().value;
     for (const Slides::ChartPoint& point : points)
-        scale = std::max(scale, point.value);
+        largest = std::max(largest, point.value);
+    const double scale = std::max(largest, 0.0001);
     QString text = "<div class=\"chart\">";
     for (const Slides::ChartPoint& point : points) {
         const int percent = std::max(1, int(std::floor(std::max(0.0, point.value) / scale * 100)));
-        text += QString(point.value == scale ? "<div class=\"col top\">" : "<div class=\"col\">") + "<b>"
+        text += QString(point.value == largest ? "<div class=\"col top\">" : "<div class=\"col\">") + "<b>"
                 + esc(point.shown) + "</b><i style=\"height:" + QString::number(percent) + "%\"></i><span>"
                 + esc(point.label) + "</span></div>";
     }

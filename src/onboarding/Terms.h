@@ -22,15 +22,17 @@ inline constexpr const char* version = "2026-10";
 
 bool accepted(const Defaults& settings);
 
-// The alert, in the interface language: accept, read, quit.
-Prompter::Alert alert();
+// The alert, in the interface language: accept, read, quit. A build
+// without the AI says nothing of the AI's service.
+Prompter::Alert alert(bool ai);
 
 // The privacy page, then the terms page: files shipped with the program.
 QList<QUrl> pages();
 
 // Asks until the user accepts (true) or quits. `quit` asks the program to
 // end and says whether it will; when it will not, the question comes back.
-bool askIfNeeded(Defaults& settings, Prompter& prompter, Opener& opener, const std::function<bool()>& quit);
+bool askIfNeeded(Defaults& settings, Prompter& prompter, Opener& opener, const std::function<bool()>& quit,
+                 bool ai);
 
 // The stored name without blanks and tabs at either end (line breaks stay),
 // cut to Monster::kMaxNameLength; empty when none is stored.

@@ -2,6 +2,9 @@
 
 #include "base/Lang.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace TourScript {
 
 bool skipped(int step, bool ai)
@@ -134,6 +137,32 @@ QPoint target(Target what, const QRect& frame, bool ai, int column)
         return {left + 60 + 46 * column, top + 408};
     }
     return frame.center();
+}
+
+QPoint menuPlace(QPoint at, QSize menu, const QRect& bubble, const QRect& screen)
+{
+    constexpr int gap = 6;
+    const int w = menu.width();
+    const int h = menu.height();
+    const int midY = at.y() - h / 2;
+    // Round the point first, as a menu opens; then beside the bubble, and
+    // below or above it.
+    const QPoint tries[] = {
+        at, {at.x() - w, at.y()}, {at.x(), at.y() - h}, {at.x() - w, at.y() - h},
+        {bubble.left() - gap - w, midY}, {bubble.right() + 1 + gap, midY},
+        {at.x() - w / 2, bubble.bottom() + 1 + gap}, {at.x() - w / 2, bubble.top() - gap - h},
+    };
+    for (int i = 0; i < int(std::size(tries)); ++i) {
+        QPoint corner = tries[i];
+        // Beside the bubble it is kept on the screen up and down; a side that
+        // does not fit is no place.
+        if (i >= 4)
+            corner.setY(std::clamp(corner.y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - h)));
+        const QRect placed(corner, menu);
+        if (screen.contains(placed) && !placed.intersects(bubble))
+            return corner;
+    }
+    return at;
 }
 
 } // namespace TourScript

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 // The guided tour's script: its steps, their bubbles and timing, and the
@@ -45,5 +46,11 @@ QList<Swatch> colours();
 // clicks, as the hub is laid out by default.
 enum class Target { chatTab, aiTab, lookTab, firstBellyRow, spitButton, chatField, swatch };
 QPoint target(Target what, const QRect& frame, bool ai, int column = 0);
+
+// The top-left corner of the menu the tour opens at `at` (the point it
+// clicked): where the menu lies whole on `screen` and off `bubble`, the
+// tour's own words about that menu; beside the bubble when nothing round
+// the point will do.
+QPoint menuPlace(QPoint at, QSize menu, const QRect& bubble, const QRect& screen);
 
 } // namespace TourScript

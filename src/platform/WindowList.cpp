@@ -200,3 +200,19 @@ bool X11WindowList::minimize(quint32 window)
     x.sync();
     return true;
 }
+
+bool X11WindowList::desktopWindow() const
+{
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return true;
+    const X11Connection x(m_display);
+    if (!x.valid())
+        return false;
+    const Atoms a(x);
+    for (uint32_t id : clientList(x, a)) {
+        const auto types = x.cardinals(id, a.type, XCB_ATOM_ATOM, 32);
+        if (std::find(types.begin(), types.end(), a.typeDesktop) != types.end())
+            return true;
+    }
+    return false;
+}

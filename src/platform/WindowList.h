@@ -35,6 +35,11 @@ public:
     // button would. False when the window is not an app window of the list
     // or there is no one to ask.
     virtual bool minimize(quint32 window) = 0;
+    // Whether a program draws the desktop in a window of its own (a file
+    // manager's desktop with its icons); a bare window manager has none.
+    // Where the desktop's own windows are not X11 windows (a Wayland
+    // session), it cannot be seen and counts as there.
+    virtual bool desktopWindow() const = 0;
 };
 
 // EWMH on X11 (XWayland included): _NET_CLIENT_LIST, _NET_ACTIVE_WINDOW,
@@ -51,6 +56,7 @@ public:
     std::optional<Window> active() const override;
     bool close(quint32 window) override;
     bool minimize(quint32 window) override;
+    bool desktopWindow() const override;
 
 private:
     QByteArray m_display;

@@ -1,6 +1,7 @@
 #include "system/DiskFigures.h"
 
 #include "base/Lang.h"
+#include "base/Plural.h"
 #include "base/Palette.h"
 #include "system/DiskScanner.h"
 
@@ -154,12 +155,20 @@ QString footer(const DiskReport& report, bool wasCancelled)
 {
     const QString n = QString::number(report.scannedFiles);
     if (wasCancelled) {
-        return L("Yarıda durduruldu: \\(n) dosyaya baktım, liste eksik olabilir. Hiçbir dosyaya dokunmadım.",
-                 "Stopped early: looked at \\(n) files, so the list may be incomplete. I didn't touch any of them.", {n});
+        return Plural::pick(report.scannedFiles,
+                            L("Yarıda durduruldu: \\(n) dosyaya baktım, liste eksik olabilir. Hiçbir dosyaya dokunmadım.",
+                              "Stopped early: looked at \\(n) file, so the list may be incomplete. I didn't touch it.", {n}),
+                            L("Yarıda durduruldu: \\(n) dosyaya baktım, liste eksik olabilir. Hiçbir dosyaya dokunmadım.",
+                              "Stopped early: looked at \\(n) files, so the list may be incomplete. I didn't touch any "
+                              "of them.",
+                              {n}));
     }
     const QString s = QString::number(roundedSeconds(report.seconds));
-    return L("\\(n) dosyaya \\(s) saniyede baktım. Hiçbir dosyaya dokunmadım.",
-             "Looked at \\(n) files in \\(s) s. I didn't touch any of them.", {n, s});
+    return Plural::pick(report.scannedFiles,
+                        L("\\(n) dosyaya \\(s) saniyede baktım. Hiçbir dosyaya dokunmadım.",
+                          "Looked at \\(n) file in \\(s) s. I didn't touch it.", {n, s}),
+                        L("\\(n) dosyaya \\(s) saniyede baktım. Hiçbir dosyaya dokunmadım.",
+                          "Looked at \\(n) files in \\(s) s. I didn't touch any of them.", {n, s}));
 }
 
 QString allowTitle()

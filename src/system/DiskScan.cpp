@@ -1,6 +1,7 @@
 #include "system/DiskScan.h"
 
 #include "base/Lang.h"
+#include "base/Plural.h"
 #include "platform/Paths.h"
 #include "system/DuplicateFinder.h"
 #include "system/FolderWalk.h"
@@ -231,11 +232,17 @@ DiskReport DiskScan::run(const Layout& layout, const std::function<bool()>& isCa
         f.urls = firstPaths(oldInstallers, 5);
         f.title = L("Eski kurulum dosyaları", "Old installers");
         const QString n = QString::number(oldInstallers.size());
-        f.detail = L("\\(n) dosya (.deb, .rpm, .AppImage, .zip), 30 günden eski. "
-                     "Uygulama kurulduysa genelde gerekmez.",
-                     "\\(n) files (.deb, .rpm, .AppImage, .zip), older than 30 days. "
-                     "Usually not needed once installed.",
-                     {n});
+        f.detail = Plural::pick(oldInstallers.size(),
+                                L("\\(n) dosya (.deb, .rpm, .AppImage, .zip), 30 günden eski. "
+                                  "Uygulama kurulduysa genelde gerekmez.",
+                                  "\\(n) file (.deb, .rpm, .AppImage, .zip), older than 30 days. "
+                                  "Usually not needed once installed.",
+                                  {n}),
+                                L("\\(n) dosya (.deb, .rpm, .AppImage, .zip), 30 günden eski. "
+                                  "Uygulama kurulduysa genelde gerekmez.",
+                                  "\\(n) files (.deb, .rpm, .AppImage, .zip), older than 30 days. "
+                                  "Usually not needed once installed.",
+                                  {n}));
         sized << f;
     }
     if (!bigVideos.empty()) {
@@ -246,7 +253,8 @@ DiskReport DiskScan::run(const Layout& layout, const std::function<bool()>& isCa
         f.urls = firstPaths(bigVideos, 5);
         f.title = L("Büyük videolar", "Big videos");
         const QString n = QString::number(bigVideos.size());
-        f.detail = L("300 MB'tan büyük \\(n) video.", "\\(n) videos over 300 MB.", {n});
+        f.detail = Plural::pick(bigVideos.size(), L("300 MB'tan büyük \\(n) video.", "\\(n) video over 300 MB.", {n}),
+                                L("300 MB'tan büyük \\(n) video.", "\\(n) videos over 300 MB.", {n}));
         sized << f;
     }
     report.findings << sized;
@@ -266,7 +274,10 @@ DiskReport DiskScan::run(const Layout& layout, const std::function<bool()>& isCa
             f.kind = DiskFinding::Kind::duplicates;
             f.title = L("Kopya dosyalar", "Duplicate files");
             const QString n = QString::number(groups.size());
-            f.detail = L("\\(n) dosyanın birden fazla birebir kopyası var.", "\\(n) files have exact copies.", {n});
+            f.detail = Plural::pick(qint64(groups.size()),
+                                    L("\\(n) dosyanın birden fazla birebir kopyası var.", "\\(n) file has exact copies.", {n}),
+                                    L("\\(n) dosyanın birden fazla birebir kopyası var.", "\\(n) files have exact copies.",
+                                      {n}));
             f.bytes = wasted;
             for (size_t i = 0; i < groups.size() && i < 5; ++i)
                 f.urls << groups[i].urls.mid(0, 2);

@@ -2,6 +2,7 @@
 
 #include "base/Formats.h"
 #include "base/Lang.h"
+#include "base/Plural.h"
 #include "base/Palette.h"
 #include "system/DiskScanner.h"
 #include "system/SystemMonitor.h"
@@ -49,7 +50,7 @@ QString memoryDetail(double used, quint64 physical)
 QString cpuDetail(int cores)
 {
     const QString n = QString::number(cores);
-    return L("\\(n) çekirdek", "\\(n) cores", {n});
+    return Plural::pick(cores, L("\\(n) çekirdek", "\\(n) core", {n}), L("\\(n) çekirdek", "\\(n) cores", {n}));
 }
 
 int activeCores()

@@ -60,6 +60,7 @@ void SystemMonitor::setClock(std::function<double()> clock)
 void SystemMonitor::start()
 {
     stop();
+    m_diskFreeAtOpen = 0;
     tick();
     m_timer = new QTimer(this);
     m_timer->setInterval(kInterval);
@@ -140,6 +141,7 @@ void SystemMonitor::publish(const Sample& s)
     m_cpu = s.cpu;
     m_pressure = s.level;
     m_apps = s.apps;
+    m_sampled = true;
     pushCapped(m_memoryHistory, s.memory);
     pushCapped(m_cpuHistory, s.cpu);
     emit changed();

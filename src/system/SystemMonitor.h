@@ -39,16 +39,22 @@ public:
     qint64 diskFree() const { return m_diskFree; }
     qint64 diskTotal() const { return m_diskTotal; }
     const QList<double>& diskFreeHistory() const { return m_diskFreeHistory; }
+    // The free space of the first sample since the page came on screen:
+    // the trend row says what changed during this visit.
     qint64 diskFreeAtOpen() const { return m_diskFreeAtOpen; }
     double netDown() const { return m_netDown; }
     double netUp() const { return m_netUp; }
     const QList<double>& netHistory() const { return m_netHistory; }
     std::optional<int> battery() const { return m_battery; }
     bool charging() const { return m_charging; }
+    // Whether a sample has been published: an empty app list then means none.
+    bool sampled() const { return m_sampled; }
 
     // The desktop's window list, for finding apps by their windows.
     void useWindows(std::shared_ptr<WindowList> windows) { m_watch->useWindows(std::move(windows)); }
 
+    // A fresh visit: the change in free space counts again from its first
+    // sample; the histories stay.
     void start();
     void stop();
     bool isStarted() const { return m_timer != nullptr; }
@@ -88,6 +94,7 @@ private:
     double m_netUp = 0;
     std::optional<int> m_battery;
     bool m_charging = false;
+    bool m_sampled = false;
 
     // Queue only.
     struct LastNet {

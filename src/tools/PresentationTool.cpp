@@ -287,14 +287,21 @@ void build(const QJsonObject& arguments, const Photos::Found& photos, const Cont
     const bool correcting = arguments.value(QStringLiteral("duzelt")).toBool(false);
     SlideCheck::run(
         check,
-        [deck, arguments, context, correcting, done](const SlideCheck::Findings& findings) {
-            if (findings.isEmpty() || correcting || context.scripted) {
+        [deck, arguments, context, correcting, done](const std::optional<SlideCheck::Findings>& findings) {
+            if (!findings) {
+                // Written unchecked, and said so: a check that did not run is no deck that fits.
+                Deck unchecked = deck;
+                unchecked.extra += QString::fromUtf8(kCheckDidNotRun);
+                done(deliver(unchecked, arguments, context));
+                return;
+            }
+            if (findings->isEmpty() || correcting || context.scripted) {
                 done(deliver(deck, arguments, context));
                 return;
             }
             if (context.count)
                 context.count(QStringLiteral("sunum.duzeltme"));
-            done(correction(findings));
+            done(correction(*findings));
         },
         context.check);
 }

@@ -67,6 +67,11 @@ void build(const QJsonObject& arguments, const Photos::Found& photos, const Cont
 // The user's words ask for the browser.
 bool webWanted(const QString& lastRequest);
 
+// Added to the answer when the fit check could not run: the deck was
+// written without knowing whether its texts fit.
+inline constexpr char kCheckDidNotRun[] =
+    " Slaytlara yazının sığıp sığmadığı denetlenemedi (ölçüm programı çalışmadı); taşan yazı olabilir.";
+
 // The correction request for the check's findings (not empty).
 QString correction(const SlideCheck::Findings& findings);
 

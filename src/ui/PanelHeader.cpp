@@ -38,10 +38,11 @@ PanelHeader::PanelHeader(const QString& eyebrow, const QString& title, const QCo
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
     texts->addWidget(m_eyebrow);
+    // A title longer than the panel in some language takes a second line.
+    m_title->setWordWrap(true);
     texts->addWidget(m_title);
-    row->addLayout(texts);
+    row->addLayout(texts, 1);
     row->addSpacing(8);
-    row->addStretch(1);
     if (trailing)
         row->addWidget(trailing, 0, Qt::AlignVCenter);
 }

@@ -270,19 +270,35 @@ TEST_F(Probes, AKeyQuotedBackReachesNeitherTheListNorTheLog)
     EXPECT_EQ(filesHolding("sk-echo-4242"), QStringList());
 }
 
-TEST_F(Probes, AConnectionRemovedMeanwhileIsNotStoredAgain)
+// A connection that left the list while its probe ran is not stored again;
+// its caller still hears, as a failure, and so does one that asks for a
+// connection never listed, at once and without a request.
+TEST_F(Probes, AConnectionNotListedIsNotStoredAndItsCallerHears)
 {
+    Defaults::standard().set(Lang::key, QStringLiteral("en"));
     links->testAll(); // nothing listed: nothing sent
     const AIConnection c = add("uyumlu", fake.base() + "/v1", {});
     FakeProvider::Reply held = FakeProvider::json({{"id", "x"}});
     held.hold = true;
     fake.queue(held);
-    bool called = false;
-    links->test(c, [&](const AIConnection&) { called = true; });
+    std::optional<AIConnection> heard;
+    links->test(c, [&](const AIConnection& t) { heard = t; });
     ASSERT_TRUE(fake.waitForRequests(1));
     links->remove(c);
     fake.release();
-    EXPECT_TRUE(waitFor([&] { return links->testing().isEmpty(); }));
-    EXPECT_FALSE(called);
+    ASSERT_TRUE(waitFor([&] { return heard.has_value(); }));
+    EXPECT_EQ(heard->id, c.id);
+    EXPECT_EQ(heard->status, "hata");
+    EXPECT_EQ(heard->detail, "This connection is not in the list");
+    EXPECT_TRUE(links->testing().isEmpty());
+    EXPECT_TRUE(links->list().isEmpty());
+
+    AIConnection never = c;
+    never.id = "never-listed";
+    std::optional<AIConnection> answered;
+    links->test(never, [&](const AIConnection& t) { answered = t; });
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(answered->status, "hata");
+    EXPECT_EQ(fake.exchanges.size(), 1);
     EXPECT_TRUE(links->list().isEmpty());
 }

@@ -1,3 +1,4 @@
+#include "base/Lang.h"
 #include "belly/BellyActions.h"
 #include "belly/Quitting.h"
 #include "belly/Store.h"
@@ -153,11 +154,35 @@ TEST_F(QuitTest, AsksWithThreeButtonsAndHonoursEachOne)
 
 TEST_F(QuitTest, AlertClosedWithoutAChoiceStays)
 {
+    Defaults::standard().set(Lang::key, QStringLiteral("en"));
     writeFileOfSize(desk + "/a.txt", 3);
     store->eat({desk + "/a.txt"});
     prompter.answers = {-1};
     EXPECT_EQ(Quitting::shouldTerminate(*store, prompter), Quitting::Reply::Cancel);
     EXPECT_EQ(store->files().size(), 1);
+    // One file: the whole alert speaks of one.
+    ASSERT_EQ(prompter.alerts.size(), 1);
+    EXPECT_EQ(prompter.alerts[0].message, "1 file is in the belly");
+    EXPECT_EQ(prompter.alerts[0].informative,
+              "If you quit, it stays in the belly. You'll find it there when you open the monster again.");
+}
+
+// The put-everything-back alert counts its files and its moves each in the
+// form of its own number.
+TEST_F(QuitTest, TheRestoreReportCountsEachNumberInItsForm)
+{
+    Defaults::standard().set(Lang::key, QStringLiteral("en"));
+    RestoreReport report;
+    report.fromBelly = 1;
+    report.undone = 1;
+    EXPECT_EQ(BellyActions::restoreReport(report).informative,
+              "1 file returned from the belly, 1 move undone. The belly is empty.");
+    report.fromBelly = 2;
+    report.leftMoves = 1;
+    report.problems = {"Not found: a.txt"};
+    EXPECT_EQ(BellyActions::restoreReport(report).informative,
+              "2 files returned, 1 move undone. Still in belly: 0.\n\nNot found: a.txt");
+    EXPECT_EQ(BellyActions::stuckLine(1, "disk full", false), "Couldn't put 1 file back: disk full");
 }
 
 // ---------------------------------------------------------------- folder rules

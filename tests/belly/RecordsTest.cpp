@@ -282,6 +282,13 @@ TEST_F(BellyTest, ReportAndSafetySummary)
     EXPECT_EQ(store->safetySummary(), "Karında 1 dosya var; 0 tanesi yerinde duruyor.\nBulunamayan: 1\n"
                                       "Geri alınabilir taşıma: 0\n"
                                       "Nomlet hiçbir dosyayı silmez. Kurtarma seti: Belgeler › Zumbakın Karnı");
+
+    // Each of the two counts takes the form of its own number.
+    store->eat({home.write("Desktop/b.txt", "b")});
+    store->settle(0);
+    Defaults::standard().set(Lang::key, QStringLiteral("en"));
+    EXPECT_TRUE(store->safetySummary().startsWith("2 files in the belly; 1 is safely there.\nMissing: 1\n"))
+        << store->safetySummary().toStdString();
 }
 
 TEST_F(BellyTest, BellyFollowsTheItemsFolder)

@@ -1,14 +1,18 @@
 #include "BellyFixture.h"
 
+#include "base/Lang.h"
 #include "belly/BellyJson.h"
+#include "platform/Defaults.h"
 
 #include <cerrno>
 #include <cstring>
 
 namespace {
 
+// The report's lines are the user's: in the interface language.
 RestoreReport restore(Store& store)
 {
+    Defaults::standard().set(Lang::key, QStringLiteral("en"));
     RestoreReport out;
     bool called = false;
     store.restoreEverything([&](RestoreReport r) {
@@ -83,7 +87,7 @@ TEST_F(BellyTest, ARecordWhoseStoredItemIsGoneIsReportedNotDropped)
 
     const RestoreReport r = restore(*store);
     EXPECT_EQ(r.fromBelly, 0);
-    EXPECT_EQ(r.problems, QStringList{"Bulunamadı: a.txt"});
+    EXPECT_EQ(r.problems, QStringList{"Not found: a.txt"});
     EXPECT_FALSE(r.ok());
     EXPECT_TRUE(logged("karinda bulunamadi: a.txt"));
     // The next start drops it, since nothing is left to bring back.
@@ -161,7 +165,7 @@ TEST_F(BellyTest, UndoRunsNewestFirstAndRemovesOnlyFoldersItMade)
     const RestoreReport r = restore(*store);
     EXPECT_EQ(read(a), "a");
     EXPECT_EQ(r.undone, 2);
-    EXPECT_EQ(r.problems, QStringList{"Bulunamadı: lost.pdf (son bilinen yeri: " + userDir + "/lost.pdf)"});
+    EXPECT_EQ(r.problems, QStringList{"Not found: lost.pdf (last known place: " + userDir + "/lost.pdf)"});
     EXPECT_EQ(r.leftMoves, 0);
     EXPECT_FALSE(exists(made));        // made for the move and left empty
     EXPECT_TRUE(exists(userDir));      // the user's own, though empty now
@@ -201,7 +205,34 @@ TEST_F(BellyTest, AnUnknownItemInASlotCountsAsLeftInTheBelly)
     home.write("app/Karin/66666666-6666-6666-6666-666666666666/orphan.txt", "o");
     const RestoreReport r = restore(*store);
     EXPECT_EQ(r.leftInBelly, 1);
+    EXPECT_EQ(r.problems, QStringList{"Still in the belly: orphan.txt"});
     EXPECT_FALSE(r.ok());
+}
+
+// A moved file whose new folder the user removed is gone from both places:
+// said once, with its last known place, and its line dropped, so that the
+// next putting back finds nothing to report. Where its old place holds it
+// again, the line goes quietly.
+TEST_F(BellyTest, AMoveIntoAFolderTheUserRemovedIsReportedOnceAndDropped)
+{
+    const QString gone = home.documents() + "/Faturalar";
+    const QString back = home.write("Desktop/back.pdf", "b");
+    auto store = testStore();
+    (void)store->recordMove("klasor", home.desktop() + "/fatura.pdf", gone + "/fatura.pdf", gone);
+    (void)store->recordMove("tasi", back, gone + "/Eski/back.pdf");
+    ASSERT_FALSE(exists(gone));
+
+    const RestoreReport first = restore(*store);
+    EXPECT_EQ(first.problems, QStringList{"Not found: fatura.pdf (last known place: " + gone + "/fatura.pdf)"});
+    EXPECT_EQ(first.leftMoves, 0);
+    EXPECT_EQ(first.leftInBelly, 0);
+    EXPECT_TRUE(store->moves().isEmpty());
+    EXPECT_EQ(read(back), "b");
+    EXPECT_FALSE(exists(gone)); // nothing made on the way
+
+    const RestoreReport second = restore(*store);
+    EXPECT_TRUE(second.ok());
+    EXPECT_TRUE(second.problems.isEmpty());
 }
 
 TEST_F(BellyTest, RestoreReportsEachKindOfFailureAndKeepsWhatFailed)
@@ -226,9 +257,9 @@ TEST_F(BellyTest, RestoreReportsEachKindOfFailureAndKeepsWhatFailed)
     EXPECT_EQ(r.undone, 0);
     ASSERT_EQ(r.problems.size(), 3);
     // With the system's reason: here the Desktop is missing.
-    EXPECT_EQ(r.problems[0], "Karından çıkarılamadı: a.txt (" + QString::fromLocal8Bit(std::strerror(ENOENT)) + ")");
-    EXPECT_EQ(r.problems[1], "Gizli dosya görünür yapılamadı: " + hidden);
-    EXPECT_EQ(r.problems[2], "Geri alınamadı: m.pdf (" + QString::fromLocal8Bit(std::strerror(ENOTDIR)) + ")");
+    EXPECT_EQ(r.problems[0], "Couldn't take out of the belly: a.txt (" + QString::fromLocal8Bit(std::strerror(ENOENT)) + ")");
+    EXPECT_EQ(r.problems[1], "Couldn't make a hidden file visible: " + hidden);
+    EXPECT_EQ(r.problems[2], "Couldn't undo: m.pdf (" + QString::fromLocal8Bit(std::strerror(ENOTDIR)) + ")");
     EXPECT_EQ(r.leftInBelly, 1);
     EXPECT_EQ(r.leftMoves, 2);
     EXPECT_FALSE(r.ok());
@@ -258,6 +289,13 @@ TEST_F(BellyTest, UndoGoesNowhereHidden)
 
     const RestoreReport r = restore(*store);
     EXPECT_EQ(r.undone, 1);
+    // Each line left alone is named, with where its file is now.
+    ASSERT_EQ(r.problems.size(), 5);
+    for (const QString& line : r.problems)
+        EXPECT_TRUE(line.startsWith("Left where it is, as its way leads through a hidden folder")) << line.toStdString();
+    EXPECT_TRUE(r.problems.contains("Left where it is, as its way leads through a hidden folder, a link or outside "
+                                    "your home: key (" + key + ")"));
+    EXPECT_EQ(r.leftMoves, 5);
     EXPECT_EQ(read(home.desktop() + "/ok.txt"), "ok");
     EXPECT_EQ(read(victim), "rapor");
     EXPECT_EQ(read(key), "key");

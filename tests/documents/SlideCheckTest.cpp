@@ -1,6 +1,8 @@
 // The slide fit check: the margins of what counts as cut, the problems per
-// section in their order, real decks laid out by the web engine, and a
-// result delivered once and only once, whatever finishes first.
+// section in their order, real decks laid out by the web engine (as root too:
+// the suite runs so, with nothing set for the engine here), a result delivered
+// once and only once, whatever finishes first, and a check that did not run
+// never read as a deck that fits.
 #include "documents/SlideCheck.h"
 #include "documents/WebDeck.h"
 
@@ -21,7 +23,7 @@ const QString kItems = QStringLiteral("maddeler ya da yazı slayta sığmıyor")
 
 struct Outcome {
     int calls = 0;
-    SlideCheck::Findings findings;
+    std::optional<SlideCheck::Findings> findings;
 };
 
 SlideCheck::Options measuring()
@@ -42,7 +44,7 @@ Outcome check(const QString& html, const SlideCheck::Options& options = measurin
     Outcome outcome;
     SlideCheck::run(
         html,
-        [&](const SlideCheck::Findings& findings) {
+        [&](const std::optional<SlideCheck::Findings>& findings) {
             ++outcome.calls;
             outcome.findings = findings;
         },
@@ -80,8 +82,6 @@ protected:
     void SetUp() override
     {
         Defaults::standard().set(Lang::key, QStringLiteral("tr"));
-        // The engine's own sandbox needs user namespaces a container may lack.
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     }
 };
 
@@ -108,7 +108,7 @@ TEST_F(SlideCheckTest, SixPixelsFromTheEdgeFitFiveDoNot)
     }));
     EXPECT_EQ(outcome.calls, 1);
     const SlideCheck::Findings expected{{2, kTitle}, {4, kItems}, {6, kItems}, {7, kTitle + ", " + kItems}};
-    EXPECT_EQ(outcome.findings, expected);
+    EXPECT_EQ(outcome.findings, std::optional(expected));
 }
 
 TEST_F(SlideCheckTest, ARealDeckReportsTheSlidesThatOverflowByTheirPrintedNumbers)
@@ -127,10 +127,14 @@ TEST_F(SlideCheckTest, ARealDeckReportsTheSlidesThatOverflowByTheirPrintedNumber
     const QString html = Slides::html("Deste", "alt", slides, Slides::Theme::named("mor"), {}, {}, {});
     const Outcome outcome = check(html);
     EXPECT_EQ(outcome.calls, 1);
-    EXPECT_EQ(outcome.findings.keys(), (QList<int>{3, 4, 5}));
-    EXPECT_TRUE(outcome.findings.value(3).startsWith(kTitle));
-    EXPECT_EQ(outcome.findings.value(4), kItems);
-    EXPECT_TRUE(outcome.findings.value(5).contains("rakam kutusuna sığmıyor"));
+    ASSERT_TRUE(outcome.findings) << "the check did not run";
+    EXPECT_EQ(outcome.findings->keys(), (QList<int>{3, 4, 5}));
+    EXPECT_TRUE(outcome.findings->value(3).startsWith(kTitle));
+    EXPECT_EQ(outcome.findings->value(4), kItems);
+    EXPECT_TRUE(outcome.findings->value(5).contains("rakam kutusuna sığmıyor"));
+    // A deck that fits is an empty map, not a check that gave up.
+    const Outcome fits = check(Slides::html("Deste", "alt", {slides.first()}, Slides::Theme::named("mor"), {}, {}, {}));
+    EXPECT_EQ(fits.findings, std::optional(SlideCheck::Findings{}));
 }
 
 TEST_F(SlideCheckTest, ThePageReachesNothingOutside)
@@ -143,7 +147,7 @@ TEST_F(SlideCheckTest, ThePageReachesNothingOutside)
                                         + host + "/c').catch(function(){})</script>"}));
     waitFor([] { return false; }, 300);
     EXPECT_EQ(outcome.calls, 1);
-    EXPECT_EQ(outcome.findings, (SlideCheck::Findings{{1, kTitle}}));
+    EXPECT_EQ(outcome.findings, std::optional(SlideCheck::Findings{{1, kTitle}}));
     EXPECT_EQ(server.connections(), 0);
 }
 
@@ -154,7 +158,7 @@ TEST_F(SlideCheckTest, TheTimeOutDeliversOnceAndALateAnswerIsDropped)
                           {.program = QStringLiteral(NOMLET_BINARY_DIR "/nomlet-page-measure"), .arguments = {},
                            .timeoutMs = 1500});
     EXPECT_EQ(stuck.calls, 1);
-    EXPECT_TRUE(stuck.findings.isEmpty());
+    EXPECT_FALSE(stuck.findings);
     EXPECT_EQ(SlideCheck::runningCount(), 0);
 
     // An answer that comes after the time-out calls nothing a second time.
@@ -163,7 +167,7 @@ TEST_F(SlideCheckTest, TheTimeOutDeliversOnceAndALateAnswerIsDropped)
                               .timeoutMs = 150});
     waitFor([] { return false; }, 1500);
     EXPECT_EQ(late.calls, 1);
-    EXPECT_TRUE(late.findings.isEmpty());
+    EXPECT_FALSE(late.findings);
 }
 
 TEST_F(SlideCheckTest, TwoChecksRunSideBySideAndEachGetsItsOwnResult)
@@ -172,7 +176,7 @@ TEST_F(SlideCheckTest, TwoChecksRunSideBySideAndEachGetsItsOwnResult)
     const auto start = [](Outcome& outcome, const QString& answer, const QString& delay) {
         SlideCheck::run(
             "",
-            [&outcome](const SlideCheck::Findings& findings) {
+            [&outcome](const std::optional<SlideCheck::Findings>& findings) {
                 ++outcome.calls;
                 outcome.findings = findings;
             },
@@ -185,21 +189,23 @@ TEST_F(SlideCheckTest, TwoChecksRunSideBySideAndEachGetsItsOwnResult)
     EXPECT_EQ(SlideCheck::runningCount(), 1);
     waitFor([&] { return first.calls > 0; }, 5000);
     EXPECT_EQ(SlideCheck::runningCount(), 0);
-    EXPECT_EQ(first.findings, (SlideCheck::Findings{{3, "bir"}}));
-    EXPECT_EQ(second.findings, (SlideCheck::Findings{{2, "iki"}}));
-    // A program that cannot run is no finding.
-    EXPECT_TRUE(check("", {.program = "/nonexistent/olcer", .arguments = {}, .timeoutMs = 5000}).findings.isEmpty());
+    EXPECT_EQ(first.findings, std::optional(SlideCheck::Findings{{3, "bir"}}));
+    EXPECT_EQ(second.findings, std::optional(SlideCheck::Findings{{2, "iki"}}));
+    // A program that cannot start, or fails as the engine does when it refuses to run, is a check not run.
+    EXPECT_FALSE(check("", {.program = "/nonexistent/olcer", .arguments = {}, .timeoutMs = 5000}).findings);
+    EXPECT_FALSE(check("", {.program = "/bin/sh", .arguments = {"-c", "printf '{}'; exit 1"}, .timeoutMs = 5000}).findings);
 }
 
-TEST_F(SlideCheckTest, AnswersThatAreNotAnObjectOfTextsGiveNothing)
+TEST_F(SlideCheckTest, AnswersThatAreNotAnObjectOfTextsAreNoCheck)
 {
-    const QList<std::pair<QByteArray, SlideCheck::Findings>> cases{
-        {"{\"2\":\"a\",\"10\":\"b\",\"iki\":\"c\",\"1.5\":\"d\"}", {{2, "a"}, {10, "b"}}},
-        {"{\"2\":\"a\",\"3\":4}", {}},
-        {"[\"a\"]", {}},
-        {"\"metin\"", {}},
-        {"{bozuk", {}},
-        {"{}", {}},
+    const QList<std::pair<QByteArray, std::optional<SlideCheck::Findings>>> cases{
+        {"{\"2\":\"a\",\"10\":\"b\",\"iki\":\"c\",\"1.5\":\"d\"}", SlideCheck::Findings{{2, "a"}, {10, "b"}}},
+        {"{\"2\":\"a\",\"3\":4}", std::nullopt},
+        {"[\"a\"]", std::nullopt},
+        {"\"metin\"", std::nullopt},
+        {"{bozuk", std::nullopt},
+        {"", std::nullopt},
+        {"{}", SlideCheck::Findings{}},
     };
     for (const auto& [answer, expected] : cases)
         EXPECT_EQ(SlideCheck::parse(answer), expected) << answer.constData();

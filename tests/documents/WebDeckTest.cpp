@@ -99,6 +99,11 @@ TEST_F(WebDeckTest, LayoutsKeepTheirLimitsAndCharts)
     EXPECT_TRUE(chart.contains("<i style=\"height:50%\">"));
     EXPECT_EQ(chart.count("<div class=\"col top\">"), 2);
     EXPECT_TRUE(chart.contains("<i style=\"height:1%\">"));
+    // With every value at or below zero the largest is still the top, as on the PowerPoint side.
+    const QString low = deck({slide("G", {"a | -5", "b | 0", "c | -1"}, "grafik")});
+    EXPECT_TRUE(low.contains("<div class=\"col top\"><b>0</b><i style=\"height:1%\"></i><span>b</span>"));
+    EXPECT_EQ(low.count("<div class=\"col top\">"), 1);
+    EXPECT_EQ(deck({slide("G", {"a | -5", "b | -2"}, "grafik")}).count("<div class=\"col top\"><b>-2</b>"), 1);
     QStringList ten;
     for (int i = 1; i <= 10; ++i)
         ten << QString("x%1 | %1").arg(i);

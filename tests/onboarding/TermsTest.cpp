@@ -13,10 +13,13 @@ protected:
     void SetUp() override { Defaults::standard().set("dil", "en"); }
     bool ask()
     {
-        return Terms::askIfNeeded(Defaults::standard(), prompter, opener, [this] {
-            ++quits;
-            return quitEnds;
-        });
+        return Terms::askIfNeeded(
+            Defaults::standard(), prompter, opener,
+            [this] {
+                ++quits;
+                return quitEnds;
+            },
+            true);
     }
     FakePrompter prompter;
     FakeOpener opener;
@@ -52,7 +55,7 @@ TEST_F(TermsTest, OnlyTheExactCurrentVersionCountsAsConsent)
 
 TEST_F(TermsTest, TheAlertHasItsTextsAndButtonsInOrder)
 {
-    const Prompter::Alert a = Terms::alert();
+    const Prompter::Alert a = Terms::alert(true);
     EXPECT_EQ(a.message, "Welcome to Nomlet! Before we start");
     EXPECT_EQ(a.buttons, QStringList({"I accept", "Read Privacy and Terms", "Quit"}));
     const QStringList lines = a.informative.split('\n');
@@ -60,7 +63,12 @@ TEST_F(TermsTest, TheAlertHasItsTextsAndButtonsInOrder)
     for (const QString& line : lines)
         EXPECT_TRUE(line.startsWith(QString::fromUtf8("• "))) << line.toStdString();
     EXPECT_FALSE(a.informative.endsWith('\n'));
+    EXPECT_TRUE(lines[1].contains("AI service"));
     EXPECT_TRUE(lines[2].contains("\"Private files\""));
+
+    // A build without the AI leaves its service out and keeps the rest.
+    const QStringList without = Terms::alert(false).informative.split('\n');
+    EXPECT_EQ(without, (QStringList{lines[0], lines[2], lines[3]}));
 }
 
 TEST_F(TermsTest, ReadingOpensBothPagesEachTimeAndAsksAgain)

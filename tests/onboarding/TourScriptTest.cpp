@@ -36,6 +36,24 @@ TEST(TourScript, TheFirstBubbleNamesTheMonsterAfterItsCounter)
     EXPECT_TRUE(TourScript::bubble(8, "Nomlet", true).startsWith("9/9  That's it!"));
 }
 
+// The monster's own menu, opened where the tour clicked it, never covers the
+// bubble that speaks of it: at 1366 × 768 with the monster in its corner it
+// goes beside the bubble; where the corner round the point is free, there.
+TEST(TourScript, TheMenuOpensClearOfTheBubble)
+{
+    const QRect screen(0, 0, 1366, 768);
+    const QSize menu(253, 181);
+    const QRect bubble(1020, 476, 346, 90);
+    const QPoint cornered = TourScript::menuPlace({1240, 670}, menu, bubble, screen);
+    EXPECT_TRUE(screen.contains(QRect(cornered, menu)));
+    EXPECT_FALSE(QRect(cornered, menu).intersects(bubble));
+    EXPECT_EQ(cornered, QPoint(1020 - 6 - 253, 670 - 181 / 2));
+
+    EXPECT_EQ(TourScript::menuPlace({300, 200}, menu, QRect(200, 60, 300, 90), screen), QPoint(300, 200));
+    // Near the bottom, up from the point, as a menu opens there.
+    EXPECT_EQ(TourScript::menuPlace({700, 700}, menu, QRect(500, 300, 300, 90), screen), QPoint(700, 519));
+}
+
 TEST(GlidePath, BowsLeftOfTheWayByAtMostSeventyPixelsAndEndsOnTarget)
 {
     const struct {

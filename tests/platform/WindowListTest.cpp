@@ -58,6 +58,19 @@ TEST_F(WindowManagerTest, ListsAppsAndClosesOnePolitely)
     EXPECT_EQ(second->state(), QProcess::Running);
 }
 
+// A bare window manager draws no desktop; a file manager's desktop window
+// is seen, and is no app window of the list.
+TEST_F(WindowManagerTest, TellsWhetherSomethingDrawsTheDesktop)
+{
+    qunsetenv("WAYLAND_DISPLAY");
+    display.start(kApp, {"bir uygulama"});
+    ASSERT_TRUE(waitFor([&] { return list.windows().size() == 1; }));
+    EXPECT_FALSE(list.desktopWindow());
+    display.start(kApp, {"masaüstü", "--desktop"});
+    ASSERT_TRUE(waitFor([&] { return list.desktopWindow(); }));
+    EXPECT_EQ(titles(list.windows()), QStringList{"bir uygulama"});
+}
+
 // Ids that are not app windows of the list are never asked to close (the
 // next id is one of the app's own hidden windows).
 TEST_F(WindowManagerTest, ClosesOnlyListedWindows)

@@ -14,8 +14,10 @@ public:
     bool refuseClose = false;
     QList<quint32> closeRequests;
     QList<quint32> minimized;
+    bool desktopShown = false;
 
     bool available() const override { return isAvailable; }
+    bool desktopWindow() const override { return isAvailable && desktopShown; }
     QList<Window> windows() const override { return isAvailable ? listed : QList<Window>(); }
     std::optional<Window> active() const override
     {

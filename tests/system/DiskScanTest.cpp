@@ -82,7 +82,7 @@ TEST_F(HomeTest, ScanOfAFakeHomeWithDefaultThresholds)
     const DiskFinding* videos = findingOf(r, DiskFinding::Kind::videos);
     ASSERT_NE(videos, nullptr);
     EXPECT_EQ(videos->bytes, blocksOf(h + "/Videos/film.mkv"));
-    EXPECT_EQ(videos->detail, "1 videos over 300 MB.");
+    EXPECT_EQ(videos->detail, "1 video over 300 MB.");
     EXPECT_EQ(videos->urls, QStringList{h + "/Videos/film.mkv"});
     const DiskFinding* caches = findingOf(r, DiskFinding::Kind::caches);
     ASSERT_NE(caches, nullptr);

@@ -50,7 +50,6 @@ protected:
     {
         EngineTest::SetUp();
         settings().set(Lang::key, QStringLiteral("tr"));
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
         desktop = home.desktop();
         QDir().mkpath(desktop);
         files = std::make_unique<ToolFiles>(ToolFiles::Sources{
@@ -275,6 +274,17 @@ TEST_F(PresentationToolTest, AScriptedRunDeliversAtOnce)
     context.scripted = false;
     EXPECT_TRUE(call(deck).startsWith("KONTROL: "));
     EXPECT_EQ(onDesktop(), QStringList{"Tur.pptx"});
+}
+
+// A check that could not run is no deck that fits: the deck is written and the answer says it went unchecked.
+TEST_F(PresentationToolTest, ACheckThatCannotRunIsSaidSo)
+{
+    context.check = {.program = "/bin/sh", .arguments = {"-c", "echo 'Running as root without --no-sandbox' >&2; exit 1"},
+                     .timeoutMs = 30000};
+    const QString answer = call({{"baslik", "Denetimsiz"}, {"slaytlar", QJsonArray{slideObject("Bir")}}});
+    EXPECT_TRUE(answer.startsWith("Sunum hazır: masaüstünde Denetimsiz.pptx")) << answer.toStdString();
+    EXPECT_TRUE(answer.endsWith(QString::fromUtf8(PresentationTool::kCheckDidNotRun))) << answer.toStdString();
+    EXPECT_EQ(onDesktop(), QStringList{"Denetimsiz.pptx"});
 }
 
 TEST_F(PresentationToolTest, TheCorrectionListsSectionsInOrder)

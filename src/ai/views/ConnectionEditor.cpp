@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -134,13 +135,6 @@ ConnectionEditor::ConnectionEditor(const AIConnection& c, Connections& links, Ch
     buttons->addStretch(1);
     column->addLayout(buttons);
 
-    // A save whose connection left the list meanwhile hears nothing more.
-    connect(&m_links, &Connections::changed, this, [this] {
-        if (m_saving && !m_links.find(m_editing.id) && !m_links.testing().contains(m_editing.id)) {
-            m_saving = false;
-            emit closed();
-        }
-    });
     refresh();
 }
 
@@ -266,7 +260,8 @@ void ConnectionEditor::save()
 
 void ConnectionEditor::finished(const AIConnection& tested)
 {
-    m_saving = false;
+    if (!std::exchange(m_saving, false))
+        return;
     const std::optional<AIConnection> current = m_links.active();
     if (m_links.activeID() == tested.id || (!current && tested.status != QLatin1String("hata"))) {
         m_links.activate(tested);

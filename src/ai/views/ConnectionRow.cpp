@@ -12,8 +12,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QTextLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -46,6 +49,60 @@ protected:
     }
 };
 
+// The row's second line: at most two lines, the second ending in "…" when
+// the text needs more (a detail in a longer language, a long model name).
+// The label keeps the whole text.
+class TwoLines : public QLabel {
+public:
+    TwoLines(const QString& s, const QColor& colour)
+        : QLabel(s)
+    {
+        setFont(Draw::font(11));
+        QPalette pal = palette();
+        pal.setColor(QPalette::WindowText, colour);
+        setPalette(pal);
+        setWordWrap(true);
+        setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
+
+    int heightForWidth(int width) const override
+    {
+        return std::min(QLabel::heightForWidth(width), 2 * fontMetrics().lineSpacing());
+    }
+    QSize sizeHint() const override
+    {
+        const QSize hint = QLabel::sizeHint();
+        return {hint.width(), std::min(hint.height(), 2 * fontMetrics().lineSpacing())};
+    }
+    QSize minimumSizeHint() const override { return {0, fontMetrics().lineSpacing()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::WindowText));
+        p.setFont(font());
+        const QFontMetrics metrics = fontMetrics();
+        QTextLayout layout(text(), font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QList<QPair<int, int>> spans;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width());
+            spans.append({line.textStart(), line.textLength()});
+        }
+        layout.endLayout();
+        for (int i = 0; i < spans.size() && i < 2; ++i) {
+            QString shown = text().mid(spans[i].first, i == 1 ? -1 : spans[i].second).trimmed();
+            if (i == 1 && spans.size() > 2)
+                shown = metrics.elidedText(shown.simplified(), Qt::ElideRight, width());
+            p.drawText(QPoint(0, i * metrics.lineSpacing() + metrics.ascent()), shown);
+        }
+    }
+};
+
 } // namespace
 
 ConnectionRow::ConnectionRow(const AIConnection& c, bool inUse, bool testing, Actions actions, QWidget* parent)
@@ -64,10 +121,7 @@ ConnectionRow::ConnectionRow(const AIConnection& c, bool inUse, bool testing, Ac
     auto* words = new QVBoxLayout;
     words->setSpacing(2);
     words->addWidget(text(c.name, 13, QFont::DemiBold, Belly::ink()));
-    m_detail = text(secondLine(c), 11, QFont::Normal, Belly::muted());
-    m_detail->setWordWrap(true);
-    // At most two lines; the rest is cut.
-    m_detail->setMaximumHeight(2 * m_detail->fontMetrics().lineSpacing());
+    m_detail = new TwoLines(secondLine(c), Belly::muted());
     words->addWidget(m_detail);
     line->addLayout(words, 1);
     line->addSpacing(4);

@@ -8,6 +8,7 @@
 #include "automation/DownloadsWatch.h"
 #include "base/Formats.h"
 #include "base/Lang.h"
+#include "base/Plural.h"
 #include "belly/BellyTime.h"
 #include "belly/Store.h"
 #include "belly/views/BellyShell.h"
@@ -93,11 +94,18 @@ void DeskShell::sweepListed(const QList<DownloadsSweep::Candidate>& candidates, 
     }
     if (MonsterView* monster = m_parts.monster())
         monster->wake();
-    const QString n = QString::number(candidates.size());
-    m_parts.ask(L("İndirilenler'de \\(n) eski dosya var (\\(size)). Karnıma alayım mı? İstediğin an geri veririm.",
-                  "\\(n) old files in Downloads (\\(size)). Want me to eat them? I'll give them back anytime.",
-                  {n, bytesText(total)}),
-                {L("Ye", "Eat them"), L("Şimdi değil", "Not now")},
+    const QStringList values{QString::number(candidates.size()), bytesText(total)};
+    m_parts.ask(Plural::pick(candidates.size(),
+                             L("İndirilenler'de \\(n) eski dosya var (\\(size)). Karnıma alayım mı? İstediğin an geri "
+                               "veririm.",
+                               "\\(n) old file in Downloads (\\(size)). Want me to eat it? I'll give it back anytime.",
+                               values),
+                             L("İndirilenler'de \\(n) eski dosya var (\\(size)). Karnıma alayım mı? İstediğin an geri "
+                               "veririm.",
+                               "\\(n) old files in Downloads (\\(size)). Want me to eat them? I'll give them back "
+                               "anytime.",
+                               values)),
+                {Plural::pick(candidates.size(), L("Ye", "Eat it"), L("Ye", "Eat them")), L("Şimdi değil", "Not now")},
                 guarded(this, [this, candidates](std::optional<int> choice) {
                     if (choice != 0)
                         return;
@@ -116,8 +124,12 @@ void DeskShell::sweepListed(const QList<DownloadsSweep::Candidate>& candidates, 
                         for (const EatenFile& f : eaten)
                             if (f.storedPath)
                                 freed += sizes.value(f.path);
-                        m_parts.quip({L("\\(k) dosya yedim, \\(size) yer açıldı. 😋", "Ate \\(k) files, freed \\(size). 😋",
-                                        {QString::number(eaten.size()), bytesText(freed)})},
+                        const QStringList values{QString::number(eaten.size()), bytesText(freed)};
+                        m_parts.quip({Plural::pick(eaten.size(),
+                                                   L("\\(k) dosya yedim, \\(size) yer açıldı. 😋",
+                                                     "Ate \\(k) file, freed \\(size). 😋", values),
+                                                   L("\\(k) dosya yedim, \\(size) yer açıldı. 😋",
+                                                     "Ate \\(k) files, freed \\(size). 😋", values))},
                                      1.0, 5.0);
                     }));
                 }));

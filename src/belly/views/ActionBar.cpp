@@ -143,8 +143,11 @@ void ActionBar::rebuild()
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(kGap);
         QLabel* hand = BellyWidgets::label(QStringLiteral("\u261D"), 12, QFont::Normal, Belly::muted(), m_hint);
-        m_hintText = BellyWidgets::label(L("Bir dosyaya tıkla: tükür, aç ya da sohbete ekle.",
-                                           "Click a file to spit it, open it or add it to chat."),
+        // Without a chat the hint offers what the row then holds: Copy.
+        m_hintText = BellyWidgets::label(m_chat ? L("Bir dosyaya tıkla: tükür, aç ya da sohbete ekle.",
+                                                    "Click a file to spit it, open it or add it to chat.")
+                                                : L("Bir dosyaya tıkla: tükür, aç ya da kopyala.",
+                                                    "Click a file to spit it, open it or copy it."),
                                          12, QFont::Normal, Belly::muted(), m_hint);
         m_hintText->setWordWrap(true);
         m_hintText->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);

@@ -1,6 +1,7 @@
 #include "belly/views/BellyShell.h"
 
 #include "base/Lang.h"
+#include "base/Plural.h"
 #include "base/Monster.h"
 #include "belly/BellyActions.h"
 #include "belly/BellyTime.h"
@@ -284,8 +285,12 @@ void BellyShell::eatDesktop()
     }
     // The rules move files first, off the main thread; the belly eats the rest.
     const std::function<void(int)> report = guarded(this, [this](int moved) {
-        m_parts.quip({L("\\(n) dosyayı kurallarına göre klasörlerine koydum, gerisini yedim.",
-                        "Put \\(n) files in their rule folders, ate the rest.", {QString::number(moved)})},
+        const QStringList values{QString::number(moved)};
+        m_parts.quip({Plural::pick(moved,
+                                   L("\\(n) dosyayı kurallarına göre klasörüne koydum, gerisini yedim.",
+                                     "Put \\(n) file in its rule folder, ate the rest.", values),
+                                   L("\\(n) dosyayı kurallarına göre klasörlerine koydum, gerisini yedim.",
+                                     "Put \\(n) files in their rule folders, ate the rest.", values))},
                      1.0, 5.0);
     });
     const auto left = [hidden, kept = keptByRules](const QString& path) { return hidden(path) || (kept && kept(path)); };
@@ -352,9 +357,13 @@ void BellyShell::saveLayoutNow()
         if (!m_parts.monster())
             return;
         if (n > 0)
-            m_parts.sayAloud(L("\\(n) ikonun yerini kaydettim. Karışırsa \"düzeni geri getir\" de.",
-                               "Saved where \\(n) icons are. If it gets messy, say \"restore layout\".",
-                               {QString::number(n)}),
+            m_parts.sayAloud(Plural::pick(n,
+                                          L("\\(n) ikonun yerini kaydettim. Karışırsa \"düzeni geri getir\" de.",
+                                            "Saved where \\(n) icon is. If it gets messy, say \"restore layout\".",
+                                            {QString::number(n)}),
+                                          L("\\(n) ikonun yerini kaydettim. Karışırsa \"düzeni geri getir\" de.",
+                                            "Saved where \\(n) icons are. If it gets messy, say \"restore layout\".",
+                                            {QString::number(n)})),
                              5);
         else
             // Icon positions come from the desktop's file manager metadata,
@@ -377,8 +386,9 @@ void BellyShell::restoreLayoutNow()
         return;
     }
     m_store->restoreLayout(guarded(this, [this](int n) {
-        m_parts.sayAloud(n > 0 ? L("\\(n) ikonu eski yerine koydum.", "Put \\(n) icons back in place.",
-                                   {QString::number(n)})
+        const QStringList values{QString::number(n)};
+        m_parts.sayAloud(n > 0 ? Plural::pick(n, L("\\(n) ikonu eski yerine koydum.", "Put \\(n) icon back in place.", values),
+                                              L("\\(n) ikonu eski yerine koydum.", "Put \\(n) icons back in place.", values))
                                : L("Geri konacak ikon bulamadım.", "Found no icons to move back."),
                          4);
     }));

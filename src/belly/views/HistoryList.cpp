@@ -4,6 +4,7 @@
 #include "belly/Store.h"
 #include "belly/views/BellyWidgets.h"
 #include "base/Lang.h"
+#include "base/Plural.h"
 #include "ui/Belly.h"
 #include "ui/Draw.h"
 #include "ui/Pill.h"
@@ -146,9 +147,12 @@ void HistoryList::rebuild(const Store& store, const QDateTime& now)
             const QList<EatenFile> left = store.remaining(bite);
             if (!left.isEmpty()) {
                 parts.undo = Pill{Belly::tongue(), Belly::bottom(), true}.makeBody(L("Geri al", "Undo"), card);
-                parts.undo->setToolTip(L("Bu lokmadaki \\(r) dosyayı eski yerine koyar",
-                                         "Puts these \\(r) files back where they were",
-                                         {QString::number(left.size())}));
+                const QStringList values{QString::number(left.size())};
+                parts.undo->setToolTip(Plural::pick(left.size(),
+                                                    L("Bu lokmadaki \\(r) dosyayı eski yerine koyar",
+                                                      "Puts \\(r) file back where it was", values),
+                                                    L("Bu lokmadaki \\(r) dosyayı eski yerine koyar",
+                                                      "Puts these \\(r) files back where they were", values)));
                 connect(parts.undo, &QAbstractButton::clicked, this, [this, bite] { emit undo(bite); });
                 row->addWidget(parts.undo, 0, Qt::AlignVCenter);
             }

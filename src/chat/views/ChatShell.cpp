@@ -35,6 +35,7 @@
 #include "main/LaunchDefaults.h"
 #include "daily/DailyKeys.h"
 #include "platform/Defaults.h"
+#include "platform/MainThread.h"
 #include "ui/MenuBox.h"
 #include "mascot/views/MonsterView.h"
 #include "platform/Opener.h"
@@ -254,8 +255,11 @@ void ChatShell::link()
             m_chat->attach(urls);
             go(HubTab::chat);
         };
-    if (m_peers.connections)
+    if (m_peers.connections) {
         connect(m_peers.connections, &Connections::changed, this, [this] { recheckReady(); });
+        // The probes' lines join the engines' in the AI log, off the terminal.
+        m_peers.connections->log = guarded(this, [this](const QString& line) { m_log->append(line); });
+    }
     if (HubShell* hub = m_parts.services().find<HubShell>())
         hub->aiReady = [this] { return m_brain.ready(); };
     AIShell* ai = m_parts.services().find<AIShell>();

@@ -40,6 +40,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -488,6 +489,7 @@ QWidget* CommandView::buildAnswerArea()
     auto* wellLayout = new QVBoxLayout(well);
     wellLayout->setContentsMargins(12, 12, 4, 12);
     auto* scroll = new QScrollArea;
+    m_answerScroll = scroll;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -510,12 +512,11 @@ QWidget* CommandView::buildAnswerArea()
         "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"));
     wellLayout->addWidget(scroll);
     row->addWidget(well, 1);
+    // A wheel the answer has no more room for scrolls the page.
+    scroll->viewport()->installEventFilter(this);
     // At most 260 points of answer; longer ones scroll.
     scroll->setMaximumHeight(260 - 24);
-    connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, scroll, [scroll, this] {
-        const int wanted = m_answer->heightForWidth(scroll->viewport()->width());
-        scroll->setFixedHeight(std::clamp(wanted, 18, 260 - 24));
-    });
+    connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { fitAnswerBox(); });
     return m_answerArea;
 }
 
@@ -629,6 +630,15 @@ void CommandView::refresh()
         rebuildSteps();
     m_hint->setVisible(answer.isEmpty() && !busy && !m_adding);
     m_newChat->setEnabled(!busy);
+
+    // A new answer, a run starting or a new step of it: the page follows, so
+    // that what came and its buttons are not left below the fold (the
+    // what's-new card above takes much of the page).
+    const int steps = busy && answer.isEmpty() ? int(m_chat.steps().size()) : -1;
+    if (!settings && ((!answer.isEmpty() && answer != m_revealedAnswer) || (steps >= 0 && steps != m_revealedSteps)))
+        revealAnswer();
+    m_revealedAnswer = answer;
+    m_revealedSteps = steps;
 
     // A text handed over by another part of the program fills the field.
     if (!settings && m_chat.draft()) {
@@ -938,6 +948,8 @@ void CommandView::showEvent(QShowEvent* event)
     refresh();
     if (!settingsShown())
         m_field->setFocus();
+    if (!m_chat.answer().isEmpty() || m_chat.busy())
+        revealAnswer();
 }
 
 void CommandView::hideEvent(QHideEvent* event)
@@ -963,8 +975,58 @@ bool CommandView::eventFilter(QObject* watched, QEvent* event)
         }
     } else if (watched == m_inputRow && event->type() == QEvent::Resize) {
         m_dropHint->setGeometry(m_inputRow->rect());
+    } else if (m_answerScroll && watched == m_answerScroll->viewport() && event->type() == QEvent::Wheel) {
+        // The answer scrolls while it can; past its ends the wheel moves the page.
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        const QScrollBar* bar = m_answerScroll->verticalScrollBar();
+        const int dy = wheel->angleDelta().y() != 0 ? wheel->angleDelta().y() : wheel->pixelDelta().y();
+        const bool room = dy > 0 ? bar->value() > bar->minimum() : bar->value() < bar->maximum();
+        QScrollArea* page = dy != 0 && !room ? pageScroll() : nullptr;
+        if (page) {
+            QCoreApplication::sendEvent(page->viewport(), event);
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+QScrollArea* CommandView::pageScroll() const
+{
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(w))
+            return area;
+    return nullptr;
+}
+
+void CommandView::fitAnswerBox()
+{
+    const int wanted = m_answer->heightForWidth(m_answerScroll->viewport()->width());
+    m_answerScroll->setFixedHeight(std::clamp(wanted, 18, 260 - 24));
+}
+
+void CommandView::revealAnswer()
+{
+    QTimer::singleShot(0, this, [this] {
+        QScrollArea* page = pageScroll();
+        if (!page || !isVisible())
+            return;
+        // The answer's box takes its height from its text, and each level of
+        // the page lays itself out on a request posted to it: all of that is
+        // done before the page is measured.
+        const auto settle = [] {
+            for (int level = 0; level < 12; ++level)
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        };
+        settle();
+        fitAnswerBox();
+        settle();
+        QWidget* top = m_progress->isVisible() ? m_progress : m_answerArea;
+        if (!top->isVisible())
+            return;
+        // The buttons' row first, then the top, which wins when both cannot fit.
+        page->ensureWidgetVisible(m_progress->isVisible() ? static_cast<QWidget*>(m_stop) : m_newChat, 0, 12);
+        page->ensureWidgetVisible(top, 0, 12);
+    });
 }
 
 void CommandView::setDropping(bool on)

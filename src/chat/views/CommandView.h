@@ -138,6 +138,12 @@ private:
     void rebuildAttachments();
     void rebuildSteps();
     void setDropping(bool on);
+    // Scrolls the hub's page so that the answer (or the progress) and the
+    // buttons under it are in view, once the layout has settled.
+    void revealAnswer();
+    // The answer's box as high as its text, at most 236 points.
+    void fitAnswerBox();
+    QScrollArea* pageScroll() const;
     bool nothingToSend() const;
     void attachFromPicker();
     void startNewChat();
@@ -181,7 +187,11 @@ private:
     QLineEdit* m_newPrompt = nullptr;
     PillLabel* m_saveMode = nullptr;
     QWidget* m_answerArea = nullptr;
+    QScrollArea* m_answerScroll = nullptr;
     QLabel* m_answer = nullptr;
+    // What the page last scrolled to: the answer, or a run with this many steps.
+    QString m_revealedAnswer;
+    int m_revealedSteps = -1;
     QWidget* m_progress = nullptr;
     QLabel* m_thinking = nullptr;
     QVBoxLayout* m_stepRows = nullptr;

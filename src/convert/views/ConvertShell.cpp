@@ -1,6 +1,7 @@
 #include "convert/views/ConvertShell.h"
 
 #include "base/Lang.h"
+#include "base/Plural.h"
 #include "convert/ConvertTalk.h"
 #include "convert/RingModel.h"
 #include "convert/Workspace.h"
@@ -15,9 +16,12 @@
 #include "platform/Opener.h"
 #include "platform/LocalPaths.h"
 #include "platform/Paths.h"
+#include "platform/PointerQuery.h"
 #include "platform/Prompter.h"
 
 #include <QFileInfo>
+
+#include <utility>
 
 namespace {
 
@@ -85,18 +89,56 @@ void ConvertShell::declare()
     // Every question of the program goes through the one card.
     m_parts.setAskCard(
         [this](const QString& question, const QStringList& choices, std::function<void(std::optional<int>)> answered) {
-            m_ask->show(m_parts.monster(), question, choices, std::move(answered));
+            showQuestion(question, choices, std::move(answered));
         },
-        [this] { return m_ask->isShown(); },
+        [this] { return m_ask->isShown() || m_waiting.has_value(); },
         // Every card goes when the monster steps aside; the place card's
-        // outputs stay in the belly, as with no answer.
+        // outputs stay in the belly, as with no answer. A waiting question
+        // goes unasked, as a card closed from outside answers nothing.
         [this](bool animated) {
+            m_waiting.reset();
+            delete std::exchange(m_dragWatch, nullptr);
             m_ask->hide(animated);
             m_place->hide(animated);
         });
-    m_parts.busy().add(QStringLiteral("card"), [this] { return m_ask->isShown(); });
+    m_parts.busy().add(QStringLiteral("card"), [this] { return m_ask->isShown() || m_waiting.has_value(); });
     m_parts.busy().add(QStringLiteral("convert"),
                        [this] { return m_ring->isShown() || m_place->isShown() || m_working > 0; });
+}
+
+bool ConvertShell::dragOn() const
+{
+    if (m_ring->isShown())
+        return true;
+    const std::shared_ptr<PointerQuery>& pointer = m_parts.desktop().pointer;
+    if (!pointer || !pointer->available())
+        return false;
+    const PointerQuery::State state = pointer->state();
+    return state.valid && state.left;
+}
+
+void ConvertShell::showQuestion(const QString& question, const QStringList& choices,
+                                std::function<void(std::optional<int>)> answered)
+{
+    // A newer question takes the place of one still waiting, as it would of
+    // one shown.
+    m_waiting.reset();
+    delete std::exchange(m_dragWatch, nullptr);
+    if (!dragOn()) {
+        m_ask->show(m_parts.monster(), question, choices, std::move(answered));
+        return;
+    }
+    m_waiting = Waiting{question, choices, std::move(answered)};
+    m_dragWatch = new QObject(this);
+    m_parts.timers().schedule(QStringLiteral("askAfterDrag"), kDragWatchMs, kDragWatchMs, m_dragWatch, [this] {
+        if (dragOn() || !m_waiting)
+            return;
+        Waiting waiting = std::move(*m_waiting);
+        m_waiting.reset();
+        m_dragWatch->deleteLater();
+        m_dragWatch = nullptr;
+        m_ask->show(m_parts.monster(), waiting.question, waiting.choices, std::move(waiting.answered));
+    });
 }
 
 // ---------------------------------------------------------------- the ring
@@ -283,9 +325,17 @@ void ConvertShell::copyText(const QList<QUrl>& urls)
                                      madeOutput();
                                  m_parts.react(ShellParts::Reaction::Happy);
                                  m_parts.play("Bubble");
-                                 speak(L("Yazıyı kopyaladım (\\(n) kelime). Ctrl+V ile istediğin yere yapıştır.",
-                                         "Copied the text (\\(n) words). Paste it anywhere with Ctrl+V.",
-                                         {QString::number(ConvertTalk::wordCount(text))}),
+                                 const int words = ConvertTalk::wordCount(text);
+                                 const QStringList values{QString::number(words)};
+                                 speak(Plural::pick(words,
+                                                    L("Yazıyı kopyaladım (\\(n) kelime). Ctrl+V ile istediğin yere "
+                                                      "yapıştır.",
+                                                      "Copied the text (\\(n) word). Paste it anywhere with Ctrl+V.",
+                                                      values),
+                                                    L("Yazıyı kopyaladım (\\(n) kelime). Ctrl+V ile istediğin yere "
+                                                      "yapıştır.",
+                                                      "Copied the text (\\(n) words). Paste it anywhere with Ctrl+V.",
+                                                      values)),
                                        6);
                              }));
 }

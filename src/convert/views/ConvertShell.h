@@ -32,10 +32,13 @@ public:
     ~ConvertShell() override;
 
     // The question card others ask through, its busy states ("card" while it
-    // asks, "convert" while the ring or the place card is up or a conversion
-    // runs) and the
-    // converter for peers.
+    // asks or waits to, "convert" while the ring or the place card is up or a
+    // conversion runs) and the converter for peers. A question asked while a
+    // drag is on (a button held, the ring up) waits until it ends: it would
+    // come up under the ring or under the dragged files.
     void declare() override;
+    // How often a waiting question looks whether the drag is over.
+    static constexpr int kDragWatchMs = 250;
 
     ConvertRing& ring() const { return *m_ring; }
     PlaceBubble& placeBubble() const { return *m_place; }
@@ -67,6 +70,9 @@ private:
     void eaten(const QList<OutputShelf::Item>& items, const QList<QUrl>& urls, const Converter::Target& target,
                qint64 sourceBytes);
     void askMotion();
+    bool dragOn() const;
+    void showQuestion(const QString& question, const QStringList& choices,
+                      std::function<void(std::optional<int>)> answered);
     // A conversion starts: "convert" is busy until endWork, and past
     // kWorkingLineMs `line` shows and the monster chews until it is done.
     std::shared_ptr<bool> startWork(const QString& name, const QString& line, double seconds);
@@ -79,5 +85,13 @@ private:
     std::unique_ptr<PlaceBubble> m_place;
     std::unique_ptr<AskBubble> m_ask;
     bool m_still = false;
+    // The question waiting for a drag to end, and what watches for that.
+    struct Waiting {
+        QString question;
+        QStringList choices;
+        std::function<void(std::optional<int>)> answered;
+    };
+    std::optional<Waiting> m_waiting;
+    QObject* m_dragWatch = nullptr;
     int m_working = 0; // conversions under way
 };

@@ -4,6 +4,7 @@
 #include "automation/ScheduledCleanup.h"
 #include "convert/views/ConvertShell.h"
 #include "base/Lang.h"
+#include "base/Plural.h"
 #include "base/Blanks.h"
 #include "base/Monster.h"
 #include "belly/BellyActions.h"
@@ -85,7 +86,12 @@ void DailyShell::declare()
     m_parts.services().publish<Care>(*m_care);
     using S = StatusMenu::Section;
     m_parts.declare(DailyKeys::care);
-    m_parts.addToggle("toggleCare", DailyKeys::care);
+    // From the menu an open question closes at once; switched off anywhere
+    // else (the settings page), it goes with its animation.
+    m_parts.addToggle("toggleCare", DailyKeys::care, [this](bool on) {
+        if (!on)
+            m_parts.hideCards(false);
+    });
     m_parts.addAction("toggleFocus", [this](QAction*) { toggleFocus(); });
     m_parts.addAction("endFocus", [this](QAction*) { endFocus(false); });
     m_parts.addAction("nap", [this](QAction*) { nap(); });
@@ -115,7 +121,7 @@ void DailyShell::declare()
             speak(L("Arada bir halini hatırını soracağım. 💜", "I'll check in on you now and then. 💜"), 5);
             return;
         }
-        m_parts.hideCards(false);
+        m_parts.hideCards(true);
         speak(L("Tamam, artık sormam.", "Okay, I'll stop asking."), 4);
     }));
 }
@@ -397,9 +403,13 @@ void DailyShell::runDailyRules()
     const std::shared_ptr<Store> store = m_belly.sharedStore();
     const QString desktop = store->desktopDir();
     auto done = guarded(this, [this](int moved) {
+        const QStringList values{QString::number(moved)};
         if (moved >= 1)
-            speak(L("\\(n) dosyayı kurallarına göre yerine koydum. ✨", "Put \\(n) files where your rules say. ✨",
-                    {QString::number(moved)}),
+            speak(Plural::pick(moved,
+                               L("\\(n) dosyayı kurallarına göre yerine koydum. ✨",
+                                 "Put \\(n) file where your rules say. ✨", values),
+                               L("\\(n) dosyayı kurallarına göre yerine koydum. ✨",
+                                 "Put \\(n) files where your rules say. ✨", values)),
                   5);
     });
     const Privacy& shield = m_parts.services().get<Privacy>();

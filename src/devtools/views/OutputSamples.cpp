@@ -94,9 +94,13 @@ QString photoEssay()
     return essay + QStringLiteral("<p><img src=\"foto:bulunmayan arama\"></p>");
 }
 
-// A map as the check's answer is read back: [n: "text", …], [:] when empty.
-QString mapText(const SlideCheck::Findings& findings)
+// A map as the check's answer is read back: [n: "text", …], [:] when empty;
+// a check that did not run says so.
+QString mapText(const std::optional<SlideCheck::Findings>& found)
 {
+    if (!found)
+        return QStringLiteral("denetim çalışamadı");
+    const SlideCheck::Findings& findings = *found;
     if (findings.isEmpty())
         return QStringLiteral("[:]");
     QStringList entries;
@@ -127,17 +131,20 @@ void checkSlides(const QString& folder)
     overflow << crowded;
     const QString page =
         Slides::html(deck.title, deck.subtitle, overflow, Slides::Theme::named(QStringLiteral("mor")), {}, {}, noPicture);
-    SlideCheck::run(page, [folder, deck](const SlideCheck::Findings& crowdedFound) {
+    SlideCheck::run(page, [folder, deck](const std::optional<SlideCheck::Findings>& crowdedFound) {
         QStringList lines{QStringLiteral("taşan:")};
-        for (auto it = crowdedFound.cbegin(); it != crowdedFound.cend(); ++it)
-            lines << QString::number(it.key()) + QStringLiteral(": ") + it.value();
+        if (!crowdedFound)
+            lines << QStringLiteral("denetim çalışamadı");
+        else
+            for (auto it = crowdedFound->cbegin(); it != crowdedFound->cend(); ++it)
+                lines << QString::number(it.key()) + QStringLiteral(": ") + it.value();
         const QString sample = Slides::html(deck.title, deck.subtitle, deck.slides,
                                             Slides::Theme::named(QStringLiteral("okyanus")), {}, {}, noPicture);
-        SlideCheck::run(sample, [folder, lines](const SlideCheck::Findings& sampleFound) {
+        SlideCheck::run(sample, [folder, lines](const std::optional<SlideCheck::Findings>& sampleFound) {
             QStringList all = lines;
             all << QStringLiteral("---")
-                << QStringLiteral("örnek sunumda sorun: ") + QString::number(sampleFound.size()) + u' '
-                       + mapText(sampleFound);
+                << QStringLiteral("örnek sunumda sorun: ")
+                       + (sampleFound ? QString::number(sampleFound->size()) + u' ' : QString()) + mapText(sampleFound);
             writeText(folder + QStringLiteral("/sunum-kontrol.txt"), all.join(u'\n'));
         });
     });

@@ -368,7 +368,7 @@ void AppearanceView::buildPartsBody()
         auto* spots = Draw::row(m_tattooRow, 6);
         spots->setContentsMargins(0, 8 + 4, 0, 0);
         QLabel* label = Draw::label(L("Yeri", "Spot"), 11, Belly::muted(), QFont::DemiBold);
-        label->setFixedWidth(40);
+        label->setMinimumWidth(40); // wider for a longer word
         spots->addWidget(label);
         for (const LookOption& spot : LookCatalog::tattooSpots()) {
             auto* chip = AppearanceFaces::spotChip(spot.name, [this, id = spot.id] { return m_look.tattooSpot == id; });
@@ -387,7 +387,7 @@ void AppearanceView::buildPartsBody()
         auto* line = Draw::row(sizeRow, 10);
         line->setContentsMargins(0, 8 + 4, 0, 0);
         QLabel* label = Draw::label(c.sizeLabel, 11, Belly::muted(), QFont::DemiBold);
-        label->setFixedWidth(66);
+        label->setMinimumWidth(66); // "Dimensione" needs more
         line->addWidget(label);
         m_slider = new SizeSlider(Belly::tongue());
         m_slider->setObjectName(QStringLiteral("size"));

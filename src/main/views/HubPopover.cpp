@@ -4,8 +4,11 @@
 #include "ui/Belly.h"
 #include "ui/Draw.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QHideEvent>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
@@ -20,7 +23,6 @@ namespace {
 constexpr int kGap = 6;
 // Longest wait for the window system's word on a focus the popup lost.
 constexpr int kFocusNewsMs = 600;
-constexpr int kJustClosedMs = 350;
 
 } // namespace
 
@@ -31,7 +33,8 @@ HubPopover::HubPopover(HubView* view)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
     layout->addWidget(view);
-    // A click that closes the popup must not reach what lies under it.
+    // Qt replays no click that closes a popup on X11; mousePressEvent passes
+    // it on where it should go.
     setAttribute(Qt::WA_NoMouseReplay);
     setWindowTitle(QStringLiteral("Nomlet"));
     applyFlags();
@@ -164,6 +167,35 @@ void HubPopover::hideEvent(QHideEvent* event)
     if (!m_dismissing)
         m_closedAt.start();
     emit closed();
+}
+
+void HubPopover::mousePressEvent(QMouseEvent* event)
+{
+    // Outside the popup, the pointer grab brings the press here; Qt closes the
+    // popup for it. Another window of this program under it gets the click as
+    // well, so that the first click on a bubble's offer is not lost.
+    const QPoint global = event->globalPosition().toPoint();
+    QPointer<QWidget> under;
+    if (m_behaviour == Behaviour::transient && !rect().contains(event->position().toPoint())) {
+        QWidget* widget = QApplication::widgetAt(global);
+        QWidget* window = widget ? widget->window() : nullptr;
+        const QWindow* handle = window ? window->windowHandle() : nullptr;
+        if (window && window != this && handle && !(handle->flags() & Qt::WindowTransparentForInput)
+            && (!passesClickTo || passesClickTo(window)))
+            under = window;
+    }
+    QWidget::mousePressEvent(event);
+    if (!under || isVisible())
+        return;
+    QWindow* handle = under->windowHandle();
+    if (!handle)
+        return;
+    const QPointF local = handle->mapFromGlobal(QPointF(global));
+    QCoreApplication::postEvent(handle, new QMouseEvent(QEvent::MouseButtonPress, local, local, QPointF(global),
+                                                        event->button(), event->buttons(), event->modifiers()));
+    // A whole click: the real release may never reach it.
+    QCoreApplication::postEvent(handle, new QMouseEvent(QEvent::MouseButtonRelease, local, local, QPointF(global),
+                                                        event->button(), Qt::NoButton, event->modifiers()));
 }
 
 void HubPopover::paintEvent(QPaintEvent*)

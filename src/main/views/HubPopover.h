@@ -1,14 +1,16 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <functional>
 #include <QRect>
 #include <QWidget>
 
 class HubView;
 
 // The window that holds the hub: a frameless popup under the tray icon or
-// beside the monster. Transient, it closes on any click outside it;
-// semi-transient, it stays until it is closed or the monster is touched.
+// beside the monster. Transient, it closes on any click outside it, and a
+// click on another window of this program goes on to it; semi-transient, it
+// stays until it is closed or the monster is touched.
 class HubPopover : public QWidget {
     Q_OBJECT
 public:
@@ -29,10 +31,16 @@ public:
     // A click outside closed it a moment ago: the same click must not open
     // it again.
     bool justClosed() const;
+    static constexpr int kJustClosedMs = 350;
 
     // Where a popover of `size` goes by `anchor` within `screen`.
     static QRect place(const QSize& size, const QRect& anchor, const QRect& screen, bool belowAnchor,
                        const QRect& avoid = {});
+
+    // Whether the click that closed the transient popup goes on to the window
+    // of this program under it (a bubble's offer, a card's button); unset:
+    // every such window but an input-transparent one gets it.
+    std::function<bool(QWidget* window)> passesClickTo;
 
 signals:
     void opened();
@@ -40,6 +48,7 @@ signals:
 
 protected:
     void hideEvent(QHideEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 

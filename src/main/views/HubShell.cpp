@@ -14,7 +14,11 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QEvent>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
+#include <QTimer>
 
 HubShell::HubShell(ShellParts& parts, Hub& hub, QObject* parent)
     : QObject(parent)
@@ -95,6 +99,14 @@ HubView& HubShell::build()
     auto* view = new HubView(m_hub);
     m_popover = new HubPopover(view);
     m_parts.setPopover(m_popover);
+    // The monster's click has its own say: it only closes the hub.
+    m_popover->passesClickTo = [this](QWidget* window) {
+        return !m_parts.monster() || window != m_parts.monster()->window();
+    };
+    if (MonsterView* monster = m_parts.monster()) {
+        m_watchedMonster = monster->window();
+        m_watchedMonster->installEventFilter(this);
+    }
     // The tour and the file lines speak while the hub is open: beside it.
     m_parts.bubble().keepClearOf([popover = QPointer<HubPopover>(m_popover)] {
         return popover && popover->isVisible() ? popover->frameGeometry() : QRect();
@@ -129,13 +141,31 @@ HubPopover* HubShell::popover() const
     return m_popover;
 }
 
+bool HubShell::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_watchedMonster || !m_popover)
+        return false;
+    // The chat page stays open while the user works in other windows, but
+    // touching the monster closes it, as a click outside closes every other
+    // page (there Qt's popup does it).
+    if (event->type() == QEvent::MouseButtonPress && m_popover->isVisible()
+        && m_popover->behaviour() == HubPopover::Behaviour::semiTransient) {
+        m_closedByPress = true;
+        m_popover->dismiss();
+    } else if (event->type() == QEvent::MouseButtonRelease && m_closedByPress) {
+        // Once the monster has handled this release (its click).
+        QTimer::singleShot(0, this, [this] { m_closedByPress = false; });
+    }
+    return false;
+}
+
 bool HubShell::toggleCloses(const QString& tab)
 {
     const std::optional<HubTab> page = HubTabs::fromRawValue(tab);
     if (!m_popover || !page)
         return true;
     // The click that just closed the popup is the same one asking again.
-    if (m_popover->justClosed())
+    if (m_popover->justClosed() || m_closedByPress)
         return true;
     if (m_popover->isShown() && m_hub.tab() == *page) {
         m_popover->dismiss();
@@ -165,10 +195,20 @@ void HubShell::showPopover()
 {
     const QRect tray = trayPlace ? trayPlace() : QRect();
     MonsterView* monster = m_parts.monster();
+    // The hub keeps off the monster and the room above it, where its bubble
+    // and its question cards stand.
+    QRect monsterArea;
+    if (monster && monster->isVisible()) {
+        const QRect frame = monster->frameGeometry();
+        std::optional<QRect> visible;
+        if (QScreen* screen = QGuiApplication::screenAt(frame.center()))
+            visible = screen->availableGeometry();
+        monsterArea = frame.united(Bubble::room(frame, visible));
+    }
     if (tray.isValid() && !tray.isEmpty())
-        m_popover->showBy(tray, true, monster && monster->isVisible() ? monster->frameGeometry() : QRect());
+        m_popover->showBy(tray, true, monsterArea);
     else if (monster)
-        m_popover->showBy(monster->frameGeometry(), false);
+        m_popover->showBy(monster->frameGeometry(), false, monsterArea);
     else
         m_popover->showBy(QRect(QCursor::pos(), QSize(1, 1)), true);
 }

@@ -55,6 +55,9 @@ signals:
     void toggleRequested(const QString& tab);
     void showRequested(const QString& tab);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     // True when the toggle is done with (closed, or nothing to do).
     bool toggleCloses(const QString& tab);
@@ -68,4 +71,7 @@ private:
     ShellParts& m_parts;
     Hub& m_hub;
     QPointer<HubPopover> m_popover;
+    QPointer<QWidget> m_watchedMonster;
+    // A press on the monster closed the hub: the click it starts asks for nothing.
+    bool m_closedByPress = false;
 };

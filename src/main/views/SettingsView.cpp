@@ -176,7 +176,10 @@ QWidget* SettingsView::spread(QLabel* title, QWidget* control, int spacing)
 
 QWidget* SettingsView::row(const QString& title, QWidget* control)
 {
-    return spread(text(title, 13), control, 0);
+    // Beside a menu a longer language's title takes a second line.
+    QLabel* label = text(title, 13);
+    label->setWordWrap(true);
+    return spread(label, control, 0);
 }
 
 QWidget* SettingsView::toggle(const QString& title, const Setting<bool>& setting)

@@ -300,10 +300,15 @@ void ShellParts::dispatch(const QString& name, QAction* item) const
         (*action)(item);
 }
 
-void ShellParts::addToggle(const QString& action, const Setting<bool>& setting)
+void ShellParts::addToggle(const QString& action, const Setting<bool>& setting, std::function<void(bool)> before)
 {
     m_menuKeys.insert(setting.name());
-    addAction(action, [this, setting](QAction* item) { set(setting, item ? item->isChecked() : !get(setting)); });
+    addAction(action, [this, setting, before = std::move(before)](QAction* item) {
+        const bool on = item ? item->isChecked() : !get(setting);
+        if (before)
+            before(on);
+        set(setting, on);
+    });
 }
 
 void ShellParts::startObserving()

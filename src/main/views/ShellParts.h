@@ -102,8 +102,10 @@ public:
                             }});
     }
     // A menu item named `action` that switches `setting`; the menu shows
-    // the new state.
-    void addToggle(const QString& action, const Setting<bool>& setting);
+    // the new state. `before`, when given, runs with the new state just
+    // before it is stored: what the menu's switch does beyond the setting's
+    // own observers.
+    void addToggle(const QString& action, const Setting<bool>& setting, std::function<void(bool)> before = {});
     // Starts the observers: from now on every change reaches its owner.
     void startObserving();
 

@@ -5,6 +5,7 @@
 
 #include "platform/views/ShapedWindow.h"
 
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
@@ -275,6 +276,13 @@ QPoint Bubble::place(const QRect& anchor, QSize size, const std::optional<QRect>
     if (up >= visible->top())
         return {origin.x(), up};
     return origin;
+}
+
+QRect Bubble::room(const QRect& anchor, const std::optional<QRect>& visible)
+{
+    const QSize largest(kTextWidth + kMarginWidth,
+                        kMaxLines * QFontMetrics(font()).lineSpacing() + kMarginHeight);
+    return {place(anchor, largest, visible), largest};
 }
 
 QPoint Bubble::placeFor(QSize size) const

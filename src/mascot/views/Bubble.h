@@ -53,6 +53,11 @@ public:
     // `clear` (to its left, else its right, else above it) when it would cover it.
     static QPoint place(const QRect& anchor, QSize size, const std::optional<QRect>& visible,
                         const QRect& clear = {});
+    // The room the largest bubble takes above `anchor`, placed as `place`
+    // places it. A window opened beside the monster (the hub) keeps out of
+    // it, so that what the monster says, and its question cards, stand over
+    // the monster and not beside that window, pointing nowhere.
+    static QRect room(const QRect& anchor, const std::optional<QRect>& visible);
 
 private:
     class Box;

@@ -21,7 +21,9 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QScreen>
 
 #include <cmath>
 
@@ -371,6 +373,11 @@ void GuidedTour::openMenuAt(QPoint at)
     if (!menu)
         return;
     m_openedMenu = menu;
+    // The menu stays clear of the bubble that speaks of it.
+    QWidget* bubble = m_parts.bubble().window();
+    QScreen* screen = QGuiApplication::screenAt(at);
+    if (bubble && bubble->isVisible() && screen)
+        at = TourScript::menuPlace(at, menu->sizeHint(), bubble->frameGeometry(), screen->availableGeometry());
     menu->popup(at);
 }
 

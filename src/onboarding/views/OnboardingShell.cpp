@@ -16,6 +16,7 @@
 #include "platform/Defaults.h"
 #include "platform/MainThread.h"
 #include "platform/Paths.h"
+#include "platform/WindowList.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -160,7 +161,7 @@ void OnboardingShell::scheduleTerms()
 
 void OnboardingShell::askTermsIfNeeded()
 {
-    if (Terms::askIfNeeded(m_parts.settings(), m_parts.prompter(), m_parts.opener(), quit))
+    if (Terms::askIfNeeded(m_parts.settings(), m_parts.prompter(), m_parts.opener(), quit, m_parts.ai()))
         afterTerms();
 }
 
@@ -170,8 +171,8 @@ void OnboardingShell::openWelcome()
 {
     if (!m_welcome) {
         auto* view = new OnboardingView(
-            m_parts.settings(), [this](std::function<void(bool)> done) { checkDesktop(std::move(done)); },
-            [](std::function<void(bool)> done) { done(DesktopIcons::forSession(Paths::desktop())->available()); },
+            m_parts.settings(), m_parts.ai(), [this](std::function<void(bool)> done) { checkDesktop(std::move(done)); },
+            [this](std::function<void(bool)> done) { done(iconSpotsKept()); },
             guarded(this, [this] { openAISettings(); }),
             guarded(this, [this](bool autoScreenshots) {
                 m_parts.firstStep("kurulum_bitti");
@@ -220,6 +221,12 @@ void OnboardingShell::checkDesktop(std::function<void(bool)> done)
             closedir(dir);
         onMain([reply, listed] { reply(listed); });
     });
+}
+
+bool OnboardingShell::iconSpotsKept() const
+{
+    const std::shared_ptr<WindowList>& windows = m_parts.desktop().windows;
+    return windows && windows->desktopWindow() && DesktopIcons::forSession(Paths::desktop())->available();
 }
 
 void OnboardingShell::openAISettings()

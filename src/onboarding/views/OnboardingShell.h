@@ -54,6 +54,9 @@ private:
     void afterTerms();
     void greetByName();
     void checkDesktop(std::function<void(bool)> done);
+    // Whether icons come back to their spots: a desktop that draws icons
+    // (a desktop window) and keeps their spots where the belly reaches them.
+    bool iconSpotsKept() const;
     void openAISettings();
     void closeWelcome();
 

@@ -1,7 +1,6 @@
 #include "onboarding/views/OnboardingView.h"
 
 #include "ai/AIServer.h"
-#include "base/Features.h"
 #include "base/Lang.h"
 #include "main/LaunchDefaults.h"
 #include "platform/Defaults.h"
@@ -48,10 +47,11 @@ QLabel* note(const QString& words)
 
 } // namespace
 
-OnboardingView::OnboardingView(Defaults& settings, Probe checkDesktop, Probe checkIcons,
+OnboardingView::OnboardingView(Defaults& settings, bool ai, Probe checkDesktop, Probe checkIcons,
                                std::function<void()> openAISettings, std::function<void(bool)> finish, QWidget* parent)
     : QWidget(parent)
     , m_settings(settings)
+    , m_ai(ai)
     , m_checkDesktop(std::move(checkDesktop))
     , m_checkIcons(std::move(checkIcons))
     , m_openAISettings(std::move(openAISettings))
@@ -101,7 +101,7 @@ void OnboardingView::rebuild()
     rows->addWidget(step(1, L("Dil", "Language"), language, true));
     rows->addWidget(step(2, L("İzinler", "Permissions"), permissions()));
 
-    if (Features::ai) {
+    if (m_ai) {
         auto* ai = new QWidget;
         QVBoxLayout* aiRows = Draw::column(ai, 8);
         if (!AIServer::available()) {
@@ -158,9 +158,14 @@ QWidget* OnboardingView::greeting()
     QLabel* title = text(L("Hoş geldin!", "Welcome!"), 24, QFont::Bold, Belly::ink());
     title->setObjectName("title");
     lines->addWidget(title);
-    lines->addWidget(text(L("Üç küçük ayar, sonra zumbak 40 saniyede kendini tanıtacak.",
-                            "Three quick settings, then the monster shows you around in 40 seconds."),
-                          13, QFont::Normal, Belly::muted()));
+    // As many settings as numbered steps follow: the AI's is the third.
+    QLabel* settings = text(m_ai ? L("Üç küçük ayar, sonra zumbak 40 saniyede kendini tanıtacak.",
+                                     "Three quick settings, then the monster shows you around in 40 seconds.")
+                                 : L("İki küçük ayar, sonra zumbak 40 saniyede kendini tanıtacak.",
+                                     "Two quick settings, then the monster shows you around in 40 seconds."),
+                            13, QFont::Normal, Belly::muted());
+    settings->setObjectName("steps");
+    lines->addWidget(settings);
     row->addWidget(words, 1);
     return box;
 }
@@ -182,14 +187,24 @@ QWidget* OnboardingView::promise()
     QVBoxLayout* lines = Draw::column(words, 5);
     lines->addWidget(text(L("Sözüm: hiçbir dosyanı silmem.", "My promise: I never delete your files."), 14, QFont::Bold,
                           Belly::ink()));
-    lines->addWidget(note(L("Yediklerim karnımda, bilgisayarındaki gerçek bir klasörde durur. İstediğin an tam eski yerine "
-                            "tükürürüm; tek tıkla hepsini geri koyarım. Silmem istense bile silmem: her taşıma günlüğüme "
-                            "yazılır ve geri alınabilir, yapay zekânın komutları da dosyalarını yalnızca okuyabilen bir "
-                            "kum havuzunda çalışır.",
-                            "What I eat stays in my belly, a real folder on your computer. I spit it back to its exact "
-                            "spot whenever you want, or put everything back in one click. Even if asked, I don't "
-                            "delete: every move goes into my journal and can be undone, and the AI's commands run in a "
-                            "sandbox that can only read your files.")));
+    // The AI's sandbox is promised only where there is an AI.
+    QLabel* body = note(
+        m_ai ? L("Yediklerim karnımda, bilgisayarındaki gerçek bir klasörde durur. İstediğin an tam eski yerine "
+                 "tükürürüm; tek tıkla hepsini geri koyarım. Silmem istense bile silmem: her taşıma günlüğüme "
+                 "yazılır ve geri alınabilir, yapay zekânın komutları da dosyalarını yalnızca okuyabilen bir "
+                 "kum havuzunda çalışır.",
+                 "What I eat stays in my belly, a real folder on your computer. I spit it back to its exact "
+                 "spot whenever you want, or put everything back in one click. Even if asked, I don't "
+                 "delete: every move goes into my journal and can be undone, and the AI's commands run in a "
+                 "sandbox that can only read your files.")
+             : L("Yediklerim karnımda, bilgisayarındaki gerçek bir klasörde durur. İstediğin an tam eski yerine "
+                 "tükürürüm; tek tıkla hepsini geri koyarım. Silmem istense bile silmem: her taşıma günlüğüme "
+                 "yazılır ve geri alınabilir.",
+                 "What I eat stays in my belly, a real folder on your computer. I spit it back to its exact "
+                 "spot whenever you want, or put everything back in one click. Even if asked, I don't "
+                 "delete: every move goes into my journal and can be undone."));
+    body->setObjectName("promiseText");
+    lines->addWidget(body);
     row->addWidget(words, 1);
     return box;
 }

@@ -11,16 +11,17 @@ class QVBoxLayout;
 
 // The card of the first-run welcome window: a greeting, the promise that no
 // file is ever deleted, the interface language, checks of what the monster
-// can reach (the Desktop folder and the desktop's icon spots), the AI (in AI
-// builds), the screenshot choice and the start button. It decides nothing:
-// every effect goes through the four functions its host hands in.
+// can reach (the Desktop folder and the desktop's icon spots), the AI (with
+// the AI switch on), the screenshot choice and the start button. It decides
+// nothing: every effect goes through the four functions its host hands in.
 class OnboardingView : public QWidget {
     Q_OBJECT
 public:
     using Probe = std::function<void(std::function<void(bool)> done)>;
 
-    OnboardingView(Defaults& settings, Probe checkDesktop, Probe checkIcons, std::function<void()> openAISettings,
-                   std::function<void(bool autoScreenshots)> finish, QWidget* parent = nullptr);
+    OnboardingView(Defaults& settings, bool ai, Probe checkDesktop, Probe checkIcons,
+                   std::function<void()> openAISettings, std::function<void(bool autoScreenshots)> finish,
+                   QWidget* parent = nullptr);
 
     // Not probed yet, reachable, or not.
     std::optional<bool> desktopOK() const { return m_desktopOK; }
@@ -48,6 +49,7 @@ private:
     void start();
 
     Defaults& m_settings;
+    const bool m_ai;
     Probe m_checkDesktop;
     Probe m_checkIcons;
     std::function<void()> m_openAISettings;

@@ -102,7 +102,6 @@ QString AppList::placeholder() const
 
 void AppList::retranslate()
 {
-    m_measuring->setText(L("Ölçüyorum...", "Measuring..."));
     m_sorted->setText(L("hafızaya göre sıralı", "sorted by memory"));
     m_quitSelected->setText(L("Seçilenleri kapat", "Quit selected"));
     m_quitSelected->updateGeometry();
@@ -119,10 +118,11 @@ void AppList::setQuitAllowed(bool allowed, const QString& reason)
     refresh();
 }
 
-void AppList::setApps(const QList<AppLoad>& apps, int cores)
+void AppList::setApps(const QList<AppLoad>& apps, int cores, bool measured)
 {
     m_apps = apps;
     m_cores = cores;
+    m_measured = measured;
     m_selection.prune(m_apps);
     refresh();
 }
@@ -130,6 +130,8 @@ void AppList::setApps(const QList<AppLoad>& apps, int cores)
 void AppList::refresh()
 {
     m_pages->setCurrentIndex(m_apps.isEmpty() ? 0 : 1);
+    m_measuring->setText(m_measured ? L("Açık uygulama bulamadım.", "No open apps found.")
+                                    : L("Ölçüyorum...", "Measuring..."));
 
     // Rows are kept by app, so a refresh moves them instead of making new ones.
     QHash<AppSelection::Key, AppRow*> kept;

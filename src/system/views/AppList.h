@@ -25,7 +25,8 @@ class AppList : public QWidget {
 public:
     explicit AppList(QWidget* parent = nullptr);
 
-    void setApps(const QList<AppLoad>& apps, int cores);
+    // `measured`: a sample is in, so an empty list means no open app.
+    void setApps(const QList<AppLoad>& apps, int cores, bool measured = true);
     // Without a polite close request on this desktop, no app can be quit:
     // the buttons are off and say why.
     void setQuitAllowed(bool allowed, const QString& reason);
@@ -42,13 +43,14 @@ public:
     PillLabel* quitSelectedButton() const { return m_quitSelected; }
     QString summary() const;
     QString placeholder() const;
-    bool measuring() const { return m_apps.isEmpty(); }
+    bool measuring() const { return !m_measured; }
 
 private:
     void refresh();
     void quitSelected();
 
     QList<AppLoad> m_apps;
+    bool m_measured = false;
     int m_cores = 1;
     AppSelection m_selection;
     bool m_quitAllowed = true;

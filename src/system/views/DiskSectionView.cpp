@@ -1,5 +1,6 @@
 #include "system/views/DiskSectionView.h"
 
+#include "base/Lang.h"
 #include "belly/views/BellyWidgets.h"
 #include "system/DiskScanner.h"
 #include "system/SystemMonitor.h"
@@ -63,7 +64,9 @@ DiskSectionView::DiskSectionView(DiskScanner& scanner, SystemMonitor& monitor, Q
     trendRow->setSpacing(10);
     m_trend->setFixedHeight(26);
     trendRow->addWidget(m_trend, 1);
-    m_change->setFixedWidth(120);
+    // At least 120 wide; a longer language's text ("Spazio libero stabile")
+    // takes what it needs from the sparkline.
+    m_change->setMinimumWidth(120);
     m_change->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     trendRow->addWidget(m_change);
     column->addWidget(m_trendRow);
@@ -131,7 +134,8 @@ void DiskSectionView::refresh()
     const DiskFigures::Volume volume =
         DiskFigures::volume(m_monitor.diskTotal(), m_monitor.diskFree(), m_scanner.total(), m_scanner.free());
     m_ring->setValue(volume.usedFraction, !m_reduceMotion);
-    m_ring->setTexts(QStringLiteral("Disk"), DiskFigures::ringDetail(volume));
+    // "Disk" in Turkish and English alike; the other languages say their word.
+    m_ring->setTexts(L("Disk", "Disk"), DiskFigures::ringDetail(volume));
 
     m_spinner->setVisible(scanning);
     m_stop->setVisible(scanning);

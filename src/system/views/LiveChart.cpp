@@ -5,7 +5,10 @@
 #include "ui/Draw.h"
 
 #include <QLinearGradient>
+#include <QFontMetricsF>
 #include <QPainter>
+
+#include <algorithm>
 
 LiveChart::LiveChart(int capacity, QWidget* parent)
     : QWidget(parent)
@@ -44,9 +47,13 @@ void LiveChart::paintEvent(QPaintEvent*)
     }
     p.setFont(Draw::font(9));
     p.setPen(Belly::muted());
+    // Centred on its place, but never past the chart's edges: "1,5 мин назад"
+    // is wider than "1.5 min ago".
+    const QFontMetricsF metrics(p.font());
     const auto label = [&](const ChartGeometry::Label& l) {
-        const QRectF box(l.centre.x() - 40, l.centre.y() - 8, 80, 16);
-        p.drawText(box, Qt::AlignCenter, l.text);
+        const double w = metrics.horizontalAdvance(l.text) + 2;
+        const double left = std::clamp(l.centre.x() - w / 2, 0.0, std::max(0.0, size.width() - w));
+        p.drawText(QRectF(left, l.centre.y() - 8, w, 16), Qt::AlignCenter, l.text);
     };
     for (const auto& l : ChartGeometry::gridLabels(size))
         label(l);

@@ -24,6 +24,7 @@
 #include "ui/PanelCard.h"
 #include "ui/PanelHeader.h"
 #include "ui/Section2.h"
+#include "ui/WrapCheckBox.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -60,7 +61,7 @@ MachineView::MachineView(Given given, QWidget* parent)
     , m_chart(new LiveChart(SystemMonitor::kHistory))
     , m_apps(new AppList)
     , m_diskSection(new DiskSectionView(m_disk, *m_monitor))
-    , m_watch(new QCheckBox)
+    , m_watch(new WrapCheckBox)
 {
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
@@ -181,7 +182,7 @@ void MachineView::hideEvent(QHideEvent* event)
 
 void MachineView::retranslate()
 {
-    m_header->eyebrowLabel()->setText(L("MAC'İN NEFESİ", "YOUR MAC'S BREATH"));
+    m_header->eyebrowLabel()->setText(L("BİLGİSAYARIN NEFESİ", "YOUR COMPUTER'S BREATH"));
     m_header->titleLabel()->setText(L("Canlı durum", "Live status"));
     m_chartSection->titleLabel()->setText(L("SON 1,5 DAKİKA", "LAST 1.5 MINUTES"));
     m_diskSectionBox->titleLabel()->setText(L("DİSK · YER AÇ", "DISK · FREE UP SPACE"));
@@ -221,6 +222,6 @@ void MachineView::refresh()
     m_chart->setSeries({{m.memoryHistory(), Belly::tongue(), true}, {m.cpuHistory(), Accent::second(), false}});
 
     m_appsSection->titleLabel()->setText(MachineFigures::appsTitle(int(m.apps().size())));
-    m_apps->setApps(m.apps(), m_cores);
+    m_apps->setApps(m.apps(), m_cores, m.sampled());
     m_diskSection->refresh();
 }

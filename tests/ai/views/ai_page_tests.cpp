@@ -25,15 +25,19 @@
 #include "support/FakePrompter.h"
 #include "support/FakeProvider.h"
 #include "support/WidgetTestMain.h"
+#include "support/PanelHost.h"
 #include "ui/Belly.h"
 #include "ui/MenuBox.h"
 #include "ui/PillLabel.h"
 #include "ui/SystemColor.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -526,6 +530,56 @@ TEST(AITabDot, FollowsTheConnectionInUseThenTheChatsReadiness)
         }
         EXPECT_EQ(AIShell::statusColor(active, k.ready), k.colour) << (k.status ? k.status : "none") << k.ready;
     }
+}
+
+
+// After a switch to a longer language, a row's second line keeps to two
+// whole lines, the second ending in "…", as the hub's card holds it; the
+// page is saved to build/artifacts/ai-page-es.png.
+TEST_F(AIPage, ALongDetailKeepsToTwoWholeLinesAfterASwitchToSpanish)
+{
+    const AIConnection first = listed("Gemini", "uyumlu", fake.base() + "/v1");
+    const AIConnection second = listed("Ollama en casa", "uyumlu", fake.base() + "/v1");
+    links->activate(first);
+    PanelHost host;
+    auto* layout = new QVBoxLayout(&host);
+    layout->setContentsMargins(20, 20, 20, 20);
+    auto* page = new AISettingsView(*links, chat);
+    layout->addWidget(page);
+    host.setFixedSize(456, 600); // the chat card's width, the hub page's height
+    host.show();
+    // Shown, the page probes its untested rows first.
+    ASSERT_TRUE(until([&] { return links->testing().isEmpty() && links->find(second.id)->checked; }));
+
+    Defaults::standard().set(Lang::key, "es");
+    const auto probeWith = [&](const AIConnection& c, const FakeProvider::Reply& reply) {
+        fake.queue(reply);
+        std::optional<AIConnection> tested;
+        links->test(c, [&](const AIConnection& t) { tested = t; });
+        ASSERT_TRUE(until([&] { return tested.has_value(); }));
+    };
+    probeWith(first, FakeProvider::json(
+                         {{"message", "The model `gemini-2.5-flash-preview-05-20` does not exist or you do not have access"}},
+                         404));
+    probeWith(second, FakeProvider::json({{"message", "slow down"}}, 429));
+    QEvent change(QEvent::LanguageChange);
+    QApplication::sendEvent(page, &change);
+    ASSERT_TRUE(until([&] { return page->rows().size() == 2 && page->rows().at(0)->isVisible(); }));
+    widgettest::spin(100);
+
+    for (ConnectionRow* row : page->rows()) {
+        QLabel* detail = row->detailLabel();
+        const int lines = detail->height() / detail->fontMetrics().lineSpacing();
+        EXPECT_EQ(lines, 2) << detail->text().toStdString();
+        // What it draws fits its height: no line is cut through.
+        EXPECT_LE(detail->heightForWidth(detail->width()), detail->height()) << detail->text().toStdString();
+        // The whole text stays the label's; only the drawing is cut short.
+        EXPECT_GT(QLabel().fontMetrics().horizontalAdvance(detail->text()), 2 * detail->width());
+        EXPECT_GE(row->height(), detail->geometry().bottom());
+    }
+    const QString output = QStringLiteral(NOMLET_BINARY_DIR "/artifacts/ai-page-es.png");
+    QDir().mkpath(QFileInfo(output).absolutePath());
+    ASSERT_TRUE(host.grab().save(output, "PNG"));
 }
 
 NOMLET_OFFSCREEN_WIDGET_TEST_MAIN

@@ -41,6 +41,8 @@
 #include <QApplication>
 #include <QProcess>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 
 using namespace widgettest;
@@ -383,3 +385,53 @@ TEST_F(ChatPage, WithoutAITheChatIsAbsent)
 } // namespace
 
 NOMLET_WIDGET_TEST_MAIN
+
+// The what's-new card takes much of the page: a run's progress with its Stop
+// and then the answer with "New chat" are scrolled into view under it, and
+// a wheel turned over the answer where its own box has no more to scroll
+// moves the page, back up to the card.
+TEST_F(ChatPage, UnderTheNewsTheAnswerAndItsButtonsComeIntoView)
+{
+    options.ai = true;
+    // Long, and asking back, so that it stays in the chat and scrolls in its own box.
+    const QString answer = QString("Here is what I found in a long line of text. ").repeated(25) + "Shall I go on?";
+    FakeProvider::Reply held = FakeProvider::message({FakeProvider::text(answer)}, "end_turn");
+    held.hold = true;
+    fake.queue(held);
+    launch();
+    Defaults::standard().set("yenilikler-1.0", false);
+    HubView* view = open("chat");
+    auto* page = qobject_cast<CommandView*>(view->currentPage());
+    ASSERT_NE(page, nullptr);
+    auto* news = page->findChild<WhatsNewCard*>();
+    ASSERT_TRUE(news && news->isVisible());
+    auto* scroll = qobject_cast<QScrollArea*>(page->parentWidget()->parentWidget());
+    ASSERT_NE(scroll, nullptr);
+    const auto inView = [&](QWidget* w) {
+        const QRect seen(scroll->viewport()->mapToGlobal(QPoint(0, 0)), scroll->viewport()->size());
+        return w->isVisible() && seen.contains(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
+    };
+
+    page->field()->insertPlainText("What is new?");
+    page->sendButton()->click();
+    ASSERT_TRUE(fake.waitForRequests(1));
+    EXPECT_TRUE(until([&] { return inView(page->stopButton()); })) << "Stop below the fold";
+    fake.release();
+    ASSERT_TRUE(until([&] { return page->answerLabel()->isVisible(); }, 30000));
+    const auto answerInView = [&] { return inView(page->answerArea()) && inView(page->newChatButton()); };
+    EXPECT_TRUE(until(answerInView)) << "the answer or New chat below the fold";
+    spin(500);
+    EXPECT_TRUE(answerInView()) << "the answer's box grew below the fold";
+    EXPECT_TRUE(news->isVisible());
+
+    // The real wheel over the answer, at the top of its own box, scrolls the page up.
+    const int scrolled = scroll->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+    const QPoint over = page->answerLabel()->mapToGlobal(page->answerLabel()->rect().center());
+    QProcess::execute("xdotool", {"mousemove", QString::number(over.x()), QString::number(over.y())});
+    for (int i = 0; i < 6; ++i)
+        QProcess::execute("xdotool", {"click", "4"});
+    EXPECT_TRUE(until([&] { return scroll->verticalScrollBar()->value() == 0; }, 5000))
+        << scroll->verticalScrollBar()->value() << " of " << scrolled;
+    EXPECT_TRUE(inView(news));
+}

@@ -44,8 +44,10 @@ TEST(CommandLine, HelpAndVersionAnswerWithoutADisplay)
 {
     const Answer help = nomlet({"--help"});
     EXPECT_EQ(help.status, 0) << help.err.toStdString();
-    EXPECT_TRUE(help.out.startsWith("Usage: nomlet [--help] [--version]\n")) << help.out.toStdString();
-    EXPECT_TRUE(help.out.contains("--version  show the version")) << help.out.toStdString();
+    EXPECT_TRUE(help.out.startsWith("Usage: nomlet [--help] [--version] [--guvenlik-testi]\n")) << help.out.toStdString();
+    EXPECT_TRUE(help.out.contains("--version         show the version")) << help.out.toStdString();
+    // Every option the help names is one the program takes, the safety check included.
+    EXPECT_TRUE(help.out.contains("\n  --guvenlik-testi  run the safety check")) << help.out.toStdString();
     EXPECT_EQ(help.err, QString());
 
     EXPECT_TRUE(nomlet({"-h"}, "tr").out.startsWith(QString::fromUtf8("Kullanım: nomlet")));

@@ -166,13 +166,13 @@ TEST_F(Desk, ScreenshotsBecomeOnePdfDownloadsAreSweptAndTheRescueBringsAllBack)
     clock = [later] { return later; };
     delegate->run("sweepDownloadsNow");
     ASSERT_TRUE(until([&] { return prompter->alerts.size() == 2; }));
-    EXPECT_TRUE(alertTexts()[1].startsWith("1 old files in Downloads (")) << alertTexts()[1].toStdString();
-    EXPECT_TRUE(alertTexts()[1].endsWith("). Want me to eat them? I'll give them back anytime."));
-    EXPECT_EQ(prompter->alerts[1].buttons, QStringList({"Eat them", "Not now"}));
+    EXPECT_TRUE(alertTexts()[1].startsWith("1 old file in Downloads (")) << alertTexts()[1].toStdString();
+    EXPECT_TRUE(alertTexts()[1].endsWith("). Want me to eat it? I'll give it back anytime."));
+    EXPECT_EQ(prompter->alerts[1].buttons, QStringList({"Eat it", "Not now"}));
     EXPECT_EQ(Defaults::standard().number("sonIndirilenTemizligi"), BellyTime::fromDate(later));
     delegate->store().settle();
     EXPECT_FALSE(QFile::exists(package));
-    ASSERT_TRUE(until([&] { return delegate->bubble().text().startsWith("Ate 1 files, freed "); }));
+    ASSERT_TRUE(until([&] { return delegate->bubble().text().startsWith("Ate 1 file, freed "); }));
 
     // Everything back without the program.
     const QString script = delegate->store().rescueScriptPath();
@@ -355,7 +355,7 @@ TEST_F(Desk, SweepsCountForTheReminderWhateverTheAnswer)
     delegate->store().settle();
     EXPECT_FALSE(QFile::exists(home.downloads() + "/eski.iso"));
     ASSERT_TRUE(until([&] { return delegate->bubble().text().startsWith("Ate "); }));
-    EXPECT_EQ(delegate->bubble().text(), "Ate 1 files, freed " + freed + ". 😋");
+    EXPECT_EQ(delegate->bubble().text(), "Ate 1 file, freed " + freed + ". 😋");
     EXPECT_EQ(delegate->store().files().size(), 1);
 }
 

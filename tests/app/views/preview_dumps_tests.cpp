@@ -29,8 +29,6 @@ protected:
         options.ai = false;
         // No photo service: the photo check ends empty-handed without a request.
         AIServer::setUrl({});
-        // The page engine's own sandbox needs user namespaces a container may lack.
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
         Defaults::standard().set("ses", false);
         QDir().mkpath(project + "/Sources");
     }

@@ -5,6 +5,7 @@
 #include "support/WidgetTestMain.h"
 
 #include "belly/Store.h"
+#include "convert/views/AskBubble.h"
 #include "convert/views/CardView.h"
 #include "convert/views/ConvertRing.h"
 #include "convert/views/ConvertShell.h"
@@ -157,6 +158,65 @@ TEST_F(RingDrag, ADropOnThePdfBubbleConvertsAndTheCardPutsItBesideTheOriginal)
     ASSERT_TRUE(until([&] { return QFile::exists(placed) && delegate.store().files().isEmpty(); }));
     EXPECT_EQ(QProcess::execute("pdfinfo", {placed}), 0);
     EXPECT_EQ(QProcess::execute("qpdf", {"--check", placed}), 0);
+    from.waitForFinished(5000);
+    delegate.store().settle();
+}
+
+// A check-in that falls due while the user drags files waits for the drag:
+// it never comes up under the ring, whose bubbles would cover its buttons,
+// and it comes once the drag is over. NOMLET_SHOTS names a folder for the
+// pictures of both moments.
+TEST_F(RingDrag, ACheckInThatFallsDueDuringADragWaitsForIt)
+{
+    Defaults::standard().set("dil", "en");
+    Defaults::standard().set("kurulumTamam", true);
+    Defaults::standard().set("sartlarKabul", "2026-10");
+    // Lunchtime: the lunch question is due.
+    clock = [] { return QDateTime(QDate(2026, 3, 4), QTime(13, 0)); };
+    const QString source = photo(home.pictures() + "/lunch.jpg");
+
+    AppDelegate& delegate = launch();
+    MonsterView* monster = delegate.monster();
+    ASSERT_TRUE(until([&] { return monster->isVisible(); }));
+    spin(500);
+
+    QProcess from;
+    from.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    from.start(QStringLiteral(NOMLET_HELPER_DIR "/drag_source"), {"40", "40", source});
+    ASSERT_TRUE(from.waitForStarted());
+    ASSERT_TRUE(until([&] { return from.canReadLine() || from.state() != QProcess::Running; }, 20000));
+    ASSERT_EQ(from.readLine().trimmed(), "ready");
+
+    const QPoint grip(100, 100);
+    const QPoint centre = monster->frameGeometry().center();
+    xdotool({"mousemove", "100", "100"});
+    spin(200);
+    xdotool({"mousedown", "1"});
+    const std::shared_ptr<void> release(nullptr, [](void*) { xdotool({"mouseup", "1"}); });
+    glide(grip, grip + QPoint(30, 30), 3);
+
+    // Due while the drag is on its way: asked, and waiting.
+    AskBubble& card = delegate.converter().askBubble();
+    delegate.run("careTick");
+    EXPECT_FALSE(card.isShown());
+
+    glide(grip + QPoint(30, 30), centre, 12);
+    ConvertRing& ring = delegate.converter().ring();
+    ASSERT_TRUE(wiggleUntil(centre, [&] { return ring.isShown(); })) << "no ring over the monster";
+    spin(600);
+    EXPECT_FALSE(card.isShown());
+    const QString shots = qEnvironmentVariable("NOMLET_SHOTS");
+    if (!shots.isEmpty())
+        QGuiApplication::primaryScreen()->grabWindow(0).save(shots + "/drag-ring.png");
+
+    // Carried off and let go: the drag is over, the ring goes, the question comes.
+    glide(centre, grip, 10);
+    xdotool({"mouseup", "1"});
+    ASSERT_TRUE(until([&] { return !ring.isShown() && card.isShown(); }, 20000));
+    EXPECT_TRUE(card.panel()->isVisible());
+    spin(900);
+    if (!shots.isEmpty())
+        QGuiApplication::primaryScreen()->grabWindow(0).save(shots + "/drag-card.png");
     from.waitForFinished(5000);
     delegate.store().settle();
 }

@@ -1,9 +1,18 @@
 // Renders the settings page whole, drawn by a real X server, in Turkish and
 // in English into build/artifacts/settings-page-tr.png and -en.png, with the
-// scheduled clean-up's row open on a weekly day and a name typed in.
+// scheduled clean-up's row open on a weekly day and a name typed in. Then
+// every page of the hub and the welcome window, in every language, at their
+// fixed sizes: every button shows its whole text, inside its window
+// (build/artifacts/buttons/<language>-<page>.png).
 
 #include "base/Lang.h"
+#include "main/Hub.h"
+#include "main/views/HubPopover.h"
+#include "main/views/HubShell.h"
+#include "main/views/HubView.h"
 #include "main/views/SettingsView.h"
+#include "onboarding/views/OnboardingShell.h"
+#include "onboarding/views/OnboardingView.h"
 #include "main/views/ShellParts.h"
 #include "platform/Defaults.h"
 #include "support/PanelHost.h"
@@ -19,7 +28,12 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+using widgettest::until;
 
 namespace {
 
@@ -79,6 +93,97 @@ TEST_P(SettingsScreenshot, RendersThePageWhole)
 
 // German and Russian have the longest words.
 INSTANTIATE_TEST_SUITE_P(Languages, SettingsScreenshot, ::testing::Values("tr", "en", "de", "ru"));
+
+// Every button of `window` shows its whole text and lies inside the window.
+void expectButtonsFit(QWidget* window, const QString& where)
+{
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+        if (!b->isVisibleTo(window) || b->text().isEmpty())
+            continue;
+        const QString what = where + ": " + b->text();
+        // A button whose text wraps needs its height, one of a line its width.
+        if (b->hasHeightForWidth())
+            EXPECT_GE(b->height(), b->heightForWidth(b->width())) << what.toStdString();
+        else
+            EXPECT_GE(b->width(), b->sizeHint().width()) << what.toStdString();
+        const QRect inWindow(b->mapTo(window, QPoint(0, 0)), b->size());
+        EXPECT_LE(inWindow.right(), window->width() - 1) << what.toStdString();
+        EXPECT_GE(inWindow.left(), 0) << what.toStdString();
+    }
+}
+
+// Every single-line label shows its whole text.
+void expectLabelsFit(QWidget* window, const QString& where)
+{
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(window) || label->wordWrap() || label->text().isEmpty() || !label->pixmap().isNull())
+            continue;
+        EXPECT_GE(label->width(), label->sizeHint().width()) << (where + ": " + label->text()).toStdString();
+    }
+}
+
+void save(QWidget* window, const QString& name)
+{
+    const QString output = QStringLiteral(NOMLET_BINARY_DIR "/artifacts/buttons/%1.png").arg(name);
+    QDir().mkpath(QFileInfo(output).absolutePath());
+    EXPECT_TRUE(window->grab().toImage().save(output, "PNG")) << output.toStdString();
+}
+
+class EveryButton : public LaunchedApp, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(EveryButton, FitsOnEveryPageAndInTheWelcome)
+{
+    const QString language = QString::fromLatin1(GetParam());
+    Defaults& d = Defaults::standard();
+    d.set(Lang::key, language);
+    d.set("kurulumTamam", true);
+    d.set("sartlarKabul", "2026-10");
+    options.ai = true; // every page there is
+    launch();
+
+    for (HubTab tab : HubTabs::all()) {
+        delegate->hubShell().showHub(HubTabs::rawValue(tab));
+        HubPopover* hub = delegate->popover();
+        ASSERT_TRUE(until([&] { return hub->isShown() && hub->view()->currentPage(); }));
+        widgettest::spin(150);
+        expectButtonsFit(hub, language + " " + HubTabs::rawValue(tab));
+        expectLabelsFit(hub, language + " " + HubTabs::rawValue(tab));
+        save(hub, language + "-" + HubTabs::rawValue(tab));
+        // A page longer than the hub: its end too.
+        for (QScrollArea* area : hub->view()->findChildren<QScrollArea*>())
+            if (area->isVisible() && area->widget() == hub->view()->currentPage()
+                && area->verticalScrollBar()->maximum() > 0) {
+                area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+                widgettest::spin(100);
+                save(hub, language + "-" + HubTabs::rawValue(tab) + "-end");
+                area->verticalScrollBar()->setValue(0);
+                break;
+            }
+    }
+    delegate->popover()->dismiss();
+
+    // The welcome, with both reach buttons refused: their longest texts.
+    OnboardingShell& onboarding = delegate->onboarding();
+    onboarding.openWelcome();
+    ASSERT_NE(onboarding.welcomeView(), nullptr);
+    QDir(home.desktop()).removeRecursively();
+    for (const char* name : {"desktop", "icons"}) {
+        onboarding.welcomeView()->findChild<QPushButton*>(name)->click();
+        ASSERT_TRUE(until([&] {
+            auto* button = onboarding.welcomeView()->findChild<QPushButton*>(name);
+            return button && button->text().startsWith(QString::fromUtf8("⚠"));
+        }));
+    }
+    widgettest::spin(150);
+    QWidget* window = onboarding.welcomeWindow();
+    expectButtonsFit(window, language + " welcome");
+    expectLabelsFit(window, language + " welcome");
+    save(window, language + "-welcome");
+    QDir().mkpath(home.desktop());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, EveryButton,
+                         ::testing::Values("tr", "en", "es", "de", "fr", "pt", "it", "nl", "ru", "zh", "ja", "ko"));
 
 } // namespace
 

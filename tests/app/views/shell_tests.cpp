@@ -432,7 +432,7 @@ TEST_F(Shell, TidyingSortsByTheRulesAndEatsTheRest)
     EXPECT_FALSE(QFile::exists(txt));
     ASSERT_EQ(delegate->store().files().size(), 1);
     EXPECT_EQ(delegate->store().files()[0].path, txt);
-    EXPECT_EQ(delegate->bubble().text(), "Put 1 files in their rule folders, ate the rest.");
+    EXPECT_EQ(delegate->bubble().text(), "Put 1 file in its rule folder, ate the rest.");
 }
 
 // A rule whose folder is the Desktop keeps its files there: no renaming to

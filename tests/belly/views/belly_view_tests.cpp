@@ -169,7 +169,8 @@ TEST_F(BellyViewTest, ClickTogglesTheItemAndTheBarFollows)
     ActionBar* bar = view->actionBar();
     ASSERT_TRUE(bar->isVisible());
     EXPECT_TRUE(bar->hintShown());
-    EXPECT_EQ(bar->hintText()->text(), "Click a file to spit it, open it or add it to chat.");
+    // Without a chat the hint offers what the row holds: Copy.
+    EXPECT_EQ(bar->hintText()->text(), "Click a file to spit it, open it or copy it.");
 
     clickItem("a.png");
     EXPECT_EQ(view->picked(), ids({"a.png"}));
@@ -368,6 +369,7 @@ TEST_F(BellyViewTest, ChatVariantsOfTheRowAndTheMenu)
     eat({"Desktop/a.png", "Desktop/b.pdf", "Desktop/c.txt"});
     QList<QList<EatenFile>> sent;
     makeView({}, [&](const QList<EatenFile>& files) { sent << files; });
+    EXPECT_EQ(view->actionBar()->hintText()->text(), "Click a file to spit it, open it or add it to chat.");
     clickItem("b.pdf");
     clickItem("a.png");
     ActionBar* bar = view->actionBar();

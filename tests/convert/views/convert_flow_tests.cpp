@@ -8,7 +8,9 @@
 #include "base/UsageStats.h"
 #include "belly/BellyShelf.h"
 #include "belly/Store.h"
+#include "convert/views/AskBubble.h"
 #include "convert/views/CardView.h"
+#include "convert/views/ConvertRing.h"
 #include "convert/views/ConvertShell.h"
 #include "convert/views/PlaceBubble.h"
 #include "main/Sounds.h"
@@ -236,6 +238,41 @@ TEST_F(Flow, HidingTheCardsClosesThePlaceCardWithoutAnAnswer)
     EXPECT_EQ(store->files().first().name(), "film.pdf");
     EXPECT_FALSE(QFile::exists(home.desktop() + "/film.pdf"));
     EXPECT_FALSE(QFile::exists(work + "/film.pdf"));
+}
+
+// A question that comes while a drag is on (the button held over the
+// desktop, then the ring up over the monster) waits, counted as a card, so
+// that it never lies under the ring; it comes up once the drag is over. One
+// still waiting when the cards go is never asked.
+TEST_F(Flow, AQuestionAskedDuringADragWaitsUntilTheDragIsOver)
+{
+    fakes.pointer->set({20, 20}, true);
+    QList<std::optional<int>> answers;
+    parts->ask("Had any water?", {"I did", "In a bit"}, [&](std::optional<int> choice) { answers << choice; });
+    EXPECT_FALSE(shell->askBubble().isShown());
+    EXPECT_TRUE(parts->busy().is("card"));
+    shell->dragEntered({QUrl::fromLocalFile(picture("drag.png"))});
+    ASSERT_TRUE(shell->ring().isShown());
+    fakes.pointer->set(monster->geometry().center(), true);
+    timers->advance(ConvertShell::kDragWatchMs * 4);
+    EXPECT_FALSE(shell->askBubble().isShown());
+
+    // Dropped: the ring goes, the button is up, and the question comes.
+    fakes.pointer->set(monster->geometry().center(), false);
+    shell->droppedOnMonster();
+    timers->advance(ConvertShell::kDragWatchMs);
+    ASSERT_TRUE(shell->askBubble().isShown());
+    EXPECT_TRUE(answers.isEmpty());
+
+    parts->hideCards(false);
+    fakes.pointer->set({20, 20}, true);
+    parts->ask("Lunch?", {"Yes"}, [&](std::optional<int> choice) { answers << choice; });
+    parts->hideCards(false);
+    EXPECT_FALSE(parts->busy().is("card"));
+    fakes.pointer->set({20, 20}, false);
+    timers->advance(ConvertShell::kDragWatchMs * 2);
+    EXPECT_FALSE(shell->askBubble().isShown());
+    EXPECT_TRUE(answers.isEmpty());
 }
 
 TEST_F(Flow, TheTextBubbleCopiesTheTextAndCountsItsWords)

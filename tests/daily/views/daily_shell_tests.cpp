@@ -298,8 +298,9 @@ TEST_F(Daily, NoCareQuestionWhileTheUserIsBusyAwayOrElsewhere)
     daily->careTick();
     EXPECT_EQ(cards.size(), 1);
 
-    // Switching the questions off, from the menu or anywhere else, closes
-    // the card at once and says so (the switch in the table above did too).
+    // Switching the questions off closes the card and says so (the switch in
+    // the table above did too): from the menu at once, from anywhere else (the
+    // settings page) with the card's animation.
     hidden.clear();
     said();
     QAction item;
@@ -307,15 +308,17 @@ TEST_F(Daily, NoCareQuestionWhileTheUserIsBusyAwayOrElsewhere)
     item.setChecked(false); // Qt flipped it already
     parts->dispatch("toggleCare", &item);
     EXPECT_EQ(settings().boolean(DailyKeys::careKey), false);
-    EXPECT_EQ(hidden, QList<bool>{false});
+    ASSERT_FALSE(hidden.isEmpty());
+    EXPECT_EQ(hidden.first(), false);
     EXPECT_EQ(said(), "Okay, I'll stop asking.");
     EXPECT_FALSE(menuItem("toggleCare")->isChecked());
     item.setChecked(true);
     parts->dispatch("toggleCare", &item);
     EXPECT_EQ(said(), "I'll check in on you now and then. 💜");
     EXPECT_TRUE(menuItem("toggleCare")->isChecked());
+    hidden.clear();
     settings().set(DailyKeys::careKey, false);
-    EXPECT_EQ(hidden, (QList<bool>{false, false}));
+    EXPECT_EQ(hidden, QList<bool>{true});
     EXPECT_EQ(said(), "Okay, I'll stop asking.");
 }
 
@@ -444,7 +447,7 @@ TEST_F(Daily, TheRulesTickTidiesOnScheduleAndMovesByTheDailyRules)
     daily->rulesTick();
     EXPECT_TRUE(settings().isStored(DailyKeys::rulesLastKey));
     ASSERT_TRUE(until([&] { return bubble.shown(); }));
-    EXPECT_EQ(bubble.text(), "Put 1 files where your rules say. ✨");
+    EXPECT_EQ(bubble.text(), "Put 1 file where your rules say. ✨");
     EXPECT_FALSE(QFile::exists(shot));
     EXPECT_TRUE(QFile::exists(AutoRules::screenshotFolder() + "/Screenshot 2024-03-05.png"));
     EXPECT_TRUE(QFile::exists(secret));

@@ -1,4 +1,5 @@
 #include "main/views/HubPopover.h"
+#include "mascot/views/Bubble.h"
 
 #include "support/WidgetTestMain.h"
 
@@ -45,6 +46,23 @@ TEST(HubPopoverPlace, StepsAsideForTheMonster)
     const QRect narrow(0, 0, 700, 800);
     EXPECT_EQ(HubPopover::place(size, QRect(650, 0, 24, 24), narrow, true, QRect(300, 600, 204, 204)),
               QRect(220, 30, 480, 640));
+}
+
+// Without a tray the hub opens by the monster and keeps off the room above
+// it, where the monster's bubble and question cards stand: at 1366 × 768 and
+// at 1920 × 1080 both stay whole on the screen and apart.
+TEST(HubPopoverPlace, KeepsOffTheRoomAboveTheMonster)
+{
+    const QSize size(481, 645);
+    for (const QRect screen : {QRect(0, 0, 1366, 768), QRect(0, 0, 1920, 1080)}) {
+        const QRect monster(screen.right() - 220, screen.bottom() - 215, 204, 204);
+        const QRect room = Bubble::room(monster, screen);
+        const QRect hub = HubPopover::place(size, monster, screen, false, monster.united(room));
+        EXPECT_TRUE(screen.contains(hub)) << screen.width();
+        EXPECT_FALSE(hub.intersects(room)) << screen.width();
+        EXPECT_FALSE(hub.intersects(monster)) << screen.width();
+        EXPECT_TRUE(screen.contains(room)) << screen.width();
+    }
 }
 
 NOMLET_OFFSCREEN_WIDGET_TEST_MAIN

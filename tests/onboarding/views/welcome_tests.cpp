@@ -123,9 +123,16 @@ TEST_F(Welcome, ReachButtonsShowTheirThreeStates)
     EXPECT_TRUE(child<QPushButton>("desktop")->text().contains("Desktop ✓"));
     EXPECT_FALSE(child<QPushButton>("desktop")->isEnabled());
 
-    // The icon spots: this private home's desktop keeps none we can reach.
+    // The icon spots: a bare window manager draws no desktop, so none are
+    // kept, and the window says what that means.
+    fakes.windows->desktopShown = false;
     child<QPushButton>("icons")->click();
     ASSERT_TRUE(until([&] { return shell->welcomeView()->iconsOK().has_value(); }));
+    EXPECT_EQ(shell->welcomeView()->iconsOK(), false);
+    ASSERT_TRUE(until([&] {
+        return child<QLabel>("iconsHelp") && child<QPushButton>("icons")
+               && child<QPushButton>("icons")->text().contains("File manager (icon spots): not allowed");
+    }));
 }
 
 TEST_F(Welcome, WithoutTheAISwitchThereAreTwoStepsAndLanguageRedrawsAtOnce)
@@ -137,6 +144,10 @@ TEST_F(Welcome, WithoutTheAISwitchThereAreTwoStepsAndLanguageRedrawsAtOnce)
         if (label->text() == "1" || label->text() == "2" || label->text() == "3")
             badges << label->text();
     EXPECT_EQ(badges, QStringList({"1", "2"}));
+    // It promises two settings, and nothing of an AI this build lacks.
+    EXPECT_TRUE(child<QLabel>("steps")->text().startsWith("Two quick settings"));
+    EXPECT_FALSE(child<QLabel>("promiseText")->text().contains("AI"));
+    EXPECT_TRUE(child<QLabel>("promiseText")->text().endsWith("every move goes into my journal and can be undone."));
 
     auto* language = child<QComboBox>("dil");
     ASSERT_NE(language, nullptr);

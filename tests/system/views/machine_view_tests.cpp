@@ -77,7 +77,7 @@ protected:
             watchCalls << on;
             storedAtCall << Defaults::standard().boolean(SystemWatch::enabledKey).value_or(true);
         };
-        given.monitor = std::make_unique<SystemMonitor>(ProcFs(proc, fixture::data("sys-laptop")), fixtureApps,
+        given.monitor = std::make_unique<SystemMonitor>(ProcFs(proc, fixture::data("sys-laptop")), apps,
                                                         home.root());
         given.disk = &scanner;
         given.physicalMemory = 16ULL << 30;
@@ -88,6 +88,7 @@ protected:
 
     TestHome home;
     QString proc;
+    SystemWatch::Apps apps = fixtureApps;
     DiskScanner scanner{[this] { return DiskScan::layoutFor(home.root() + "/none"); }};
     QList<QPair<int, QString>> quits;
     QList<QList<int>> many;
@@ -104,7 +105,7 @@ TEST_F(Page, HealthFiguresOfTheFixtureMachine)
     EXPECT_TRUE(view->apps()->measuring());
     EXPECT_EQ(view->apps()->placeholder(), "Measuring...");
     EXPECT_EQ(view->appsSection()->titleLabel()->text(), "OPEN APPS · 0");
-    EXPECT_EQ(view->header()->eyebrowLabel()->text(), "YOUR MAC'S BREATH");
+    EXPECT_EQ(view->header()->eyebrowLabel()->text(), "YOUR COMPUTER'S BREATH");
     EXPECT_EQ(view->header()->titleLabel()->text(), "Live status");
 
     view->monitor().tickAndWait();
@@ -245,6 +246,23 @@ TEST_F(Page, SamplesOnlyWhileShown)
     view->show();
     EXPECT_TRUE(view->monitor().isStarted());
     ASSERT_TRUE(until([&] { return view->monitor().memoryHistory().size() == kept + 1; }));
+    // The change in free space tells of this visit only: it counts from the
+    // visit's first sample.
+    EXPECT_DOUBLE_EQ(double(view->monitor().diskFreeAtOpen()) / 1e9, view->monitor().diskFreeHistory().last());
+}
+
+// A desktop where no app is found: once the first sample is in, the list
+// says so instead of measuring on.
+TEST_F(Page, NoOpenAppIsSaidOnceSampled)
+{
+    apps = [] { return QList<RunningApp>{}; };
+    auto view = page();
+    EXPECT_TRUE(view->apps()->measuring());
+    EXPECT_EQ(view->apps()->placeholder(), "Measuring...");
+    view->monitor().tickAndWait();
+    EXPECT_FALSE(view->apps()->measuring());
+    EXPECT_EQ(view->apps()->placeholder(), "No open apps found.");
+    EXPECT_EQ(view->appsSection()->titleLabel()->text(), "OPEN APPS · 0");
 }
 
 NOMLET_OFFSCREEN_WIDGET_TEST_MAIN
