@@ -417,7 +417,7 @@ TEST_F(ChatPage, UnderTheNewsTheAnswerAndItsButtonsComeIntoView)
     ASSERT_TRUE(fake.waitForRequests(1));
     EXPECT_TRUE(until([&] { return inView(page->stopButton()); })) << "Stop below the fold";
     fake.release();
-    ASSERT_TRUE(until([&] { return page->answerLabel()->isVisible(); }, 30000));
+    ASSERT_TRUE(until([&] { return page->answerLabel()->isVisible(); }));
     const auto answerInView = [&] { return inView(page->answerArea()) && inView(page->newChatButton()); };
     EXPECT_TRUE(until(answerInView)) << "the answer or New chat below the fold";
     spin(500);
@@ -431,7 +431,7 @@ TEST_F(ChatPage, UnderTheNewsTheAnswerAndItsButtonsComeIntoView)
     QProcess::execute("xdotool", {"mousemove", QString::number(over.x()), QString::number(over.y())});
     for (int i = 0; i < 6; ++i)
         QProcess::execute("xdotool", {"click", "4"});
-    EXPECT_TRUE(until([&] { return scroll->verticalScrollBar()->value() == 0; }, 5000))
+    EXPECT_TRUE(until([&] { return scroll->verticalScrollBar()->value() == 0; }))
         << scroll->verticalScrollBar()->value() << " of " << scrolled;
     EXPECT_TRUE(inView(news));
 }

@@ -83,7 +83,7 @@ protected:
     {
         other.start(QStringLiteral(NOMLET_HELPER_DIR "/drag_source"), {"40", "260", home.desktop()});
         ASSERT_TRUE(other.waitForStarted());
-        ASSERT_TRUE(until([&] { return other.canReadLine(); }, 20000));
+        ASSERT_TRUE(until([&] { return other.canReadLine(); }));
         spin(300);
     }
     HubPopover* hub() { return delegate->popover(); }
@@ -160,7 +160,7 @@ TEST_F(HubClicks, TheFirstClickOnTheDownloadsOfferWhileTheHubIsOpenHandsTheFileO
     const qsizetype asked = fake.exchanges.size();
     clickAt(delegate->bubble().window()->frameGeometry().center());
     EXPECT_TRUE(closed());
-    ASSERT_TRUE(until([&] { return fake.exchanges.size() > asked; }, 20000)) << "no hand-over went out";
+    ASSERT_TRUE(until([&] { return fake.exchanges.size() > asked; })) << "no hand-over went out";
     EXPECT_TRUE(userText(fake.exchanges.at(asked)).contains("quarterly.pdf")) << userText(fake.exchanges.at(asked)).toStdString();
     EXPECT_TRUE(staysClosed());
 }
@@ -204,7 +204,7 @@ TEST_F(HubClicks, AfterASessionClicksOutsideStillCloseTheHub)
     ASSERT_NE(page, nullptr);
     page->field()->insertPlainText("What can you do?");
     page->sendButton()->click();
-    ASSERT_TRUE(until([&] { return page->answerLabel()->isVisible(); }, 30000));
+    ASSERT_TRUE(until([&] { return page->answerLabel()->isVisible(); }));
     clicksOutsideClose("a question");
 
     // A file dropped on the monster.
@@ -223,7 +223,7 @@ TEST_F(HubClicks, AfterASessionClicksOutsideStillCloseTheHub)
     ASSERT_TRUE(until([&] {
         delegate->store().settle(0);
         return delegate->store().files().size() == 1;
-    }, 20000));
+    }));
     clicksOutsideClose("a drop");
 
     // The desktop tidied.
@@ -236,7 +236,7 @@ TEST_F(HubClicks, AfterASessionClicksOutsideStillCloseTheHub)
     ASSERT_TRUE(until([&] {
         delegate->store().settle(0);
         return delegate->store().files().size() == 4;
-    }, 20000));
+    }));
     clicksOutsideClose("a tidy");
 
     // A presentation, written and opened in the stand-in.
@@ -251,7 +251,7 @@ TEST_F(HubClicks, AfterASessionClicksOutsideStillCloseTheHub)
     page->sendButton()->click();
     ASSERT_TRUE(until([&] { return page->answerLabel()->text() == "Your deck is open."; }, 90000));
     EXPECT_TRUE(QFile::exists(home.desktop() + "/Plans.pptx"));
-    ASSERT_TRUE(until([&] { return QFile::exists(home.root() + "/impress.pid"); }, 20000));
+    ASSERT_TRUE(until([&] { return QFile::exists(home.root() + "/impress.pid"); }));
     spin(1500);
     clicksOutsideClose("a presentation");
 

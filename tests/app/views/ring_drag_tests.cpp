@@ -184,7 +184,7 @@ TEST_F(RingDrag, ACheckInThatFallsDueDuringADragWaitsForIt)
     from.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     from.start(QStringLiteral(NOMLET_HELPER_DIR "/drag_source"), {"40", "40", source});
     ASSERT_TRUE(from.waitForStarted());
-    ASSERT_TRUE(until([&] { return from.canReadLine() || from.state() != QProcess::Running; }, 20000));
+    ASSERT_TRUE(until([&] { return from.canReadLine() || from.state() != QProcess::Running; }));
     ASSERT_EQ(from.readLine().trimmed(), "ready");
 
     const QPoint grip(100, 100);
@@ -212,7 +212,7 @@ TEST_F(RingDrag, ACheckInThatFallsDueDuringADragWaitsForIt)
     // Carried off and let go: the drag is over, the ring goes, the question comes.
     glide(centre, grip, 10);
     xdotool({"mouseup", "1"});
-    ASSERT_TRUE(until([&] { return !ring.isShown() && card.isShown(); }, 20000));
+    ASSERT_TRUE(until([&] { return !ring.isShown() && card.isShown(); }));
     EXPECT_TRUE(card.panel()->isVisible());
     spin(900);
     if (!shots.isEmpty())
