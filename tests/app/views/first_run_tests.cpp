@@ -233,7 +233,9 @@ TEST_F(FirstRun, EscapeEndsTheTourAtAnyStepAndPutsEverythingBack)
         EXPECT_TRUE(escapeFreeForOthers());
         // The spit runs on the belly's queue and the Trash follows 1.5 s after
         // it: under load both can end after the play above.
-        for (int i = 0; i < 20 && QFile::exists(sample()); ++i) {
+        // While the sample is still in the belly it is not at its place either,
+        // so wait for both: out of the belly and gone from the desk.
+        for (int i = 0; i < 120 && (QFile::exists(sample()) || !delegate->store().files().isEmpty()); ++i) {
             delegate->store().settle();
             play(500);
         }
