@@ -59,7 +59,7 @@ protected:
         pastFirstRun();
         launch();
     }
-    // Where each way in leads, for every way that names an action nobody handles.
+    // One way in (`how`) to `action`: noted when no module handles the action.
     void need(const QString& how, const QString& action)
     {
         ++walked;
