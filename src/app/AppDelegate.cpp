@@ -45,6 +45,7 @@
 #include "system/views/SystemShell.h"
 #include "tools/views/ToolsShell.h"
 #include "voice/views/VoiceShell.h"
+#include "main/ShellActionIds.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -198,12 +199,13 @@ FeedbackShell& AppDelegate::feedback() { return module<FeedbackShell>(); }
 void AppDelegate::declare()
 {
     ShellParts& s = *m_shell;
-    s.addAction("quit", [this](QAction*) {
+    s.addAction(ShellActionIds::quit, [this](QAction*) {
         if (applicationShouldTerminate() == Quitting::Reply::TerminateNow)
             QCoreApplication::quit();
     });
-    s.addMenuRow(StatusMenu::Section::foot, 20, [](StatusMenu::Builder& menu) { menu.item(L("Çık", "Quit"), "quit"); });
-    s.addAction("becomeVisible", [this](QAction*) { m_shell->becomeVisible(false); });
+    s.addMenuRow(StatusMenu::Section::foot, 20,
+                 [](StatusMenu::Builder& menu) { menu.item(L("Çık", "Quit"), ShellActionIds::quit); });
+    s.addAction(ShellActionIds::becomeVisible, [this](QAction*) { m_shell->becomeVisible(false); });
 }
 
 void AppDelegate::launch()
@@ -295,7 +297,7 @@ void AppDelegate::installMonsterCallbacks()
         converter().droppedOnMonster();
         belly().feed(urls, false);
     });
-    m_monster->onClick = guarded(this, [this] { run("toggleBelly"); });
+    m_monster->onClick = guarded(this, [this] { run(ShellActionIds::toggleBelly); });
     m_monster->onTickle = guarded(this, [this] {
         if (tutorialActive())
             return;
@@ -306,8 +308,8 @@ void AppDelegate::installMonsterCallbacks()
                            "Ahaha, okay okay, I give up!"}),
              1.0, 3.0);
     });
-    m_monster->onHoldStart = guarded(this, [this] { run("startPushToTalk"); });
-    m_monster->onHoldEnd = guarded(this, [this] { run("endPushToTalk"); });
+    m_monster->onHoldStart = guarded(this, [this] { run(ShellActionIds::startPushToTalk); });
+    m_monster->onHoldEnd = guarded(this, [this] { run(ShellActionIds::endPushToTalk); });
 }
 
 bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
@@ -375,10 +377,15 @@ void AppDelegate::buildMenu()
     const bool settingsPage = popover() && popover()->view()->offers(HubTab::settings);
     for (QAction* action : menu->findChildren<QAction*>()) {
         const QString name = action->objectName();
-        if (!name.isEmpty() && !action->menu() && action->isEnabled() && !handles(name))
+        if (!name.isEmpty() && !action->menu() && action->isEnabled() && !handles(name)) {
+            // A row bound to a name no module registered: a slip, said loudly.
+            if (StatusMenu::bound(action))
+                qCritical("AppDelegate: the menu item \"%s\" names an action no module registered",
+                          qPrintable(name));
             action->setEnabled(false);
-        if ((name == QLatin1String("toggleBelly") && !popover() && !listened)
-            || (name == QLatin1String("openSettings") && !settingsPage && !listened))
+        }
+        if ((name == QLatin1String(ShellActionIds::toggleBelly) && !popover() && !listened)
+            || (name == QLatin1String(ShellActionIds::openSettings) && !settingsPage && !listened))
             action->setEnabled(false);
     }
     if (m_tray)

@@ -4,6 +4,10 @@
 #include "base/Graphemes.h"
 #include "platform/MainThread.h"
 #include "voice/VoiceCommands.h"
+#include "automation/DeskActionIds.h"
+#include "belly/BellyActionIds.h"
+#include "daily/DailyActionIds.h"
+#include "main/ShellActionIds.h"
 
 #include <QFileInfo>
 
@@ -74,13 +78,13 @@ namespace {
 const char* namedAction(Kind kind)
 {
     switch (kind) {
-    case Kind::spitLast: return "spitLast";
-    case Kind::present: return "togglePresent";
-    case Kind::sweepDownloads: return "offerDownloadsSweep";
-    case Kind::saveLayout: return "saveLayoutNow";
-    case Kind::restoreLayout: return "restoreLayoutNow";
-    case Kind::focus: return "toggleFocus";
-    case Kind::weeklyCard: return "openWeeklyCard";
+    case Kind::spitLast: return ShellActionIds::spitLast;
+    case Kind::present: return DeskActionIds::togglePresent;
+    case Kind::sweepDownloads: return DeskActionIds::offerDownloadsSweep;
+    case Kind::saveLayout: return BellyActionIds::saveLayoutNow;
+    case Kind::restoreLayout: return BellyActionIds::restoreLayoutNow;
+    case Kind::focus: return DailyActionIds::toggleFocus;
+    case Kind::weeklyCard: return DailyActionIds::openWeeklyCard;
     default: return nullptr;
     }
 }
@@ -96,14 +100,14 @@ void VoiceDispatch::act(const VoiceCommand& command, const QString& phrase)
     switch (command.kind()) {
     case Kind::tidy:
         reply(L("Masaüstünü topluyorum!", "Tidying your desktop!"), 2);
-        run("eatDesktop");
+        run(BellyActionIds::eatDesktop);
         return;
     case Kind::spitAll:
         reply(L("Hepsini geri veriyorum.", "Giving everything back."), 2);
-        run("spitAll");
+        run(BellyActionIds::spitAll);
         return;
     case Kind::openBelly:
-        run(m_hands.invisible && m_hands.invisible() ? "becomeVisible" : "toggleBelly");
+        run(m_hands.invisible && m_hands.invisible() ? ShellActionIds::becomeVisible : ShellActionIds::toggleBelly);
         return;
     case Kind::help:
         reply(helpText(), 12);

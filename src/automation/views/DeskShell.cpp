@@ -22,6 +22,7 @@
 #include "platform/Prompter.h"
 #include "privacy/Privacy.h"
 #include "ui/MenuTitle.h"
+#include "automation/DeskActionIds.h"
 
 #include <QAction>
 #include <QLabel>
@@ -69,14 +70,14 @@ void DeskShell::declare()
                                          &DeskKeys::sweep})
         m_parts.declare(*setting);
 
-    m_parts.addToggle("togglePresentAuto", DeskKeys::presentAuto);
-    m_parts.addToggle("toggleSweepReminder", DeskKeys::sweep);
-    m_parts.addToggle("toggleVideoHide", DeskKeys::videoHide);
-    m_parts.addAction("sweepDownloadsNow", [this](QAction*) { offerDownloadsSweep(false); });
-    m_parts.addAction("offerDownloadsSweep", [this](QAction*) { offerDownloadsSweep(false); });
+    m_parts.addToggle(DeskActionIds::togglePresentAuto, DeskKeys::presentAuto);
+    m_parts.addToggle(DeskActionIds::toggleSweepReminder, DeskKeys::sweep);
+    m_parts.addToggle(DeskActionIds::toggleVideoHide, DeskKeys::videoHide);
+    m_parts.addAction(DeskActionIds::sweepDownloadsNow, [this](QAction*) { offerDownloadsSweep(false); });
+    m_parts.addAction(DeskActionIds::offerDownloadsSweep, [this](QAction*) { offerDownloadsSweep(false); });
     // The weekly reminder asks only about plenty and otherwise stays silent.
-    m_parts.addAction("remindDownloadsSweep", [this](QAction*) { offerDownloadsSweep(true); });
-    m_parts.addAction("pickRuleFolder", [this](QAction* item) {
+    m_parts.addAction(DeskActionIds::remindDownloadsSweep, [this](QAction*) { offerDownloadsSweep(true); });
+    m_parts.addAction(DeskActionIds::pickRuleFolder, [this](QAction* item) {
         const FolderRules::PickResult result = FolderRules::pick(m_parts.settings(), item ? item->data().toInt() : 0,
                                                                      m_parts.prompter());
         if (result.changed)
@@ -84,17 +85,18 @@ void DeskShell::declare()
         if (!result.line.isEmpty())
             m_parts.quip({result.line}, 1.0, 4.0);
     });
-    m_parts.addAction("clearRules", [this](QAction*) {
+    m_parts.addAction(DeskActionIds::clearRules, [this](QAction*) {
         FolderRules::clearAll(m_parts.settings());
         m_parts.buildMenu();
     });
 
     m_parts.addMenuRow(S::tools, 110, [this](StatusMenu::Builder& menu) {
-        menu.toggle(L("Ekran paylaşınca otomatik gizle", "Auto-hide when I share my screen"), "togglePresentAuto",
+        menu.toggle(L("Ekran paylaşınca otomatik gizle", "Auto-hide when I share my screen"),
+                    DeskActionIds::togglePresentAuto,
                     m_parts.get(DeskKeys::presentAuto));
     });
     m_parts.addMenuRow(S::tools, 200, [](StatusMenu::Builder& menu) {
-        menu.item(L("İndirilenler'i temizle…", "Clean up Downloads…"), "sweepDownloadsNow");
+        menu.item(L("İndirilenler'i temizle…", "Clean up Downloads…"), DeskActionIds::sweepDownloadsNow);
     });
     m_parts.addMenuRow(S::tools, 310, [this](StatusMenu::Builder& menu) {
         const Defaults& settings = m_parts.settings();
@@ -104,20 +106,21 @@ void DeskShell::declare()
             ->setEnabled(false);
         const QList<FolderRules::Kind>& kinds = FolderRules::kinds();
         for (int i = 0; i < kinds.size(); ++i)
-            rules.toggle(MenuTitle::literal(FolderRules::menuTitle(settings, kinds[i])), "pickRuleFolder",
+            rules.toggle(MenuTitle::literal(FolderRules::menuTitle(settings, kinds[i])), DeskActionIds::pickRuleFolder,
                          FolderRules::folder(settings, kinds[i].key).has_value())
                 ->setData(i);
         if (FolderRules::any(settings)) {
             rules.separator();
-            rules.item(L("Bütün kuralları kaldır", "Remove all rules"), "clearRules");
+            rules.item(L("Bütün kuralları kaldır", "Remove all rules"), DeskActionIds::clearRules);
         }
     });
     m_parts.addMenuRow(S::tools, 420, [this](StatusMenu::Builder& menu) {
-        menu.toggle(L("Haftalık İndirilenler hatırlatması", "Weekly Downloads reminder"), "toggleSweepReminder",
+        menu.toggle(L("Haftalık İndirilenler hatırlatması", "Weekly Downloads reminder"),
+                    DeskActionIds::toggleSweepReminder,
                     m_parts.get(DeskKeys::sweep));
     });
     m_parts.addMenuRow(S::tools, 500, [this](StatusMenu::Builder& menu) {
-        menu.toggle(L("Video izlerken saklan", "Hide while I watch videos"), "toggleVideoHide",
+        menu.toggle(L("Video izlerken saklan", "Hide while I watch videos"), DeskActionIds::toggleVideoHide,
                     m_parts.get(DeskKeys::videoHide));
     });
 
@@ -203,7 +206,7 @@ void DeskShell::resetPresentAuto()
 void DeskShell::nudgeIfMessy()
 {
     // Not over the terms question of a first start.
-    if (m_parts.busy().is(QStringLiteral("terms")))
+    if (m_parts.busy().is(Busy::terms))
         return;
     const std::optional<QStringList> items = m_messy.check(m_belly.store().desktopDir(), m_parts.now());
     if (!items)

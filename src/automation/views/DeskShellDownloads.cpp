@@ -37,7 +37,7 @@ void DeskShell::startDownloadsWatch()
 void DeskShell::announceDownload(const QString& path)
 {
     // A name passed over now stays known: it is never announced later.
-    if (m_parts.busy().is(QStringLiteral("demo")) || (ai.busy && ai.busy()))
+    if (m_parts.busy().is(Busy::demo) || (ai.busy && ai.busy()))
         return;
     if (MonsterView* monster = m_parts.monster()) {
         monster->wake();

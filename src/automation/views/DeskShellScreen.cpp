@@ -12,6 +12,7 @@
 #include "platform/Defaults.h"
 #include "platform/Wallpaper.h"
 #include "platform/views/Overlay.h"
+#include "automation/DeskActionIds.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -37,13 +38,13 @@ void DeskShell::installScreenParts()
 void DeskShell::declareScreenParts()
 {
     using S = StatusMenu::Section;
-    m_parts.busy().add(QStringLiteral("present"), [this] { return m_present->on(); });
-    m_parts.busy().add(QStringLiteral("video"), [this] { return m_parts.invisible(); });
-    m_parts.addAction("togglePresent", [this](QAction*) { togglePresent(); });
+    m_parts.busy().add(Busy::present, [this] { return m_present->on(); });
+    m_parts.busy().add(Busy::video, [this] { return m_parts.invisible(); });
+    m_parts.addAction(DeskActionIds::togglePresent, [this](QAction*) { togglePresent(); });
     m_parts.addMenuRow(S::tools, 100, [this](StatusMenu::Builder& menu) {
         menu.item(m_present->on() ? L("Masaüstünü geri getir", "Show desktop again")
                                   : L("Sunum modu: masaüstünü gizle", "Presentation mode: hide desktop"),
-                  "togglePresent");
+                  DeskActionIds::togglePresent);
     });
 }
 
@@ -125,7 +126,7 @@ void DeskShell::videoChanged(bool playing)
     }
     // Asked once, at the switch: the watch does not report again until the
     // video has been seen to stop and start.
-    if (m_parts.invisible() || m_parts.busy().any({"listening", "chat", "tour", "demo"}))
+    if (m_parts.invisible() || m_parts.busy().any({Busy::listening, Busy::chat, Busy::tour, Busy::demo}))
         return;
     goInvisible();
 }

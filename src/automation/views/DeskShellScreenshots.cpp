@@ -73,7 +73,7 @@ void DeskShell::screenshotsDenied(const QString& folder)
 
 void DeskShell::offerScreenshotPDF(const QStringList& shots)
 {
-    if (m_parts.askShown() || m_parts.busy().is(QStringLiteral("focus")) || !m_converter)
+    if (m_parts.askShown() || m_parts.busy().is(Busy::focus) || !m_converter)
         return;
     const QStringList files = ScreenshotFollowUps::pdfSources(m_belly.store().files(), shots);
     if (files.size() < 2)

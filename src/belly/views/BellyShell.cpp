@@ -17,6 +17,8 @@
 #include "platform/LocalPaths.h"
 #include "platform/Prompter.h"
 #include "privacy/Privacy.h"
+#include "belly/BellyActionIds.h"
+#include "main/ShellActionIds.h"
 
 #include <QDateTime>
 #include <QLabel>
@@ -42,28 +44,28 @@ void BellyShell::declare()
     m_parts.services().publish<BellyShell>(*this);
     m_parts.services().publish<Store>(*m_store);
     m_parts.declare(BellyActions::hand);
-    m_parts.addAction("eatDesktop", [this](QAction*) { eatDesktop(); });
-    m_parts.addAction("spitLast", [this](QAction*) { spitLast(); });
-    m_parts.addAction("spitAll", [this](QAction*) { spitAll(); });
-    m_parts.addAction("restoreEverything", [this](QAction*) { restoreEverything(); });
-    m_parts.addAction("saveLayoutNow", [this](QAction*) { saveLayoutNow(); });
-    m_parts.addAction("restoreLayoutNow", [this](QAction*) { restoreLayoutNow(); });
-    m_parts.addAction("safety", [this](QAction*) { showSafety(); });
-    m_parts.addAction("showSafety", [this](QAction*) { showSafety(); });
+    m_parts.addAction(BellyActionIds::eatDesktop, [this](QAction*) { eatDesktop(); });
+    m_parts.addAction(ShellActionIds::spitLast, [this](QAction*) { spitLast(); });
+    m_parts.addAction(BellyActionIds::spitAll, [this](QAction*) { spitAll(); });
+    m_parts.addAction(BellyActionIds::restoreEverything, [this](QAction*) { restoreEverything(); });
+    m_parts.addAction(BellyActionIds::saveLayoutNow, [this](QAction*) { saveLayoutNow(); });
+    m_parts.addAction(BellyActionIds::restoreLayoutNow, [this](QAction*) { restoreLayoutNow(); });
+    m_parts.addAction(BellyActionIds::safety, [this](QAction*) { showSafety(); });
+    m_parts.addAction(BellyActionIds::showSafety, [this](QAction*) { showSafety(); });
 
     m_parts.addMenuRow(S::main, 20, [](StatusMenu::Builder& menu) {
-        menu.item(L("Masaüstünü topla", "Tidy desktop"), "eatDesktop");
-        menu.item(L("Son lokmayı tükür", "Spit last bite"), "spitLast");
+        menu.item(L("Masaüstünü topla", "Tidy desktop"), BellyActionIds::eatDesktop);
+        menu.item(L("Son lokmayı tükür", "Spit last bite"), ShellActionIds::spitLast);
     });
     m_parts.addMenuRow(S::main, 50, [](StatusMenu::Builder& menu) {
-        menu.item(L("Her şeyi eski yerine koy…", "Put everything back…"), "restoreEverything");
+        menu.item(L("Her şeyi eski yerine koy…", "Put everything back…"), BellyActionIds::restoreEverything);
     });
     m_parts.addMenuRow(S::tools, 210, [this](StatusMenu::Builder& menu) {
-        menu.item(L("Masaüstü düzenini kaydet", "Save desktop layout"), "saveLayoutNow");
+        menu.item(L("Masaüstü düzenini kaydet", "Save desktop layout"), BellyActionIds::saveLayoutNow);
         if (m_store->savedLayoutDate())
-            menu.item(L("Kaydedilen düzene dön", "Restore saved layout"), "restoreLayoutNow");
+            menu.item(L("Kaydedilen düzene dön", "Restore saved layout"), BellyActionIds::restoreLayoutNow);
         else
-            menu.dimmed(L("Kaydedilen düzene dön", "Restore saved layout"), "restoreLayoutNow");
+            menu.dimmed(L("Kaydedilen düzene dön", "Restore saved layout"), BellyActionIds::restoreLayoutNow);
     });
 
     m_parts.addSettingsRow(SettingsSection::desktop, 30, [](SettingsView& page) {
@@ -78,7 +80,7 @@ void BellyShell::declare()
                          11);
     });
     m_parts.addSettingsButton(SettingsSection::privacy, 60, [] { return L("Dosya güvenliği", "File safety"); },
-                              "safety");
+                              BellyActionIds::safety);
     m_parts.addHubPage([this](HubView& hub) { addPage(hub); });
 }
 

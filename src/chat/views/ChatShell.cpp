@@ -48,6 +48,7 @@
 #include "tools/OutsideContent.h"
 #include "tools/PhotoSource.h"
 #include "tools/views/ToolsShell.h"
+#include "chat/ChatActionIds.h"
 
 #include <QDir>
 #include <QEvent>
@@ -110,7 +111,7 @@ ChatShell::ChatShell(ShellParts& parts, Brain& brain, Brain& helper, QObject* pa
         .blockReason = [this](const QString& file) { return m_peers.privacy->blockReason(file, true); },
         .data = &reportPicture,
         .now = [&parts] { return parts.now(); },
-        .demo = [&parts] { return parts.busy().is(QStringLiteral("demo")); },
+        .demo = [&parts] { return parts.busy().is(Busy::demo); },
         .closePanels = [&parts] { parts.later(QStringLiteral("reportOpened"), 0, [&parts] { parts.dismissHub(); }); },
     });
     m_ask = std::make_unique<Ask>(
@@ -128,7 +129,7 @@ ChatShell::ChatShell(ShellParts& parts, Brain& brain, Brain& helper, QObject* pa
                         tools->outsideOf(m_brain).add(what);
                 },
             .openReport = [this](const QString& title, const QString& body) { return m_reports->open(title, body); },
-            .scripted = [&parts] { return parts.busy().any({"tour", "demo"}); },
+            .scripted = [&parts] { return parts.busy().any({Busy::tour, Busy::demo}); },
         },
         Ask::Effects{
             .wake =
@@ -153,11 +154,11 @@ void ChatShell::declare()
     m_parts.services().publish<AILog>(*m_log);
     m_parts.services().publish<Ask>(*m_ask);
     m_parts.services().publish<ReportPages>(*m_reports);
-    m_parts.busy().add(QStringLiteral("chat"), [this] { return m_chat->busy(); });
-    m_parts.addAction("memory", [this](QAction*) { openMemory(); });
-    m_parts.addAction("openMemory", [this](QAction*) { openMemory(); });
+    m_parts.busy().add(Busy::chat, [this] { return m_chat->busy(); });
+    m_parts.addAction(ChatActionIds::memory, [this](QAction*) { openMemory(); });
+    m_parts.addAction(ChatActionIds::openMemory, [this](QAction*) { openMemory(); });
     // Offered by no menu item, key or voice command: reached by name only.
-    m_parts.addAction("financeBrief", [this](QAction*) { m_chat->brief(); });
+    m_parts.addAction(ChatActionIds::financeBrief, [this](QAction*) { m_chat->brief(); });
     if (m_parts.ai()) {
         declareSettings();
         m_parts.declare(WhatsNewCard::seenKey);
@@ -193,7 +194,7 @@ void ChatShell::declareSettings()
                              "Full access: run commands and manage apps"),
                            power);
     });
-    m_parts.addSettingsButton(SettingsSection::ai, 900, [] { return L("Hafıza", "Memory"); }, "memory");
+    m_parts.addSettingsButton(SettingsSection::ai, 900, [] { return L("Hafıza", "Memory"); }, ChatActionIds::memory);
 }
 
 // "When a screenshot arrives": nothing, or one of the saved modes by name.

@@ -4,6 +4,7 @@
 #include "clipboard/ClipboardHistory.h"
 #include "main/views/ShellParts.h"
 #include "ui/MenuTitle.h"
+#include "clipboard/ClipboardActionIds.h"
 
 #include <QAction>
 #include <QMenu>
@@ -20,8 +21,8 @@ ClipboardShell::~ClipboardShell() = default;
 void ClipboardShell::declare()
 {
     m_parts.declare(ClipboardHistory::enabled);
-    m_parts.addAction("copyFromHistory", [this](QAction* item) { copyFromHistory(item); });
-    m_parts.addToggle("toggleClipboard", ClipboardHistory::enabled);
+    m_parts.addAction(ClipboardActionIds::copyFromHistory, [this](QAction* item) { copyFromHistory(item); });
+    m_parts.addToggle(ClipboardActionIds::toggleClipboard, ClipboardHistory::enabled);
     m_parts.addMenuRow(StatusMenu::Section::tools, 300, [this](StatusMenu::Builder& menu) {
         StatusMenu::Builder clip = menu.submenu(L("Pano geçmişi", "Clipboard history"), "clipboardHistory");
         const bool on = m_parts.get(ClipboardHistory::enabled);
@@ -32,14 +33,15 @@ void ClipboardShell::declare()
         } else {
             const QStringList items = m_history->items();
             for (int i = 0; i < items.size(); ++i) {
-                QAction* a = clip.item(MenuTitle::literal(ClipboardHistory::preview(items[i])), "copyFromHistory");
+                QAction* a = clip.item(MenuTitle::literal(ClipboardHistory::preview(items[i])),
+                                       ClipboardActionIds::copyFromHistory);
                 a->setData(i);
                 a->setToolTip(items[i].left(400));
             }
         }
         clip.separator();
         clip.toggle(L("Pano geçmişini tut (yalnızca bellekte)", "Keep clipboard history (memory only)"),
-                    "toggleClipboard", on);
+                    ClipboardActionIds::toggleClipboard, on);
     });
     m_parts.observe(ClipboardHistory::enabled, std::function<void(bool)>([this](bool on) {
         if (on)

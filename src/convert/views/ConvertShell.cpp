@@ -101,8 +101,8 @@ void ConvertShell::declare()
             m_ask->hide(animated);
             m_place->hide(animated);
         });
-    m_parts.busy().add(QStringLiteral("card"), [this] { return m_ask->isShown() || m_waiting.has_value(); });
-    m_parts.busy().add(QStringLiteral("convert"),
+    m_parts.busy().add(Busy::card, [this] { return m_ask->isShown() || m_waiting.has_value(); });
+    m_parts.busy().add(Busy::convert,
                        [this] { return m_ring->isShown() || m_place->isShown() || m_working > 0; });
 }
 
@@ -145,7 +145,7 @@ void ConvertShell::showQuestion(const QString& question, const QStringList& choi
 
 void ConvertShell::dragEntered(const QList<QUrl>& urls)
 {
-    if (m_parts.busy().is(QStringLiteral("tour")) || m_ring->isShown())
+    if (m_parts.busy().is(Busy::tour) || m_ring->isShown())
         return;
     const RingModel model = RingModel::forFiles(localPaths(urls));
     if (!model.offersRing())

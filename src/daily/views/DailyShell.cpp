@@ -31,6 +31,9 @@
 #include "platform/MainThread.h"
 #include "privacy/Privacy.h"
 #include "system/views/SystemShell.h"
+#include "automation/DeskActionIds.h"
+#include "daily/DailyActionIds.h"
+#include "main/ShellActionIds.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -88,30 +91,32 @@ void DailyShell::declare()
     m_parts.declare(DailyKeys::care);
     // From the menu an open question closes at once; switched off anywhere
     // else (the settings page), it goes with its animation.
-    m_parts.addToggle("toggleCare", DailyKeys::care, [this](bool on) {
+    m_parts.addToggle(DailyActionIds::toggleCare, DailyKeys::care, [this](bool on) {
         if (!on)
             m_parts.hideCards(false);
     });
-    m_parts.addAction("toggleFocus", [this](QAction*) { toggleFocus(); });
-    m_parts.addAction("endFocus", [this](QAction*) { endFocus(false); });
-    m_parts.addAction("nap", [this](QAction*) { nap(); });
-    m_parts.addAction("wakeFromNap", [this](QAction*) { wakeFromNap(); });
-    m_parts.addAction("openWeeklyReport", [this](QAction*) { openWeeklyReport(); });
-    m_parts.addAction("openWeeklyCard", [this](QAction*) { openWeeklyCard(); });
-    m_parts.addAction("greetIfNewDay", [this](QAction*) { greetIfNewDay(); });
-    m_parts.addAction("careTick", [this](QAction*) { careTick(); });
-    m_parts.busy().add(QStringLiteral("focus"), [this] { return focusing(); });
-    m_parts.busy().add(QStringLiteral("nap"), [this] { return napping; });
+    m_parts.addAction(DailyActionIds::toggleFocus, [this](QAction*) { toggleFocus(); });
+    m_parts.addAction(DailyActionIds::endFocus, [this](QAction*) { endFocus(false); });
+    m_parts.addAction(DailyActionIds::nap, [this](QAction*) { nap(); });
+    m_parts.addAction(DailyActionIds::wakeFromNap, [this](QAction*) { wakeFromNap(); });
+    m_parts.addAction(DailyActionIds::openWeeklyReport, [this](QAction*) { openWeeklyReport(); });
+    m_parts.addAction(DailyActionIds::openWeeklyCard, [this](QAction*) { openWeeklyCard(); });
+    m_parts.addAction(DailyActionIds::greetIfNewDay, [this](QAction*) { greetIfNewDay(); });
+    m_parts.addAction(DailyActionIds::careTick, [this](QAction*) { careTick(); });
+    m_parts.busy().add(Busy::focus, [this] { return focusing(); });
+    m_parts.busy().add(Busy::nap, [this] { return napping; });
 
     m_parts.addMenuRow(S::tools, 400, [this](StatusMenu::Builder& menu) {
-        menu.item(focusing() ? L("Odağı bitir", "End focus") : L("Odak: 25 dakika", "Focus: 25 minutes"), "toggleFocus");
-        menu.item(L("Haftalık karne", "Weekly report"), "openWeeklyReport");
+        menu.item(focusing() ? L("Odağı bitir", "End focus") : L("Odak: 25 dakika", "Focus: 25 minutes"),
+                  DailyActionIds::toggleFocus);
+        menu.item(L("Haftalık karne", "Weekly report"), DailyActionIds::openWeeklyReport);
     });
     m_parts.addMenuRow(S::tools, 510, [this](StatusMenu::Builder& menu) {
-        menu.toggle(L("Halimi hatırımı sor", "Check in on me"), "toggleCare", m_parts.get(DailyKeys::care));
+        menu.toggle(L("Halimi hatırımı sor", "Check in on me"),
+                    DailyActionIds::toggleCare, m_parts.get(DailyKeys::care));
     });
     m_parts.addMenuRow(S::foot, 10, [this](StatusMenu::Builder& menu) {
-        menu.item(napping ? L("Uyandır", "Wake up") : L("1 saat uyut", "Nap for 1 hour"), "nap");
+        menu.item(napping ? L("Uyandır", "Wake up") : L("1 saat uyut", "Nap for 1 hour"), DailyActionIds::nap);
     });
     m_parts.addSettingsRow(SettingsSection::general, 60, [](SettingsView& page) {
         return page.toggle(L("Halimi hatırımı sorsun", "Check in on me now and then"), DailyKeys::care);
@@ -166,7 +171,7 @@ bool DailyShell::focusing() const
 bool DailyShell::scripted() const
 {
     // A start whose terms are not accepted yet is held back the same way.
-    return m_parts.busy().any({"tour", "demo", "terms"});
+    return m_parts.busy().any({Busy::tour, Busy::demo, Busy::terms});
 }
 
 void DailyShell::speak(const QString& text, double seconds, std::function<void()> onClick)
@@ -254,7 +259,7 @@ void DailyShell::greetIfNewDay()
         if (desktop)
             m_belly.eatDesktop();
         else
-            m_parts.run(QStringLiteral("toggleBelly"));
+            m_parts.run(ShellActionIds::toggleBelly);
     });
 
     if (companion.reportPending() && companion.lastWeek())
@@ -275,7 +280,8 @@ void DailyShell::careTick()
 
     const bool hubShown = m_parts.popover() && m_parts.popover()->isShown();
     if (!m_parts.get(DailyKeys::care) || m_parts.invisible() || focusing() || !Care::userIsHere(idle) || scripted()
-        || napping || hubShown || m_parts.busy().any({"present", "listening", "chat", "card", "convert", "speaking"}))
+        || napping || hubShown
+        || m_parts.busy().any({Busy::present, Busy::listening, Busy::chat, Busy::card, Busy::convert, Busy::speaking}))
         return;
     askCare();
 }
@@ -307,7 +313,7 @@ void DailyShell::askCare()
 
 void DailyShell::jobTick()
 {
-    if (!yes(hooks.aiReady) || m_parts.busy().any({"chat", "demo"}) || yes(hooks.chatPending) || !hooks.ask)
+    if (!yes(hooks.aiReady) || m_parts.busy().any({Busy::chat, Busy::demo}) || yes(hooks.chatPending) || !hooks.ask)
         return;
     Defaults& settings = m_parts.settings();
     const QDateTime now = m_parts.now();
@@ -332,18 +338,18 @@ void DailyShell::jobTick()
 
 void DailyShell::lifeTick()
 {
-    if (m_parts.busy().is(QStringLiteral("terms")))
+    if (m_parts.busy().is(Busy::terms))
         return;
     Defaults& settings = m_parts.settings();
     const QDateTime now = m_parts.now();
     Routine::LifeFacts facts;
     facts.aiReady = yes(hooks.aiReady) && hooks.ask;
-    facts.chatBusy = m_parts.busy().is(QStringLiteral("chat"));
+    facts.chatBusy = m_parts.busy().is(Busy::chat);
     facts.focus = focusing();
-    facts.presentMode = m_parts.busy().is(QStringLiteral("present"));
+    facts.presentMode = m_parts.busy().is(Busy::present);
     facts.hidden = m_parts.invisible();
-    facts.cardShown = m_parts.busy().is(QStringLiteral("card"));
-    facts.canOfferSweep = m_parts.handles(QStringLiteral("remindDownloadsSweep"));
+    facts.cardShown = m_parts.busy().is(Busy::card);
+    facts.canOfferSweep = m_parts.handles(DeskActionIds::remindDownloadsSweep);
     facts.lastHunger = m_lastHunger;
     switch (Routine::lifeTick(now, settings, facts)) {
     case Routine::Life::summary:
@@ -351,7 +357,7 @@ void DailyShell::lifeTick()
         hooks.ask(Routine::summaryRequest());
         break;
     case Routine::Life::downloadsReminder:
-        m_parts.run(QStringLiteral("remindDownloadsSweep"));
+        m_parts.run(DeskActionIds::remindDownloadsSweep);
         break;
     case Routine::Life::hunger:
         m_lastHunger = now;
@@ -377,7 +383,7 @@ void DailyShell::rulesTick()
 {
     Defaults& settings = m_parts.settings();
     const QDateTime now = m_parts.now();
-    const bool busy = m_parts.busy().is(QStringLiteral("present")) || m_parts.invisible() || focusing() || napping;
+    const bool busy = m_parts.busy().is(Busy::present) || m_parts.invisible() || focusing() || napping;
     switch (Routine::rulesTick(now, settings, scripted(), busy)) {
     case Routine::Rules::scheduledTidy:
         ScheduledCleanup::markRan(settings, now);

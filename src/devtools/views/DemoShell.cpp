@@ -28,6 +28,7 @@
 #include "platform/Paths.h"
 #include "platform/PointerControl.h"
 #include "platform/WindowList.h"
+#include "devtools/DemoActionIds.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -71,8 +72,8 @@ DemoShell::~DemoShell() = default;
 void DemoShell::declare()
 {
     m_parts.services().publish<DemoShell>(*this);
-    m_parts.busy().add(QStringLiteral("demo"), [this] { return active(); });
-    m_parts.addAction(QStringLiteral("recordDemo"), [this](QAction*) { recordDemo(); });
+    m_parts.busy().add(Busy::demo, [this] { return active(); });
+    m_parts.addAction(DemoActionIds::recordDemo, [this](QAction*) { recordDemo(); });
 }
 
 void DemoShell::link()

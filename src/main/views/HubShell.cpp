@@ -11,6 +11,7 @@
 #include "mascot/views/Bubble.h"
 #include "mascot/views/MonsterView.h"
 #include "platform/MainThread.h"
+#include "main/ShellActionIds.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -37,19 +38,21 @@ void HubShell::declare()
 {
     using S = StatusMenu::Section;
     m_parts.services().publish<HubShell>(*this);
-    m_parts.addAction("toggleBelly", [this](QAction*) { toggleBelly(); });
-    m_parts.addAction("openSettings", [this](QAction*) { showHub(QStringLiteral("settings")); });
+    m_parts.addAction(ShellActionIds::toggleBelly, [this](QAction*) { toggleBelly(); });
+    m_parts.addAction(ShellActionIds::openSettings, [this](QAction*) { showHub(QStringLiteral("settings")); });
     if (m_parts.ai()) {
-        m_parts.addAction("toggleTalkPanel", [this](QAction*) { toggleTalkPanel(); });
+        m_parts.addAction(ShellActionIds::toggleTalkPanel, [this](QAction*) { toggleTalkPanel(); });
         m_parts.addMenuRow(S::main, 10, [](StatusMenu::Builder& menu) {
-            menu.item(L("Sohbet  (\\(keys))", "Chat  (\\(keys))", {StatusMenu::kChatKeys}), "toggleTalkPanel");
+            menu.item(L("Sohbet  (\\(keys))", "Chat  (\\(keys))", {StatusMenu::kChatKeys}),
+                      ShellActionIds::toggleTalkPanel);
         });
     }
     m_parts.addMenuRow(S::main, 40, [](StatusMenu::Builder& menu) {
-        menu.item(L("Karnı aç  (\\(keys))", "Open belly  (\\(keys))", {StatusMenu::kBellyKeys}), "toggleBelly");
+        menu.item(L("Karnı aç  (\\(keys))", "Open belly  (\\(keys))", {StatusMenu::kBellyKeys}),
+                  ShellActionIds::toggleBelly);
     });
     m_parts.addMenuRow(S::settings, 10, [](StatusMenu::Builder& menu) {
-        menu.item(L("Ayarlar…", "Settings…"), "openSettings");
+        menu.item(L("Ayarlar…", "Settings…"), ShellActionIds::openSettings);
     });
     m_parts.addHubPage([this](HubView& view) { view.setPage(HubTab::settings, settingsPage()); });
     m_parts.observe(LaunchDefaults::language, std::function<void(QString)>([this](const QString&) {

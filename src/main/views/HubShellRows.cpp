@@ -16,6 +16,7 @@
 #include "ui/MenuBox.h"
 #include "platform/Prompter.h"
 #include "ui/ToggleSwitch.h"
+#include "main/ShellActionIds.h"
 
 #include <QAction>
 
@@ -123,7 +124,7 @@ void HubShell::toggleLogin(QAction* item)
 
 void HubShell::declareRows()
 {
-    m_parts.addAction("toggleLogin", [this](QAction* item) { toggleLogin(item); });
+    m_parts.addAction(ShellActionIds::toggleLogin, [this](QAction* item) { toggleLogin(item); });
     using G = SettingsSection;
     m_parts.declare(LaunchDefaults::sound);
     m_parts.declare(LaunchDefaults::talk);

@@ -4,6 +4,7 @@
 #include "main/views/ShellParts.h"
 #include "platform/HotKeys.h"
 #include "platform/MainThread.h"
+#include "main/ShellActionIds.h"
 
 KeysShell::KeysShell(ShellParts& parts, bool grab, QObject* parent)
     : QObject(parent)
@@ -40,13 +41,19 @@ void KeysShell::add(bool talk)
         else if (result == HotKeys::Result::Unavailable)
             m_unavailable.append(QString::fromLatin1(name));
     };
-    if (talk) {
-        if (m_parts.ai())
-            key('j', "Super+Alt+J", "toggleTalkPanel");
-        key('l', "Super+Alt+L", "startPushToTalk", "endPushToTalk");
-    } else {
-        key('k', "Super+Alt+K", "toggleBelly");
-    }
+    for (const Key& k : keys())
+        if (k.talk == talk && (!k.ai || m_parts.ai()))
+            key(k.letter, k.name, k.press, k.release);
+}
+
+const QList<KeysShell::Key>& KeysShell::keys()
+{
+    static const QList<Key> table = {
+        {'j', "Super+Alt+J", ShellActionIds::toggleTalkPanel, nullptr, true, true},
+        {'l', "Super+Alt+L", ShellActionIds::startPushToTalk, ShellActionIds::endPushToTalk, true, false},
+        {'k', "Super+Alt+K", ShellActionIds::toggleBelly, nullptr, false, false},
+    };
+    return table;
 }
 
 void KeysShell::reportTaken()

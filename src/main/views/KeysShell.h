@@ -2,6 +2,7 @@
 
 #include "main/Module.h"
 
+#include <QList>
 #include <QObject>
 #include <QStringList>
 
@@ -19,6 +20,18 @@ public:
     KeysShell(ShellParts& parts, bool grab, QObject* parent = nullptr);
 
     void launch() override;
+
+    // The keys and the actions they run (`release`, where set, when the key
+    // is let go); `talk` keys come first, `ai` ones only with the AI switch on.
+    struct Key {
+        char letter;
+        const char* name;
+        const char* press;
+        const char* release;
+        bool talk;
+        bool ai;
+    };
+    static const QList<Key>& keys();
 
 private:
     // `talk`: the chat and push-to-talk keys; otherwise the belly key.

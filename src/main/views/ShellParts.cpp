@@ -241,7 +241,7 @@ void ShellParts::becomeVisible(bool afterVideo)
     m_monster->show();
     m_monster->raise();
     m_monster->wake();
-    QPropertyAnimation* fade = fadeMonster(m_busy.is(QStringLiteral("focus")) ? kFocusOpacity : 1.0);
+    QPropertyAnimation* fade = fadeMonster(m_busy.is(Busy::focus) ? kFocusOpacity : 1.0);
     connect(fade, &QPropertyAnimation::finished, this, [this, afterVideo] {
         if (!afterVideo)
             return;
@@ -296,8 +296,13 @@ void ShellParts::addAction(const QString& name, Action action)
 void ShellParts::dispatch(const QString& name, QAction* item) const
 {
     const auto action = m_actions.constFind(name);
-    if (action != m_actions.constEnd())
-        (*action)(item);
+    if (action == m_actions.constEnd()) {
+        // A name no module registered is a slip (or a module left out): said
+        // loudly, never a silent no-op.
+        qCritical("ShellParts: no module registered the action \"%s\"", qPrintable(name));
+        return;
+    }
+    (*action)(item);
 }
 
 void ShellParts::addToggle(const QString& action, const Setting<bool>& setting, std::function<void(bool)> before)

@@ -1,6 +1,7 @@
 #include "StatusMenu.h"
 
 #include "base/Lang.h"
+#include "main/ShellActionIds.h"
 
 #include <QKeySequence>
 #include <QMenu>
@@ -10,6 +11,8 @@
 namespace StatusMenu {
 
 namespace {
+
+constexpr const char* kBound = "nomletBoundAction";
 
 QKeySequence keyFor(const QString& action)
 {
@@ -54,12 +57,19 @@ QAction* Builder::item(const QString& title, const QString& action)
     // Shown beside the title; the shell's own shortcuts carry them out.
     if (const QKeySequence key = keyFor(action); !key.isEmpty())
         a->setShortcut(key);
-    if (!action.isEmpty())
+    if (!action.isEmpty()) {
+        a->setProperty(kBound, true);
         QObject::connect(a, &QAction::triggered, m_menu, [a, action, dispatch = m_dispatch] {
             if (dispatch)
                 dispatch(action, a);
         });
+    }
     return a;
+}
+
+bool bound(const QAction* item)
+{
+    return item->property(kBound).toBool();
 }
 
 QAction* Builder::toggle(const QString& title, const QString& action, bool on)
@@ -93,9 +103,9 @@ void Builder::separator()
 const QList<Shortcut>& shortcuts()
 {
     static const QList<Shortcut> table = {
-        {"spitLast", Qt::CTRL | Qt::Key_Z},
-        {"openSettings", Qt::CTRL | Qt::Key_Comma},
-        {"quit", Qt::CTRL | Qt::Key_Q},
+        {ShellActionIds::spitLast, Qt::CTRL | Qt::Key_Z},
+        {ShellActionIds::openSettings, Qt::CTRL | Qt::Key_Comma},
+        {ShellActionIds::quit, Qt::CTRL | Qt::Key_Q},
     };
     return table;
 }

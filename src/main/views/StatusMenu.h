@@ -41,6 +41,10 @@ private:
     Dispatch m_dispatch;
 };
 
+// Whether the builder bound `item` to the action its name says (an item
+// made otherwise, or dimmed, only carries a name).
+bool bound(const QAction* item);
+
 struct Row {
     Section section = Section::main;
     // Rows are shown by order within their section; in the Tools submenu a

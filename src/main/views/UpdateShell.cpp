@@ -6,6 +6,7 @@
 #include "mascot/views/MonsterView.h"
 #include "platform/MainThread.h"
 #include "platform/Prompter.h"
+#include "main/ShellActionIds.h"
 
 UpdateShell::UpdateShell(ShellParts& parts, Updater& updater, QObject* parent)
     : QObject(parent)
@@ -16,7 +17,7 @@ UpdateShell::UpdateShell(ShellParts& parts, Updater& updater, QObject* parent)
 
 void UpdateShell::declare()
 {
-    m_parts.addAction("downloadUpdate", [this](QAction*) { m_updater.install(); });
+    m_parts.addAction(ShellActionIds::downloadUpdate, [this](QAction*) { m_updater.install(); });
     m_parts.addMenuRow(StatusMenu::Section::head, 10, [this](StatusMenu::Builder& menu) {
         const auto& release = m_updater.available();
         if (!release)
@@ -24,7 +25,7 @@ void UpdateShell::declare()
         QString title = L("⬆︎ Yeni sürümü indir", "⬆︎ Download new version");
         if (!release->version.isEmpty())
             title += " (" + release->version + ")";
-        menu.item(title, "downloadUpdate");
+        menu.item(title, ShellActionIds::downloadUpdate);
         menu.separator();
     });
     m_parts.addSettingsButton(
@@ -33,8 +34,8 @@ void UpdateShell::declare()
             return m_updater.available() ? L("Yeni sürümü yükle", "Install new version")
                                                  : L("Güncelleme var mı?", "Check for updates");
         },
-        QStringLiteral("update"));
-    m_parts.addAction("update", [this](QAction*) {
+        ShellActionIds::update);
+    m_parts.addAction(ShellActionIds::update, [this](QAction*) {
         if (m_updater.available()) {
             m_updater.install();
             return;

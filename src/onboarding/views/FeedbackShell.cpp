@@ -7,6 +7,7 @@
 #include "onboarding/views/FeedbackView.h"
 #include "platform/MainThread.h"
 #include "privacy/Privacy.h"
+#include "onboarding/OnboardingActionIds.h"
 
 
 FeedbackShell::FeedbackShell(ShellParts& parts, std::function<QString()> logFile, QObject* parent)
@@ -19,10 +20,10 @@ FeedbackShell::FeedbackShell(ShellParts& parts, std::function<QString()> logFile
 
 void FeedbackShell::declare()
 {
-    m_parts.addAction("feedback", [this](QAction*) { openFeedback(); });
-    m_parts.addAction("openFeedback", [this](QAction*) { openFeedback(); });
+    m_parts.addAction(OnboardingActionIds::feedback, [this](QAction*) { openFeedback(); });
+    m_parts.addAction(OnboardingActionIds::openFeedback, [this](QAction*) { openFeedback(); });
     m_parts.addSettingsButton(SettingsSection::about, 60, [] { return L("Geri bildirim", "Feedback"); },
-                              QStringLiteral("feedback"));
+                              OnboardingActionIds::feedback);
 }
 
 void FeedbackShell::launch()

@@ -17,6 +17,8 @@
 #include "platform/MainThread.h"
 #include "platform/Paths.h"
 #include "platform/WindowList.h"
+#include "daily/DailyActionIds.h"
+#include "onboarding/OnboardingActionIds.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -46,16 +48,16 @@ void OnboardingShell::declare()
         m_parts.dismissHub();
         startTutorial();
     };
-    m_parts.addAction("tour", replay);
-    m_parts.addAction("replayTour", replay);
-    m_parts.addAction("startTutorial", [this](QAction*) { startTutorial(); });
-    m_parts.addAction("openWelcome", [this](QAction*) { openWelcome(); });
-    m_parts.addAction("askTermsIfNeeded", [this](QAction*) { askTermsIfNeeded(); });
-    m_parts.busy().add(QStringLiteral("tour"), [this] { return tutorialActive(); });
+    m_parts.addAction(OnboardingActionIds::tour, replay);
+    m_parts.addAction(OnboardingActionIds::replayTour, replay);
+    m_parts.addAction(OnboardingActionIds::startTutorial, [this](QAction*) { startTutorial(); });
+    m_parts.addAction(OnboardingActionIds::openWelcome, [this](QAction*) { openWelcome(); });
+    m_parts.addAction(OnboardingActionIds::askTermsIfNeeded, [this](QAction*) { askTermsIfNeeded(); });
+    m_parts.busy().add(Busy::tour, [this] { return tutorialActive(); });
     // Until the terms are accepted the monster takes no initiative.
-    m_parts.busy().add(QStringLiteral("terms"), [this] { return !Terms::accepted(m_parts.settings()); });
+    m_parts.busy().add(Busy::terms, [this] { return !Terms::accepted(m_parts.settings()); });
     m_parts.addMenuRow(StatusMenu::Section::tools, 600, [](StatusMenu::Builder& menu) {
-        menu.item(L("Tanıtımı tekrar izle", "Replay the tour"), "replayTour");
+        menu.item(L("Tanıtımı tekrar izle", "Replay the tour"), OnboardingActionIds::replayTour);
     });
     m_tour->hooks.menu = [this] { return m_parts.menu(); };
 }
@@ -114,7 +116,7 @@ void OnboardingShell::afterTerms()
     if (!held)
         return;
     greetByName();
-    m_parts.later("greetingAfterTerms", 7000, [this] { m_parts.run(QStringLiteral("greetIfNewDay")); });
+    m_parts.later("greetingAfterTerms", 7000, [this] { m_parts.run(DailyActionIds::greetIfNewDay); });
 }
 
 // Once a day, a few seconds in, by the name the user gave.

@@ -6,6 +6,7 @@
 #include "platform/MainThread.h"
 #include "privacy/Privacy.h"
 #include "privacy/views/PrivacyView.h"
+#include "privacy/PrivacyActionIds.h"
 
 PrivacyShell::PrivacyShell(ShellParts& parts, Privacy& shield, std::function<QStringList()> bellyPaths,
                            QObject* parent)
@@ -20,10 +21,10 @@ void PrivacyShell::declare()
 {
     // The one shield of the process, for the modules that consult it.
     m_parts.services().publish<Privacy>(m_shield);
-    m_parts.addAction("privacy", [this](QAction*) { openPrivacy(); });
-    m_parts.addAction("openPrivacy", [this](QAction*) { openPrivacy(); });
+    m_parts.addAction(PrivacyActionIds::privacy, [this](QAction*) { openPrivacy(); });
+    m_parts.addAction(PrivacyActionIds::openPrivacy, [this](QAction*) { openPrivacy(); });
     m_parts.addSettingsButton(SettingsSection::privacy, 50, [] { return L("Gizli dosyalar", "Private files"); },
-                              QStringLiteral("privacy"));
+                              PrivacyActionIds::privacy);
 }
 
 PrivacyShell::~PrivacyShell()

@@ -147,7 +147,7 @@ void SystemShell::reliefLater(double before)
 
 void SystemShell::offerRelief(double used, const std::optional<AppLoad>& heaviest)
 {
-    if (m_parts.busy().any({"chat", "tour", "demo"}))
+    if (m_parts.busy().any({Busy::chat, Busy::tour, Busy::demo}))
         return;
     if (MonsterView* monster = m_parts.monster()) {
         monster->wake();

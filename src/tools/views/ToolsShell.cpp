@@ -131,7 +131,7 @@ std::shared_ptr<DeskTools> ToolsShell::makeDesk()
             self->aiLog(line);
     };
     hands.request = [self] { return self && self->m_request ? self->m_request() : QString(); };
-    hands.scripted = [self] { return self && self->m_parts.busy().any({"tour", "demo"}); };
+    hands.scripted = [self] { return self && self->m_parts.busy().any({Busy::tour, Busy::demo}); };
     hands.count = [self](const QString& event) {
         if (self)
             if (UsageStats* usage = self->m_parts.services().find<UsageStats>())

@@ -20,6 +20,7 @@
 #include "voice/Speech.h"
 #include "voice/VoiceDictation.h"
 #include "voice/VoiceDispatch.h"
+#include "main/ShellActionIds.h"
 
 #include <QDir>
 #include <QFile>
@@ -82,16 +83,16 @@ void VoiceShell::declare()
     m_parts.services().publish<VoiceShell>(*this);
     m_parts.services().publish<Speech>(*m_speech);
     m_parts.setVoice([this](const QString& text) { speakAloud(text); }, [this] { m_speech->stop(); });
-    m_parts.busy().add(QStringLiteral("speaking"), [this] { return m_speech->speaking(); });
+    m_parts.busy().add(Busy::speaking, [this] { return m_speech->speaking(); });
     m_parts.services().publish<VoiceInput>(m_input);
     m_parts.services().publish<Dictation::Maker>(m_dictation);
     // Push-to-talk's run, or dictation's on the same recogniser.
-    m_parts.busy().add(QStringLiteral("listening"), [this] { return m_push->active(); });
-    m_parts.addAction(QStringLiteral("startPushToTalk"), [this](QAction*) {
+    m_parts.busy().add(Busy::listening, [this] { return m_push->active(); });
+    m_parts.addAction(ShellActionIds::startPushToTalk, [this](QAction*) {
         sharedListener();
         m_push->startPushToTalk();
     });
-    m_parts.addAction(QStringLiteral("endPushToTalk"), [this](QAction*) { m_push->endPushToTalk(); });
+    m_parts.addAction(ShellActionIds::endPushToTalk, [this](QAction*) { m_push->endPushToTalk(); });
 }
 
 void VoiceShell::launch()

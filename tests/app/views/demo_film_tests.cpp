@@ -194,7 +194,7 @@ TEST_F(DemoFilm, PlaysToTheEndRecordsAndLeavesTheHomeAsItWas)
     fakes.windows->listed = {{.id = 7, .pid = 4242, .className = "firefox"}, {.id = 8, .pid = self}};
     delegate->run("recordDemo");
     EXPECT_EQ(fakes.windows->minimized, QList<quint32>({7}));
-    EXPECT_TRUE(delegate->shell().busy().is("demo"));
+    EXPECT_TRUE(delegate->shell().busy().is(Busy::demo));
     EXPECT_EQ(film->stepsLeft(), 97);
     EXPECT_EQ(Defaults::standard().string("dil"), "en");
     // The user's items are aside, the samples on a desktop of their own.
@@ -208,7 +208,7 @@ TEST_F(DemoFilm, PlaysToTheEndRecordsAndLeavesTheHomeAsItWas)
     delegate->store().settle();
     ASSERT_TRUE(until([&] { return video.has_value(); }, 120000));
     EXPECT_TRUE(*video);
-    EXPECT_FALSE(delegate->shell().busy().is("demo"));
+    EXPECT_FALSE(delegate->shell().busy().is(Busy::demo));
 
     // Every mark in order, the marks file ending on the stop of the recording.
     const QString marks = read(film->marksFile());
@@ -314,7 +314,7 @@ TEST_F(DemoFilmWithAI, AsksTheMarketQuestionAndPlaysToTheEnd)
     EXPECT_TRUE(page.contains("requestAnimationFrame(step)"));
 
     EXPECT_FALSE(chat.demoMode());
-    EXPECT_FALSE(delegate->shell().busy().is("demo"));
+    EXPECT_FALSE(delegate->shell().busy().is(Busy::demo));
     EXPECT_EQ(changes(print(), before).join(", ").toStdString(), "");
     EXPECT_TRUE(delegate->store().files().isEmpty());
 }

@@ -277,8 +277,9 @@ TEST_F(DeskScreen, TheMonsterStepsAsideDuringAVideoUnlessBusy)
 
     // Busy states of the modules still to come, as they will register them.
     QHash<QString, bool> busy;
-    for (const char* what : {"listening", "chat", "demo"}) {
-        delegate->shell().busy().add(what, [&busy, what] { return busy.value(what); });
+    for (const BusyState state : {Busy::listening, Busy::chat, Busy::demo}) {
+        const char* what = state.name;
+        delegate->shell().busy().add(state, [&busy, what] { return busy.value(what); });
         busy[what] = true;
         ticks(true, 2);
         EXPECT_TRUE(desk().videoWatch().watching()) << what;

@@ -61,7 +61,7 @@ protected:
         }
         return page;
     }
-    bool listening() const { return delegate->shell().busy().is("listening"); }
+    bool listening() const { return delegate->shell().busy().is(Busy::listening); }
 
     FakeAIService service;
     std::shared_ptr<FakeSpeechEngine> engine = std::make_shared<FakeSpeechEngine>();

@@ -133,7 +133,7 @@ protected:
                 QCoreApplication::processEvents();
                 if (delegate->bubble().shown())
                     saidOverTerms << delegate->bubble().text();
-                if (delegate->shell().busy().is("card"))
+                if (delegate->shell().busy().is(Busy::card))
                     saidOverTerms << "a card";
             }
         };
@@ -298,7 +298,7 @@ TEST_F(FirstRun, NothingComesOverTheTermsAndQuittingThereStartsTheFirstRunOver)
     EXPECT_EQ(delegate->onboarding().welcomeWindow(), nullptr);
     play(70000); // still unanswered: the monster keeps quiet
     EXPECT_FALSE(delegate->bubble().shown());
-    EXPECT_FALSE(delegate->shell().busy().is("card"));
+    EXPECT_FALSE(delegate->shell().busy().is(Busy::card));
     EXPECT_EQ(delegate->daily().care().day(clock()).asks, 0);
 
     // The next start, a minute later: the question again, then the rest.
@@ -332,7 +332,7 @@ TEST_F(FirstRun, NothingComesOverTheTermsAndQuittingThereStartsTheFirstRunOver)
     EXPECT_EQ(prompter->alerts.size(), 2);
     EXPECT_EQ(delegate->onboarding().welcomeWindow(), nullptr);
     EXPECT_FALSE(delegate->tutorialActive());
-    EXPECT_FALSE(delegate->shell().busy().is("card"));
+    EXPECT_FALSE(delegate->shell().busy().is(Busy::card));
     EXPECT_EQ(delegate->daily().care().day(clock()).asks, 1);
 }
 

@@ -549,7 +549,7 @@ TEST_P(ShellEitherWay, FocusFromTheMenuDimsAndPaysOnlyAtItsEndAndTheStripOpensTh
     timers->advance(4500);
     ASSERT_TRUE(until([&] { return std::abs(opacity() - ShellParts::kFocusOpacity) < 0.01; }))
         << "opacity " << opacity() << ", invisible " << delegate->shell().invisible() << ", focus "
-        << delegate->shell().busy().is(QStringLiteral("focus"));
+        << delegate->shell().busy().is(Busy::focus);
     find(delegate->menu(), "toggleFocus")->trigger();
     EXPECT_EQ(find(delegate->menu(), "toggleFocus")->text(), "Focus: 25 minutes");
     ASSERT_TRUE(until([&] { return std::abs(opacity() - 1.0) < 0.01; }));
@@ -937,7 +937,8 @@ TEST_F(Shell, TheBridgeReachesTheShellFromLaunchUntilTheDelegateIsGone)
     EXPECT_TRUE(delegate->desk().downloads().running());
     delegate->run("privacy");
     EXPECT_NE(delegate->privacy().privacyWindow(), nullptr);
-    // A key without an owner is only stored; an unknown action does nothing.
+    // A key without an owner is only stored; an unknown action does nothing
+    // (but the log says so).
     d.set("bilinmeyenAyar", true);
     EXPECT_EQ(d.boolean("bilinmeyenAyar"), true);
     EXPECT_FALSE(delegate->handles("bilinmeyen"));

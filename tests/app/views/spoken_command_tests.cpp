@@ -75,7 +75,7 @@ protected:
     }
 
     bool hears(const QString& language) { return delegate->shell().services().get<VoiceInput>().hears(language); }
-    bool listening() const { return delegate->shell().busy().is("listening"); }
+    bool listening() const { return delegate->shell().busy().is(Busy::listening); }
 
     std::shared_ptr<FakeSpeechEngine> engine = std::make_shared<FakeSpeechEngine>();
     // What push-to-talk hears next, and the source hearing it.
@@ -193,9 +193,9 @@ TEST_F(Voice, SpeakingIsBusyAndHushStopsIt)
 {
     hear("help");
     EXPECT_TRUE(engine->texts().first().startsWith("I tidy your desktop"));
-    EXPECT_TRUE(delegate->shell().busy().is("speaking"));
+    EXPECT_TRUE(delegate->shell().busy().is(Busy::speaking));
     hear("sus");
-    EXPECT_FALSE(delegate->shell().busy().is("speaking"));
+    EXPECT_FALSE(delegate->shell().busy().is(Busy::speaking));
     EXPECT_FALSE(delegate->bubble().shown());
     EXPECT_EQ(engine->calls.last(), "stop");
 }
@@ -211,9 +211,9 @@ TEST_F(Voice, OtherModulesSpeakAndHushThroughTheOneVoice)
     delegate->run("sweepDownloadsNow");
     ASSERT_TRUE(until([&] { return engine->texts().size() == 2; }));
     EXPECT_EQ(engine->texts().last(), "Downloads already looks clean. ✨");
-    EXPECT_TRUE(delegate->shell().busy().is("speaking"));
+    EXPECT_TRUE(delegate->shell().busy().is(Busy::speaking));
     delegate->desk().goInvisible();
-    EXPECT_FALSE(delegate->shell().busy().is("speaking"));
+    EXPECT_FALSE(delegate->shell().busy().is(Busy::speaking));
     EXPECT_EQ(engine->calls.last(), "stop");
 }
 
@@ -226,9 +226,9 @@ TEST_F(Voice, AFreshConversationCutsSpeechOff)
     delegate->shell().setAskCard({}, {}, {});
     launch();
     hear("help");
-    ASSERT_TRUE(delegate->shell().busy().is("speaking"));
+    ASSERT_TRUE(delegate->shell().busy().is(Busy::speaking));
     delegate->shell().services().get<Chat>().reset();
-    EXPECT_FALSE(delegate->shell().busy().is("speaking"));
+    EXPECT_FALSE(delegate->shell().busy().is(Busy::speaking));
 }
 
 NOMLET_WIDGET_TEST_MAIN

@@ -138,7 +138,7 @@ TEST_F(Flow, NextToOriginalPutsTheOutputBesideTheSourceUnderAFreeName)
     const QByteArray before = bytes(source);
     shell->convert({QUrl::fromLocalFile(source)}, pdf());
     // Busy from the start, so that no chatter takes the working line's place.
-    EXPECT_TRUE(parts->busy().is("convert"));
+    EXPECT_TRUE(parts->busy().is(Busy::convert));
     // Still converting 0.6 s later: the working line shows, and the monster
     // chews on for as long as the conversion runs, bubbles or not.
     timers->advance(ConvertShell::kWorkingLineMs);
@@ -250,7 +250,7 @@ TEST_F(Flow, AQuestionAskedDuringADragWaitsUntilTheDragIsOver)
     QList<std::optional<int>> answers;
     parts->ask("Had any water?", {"I did", "In a bit"}, [&](std::optional<int> choice) { answers << choice; });
     EXPECT_FALSE(shell->askBubble().isShown());
-    EXPECT_TRUE(parts->busy().is("card"));
+    EXPECT_TRUE(parts->busy().is(Busy::card));
     shell->dragEntered({QUrl::fromLocalFile(picture("drag.png"))});
     ASSERT_TRUE(shell->ring().isShown());
     fakes.pointer->set(monster->geometry().center(), true);
@@ -268,7 +268,7 @@ TEST_F(Flow, AQuestionAskedDuringADragWaitsUntilTheDragIsOver)
     fakes.pointer->set({20, 20}, true);
     parts->ask("Lunch?", {"Yes"}, [&](std::optional<int> choice) { answers << choice; });
     parts->hideCards(false);
-    EXPECT_FALSE(parts->busy().is("card"));
+    EXPECT_FALSE(parts->busy().is(Busy::card));
     fakes.pointer->set({20, 20}, false);
     timers->advance(ConvertShell::kDragWatchMs * 2);
     EXPECT_FALSE(shell->askBubble().isShown());
@@ -313,7 +313,7 @@ TEST_F(Flow, AFailedConversionSaysItsFirstErrorAndOpensNoCard)
     EXPECT_EQ(parts->reactions().last(), ShellParts::Reaction::Burp);
     EXPECT_FALSE(shell->placeBubble().isShown());
     EXPECT_TRUE(store->files().isEmpty());
-    EXPECT_FALSE(parts->busy().is("convert")); // the work is over
+    EXPECT_FALSE(parts->busy().is(Busy::convert)); // the work is over
 }
 
 // Every conversion counts once by its target, the text of pictures too,

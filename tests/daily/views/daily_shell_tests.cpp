@@ -81,8 +81,8 @@ protected:
         parts->setAskCard([this](const QString& text, const QStringList& choices,
                                  ShellParts::Answer answer) { cards.append({text, choices, answer}); },
                           [this] { return card; }, [this](bool animated) { hidden.append(animated); });
-        for (const char* name : {"tour", "card", "convert", "chat", "terms"})
-            parts->busy().add(QString::fromLatin1(name), [this, name] { return busy.contains(name); });
+        for (const BusyState state : {Busy::tour, Busy::card, Busy::convert, Busy::chat, Busy::terms})
+            parts->busy().add(state, [this, name = state.name] { return busy.contains(name); });
         parts->services().publish<Privacy>(shield);
         belly = std::make_unique<BellyShell>(*parts, store, hand);
         daily = std::make_unique<DailyShell>(*parts, *belly);
@@ -377,7 +377,7 @@ TEST_F(Daily, TheLifeTickSummarisesOnceRemindsOfDownloadsAndGetsHungry)
     QStringList asked;
     bool chatBusy = true;
     daily->hooks.aiReady = [] { return true; };
-    parts->busy().add("chat", [&] { return chatBusy; });
+    parts->busy().add(Busy::chat, [&] { return chatBusy; });
     daily->hooks.ask = [&](const QString& message) { asked << message; };
     now = at(4, 9, 10);
     daily->lifeTick();
