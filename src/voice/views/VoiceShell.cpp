@@ -7,14 +7,14 @@
 #include "belly/Store.h"
 #include "chat/Ask.h"
 #include "chat/Chat.h"
-#include "convert/views/ConvertShell.h"
+#include "convert/Converting.h"
 #include "daily/Care.h"
 #include "main/views/ShellParts.h"
 #include "mascot/views/Bubble.h"
 #include "mascot/views/MonsterView.h"
 #include "platform/Defaults.h"
 #include "platform/Paths.h"
-#include "tools/views/ToolsShell.h"
+#include "tools/ToolDoor.h"
 #include "voice/PushToTalk.h"
 #include "voice/RecogniserSphinx.h"
 #include "voice/Speech.h"
@@ -133,7 +133,7 @@ void VoiceShell::link()
     ShellParts& parts = m_parts;
     Services& services = parts.services();
     Care* care = services.find<Care>();
-    ConvertShell* converter = services.find<ConvertShell>();
+    Converting* converter = services.find<Converting>();
     Ask* ask = services.find<Ask>();
     m_chat = services.find<Chat>();
     if (ask)
@@ -193,7 +193,7 @@ void VoiceShell::speakAloud(const QString& text)
 
 QStringList VoiceShell::desktopItems() const
 {
-    if (ToolsShell* tools = m_parts.services().find<ToolsShell>())
+    if (const ToolDoor* tools = m_parts.services().find<ToolDoor>())
         return tools->desktopItems();
     QStringList out;
     for (const QFileInfo& item : QDir(Paths::desktop()).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
