@@ -12,6 +12,13 @@ KeysShell::KeysShell(ShellParts& parts, bool grab, QObject* parent)
 {
 }
 
+void KeysShell::declare()
+{
+    if (m_parts.ai())
+        m_parts.addGlobalKey({'j', QStringLiteral("Super+Alt+J"), QStringLiteral("toggleTalkPanel"), {}, true});
+    m_parts.addGlobalKey({'k', QStringLiteral("Super+Alt+K"), QStringLiteral("toggleBelly"), {}, false});
+}
+
 void KeysShell::launch()
 {
     // Super+Alt+J and L come first, K a few steps later.
@@ -22,30 +29,25 @@ void KeysShell::launch()
     });
 }
 
-void KeysShell::add(bool talk)
+void KeysShell::add(bool early)
 {
     if (!m_grab)
         return;
     if (!m_keys)
         m_keys = new HotKeys(this);
     const quint16 mods = HotKeys::kSuper | HotKeys::kAlt;
-    const auto key = [&](char letter, const char* name, const char* press, const char* release = nullptr) {
+    for (const ShellParts::GlobalKey& key : m_parts.globalKeys()) {
+        if (key.early != early)
+            continue;
         std::function<void()> up;
-        if (release)
-            up = guarded(this, [this, release] { m_parts.run(QString::fromLatin1(release)); });
+        if (!key.release.isEmpty())
+            up = guarded(this, [this, release = key.release] { m_parts.run(release); });
         const HotKeys::Result result =
-            m_keys->add(letter, mods, guarded(this, [this, press] { m_parts.run(QString::fromLatin1(press)); }), up);
+            m_keys->add(quint32(key.letter), mods, guarded(this, [this, press = key.press] { m_parts.run(press); }), up);
         if (result == HotKeys::Result::Taken)
-            m_taken.append(QString::fromLatin1(name));
+            m_taken.append(key.name);
         else if (result == HotKeys::Result::Unavailable)
-            m_unavailable.append(QString::fromLatin1(name));
-    };
-    if (talk) {
-        if (m_parts.ai())
-            key('j', "Super+Alt+J", "toggleTalkPanel");
-        key('l', "Super+Alt+L", "startPushToTalk", "endPushToTalk");
-    } else {
-        key('k', "Super+Alt+K", "toggleBelly");
+            m_unavailable.append(key.name);
     }
 }
 

@@ -83,6 +83,9 @@ void VoiceShell::declare()
     m_parts.services().publish<Speech>(*m_speech);
     m_parts.setVoice([this](const QString& text) { speakAloud(text); }, [this] { m_speech->stop(); });
     m_parts.busy().add(QStringLiteral("speaking"), [this] { return m_speech->speaking(); });
+    // Held down, it talks; the key exists only with this module.
+    m_parts.addGlobalKey({'l', QStringLiteral("Super+Alt+L"), QStringLiteral("startPushToTalk"),
+                          QStringLiteral("endPushToTalk"), true});
     m_parts.services().publish<VoiceInput>(m_input);
     m_parts.services().publish<Dictation::Maker>(m_dictation);
     // Push-to-talk's run, or dictation's on the same recogniser.
