@@ -24,6 +24,14 @@ public:
         publish<T>(*service);
         m_owned.push_back(std::move(service));
     }
+    // Takes `service` back (its owner is going); another's stays.
+    template <typename T>
+    void withdraw(const T& service)
+    {
+        const auto it = m_services.find(std::type_index(typeid(T)));
+        if (it != m_services.end() && it->second == static_cast<const void*>(&service))
+            m_services.erase(it);
+    }
     template <typename T>
     T* find() const
     {

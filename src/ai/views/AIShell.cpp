@@ -55,6 +55,7 @@ QColor AIShell::statusColor(const std::optional<AIConnection>& active, bool read
 void AIShell::declare()
 {
     m_parts.services().publish<Connections>(m_links);
+    m_parts.services().publish<AIStatusDot>(*this);
     m_parts.addHubPage([this](HubView& hub) { addPage(hub); });
 }
 

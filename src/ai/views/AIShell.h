@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ai/AIStatusDot.h"
 #include "main/Module.h"
 #include "ai/AIConnection.h"
 
@@ -18,7 +19,7 @@ class ShellParts;
 // AI connections in the running program: the keys read from the Secret
 // Service (first off the main thread), the engine's key reader, the AI
 // page of the hub and its tab's status dot.
-class AIShell : public QObject, public Module {
+class AIShell : public QObject, public Module, public AIStatusDot {
     Q_OBJECT
 public:
     AIShell(ShellParts& parts, Brain& brain, Connections& links, QObject* parent = nullptr);
@@ -30,7 +31,7 @@ public:
     // Whether the chat has a usable connection, as last set.
     bool ready() const { return m_ready; }
     // The chat's readiness, as the chat last worked it out: the tab's dot follows.
-    void setReady(bool ready);
+    void setReady(bool ready) override;
     // The AI tab's dot: the active connection's last outcome, else whether
     // the chat is ready.
     static QColor statusColor(const std::optional<AIConnection>& active, bool ready);

@@ -8,12 +8,12 @@
 #include "automation/VideoWatch.h"
 #include "automation/AutoRules.h"
 #include "automation/ScheduledCleanup.h"
-#include "convert/views/ConvertShell.h"
+#include "convert/Converting.h"
 #include "automation/views/CleanupTimeRow.h"
 #include "base/Lang.h"
 #include "belly/BellyActions.h"
 #include "belly/Store.h"
-#include "belly/views/BellyShell.h"
+#include "belly/Feeding.h"
 #include "main/Timers.h"
 #include "main/views/ShellParts.h"
 #include "mascot/views/MonsterView.h"
@@ -38,7 +38,7 @@ int tidyByRules(Store& store, const Privacy& shield, const Defaults& settings)
 
 } // namespace
 
-DeskShell::DeskShell(ShellParts& parts, BellyShell& belly, QObject* parent)
+DeskShell::DeskShell(ShellParts& parts, Feeding& belly, QObject* parent)
     : QObject(parent)
     , m_parts(parts)
     , m_belly(belly)
@@ -49,14 +49,6 @@ DeskShell::DeskShell(ShellParts& parts, BellyShell& belly, QObject* parent)
                                                         [this] { return m_parts.now(); });
     m_downloads = std::make_unique<DownloadsWatch>(m_parts.timers());
 
-    m_belly.tidyRulesOn = [&settings = m_parts.settings()] { return FolderRules::anyRuleOn(settings); };
-    m_belly.tidyByRules = [store = m_belly.sharedStore(), &parts = m_parts] {
-        return tidyByRules(*store, parts.services().get<Privacy>(), parts.settings());
-    };
-    m_belly.keptByRules = [&settings = m_parts.settings()](const QString& path) {
-        return FolderRules::staysInPlace(settings, path);
-    };
-
     installScreenParts();
 }
 
@@ -66,6 +58,8 @@ void DeskShell::declare()
 {
     using S = StatusMenu::Section;
     m_parts.services().publish<DeskShell>(*this);
+    m_parts.services().publish<TidyRules>(*this);
+    m_parts.services().publish<ScreenshotWatcher>(*m_screenshots);
     for (const Setting<bool>* setting : {&DeskKeys::screenshots, &DeskKeys::videoHide, &DeskKeys::presentAuto,
                                          &DeskKeys::sweep})
         m_parts.declare(*setting);
@@ -174,7 +168,7 @@ void DeskShell::declare()
 
 void DeskShell::link()
 {
-    m_converter = m_parts.services().find<ConvertShell>();
+    m_converter = m_parts.services().find<Converting>();
 }
 
 void DeskShell::launch()
@@ -189,9 +183,31 @@ void DeskShell::launch()
     m_parts.addLaunchStep(280, "screenshotWatcher", [this] { launchScreenshots(); });
 }
 
+bool DeskShell::on() const
+{
+    return FolderRules::anyRuleOn(m_parts.settings());
+}
+
+std::function<int()> DeskShell::sorter() const
+{
+    return [store = m_belly.sharedStore(), &parts = m_parts] {
+        return tidyByRules(*store, parts.services().get<Privacy>(), parts.settings());
+    };
+}
+
+std::function<bool(const QString&)> DeskShell::keeper() const
+{
+    return [&settings = m_parts.settings()](const QString& path) { return FolderRules::staysInPlace(settings, path); };
+}
+
+DeskAI* DeskShell::ai() const
+{
+    return m_parts.services().find<DeskAI>();
+}
+
 bool DeskShell::aiReady() const
 {
-    return m_parts.ai() && ai.ready && ai.ready();
+    return m_parts.ai() && ai() && ai()->ready();
 }
 
 void DeskShell::resetPresentAuto()
@@ -244,12 +260,12 @@ void DeskShell::nudgeClicked(const QStringList& items)
     if (chosen == 0) {
         m_belly.eatDesktop();
     } else if (m_parts.ai() && chosen == 1) {
-        if (ai.showChat)
-            ai.showChat();
-        if (ai.ask)
-            ai.ask(L("Masaüstümü akıllıca düzenle: önce bak, planını söyle, onayımı bekle.",
-                     "Sort my desktop smartly: look first, tell me the plan, wait for my OK."),
-                   QString());
+        if (DeskAI* chat = ai()) {
+            chat->showChat();
+            chat->ask(L("Masaüstümü akıllıca düzenle: önce bak, planını söyle, onayımı bekle.",
+                        "Sort my desktop smartly: look first, tell me the plan, wait for my OK."),
+                      QString());
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include "automation/DownloadsSweep.h"
 #include "automation/MessyDesktop.h"
 #include "automation/ScreenshotBurst.h"
+#include "belly/TidyRules.h"
 #include "convert/Converter.h"
 #include "main/Module.h"
 
@@ -14,7 +15,8 @@
 #include <functional>
 #include <memory>
 
-class BellyShell;
+class Converting;
+class Feeding;
 class DownloadsWatch;
 class PresentCover;
 class PresentMode;
@@ -29,10 +31,10 @@ class ShellParts;
 // present mode's covers; the monster stepping aside during videos; and the
 // switches of the watchers. When the scheduled tidy and the automatic rules
 // run is daily life's routine.
-class DeskShell : public QObject, public Module {
+class DeskShell : public QObject, public Module, public TidyRules {
     Q_OBJECT
 public:
-    DeskShell(ShellParts& parts, BellyShell& belly, QObject* parent = nullptr);
+    DeskShell(ShellParts& parts, Feeding& belly, QObject* parent = nullptr);
     ~DeskShell() override;
 
     void declare() override;
@@ -62,10 +64,10 @@ public:
     // Fades the monster out while a video plays.
     void goInvisible();
 
-    // Installed by the AI's modules as they arrive; unset, each does
-    // nothing or answers no. Whether the monster may step in ("focus",
-    // "demo", "listening", "chat", "tour") is the frame's busy registry.
-    DeskAI ai;
+    // The AI as the chat published it; null without the chat. Whether the
+    // monster may step in ("focus", "demo", "listening", "chat", "tour") is
+    // the frame's busy registry.
+    DeskAI* ai() const;
 
     ScreenshotWatcher& screenshots() const { return *m_screenshots; }
     DownloadsWatch& downloads() const { return *m_downloads; }
@@ -73,6 +75,11 @@ public:
     VideoWatch& videoWatch() const { return *m_video; }
     // The cover windows while present mode is on, one per screen.
     QList<PresentCover*> covers() const;
+
+    // The folder rules, for the belly's tidy.
+    bool on() const override;
+    std::function<int()> sorter() const override;
+    std::function<bool(const QString&)> keeper() const override;
 
 private:
     bool aiReady() const;
@@ -98,7 +105,7 @@ private:
     void videoChanged(bool playing);
 
     ShellParts& m_parts;
-    BellyShell& m_belly;
+    Feeding& m_belly;
     std::unique_ptr<ScreenshotWatcher> m_screenshots;
     ScreenshotBurst m_burst{5, 600.0};
     std::unique_ptr<DownloadsWatch> m_downloads;
@@ -108,5 +115,5 @@ private:
     std::unique_ptr<PresentMode> m_present;
     std::unique_ptr<VideoWatch> m_video;
     QList<QPointer<PresentCover>> m_covers;
-    class ConvertShell* m_converter = nullptr;
+    Converting* m_converter = nullptr;
 };

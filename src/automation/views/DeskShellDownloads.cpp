@@ -11,7 +11,7 @@
 #include "base/Plural.h"
 #include "belly/BellyTime.h"
 #include "belly/Store.h"
-#include "belly/views/BellyShell.h"
+#include "belly/Feeding.h"
 #include "main/views/ShellParts.h"
 #include "mascot/views/MonsterView.h"
 #include "platform/Defaults.h"
@@ -37,7 +37,7 @@ void DeskShell::startDownloadsWatch()
 void DeskShell::announceDownload(const QString& path)
 {
     // A name passed over now stays known: it is never announced later.
-    if (m_parts.busy().is(Busy::demo) || (ai.busy && ai.busy()))
+    if (m_parts.busy().is(Busy::demo) || (ai() && ai()->busy()))
         return;
     if (MonsterView* monster = m_parts.monster()) {
         monster->wake();
@@ -56,9 +56,9 @@ void DeskShell::announceDownload(const QString& path)
 
 void DeskShell::handOverDownload(const QString& path)
 {
-    if (ai.ask)
-        ai.ask(DownloadsWatch::handOverRequest(AiFileNames::place(path, m_parts.services().get<Privacy>())),
-               L("İndirilenler'e gelen dosya: ", "new download: ") + Paths::lastComponent(path));
+    if (DeskAI* chat = ai())
+        chat->ask(DownloadsWatch::handOverRequest(AiFileNames::place(path, m_parts.services().get<Privacy>())),
+                  L("İndirilenler'e gelen dosya: ", "new download: ") + Paths::lastComponent(path));
 }
 
 void DeskShell::offerDownloadsSweep(bool automatic)

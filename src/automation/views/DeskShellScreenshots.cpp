@@ -3,7 +3,7 @@
 
 #include "automation/views/DeskShell.h"
 
-#include "convert/views/ConvertShell.h"
+#include "convert/Converting.h"
 
 #include "automation/AiFileNames.h"
 #include "automation/DeskKeys.h"
@@ -12,7 +12,7 @@
 #include "base/Features.h"
 #include "base/Lang.h"
 #include "belly/Store.h"
-#include "belly/views/BellyShell.h"
+#include "belly/Feeding.h"
 #include "main/LaunchDefaults.h"
 #include "main/Timers.h"
 #include "main/views/ShellParts.h"
@@ -103,8 +103,7 @@ void DeskShell::offerScreenshotPDF(const QStringList& shots)
 
 void DeskShell::autoName(const QStringList& shots)
 {
-    if (!m_parts.ai() || !m_parts.get(LaunchDefaults::autoName) || !aiReady() || shots.isEmpty()
-        || !ai.nameScreenshots)
+    if (!m_parts.ai() || !m_parts.get(LaunchDefaults::autoName) || !aiReady() || shots.isEmpty())
         return;
     const QStringList kept = ScreenshotFollowUps::inBelly(shots, m_belly.store().files());
     if (kept.isEmpty())
@@ -112,10 +111,10 @@ void DeskShell::autoName(const QStringList& shots)
     QStringList names;
     for (const QString& shot : kept)
         names << AiFileNames::name(shot, m_parts.services().get<Privacy>());
-    ai.nameScreenshots(ScreenshotFollowUps::namingRequest(names), guarded(this, [this](bool ok) {
-                           if (ok)
-                               m_parts.quip({L("Ekran görüntüsüne ad verdim.", "Named your screenshot.")}, 1.0, 3.0);
-                       }));
+    ai()->nameScreenshots(ScreenshotFollowUps::namingRequest(names), guarded(this, [this](bool ok) {
+                              if (ok)
+                                  m_parts.quip({L("Ekran görüntüsüne ad verdim.", "Named your screenshot.")}, 1.0, 3.0);
+                          }));
 }
 
 void DeskShell::scheduleAutoMode(const QStringList& shots)
@@ -133,12 +132,13 @@ void DeskShell::runAutoMode()
 {
     const QStringList shots = std::exchange(m_pendingShots, {});
     const QString mode = m_parts.settings().string(DeskKeys::autoModeKey, QString());
-    const std::optional<QString> prompt = ai.modePrompt && !mode.isEmpty() ? ai.modePrompt(mode) : std::nullopt;
-    if (!prompt || !aiReady() || (ai.busy && ai.busy()) || !ai.ask)
+    DeskAI* chat = ai();
+    const std::optional<QString> prompt = chat && !mode.isEmpty() ? chat->modePrompt(mode) : std::nullopt;
+    if (!prompt || !aiReady() || chat->busy())
         return;
     m_parts.quip({L("\"\\(name)\" modunu çalıştırıyorum.", "Running the \"\\(name)\" mode.", {mode})}, 1.0, 5.0);
     QStringList names;
     for (const QString& shot : shots)
         names << AiFileNames::name(shot, m_parts.services().get<Privacy>());
-    ai.ask(ScreenshotFollowUps::modeRequest(names, *prompt), L("ekran görüntüleri: ", "screenshots: ") + names.join(", "));
+    chat->ask(ScreenshotFollowUps::modeRequest(names, *prompt), L("ekran görüntüleri: ", "screenshots: ") + names.join(", "));
 }

@@ -1,5 +1,9 @@
 #include "belly/views/BellyShell.h"
 
+#include "belly/ChatHandoff.h"
+#include "belly/TidyRules.h"
+#include "belly/views/BellyCompanion.h"
+
 #include "base/Lang.h"
 #include "base/Plural.h"
 #include "base/Monster.h"
@@ -42,6 +46,7 @@ void BellyShell::declare()
 {
     using S = StatusMenu::Section;
     m_parts.services().publish<BellyShell>(*this);
+    m_parts.services().publish<Feeding>(*this);
     m_parts.services().publish<Store>(*m_store);
     m_parts.declare(BellyActions::hand);
     m_parts.addAction(BellyActionIds::eatDesktop, [this](QAction*) { eatDesktop(); });
@@ -172,8 +177,8 @@ void BellyShell::addPage(HubView& hub)
     std::function<void(const QList<EatenFile>&)> toChat;
     if (m_parts.ai())
         toChat = [this](const QList<EatenFile>& files) {
-            if (sendToChat)
-                sendToChat(files);
+            if (ChatHandoff* chat = m_parts.services().find<ChatHandoff>())
+                chat->attach(files);
         };
     auto* view = new BellyView(
         *m_store, m_parts.settings(),
@@ -183,8 +188,8 @@ void BellyShell::addPage(HubView& hub)
             m_parts.play("Bottle");
         },
         [this](const QList<EatenFile>& files) { handSpit(files); }, true, std::move(toChat), m_parts.sharedOpener());
-    if (!m_parts.ai() && companionStrip)
-        view->setTop(companionStrip());
+    if (BellyCompanion* companion = m_parts.services().find<BellyCompanion>(); companion && !m_parts.ai())
+        view->setTop(companion->strip());
     view->followMotion(*m_parts.desktop().motion);
     view->useClipboard(m_parts.desktop().clipboard);
     hub.setPage(HubTab::belly, view);
@@ -223,8 +228,8 @@ void BellyShell::feed(const QList<QUrl>& urls, bool automatic)
         break;
     }
     m_store->eat(files);
-    if (countMeal)
-        countMeal(int(files.size()), meal.bytes);
+    if (BellyCompanion* companion = m_parts.services().find<BellyCompanion>())
+        companion->ate(int(files.size()), meal.bytes);
 }
 
 void BellyShell::handSpit(const QList<EatenFile>& files)
@@ -281,7 +286,8 @@ void BellyShell::eatDesktop()
     const auto hidden = [&shield = m_parts.services().get<Privacy>()](const QString& path) {
         return shield.hiddenByName(path);
     };
-    if (!tidyRulesOn || !tidyRulesOn() || !tidyByRules) {
+    const TidyRules* rules = m_parts.services().find<TidyRules>();
+    if (!rules || !rules->on()) {
         m_store->eatDesktop(hidden);
         return;
     }
@@ -295,8 +301,8 @@ void BellyShell::eatDesktop()
                                      "Put \\(n) files in their rule folders, ate the rest.", values))},
                      1.0, 5.0);
     });
-    const auto left = [hidden, kept = keptByRules](const QString& path) { return hidden(path) || (kept && kept(path)); };
-    QThreadPool::globalInstance()->start([store = m_store, left, sort = tidyByRules, report] {
+    const auto left = [hidden, kept = rules->keeper()](const QString& path) { return hidden(path) || kept(path); };
+    QThreadPool::globalInstance()->start([store = m_store, left, sort = rules->sorter(), report] {
         const int moved = sort();
         onMain([store, left, moved, report] {
             store->eatDesktop(left);

@@ -7,12 +7,12 @@
 #include "ai/AIServer.h"
 #include "ai/MemoryFile.h"
 #include "ai/views/AISettingsView.h"
-#include "ai/views/AIShell.h"
-#include "belly/views/BellyShell.h"
+#include "ai/AIStatusDot.h"
+#include "belly/ChatHandoff.h"
 #include "chat/views/WhatsNewCard.h"
 #include "chat/Dictation.h"
 #include "chat/views/CommandView.h"
-#include "automation/views/DeskShell.h"
+#include "automation/DeskAI.h"
 #include "base/Lang.h"
 #include "base/UsageStats.h"
 #include "belly/Store.h"
@@ -23,12 +23,13 @@
 #include "daily/Care.h"
 #include "daily/Companion.h"
 #include "daily/views/CompanionStrip.h"
-#include "daily/views/DailyShell.h"
+#include "daily/DailyAI.h"
 #include "documents/ReportPages.h"
 #include "documents/ReportTool.h"
 #include "main/Hub.h"
 #include "main/views/HubPopover.h"
-#include "main/views/HubShell.h"
+#include "main/AIReady.h"
+#include "main/HubPanel.h"
 #include "main/views/HubView.h"
 #include "main/views/SettingsView.h"
 #include "main/views/ShellParts.h"
@@ -47,6 +48,7 @@
 #include "system/VolumeInfo.h"
 #include "tools/OutsideContent.h"
 #include "tools/PhotoSource.h"
+#include "tools/ToolDoor.h"
 #include "tools/views/ToolsShell.h"
 #include "chat/ChatActionIds.h"
 
@@ -77,6 +79,56 @@ std::optional<QString> reportPicture(const QString& file)
 }
 
 } // namespace
+
+class ChatShell::ForPeers : public DeskAI, public DailyAI, public ChatHandoff, public AIReady {
+public:
+    explicit ForPeers(ChatShell& shell)
+        : m_shell(shell)
+    {
+    }
+
+    bool ready() const override { return m_shell.m_brain.ready(); }
+    bool busy() const override { return m_shell.m_chat->busy(); }
+    void ask(const QString& message, const QString& outside) override { m_shell.m_ask->ask(message, outside); }
+    void ask(const QString& message) override { m_shell.ask(message); }
+    void showChat() override { m_shell.showChat(); }
+    void nameScreenshots(const QString& message, std::function<void(bool)> done) override
+    {
+        Brain& helper = m_shell.m_helper;
+        helper.reset();
+        helper.feature = QStringLiteral("ekran-adi");
+        helper.ask(message, m_shell.systemPrompt(), {}, [done = std::move(done)](const Brain::Answer& answer) {
+            if (done)
+                done(answer.ok());
+        });
+        // The names to give come from what the screenshots show.
+        if (ToolDoor* tools = m_shell.m_parts.services().find<ToolDoor>())
+            tools->outsideOf(helper).add(L("adlandırılacak ekran görüntüleri", "screenshots to name"));
+    }
+    std::optional<QString> modePrompt(const QString& name) const override
+    {
+        for (const Mode& mode : m_shell.m_chat->modes())
+            if (mode.name == name)
+                return mode.prompt;
+        return std::nullopt;
+    }
+    bool chatPending() const override
+    {
+        return !m_shell.m_chat->attachments().isEmpty() || !m_shell.m_chat->typed().trimmed().isEmpty();
+    }
+    void log(const QString& line) override { m_shell.m_log->append(line); }
+    void attach(const QList<EatenFile>& files) override
+    {
+        QList<QUrl> urls;
+        for (const EatenFile& file : files)
+            urls.append(QUrl::fromLocalFile(file.location()));
+        m_shell.m_chat->attach(urls);
+        m_shell.go(HubTab::chat);
+    }
+
+private:
+    ChatShell& m_shell;
+};
 
 ChatShell::ChatShell(ShellParts& parts, Brain& brain, Brain& helper, QObject* parent)
     : QObject(parent)
@@ -125,7 +177,7 @@ ChatShell::ChatShell(ShellParts& parts, Brain& brain, Brain& helper, QObject* pa
                 },
             .outside =
                 [this](const QString& what) {
-                    if (ToolsShell* tools = m_parts.services().find<ToolsShell>())
+                    if (ToolDoor* tools = m_parts.services().find<ToolDoor>())
                         tools->outsideOf(m_brain).add(what);
                 },
             .openReport = [this](const QString& title, const QString& body) { return m_reports->open(title, body); },
@@ -142,9 +194,17 @@ ChatShell::ChatShell(ShellParts& parts, Brain& brain, Brain& helper, QObject* pa
             .chatShown = [this] { return chatShown(); },
             .bubble = [this](const QString& text) { answerBubble(text); },
         });
+    m_forPeers = std::make_unique<ForPeers>(*this);
 }
 
-ChatShell::~ChatShell() = default;
+ChatShell::~ChatShell()
+{
+    Services& services = m_parts.services();
+    services.withdraw<DeskAI>(*m_forPeers);
+    services.withdraw<DailyAI>(*m_forPeers);
+    services.withdraw<ChatHandoff>(*m_forPeers);
+    services.withdraw<AIReady>(*m_forPeers);
+}
 
 void ChatShell::declare()
 {
@@ -154,6 +214,12 @@ void ChatShell::declare()
     m_parts.services().publish<AILog>(*m_log);
     m_parts.services().publish<Ask>(*m_ask);
     m_parts.services().publish<ReportPages>(*m_reports);
+    m_parts.services().publish<DeskAI>(*m_forPeers);
+    m_parts.services().publish<DailyAI>(*m_forPeers);
+    if (m_parts.ai()) {
+        m_parts.services().publish<ChatHandoff>(*m_forPeers);
+        m_parts.services().publish<AIReady>(*m_forPeers);
+    }
     m_parts.busy().add(Busy::chat, [this] { return m_chat->busy(); });
     m_parts.addAction(ChatActionIds::memory, [this](QAction*) { openMemory(); });
     m_parts.addAction(ChatActionIds::openMemory, [this](QAction*) { openMemory(); });
@@ -231,7 +297,7 @@ void ChatShell::link()
     // The report tool writes through the chat's pages, with the request's own
     // words; the mode tool saves into the chat's modes; the output tools follow
     // the user's own words over the model's choice.
-    if (ToolsShell* tools = m_parts.services().find<ToolsShell>()) {
+    if (ToolDoor* tools = m_parts.services().find<ToolDoor>()) {
         tools->answerLater(QStringLiteral("rapor_ac"), [this](const QJsonObject& arguments, Brain::Reply reply) {
             const QPointer<ChatShell> self(this);
             ReportTool::run(
@@ -243,27 +309,17 @@ void ChatShell::link()
         });
         tools->saveModesWith([this](const QString& name, const QString& prompt) { m_chat->addMode(name, prompt); });
         tools->readRequestWith([this] { return m_ask->lastRequest(); });
-        connect(m_ask.get(), &Ask::asked, tools, &ToolsShell::heard);
+        connect(m_ask.get(), &Ask::asked, this, [tools](const QString& words) { tools->heard(words); });
     }
     installHooks();
     if (!m_parts.ai())
         return;
-    if (BellyShell* belly = m_parts.services().find<BellyShell>())
-        belly->sendToChat = [this](const QList<EatenFile>& files) {
-            QList<QUrl> urls;
-            for (const EatenFile& file : files)
-                urls.append(QUrl::fromLocalFile(file.location()));
-            m_chat->attach(urls);
-            go(HubTab::chat);
-        };
     if (m_peers.connections) {
         connect(m_peers.connections, &Connections::changed, this, [this] { recheckReady(); });
         // The probes' lines join the engines' in the AI log, off the terminal.
         m_peers.connections->log = guarded(this, [this](const QString& line) { m_log->append(line); });
     }
-    if (HubShell* hub = m_parts.services().find<HubShell>())
-        hub->aiReady = [this] { return m_brain.ready(); };
-    AIShell* ai = m_parts.services().find<AIShell>();
+    AIStatusDot* ai = m_parts.services().find<AIStatusDot>();
     connect(m_chat.get(), &Chat::changed, this, [this, ai] {
         if (ai)
             ai->setReady(m_chat->ready());
@@ -279,10 +335,9 @@ void ChatShell::ask(const QString& text)
     m_ask->ask(text);
 }
 
-// The chat path, on every module that waits for it, and the engines' lines.
+// The chat model's own paths and the engines' lines.
 void ChatShell::installHooks()
 {
-    const auto ready = [this] { return m_brain.ready(); };
     Chat& chat = *m_chat;
     chat.send = [this](const QString& text) { ask(text); };
     chat.stop = [this] { m_ask->stop(); };
@@ -295,8 +350,7 @@ void ChatShell::installHooks()
     chat.brief = [this] {
         if (!m_parts.ai())
             return;
-        if (HubShell* hub = m_parts.services().find<HubShell>())
-            hub->showHub(QStringLiteral("chat"));
+        showChat();
         if (m_chat->ready() && !m_chat->busy())
             ask(kFinanceBrief);
     };
@@ -306,41 +360,12 @@ void ChatShell::installHooks()
         if (ask)
             ask->toolRan(tool);
     };
+}
 
-    if (DeskShell* desk = m_parts.services().find<DeskShell>()) {
-        desk->ai.ready = ready;
-        desk->ai.busy = [this] { return m_chat->busy(); };
-        desk->ai.ask = [this](const QString& message, const QString& outside) { m_ask->ask(message, outside); };
-        desk->ai.showChat = [this] {
-            if (HubShell* hub = m_parts.services().find<HubShell>())
-                hub->showHub(QStringLiteral("chat"));
-        };
-        desk->ai.nameScreenshots = [this](const QString& message, std::function<void(bool)> done) {
-            m_helper.reset();
-            m_helper.feature = QStringLiteral("ekran-adi");
-            m_helper.ask(message, systemPrompt(), {}, [done = std::move(done)](const Brain::Answer& answer) {
-                if (done)
-                    done(answer.ok());
-            });
-            // The names to give come from what the screenshots show.
-            if (ToolsShell* tools = m_parts.services().find<ToolsShell>())
-                tools->outsideOf(m_helper).add(L("adlandırılacak ekran görüntüleri", "screenshots to name"));
-        };
-        desk->ai.modePrompt = [this](const QString& name) -> std::optional<QString> {
-            for (const Mode& mode : m_chat->modes())
-                if (mode.name == name)
-                    return mode.prompt;
-            return std::nullopt;
-        };
-    }
-    if (DailyShell* daily = m_parts.services().find<DailyShell>()) {
-        daily->hooks.aiReady = ready;
-        daily->hooks.chatPending = [this] {
-            return !m_chat->attachments().isEmpty() || !m_chat->typed().trimmed().isEmpty();
-        };
-        daily->hooks.ask = [this](const QString& message) { ask(message); };
-        daily->hooks.aiLog = [this](const QString& line) { m_log->append(line); };
-    }
+void ChatShell::showChat()
+{
+    if (HubPanel* hub = m_parts.services().find<HubPanel>())
+        hub->showHub(QStringLiteral("chat"));
 }
 
 void ChatShell::addPage(HubView& hub)
@@ -393,8 +418,8 @@ CommandView* ChatShell::makePanel(HubView& hub, bool aiPage)
                 };
             return new AISettingsView(*links, link);
         };
-    if (DailyShell* daily = m_parts.services().find<DailyShell>(); daily && !aiPage)
-        given.companionStrip = [daily]() -> QWidget* { return new CompanionStrip(daily->companion()); };
+    if (Companion* companion = m_parts.services().find<Companion>(); companion && !aiPage)
+        given.companionStrip = [companion]() -> QWidget* { return new CompanionStrip(*companion); };
     given.dictation = m_parts.services().find<Dictation::Maker>();
     given.chooseFiles = [this] {
         QList<QUrl> files;
@@ -445,15 +470,15 @@ CommandView* ChatShell::aiPage() const
 
 bool ChatShell::chatShown() const
 {
-    const HubShell* hub = m_parts.services().find<HubShell>();
+    const Hub* hub = m_parts.services().find<Hub>();
     const HubPopover* popover = m_parts.popover();
-    return hub && popover && popover->isVisible() && hub->hub().tab() == HubTab::chat;
+    return hub && popover && popover->isVisible() && hub->tab() == HubTab::chat;
 }
 
 void ChatShell::answerBubble(const QString& text)
 {
     m_parts.say(text, 8, [this] {
-        if (HubShell* hub = m_parts.services().find<HubShell>())
+        if (HubPanel* hub = m_parts.services().find<HubPanel>())
             hub->toggleTalkPanel();
     });
 }

@@ -35,8 +35,9 @@ enum class HubTab;
 // the AI log, and what goes with every request (the system prompt, the live
 // status and the attachments) built from the other modules' services at the
 // moment of asking. Every request to the chat engine goes through its `ask`;
-// it installs that path on the modules that wait for it (jobs, the finance
-// brief, screenshots, Downloads) and the engines' log and progress lines.
+// it publishes that path for the modules below that wait for it (jobs,
+// screenshots, Downloads, the belly's items) and installs the finance brief
+// and the engines' log and progress lines.
 class ChatShell : public QObject, public Module {
     Q_OBJECT
 public:
@@ -79,6 +80,11 @@ private:
     // The speech bubble's click: the monster back, or the chat page.
     void answerBubble(const QString& text);
     bool chatShown() const;
+    void showChat();
+
+    // What the chat is to the modules below it: their AI (desk automation,
+    // daily life, the hub's readiness) and the belly's way into the chat.
+    class ForPeers;
 
     // The services of other subsystems the requests read, fetched once.
     struct Peers {
@@ -102,4 +108,5 @@ private:
     QPointer<CommandView> m_aiPage;
     QPointer<WhatsNewCard> m_news;
     QPointer<HubView> m_hubView;
+    std::unique_ptr<ForPeers> m_forPeers;
 };

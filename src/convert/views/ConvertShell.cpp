@@ -1,5 +1,7 @@
 #include "convert/views/ConvertShell.h"
 
+#include "convert/OutputTally.h"
+
 #include "base/Lang.h"
 #include "base/Plural.h"
 #include "convert/ConvertTalk.h"
@@ -86,6 +88,7 @@ void ConvertShell::speak(const QString& line, double seconds, std::function<void
 void ConvertShell::declare()
 {
     m_parts.services().publish<ConvertShell>(*this);
+    m_parts.services().publish<Converting>(*this);
     // Every question of the program goes through the one card.
     m_parts.setAskCard(
         [this](const QString& question, const QStringList& choices, std::function<void(std::optional<int>)> answered) {
@@ -223,8 +226,8 @@ void ConvertShell::convert(const QList<QUrl>& urls, const Converter::Target& tar
                                                                            const QStringList& errors) {
                            endWork(*done);
                            if (!outputs.isEmpty()) {
-                               if (madeOutput)
-                                   madeOutput();
+                               if (OutputTally* tally = m_parts.services().find<OutputTally>())
+                                   tally->madeOutput();
                                m_shelf->keep(outputs, guarded(this, [this, urls, target, sourceBytes](
                                                                         const QList<OutputShelf::Item>& items) {
                                                  eaten(items, urls, target, sourceBytes);
@@ -321,8 +324,8 @@ void ConvertShell::copyText(const QList<QUrl>& urls)
                                  }
                                  if (const auto& clipboard = m_parts.desktop().clipboard)
                                      clipboard->setText(text);
-                                 if (madeOutput)
-                                     madeOutput();
+                                 if (OutputTally* tally = m_parts.services().find<OutputTally>())
+                                     tally->madeOutput();
                                  m_parts.react(ShellParts::Reaction::Happy);
                                  m_parts.play("Bubble");
                                  const int words = ConvertTalk::wordCount(text);

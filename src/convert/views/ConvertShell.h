@@ -1,6 +1,7 @@
 #pragma once
 
 #include "convert/Converter.h"
+#include "convert/Converting.h"
 #include "convert/OutputShelf.h"
 #include "main/Module.h"
 
@@ -22,7 +23,7 @@ class ShellParts;
 // talks, its outputs waiting on the shelf (the belly) while the place card
 // asks where they go, and the text of pictures copied to the clipboard.
 // Also owns the question card that other subsystems ask through.
-class ConvertShell : public QObject, public Module {
+class ConvertShell : public QObject, public Module, public Converting {
     Q_OBJECT
 public:
     using Feed = std::function<void(const QList<QUrl>&, bool automatic)>;
@@ -49,15 +50,12 @@ public:
     void dragEntered(const QList<QUrl>& urls);
     void droppedOnMonster();
 
-    void convert(const QList<QUrl>& urls, const Converter::Target& target);
+    void convert(const QList<QUrl>& urls, const Converter::Target& target) override;
     void copyText(const QList<QUrl>& urls);
     // `original`: the first source, whose folder is "next to original".
     void askWhereToPut(const QList<OutputShelf::Item>& eaten, const std::optional<QString>& original,
                        const std::optional<QString>& title);
     void put(const QList<OutputShelf::Item>& items, const QString& folder);
-
-    // Unset: nothing. Daily life counts a made output.
-    std::function<void()> madeOutput;
 
     // Longest wait before the working line shows, in ms.
     static constexpr int kWorkingLineMs = 600;

@@ -2,16 +2,16 @@
 
 #include "automation/AutoRules.h"
 #include "automation/ScheduledCleanup.h"
-#include "convert/views/ConvertShell.h"
 #include "base/Lang.h"
 #include "base/Plural.h"
 #include "base/Blanks.h"
 #include "base/Monster.h"
 #include "belly/BellyActions.h"
 #include "belly/Store.h"
-#include "belly/views/BellyShell.h"
+#include "belly/Feeding.h"
 #include "daily/Care.h"
 #include "daily/Companion.h"
+#include "daily/DailyAI.h"
 #include "daily/DailyKeys.h"
 #include "daily/Days.h"
 #include "daily/Greeting.h"
@@ -30,7 +30,6 @@
 #include "platform/Defaults.h"
 #include "platform/MainThread.h"
 #include "privacy/Privacy.h"
-#include "system/views/SystemShell.h"
 #include "automation/DeskActionIds.h"
 #include "daily/DailyActionIds.h"
 #include "main/ShellActionIds.h"
@@ -47,11 +46,6 @@
 
 namespace {
 
-bool yes(const std::function<bool()>& question)
-{
-    return question && question();
-}
-
 // The Desktop's entries without hidden ones; none when it cannot be read.
 std::optional<int> desktopItems(const QString& folder)
 {
@@ -67,7 +61,7 @@ std::optional<int> desktopItems(const QString& folder)
 
 } // namespace
 
-DailyShell::DailyShell(ShellParts& parts, BellyShell& belly, QObject* parent)
+DailyShell::DailyShell(ShellParts& parts, Feeding& belly, QObject* parent)
     : QObject(parent)
     , m_parts(parts)
     , m_belly(belly)
@@ -75,8 +69,6 @@ DailyShell::DailyShell(ShellParts& parts, BellyShell& belly, QObject* parent)
     , m_care(std::make_unique<Care>(parts.settings()))
 {
     m_companion->setClock([this] { return m_parts.now(); });
-    m_belly.countMeal = guarded(this, [this](int files, qint64 bytes) { m_companion->ate(files, bytes); });
-    m_belly.companionStrip = [this] { return new CompanionStrip(*m_companion); };
     m_companion->openReport = guarded(this, [this](const WeekReport& report) { showReport(report); });
     installedProgram = [] {
         return LoginItem::installedProgram(QCoreApplication::applicationFilePath(), qEnvironmentVariable("APPIMAGE"));
@@ -87,6 +79,9 @@ void DailyShell::declare()
 {
     m_parts.services().publish<Companion>(*m_companion);
     m_parts.services().publish<Care>(*m_care);
+    m_parts.services().publish<BellyCompanion>(*this);
+    m_parts.services().publish<OutputTally>(*this);
+    m_parts.services().publish<RescueTally>(*this);
     using S = StatusMenu::Section;
     m_parts.declare(DailyKeys::care);
     // From the menu an open question closes at once; switched off anywhere
@@ -133,10 +128,26 @@ void DailyShell::declare()
 
 void DailyShell::link()
 {
-    if (auto* converter = m_parts.services().find<ConvertShell>())
-        converter->madeOutput = guarded(this, [this] { m_companion->madeOutput(); });
-    if (auto* system = m_parts.services().find<SystemShell>())
-        system->rescued = guarded(this, [this] { m_companion->rescued(); });
+}
+
+void DailyShell::ate(int items, qint64 bytes)
+{
+    m_companion->ate(items, bytes);
+}
+
+QWidget* DailyShell::strip()
+{
+    return new CompanionStrip(*m_companion);
+}
+
+void DailyShell::madeOutput()
+{
+    m_companion->madeOutput();
+}
+
+void DailyShell::rescued()
+{
+    m_companion->rescued();
 }
 
 void DailyShell::launch()
@@ -159,7 +170,9 @@ DailyShell::~DailyShell()
     m_companion->setClock({});
     m_companion->onLevelUp = nullptr;
     m_companion->openReport = nullptr;
-    m_belly.companionStrip = nullptr;
+    m_parts.services().withdraw<BellyCompanion>(*this);
+    m_parts.services().withdraw<OutputTally>(*this);
+    m_parts.services().withdraw<RescueTally>(*this);
     delete m_reportWindow;
 }
 
@@ -313,7 +326,8 @@ void DailyShell::askCare()
 
 void DailyShell::jobTick()
 {
-    if (!yes(hooks.aiReady) || m_parts.busy().any({Busy::chat, Busy::demo}) || yes(hooks.chatPending) || !hooks.ask)
+    DailyAI* ai = m_parts.services().find<DailyAI>();
+    if (!ai || !ai->ready() || m_parts.busy().any({Busy::chat, Busy::demo}) || ai->chatPending())
         return;
     Defaults& settings = m_parts.settings();
     const QDateTime now = m_parts.now();
@@ -325,13 +339,12 @@ void DailyShell::jobTick()
     jobs[*due].lastRun = Days::string(now);
     Jobs::store(settings, jobs);
     const Job job = jobs[*due];
-    if (hooks.aiLog)
-        hooks.aiLog("ZAMANLI IS basladi: " + job.name);
+    ai->log("ZAMANLI IS basladi: " + job.name);
     m_companion->ranJob();
     if (MonsterView* monster = m_parts.monster())
         monster->wake();
     speak(L("\"\\(name)\" işinin saati geldi, yapıyorum.", "Time for \"\\(name)\". On it.", {job.name}), 5);
-    hooks.ask(Jobs::request(job));
+    ai->ask(Jobs::request(job));
 }
 
 // ---------------------------------------------------------------- routine ticks
@@ -343,7 +356,8 @@ void DailyShell::lifeTick()
     Defaults& settings = m_parts.settings();
     const QDateTime now = m_parts.now();
     Routine::LifeFacts facts;
-    facts.aiReady = yes(hooks.aiReady) && hooks.ask;
+    DailyAI* ai = m_parts.services().find<DailyAI>();
+    facts.aiReady = ai && ai->ready();
     facts.chatBusy = m_parts.busy().is(Busy::chat);
     facts.focus = focusing();
     facts.presentMode = m_parts.busy().is(Busy::present);
@@ -354,7 +368,8 @@ void DailyShell::lifeTick()
     switch (Routine::lifeTick(now, settings, facts)) {
     case Routine::Life::summary:
         settings.set(DailyKeys::lastSummaryKey, Days::string(now));
-        hooks.ask(Routine::summaryRequest());
+        if (ai)
+            ai->ask(Routine::summaryRequest());
         break;
     case Routine::Life::downloadsReminder:
         m_parts.run(DeskActionIds::remindDownloadsSweep);

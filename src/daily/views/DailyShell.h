@@ -1,6 +1,9 @@
 #pragma once
 
+#include "belly/views/BellyCompanion.h"
+#include "convert/OutputTally.h"
 #include "main/Module.h"
+#include "system/RescueTally.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -14,7 +17,7 @@
 
 class Care;
 class Companion;
-class BellyShell;
+class Feeding;
 class QAction;
 class ShellParts;
 class WeekReportView;
@@ -23,26 +26,26 @@ struct WeekReport;
 // Daily life in the running program: the companion's level-ups, the first
 // run's login item, the once-a-day greeting, the care questions, the
 // scheduled jobs and the routine ticks, and the care switch of the menu.
-class DailyShell : public QObject, public Module {
+class DailyShell : public QObject,
+                   public Module,
+                   public BellyCompanion,
+                   public OutputTally,
+                   public RescueTally {
     Q_OBJECT
 public:
-    DailyShell(ShellParts& parts, BellyShell& belly, QObject* parent = nullptr);
+    DailyShell(ShellParts& parts, Feeding& belly, QObject* parent = nullptr);
     ~DailyShell() override;
 
     void declare() override;
     void link() override;
     void launch() override;
 
-    // The chat path, installed by the AI's modules as they arrive. Unset, a
-    // question is answered "no" and an action is not there, so what needs it
-    // waits. Whether the monster may step in is the frame's busy registry.
-    struct Hooks {
-        std::function<bool()> aiReady;
-        std::function<bool()> chatPending; // files attached or text typed in the chat
-        std::function<void(const QString& message)> ask;
-        std::function<void(const QString& line)> aiLog;
-    };
-    Hooks hooks;
+    // What the companion counts of its peers: meals, outputs, rescues; and
+    // its strip on the belly page.
+    void ate(int items, qint64 bytes) override;
+    QWidget* strip() override;
+    void madeOutput() override;
+    void rescued() override;
 
     // A focus period runs until then; a nap runs.
     std::optional<QDateTime> focusUntil;
@@ -98,7 +101,7 @@ private:
     void focusCard();
 
     ShellParts& m_parts;
-    BellyShell& m_belly;
+    Feeding& m_belly;
     std::unique_ptr<Companion> m_companion;
     std::unique_ptr<Care> m_care;
     bool m_loginJustEnabled = false;

@@ -3,10 +3,10 @@
 #include "ai/Brain.h"
 #include "automation/DeskKeys.h"
 #include "automation/ScreenshotWatcher.h"
-#include "automation/views/DeskShell.h"
+#include "automation/ScreenshotWatcher.h"
 #include "base/Lang.h"
 #include "belly/Store.h"
-#include "belly/views/BellyShell.h"
+#include "belly/Feeding.h"
 #include "chat/Ask.h"
 #include "chat/Chat.h"
 #include "devtools/DemoRecorder.h"
@@ -14,10 +14,10 @@
 #include "devtools/ProjectFolder.h"
 #include "devtools/views/PreviewDumps.h"
 #include "looks/Skin.h"
-#include "looks/views/LooksShell.h"
+#include "looks/Wardrobe.h"
 #include "main/Timers.h"
 #include "main/views/HubPopover.h"
-#include "main/views/HubShell.h"
+#include "main/HubPanel.h"
 #include "main/views/ShellParts.h"
 #include "mascot/Look.h"
 #include "mascot/views/Bubble.h"
@@ -79,10 +79,10 @@ void DemoShell::declare()
 void DemoShell::link()
 {
     Services& s = m_parts.services();
-    m_hub = s.find<HubShell>();
-    m_looks = s.find<LooksShell>();
-    m_belly = s.find<BellyShell>();
-    m_desk = s.find<DeskShell>();
+    m_hub = s.find<HubPanel>();
+    m_looks = s.find<Wardrobe>();
+    m_belly = s.find<Feeding>();
+    m_screenshots = s.find<ScreenshotWatcher>();
     m_chat = s.find<Chat>();
     m_ask = s.find<Ask>();
     if (m_looks)
@@ -139,8 +139,8 @@ void DemoShell::recordDemo()
         m_store->log(QStringLiteral("TANITIM: ekran kaydi yok (") + why + QStringLiteral("); film kayitsiz oynar"));
 
     DemoSamples::sweepLeftovers(desktop(), sampleFolder());
-    if (m_desk)
-        m_desk->screenshots().stop();
+    if (m_screenshots)
+        m_screenshots->stop();
 
     Defaults& settings = m_parts.settings();
     m_oldLang = settings.isStored(Lang::key) ? settings.string(Lang::key) : std::nullopt;
@@ -589,8 +589,8 @@ void DemoShell::cleanUp()
     else
         m_parts.settings().remove(Lang::key);
     m_oldLang.reset();
-    if (m_desk && m_parts.settings().boolean(DeskKeys::screenshotsKey, false))
-        m_desk->screenshots().start();
+    if (m_screenshots && m_parts.settings().boolean(DeskKeys::screenshotsKey, false))
+        m_screenshots->start();
     QFile::remove(recordFile());
     m_built = false;
     emit finished();

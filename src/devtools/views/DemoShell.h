@@ -15,15 +15,15 @@
 #include <optional>
 
 class Ask;
-class BellyShell;
 class Chat;
 class DemoRecorder;
-class DeskShell;
-class HubShell;
-class LooksShell;
+class Feeding;
+class HubPanel;
 class PreviewDumps;
+class ScreenshotWatcher;
 class ShellParts;
 class Store;
+class Wardrobe;
 
 // The demo film in the running program: "recordDemo" tidies the desktop
 // away, puts sample items on it, plays the script in English while the
@@ -93,10 +93,10 @@ private:
 
     ShellParts& m_parts;
     std::shared_ptr<Store> m_store;
-    HubShell* m_hub = nullptr;
-    LooksShell* m_looks = nullptr;
-    BellyShell* m_belly = nullptr;
-    DeskShell* m_desk = nullptr;
+    HubPanel* m_hub = nullptr;
+    Wardrobe* m_looks = nullptr;
+    Feeding* m_belly = nullptr;
+    ScreenshotWatcher* m_screenshots = nullptr;
     Chat* m_chat = nullptr;
     Ask* m_ask = nullptr;
     std::unique_ptr<DemoRecorder> m_recorder;

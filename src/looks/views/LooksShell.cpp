@@ -49,6 +49,7 @@ void LooksShell::wearColours(const Skin& skin)
 void LooksShell::declare()
 {
     m_parts.services().publish<LooksShell>(*this);
+    m_parts.services().publish<Wardrobe>(*this);
     m_parts.addHubPage([this](HubView& hub) { addPage(hub); });
 }
 

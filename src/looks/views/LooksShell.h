@@ -1,6 +1,7 @@
 #pragma once
 
 #include "looks/Skin.h"
+#include "looks/Wardrobe.h"
 #include "main/Module.h"
 #include "mascot/Look.h"
 
@@ -11,7 +12,7 @@ class ShellParts;
 
 // The monster's looks in the running program: the saved skin and look put
 // on at launch, the appearance page and the two handlers it reports to.
-class LooksShell : public QObject, public Module {
+class LooksShell : public QObject, public Module, public Wardrobe {
     Q_OBJECT
 public:
     explicit LooksShell(ShellParts& parts, QObject* parent = nullptr);
@@ -21,14 +22,14 @@ public:
 
     // Colours and dresses the monster from the settings; says nothing and
     // stores nothing.
-    void applySavedSkin();
+    void applySavedSkin() override;
     // Stores the skin's id, recolours the monster (also while it is hidden
     // or quiet) and lets it remark on its new colour when it may speak.
     void chooseSkin(const Skin& skin);
     // Stores the look, then dresses the monster in it.
     void chooseLook(const Look& look);
     // Puts on a skin's colours for a moment without storing them.
-    void tryColour(const QString& skin);
+    void tryColour(const QString& skin) override;
     // The appearance page, reporting to the two handlers above.
     void addPage(HubView& hub);
 

@@ -38,6 +38,8 @@ void HubShell::declare()
 {
     using S = StatusMenu::Section;
     m_parts.services().publish<HubShell>(*this);
+    m_parts.services().publish<HubPanel>(*this);
+    m_parts.services().publish<Hub>(m_hub);
     m_parts.addAction(ShellActionIds::toggleBelly, [this](QAction*) { toggleBelly(); });
     m_parts.addAction(ShellActionIds::openSettings, [this](QAction*) { showHub(QStringLiteral("settings")); });
     if (m_parts.ai()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "main/HubPanel.h"
 #include "main/Module.h"
 
 #include <QObject>
@@ -18,7 +19,7 @@ class ShellParts;
 // The hub in the running program: the popover that holds the hub's pages,
 // where it opens, which page it shows, and the usage counts of its use; the
 // frame's own menu items, its settings page and that page's own rows.
-class HubShell : public QObject, public Module {
+class HubShell : public QObject, public Module, public HubPanel {
     Q_OBJECT
 public:
     HubShell(ShellParts& parts, Hub& hub, QObject* parent = nullptr);
@@ -34,19 +35,17 @@ public:
 
     // A toggle closes the hub when it shows `tab`, else shows it on `tab`.
     void toggleHub(const QString& tab);
-    void showHub(const QString& tab);
+    void showHub(const QString& tab) override;
     // The belly (the chat with the AI switch on), or the monster back first
     // when it is hidden.
     void toggleBelly();
-    void toggleTalkPanel();
+    void toggleTalkPanel() override;
 
     // "Nomlet 1.4 (27)"; without the parentheses for build 0.
     static QString versionLine(const QString& version, qint64 build);
 
     // Where the tray icon is; an empty rectangle when the tray won't say.
     std::function<QRect()> trayPlace;
-    // Whether an AI connection can answer (installed by the chat); unset: never.
-    std::function<bool()> aiReady;
     // The program that starting at log-in runs.
     QString executable;
 

@@ -3,6 +3,7 @@
 // version.
 #include "main/views/HubShell.h"
 
+#include "main/AIReady.h"
 #include "base/Lang.h"
 #include "base/UsageStats.h"
 #include "main/LaunchDefaults.h"
@@ -150,7 +151,8 @@ void HubShell::declareRows()
             m_parts.bubble().hide();
     }));
     m_parts.observe(LaunchDefaults::autoName, std::function<void(bool)>([this](bool on) {
-        if (on && !(aiReady && aiReady()))
+        const AIReady* ai = m_parts.services().find<AIReady>();
+        if (on && !(ai && ai->ready()))
             m_parts.quip({L("Önce yapay zekâ ayarlarını yapmalısın.", "Set up the AI first.")}, 1.0, 5.0,
                          [this] { showHub(QStringLiteral("ai")); });
     }));

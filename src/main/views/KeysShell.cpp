@@ -1,16 +1,23 @@
 #include "main/views/KeysShell.h"
 
 #include "base/Lang.h"
+#include "main/ShellActionIds.h"
 #include "main/views/ShellParts.h"
 #include "platform/HotKeys.h"
 #include "platform/MainThread.h"
-#include "main/ShellActionIds.h"
 
 KeysShell::KeysShell(ShellParts& parts, bool grab, QObject* parent)
     : QObject(parent)
     , m_parts(parts)
     , m_grab(grab)
 {
+}
+
+void KeysShell::declare()
+{
+    if (m_parts.ai())
+        m_parts.addGlobalKey({'j', QStringLiteral("Super+Alt+J"), ShellActionIds::toggleTalkPanel, {}, true});
+    m_parts.addGlobalKey({'k', QStringLiteral("Super+Alt+K"), ShellActionIds::toggleBelly, {}, false});
 }
 
 void KeysShell::launch()
@@ -23,37 +30,26 @@ void KeysShell::launch()
     });
 }
 
-void KeysShell::add(bool talk)
+void KeysShell::add(bool early)
 {
     if (!m_grab)
         return;
     if (!m_keys)
         m_keys = new HotKeys(this);
     const quint16 mods = HotKeys::kSuper | HotKeys::kAlt;
-    const auto key = [&](char letter, const char* name, const char* press, const char* release = nullptr) {
+    for (const ShellParts::GlobalKey& key : m_parts.globalKeys()) {
+        if (key.early != early)
+            continue;
         std::function<void()> up;
-        if (release)
-            up = guarded(this, [this, release] { m_parts.run(QString::fromLatin1(release)); });
+        if (!key.release.isEmpty())
+            up = guarded(this, [this, release = key.release] { m_parts.run(release); });
         const HotKeys::Result result =
-            m_keys->add(letter, mods, guarded(this, [this, press] { m_parts.run(QString::fromLatin1(press)); }), up);
+            m_keys->add(quint32(key.letter), mods, guarded(this, [this, press = key.press] { m_parts.run(press); }), up);
         if (result == HotKeys::Result::Taken)
-            m_taken.append(QString::fromLatin1(name));
+            m_taken.append(key.name);
         else if (result == HotKeys::Result::Unavailable)
-            m_unavailable.append(QString::fromLatin1(name));
-    };
-    for (const Key& k : keys())
-        if (k.talk == talk && (!k.ai || m_parts.ai()))
-            key(k.letter, k.name, k.press, k.release);
-}
-
-const QList<KeysShell::Key>& KeysShell::keys()
-{
-    static const QList<Key> table = {
-        {'j', "Super+Alt+J", ShellActionIds::toggleTalkPanel, nullptr, true, true},
-        {'l', "Super+Alt+L", ShellActionIds::startPushToTalk, ShellActionIds::endPushToTalk, true, false},
-        {'k', "Super+Alt+K", ShellActionIds::toggleBelly, nullptr, false, false},
-    };
-    return table;
+            m_unavailable.append(key.name);
+    }
 }
 
 void KeysShell::reportTaken()

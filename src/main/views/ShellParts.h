@@ -219,6 +219,20 @@ public:
     void addHubPage(std::function<void(HubView&)> add);
     void addPages(HubView& view) const;
 
+    // Global keys, Super+Alt+`letter`, each running a named action: `press`
+    // (and `release` when the key comes up, for a key held down). A key
+    // exists only while its module is in the program. The `early` ones are
+    // grabbed with the talk keys, the others a few steps later.
+    struct GlobalKey {
+        char letter;
+        QString name; // as the user reads it: "Super+Alt+K"
+        QString press;
+        QString release;
+        bool early = false;
+    };
+    void addGlobalKey(GlobalKey key) { m_keys.append(std::move(key)); }
+    const QList<GlobalKey>& globalKeys() const { return m_keys; }
+
     // Launch steps: each at its place `at` in the one launch order (the
     // order of the running program's start, lowest first), named for the log
     // of launching.
@@ -267,6 +281,7 @@ private:
     QList<SettingsRow> m_settingsRows;
     QList<std::function<void(HubView&)>> m_pages;
     QList<LaunchStep> m_launch;
+    QList<GlobalKey> m_keys;
     QHash<QString, QJsonValue> m_defaults;
     QList<std::pair<QString, std::function<void()>>> m_observers;
     QSet<QString> m_menuKeys; // settings the menu shows

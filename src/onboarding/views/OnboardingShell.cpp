@@ -10,8 +10,8 @@
 #include "onboarding/Terms.h"
 #include "onboarding/views/GuidedTour.h"
 #include "onboarding/views/OnboardingView.h"
-#include "looks/views/LooksShell.h"
-#include "main/views/HubShell.h"
+#include "looks/Wardrobe.h"
+#include "main/HubPanel.h"
 #include "mascot/views/MonsterView.h"
 #include "platform/Defaults.h"
 #include "platform/MainThread.h"
@@ -64,8 +64,8 @@ void OnboardingShell::declare()
 
 void OnboardingShell::link()
 {
-    m_hub = m_parts.services().find<HubShell>();
-    if (auto* looks = m_parts.services().find<LooksShell>()) {
+    m_hub = m_parts.services().find<HubPanel>();
+    if (auto* looks = m_parts.services().find<Wardrobe>()) {
         m_tour->hooks.applySavedSkin = [looks] { looks->applySavedSkin(); };
         m_tour->hooks.tryColour = [looks](const QString& skin) { looks->tryColour(skin); };
     }
@@ -77,7 +77,7 @@ void OnboardingShell::link()
 void OnboardingShell::launch()
 {
     m_parts.addLaunchStep(40, "termsQuestion", [this] { scheduleTerms(); });
-    m_parts.addLaunchStep(140, "telemetry", [this] { greetByName(); });
+    m_parts.addLaunchStep(140, "greetByName", [this] { greetByName(); });
     m_parts.addLaunchStep(290, "firstRun", [this] { firstRun(); });
 }
 

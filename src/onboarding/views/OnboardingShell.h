@@ -62,7 +62,7 @@ private:
 
     ShellParts& m_parts;
     std::shared_ptr<Store> m_store;
-    class HubShell* m_hub = nullptr;
+    class HubPanel* m_hub = nullptr;
     std::unique_ptr<GuidedTour> m_tour;
     QPointer<QWidget> m_welcome;
     // The hello and the welcome wait for the terms on a start before the

@@ -1,5 +1,7 @@
 #include "system/views/SystemShell.h"
 
+#include "system/RescueTally.h"
+
 #include "base/Lang.h"
 #include "main/views/HubView.h"
 #include "main/views/ShellParts.h"
@@ -30,6 +32,7 @@ SystemShell::~SystemShell() = default;
 void SystemShell::declare()
 {
     m_parts.services().publish<SystemShell>(*this);
+    m_parts.services().publish<QuitAsker>(*this);
     m_parts.services().publish<SystemWatch>(m_watch);
     m_parts.services().publish<DiskScanner>(*m_disk);
     m_parts.addSettingsRow(SettingsSection::desktop, 50, [](SettingsView& page) {
@@ -97,8 +100,8 @@ bool SystemShell::confirmQuit(const RunningApp& app, const QString& name)
         m_parts.say(QuitTexts::noWindow(name), 6);
         return false;
     }
-    if (rescued)
-        rescued();
+    if (RescueTally* tally = m_parts.services().find<RescueTally>())
+        tally->rescued();
     reliefLater(before);
     return true;
 }
@@ -131,8 +134,8 @@ void SystemShell::confirmQuitMany(const QList<RunningApp>& apps)
         return;
     }
     // One rescue for the whole group.
-    if (rescued)
-        rescued();
+    if (RescueTally* tally = m_parts.services().find<RescueTally>())
+        tally->rescued();
     reliefLater(before);
 }
 

@@ -2,6 +2,7 @@
 
 #include "main/Module.h"
 #include "system/AppLoad.h"
+#include "system/QuitAsker.h"
 
 #include <QList>
 #include <QObject>
@@ -21,7 +22,7 @@ class SystemWatch;
 // its setting is on and switched from the settings page or the machine
 // page; the monster's offer when the machine is strained; the machine page
 // of the hub; and the dialogs every request to quit an app goes through.
-class SystemShell : public QObject, public Module {
+class SystemShell : public QObject, public Module, public QuitAsker {
     Q_OBJECT
 public:
     SystemShell(ShellParts& parts, SystemWatch& watch, QObject* parent = nullptr);
@@ -37,17 +38,13 @@ public:
 
     // Asks before quitting `app` normally (a close request to its windows,
     // never a signal); true when the request went out.
-    bool confirmQuit(const RunningApp& app, const QString& name);
+    bool confirmQuit(const RunningApp& app, const QString& name) override;
     // The same for several apps: one question for all of them.
     void confirmQuitMany(const QList<RunningApp>& apps);
     // The strain alert: a surprised monster, a tip, or an offer to quit the
     // heaviest app; silent while a chat request, the guided tour or a demo
     // film runs.
     void offerRelief(double used, const std::optional<AppLoad>& heaviest);
-
-    // Told once per confirmed quit request that went out (one for a group):
-    // the companion counts it as a rescue.
-    std::function<void()> rescued;
 
     // Seconds until the memory relief is told after a quit.
     static constexpr int kReliefDelayMs = 6000;

@@ -5,7 +5,7 @@
 #include "ai/MemoryFile.h"
 #include "base/UsageStats.h"
 #include "belly/Store.h"
-#include "belly/views/BellyShell.h"
+#include "belly/Feeding.h"
 #include "system/DiskScanner.h"
 #include "main/views/HubPopover.h"
 #include "main/views/ShellParts.h"
@@ -18,7 +18,7 @@
 #include "privacy/Privacy.h"
 #include "privacy/SecretPlaces.h"
 #include "system/SystemWatch.h"
-#include "system/views/SystemShell.h"
+#include "system/QuitAsker.h"
 #include "tools/DeskTools.h"
 #include "tools/FileTools.h"
 #include "tools/HomeGuard.h"
@@ -68,6 +68,7 @@ ToolsShell::~ToolsShell()
 void ToolsShell::declare()
 {
     m_parts.services().publish<ToolsShell>(*this);
+    m_parts.services().publish<ToolDoor>(*this);
 }
 
 void ToolsShell::link()
@@ -76,8 +77,8 @@ void ToolsShell::link()
     m_store = services.find<Store>();
     m_privacy = services.find<Privacy>();
     m_log = services.find<AILog>();
-    m_belly = services.find<BellyShell>();
-    m_system = services.find<SystemShell>();
+    m_belly = services.find<Feeding>();
+    m_system = services.find<QuitAsker>();
     m_watch = services.find<SystemWatch>();
 }
 

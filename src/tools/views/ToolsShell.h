@@ -3,6 +3,7 @@
 #include "ai/Brain.h"
 #include "main/Module.h"
 #include "tools/OutwardTools.h"
+#include "tools/ToolDoor.h"
 #include "tools/ToolFiles.h"
 #include "tools/WebReader.h"
 
@@ -17,7 +18,7 @@
 #include <memory>
 
 class AILog;
-class BellyShell;
+class Feeding;
 class ConversationText;
 class DeskTools;
 class FileTools;
@@ -27,7 +28,7 @@ class PowerTools;
 class Privacy;
 class ShellParts;
 class Store;
-class SystemShell;
+class QuitAsker;
 class SystemTools;
 class SystemWatch;
 
@@ -38,7 +39,7 @@ class SystemWatch;
 // it publishes itself for the chat and the other tools: the catalogue, the
 // permission question, the process runner, the home-folder guard and the
 // Desktop listing.
-class ToolsShell : public QObject, public Module {
+class ToolsShell : public QObject, public Module, public ToolDoor {
     Q_OBJECT
 public:
     // `web` lets the page reader reach a test's own server; the program
@@ -61,17 +62,17 @@ public:
     // catalogues made from now on answer with `work`.
     void answer(const QString& name, std::function<QString(const QJsonObject&)> work);
     // The same for work that answers later (through `reply`, once).
-    void answerLater(const QString& name, std::function<void(const QJsonObject&, Brain::Reply)> work);
+    void answerLater(const QString& name, std::function<void(const QJsonObject&, Brain::Reply)> work) override;
     // Where the tools read the user's own words of the current request
     // (folded): the chat's ask path installs it. Unset, no request counts as
     // naming anything.
-    void readRequestWith(std::function<QString()> request);
+    void readRequestWith(std::function<QString()> request) override;
     // The user's own words of a request to the chat engine: addresses in
     // them are read and opened without a question.
-    void heard(const QString& words);
+    void heard(const QString& words) override;
     // How the mode tool saves a one-click mode: the chat's list, which
     // replaces a mode of the same name in any case.
-    void saveModesWith(std::function<void(const QString& name, const QString& prompt)> add);
+    void saveModesWith(std::function<void(const QString& name, const QString& prompt)> add) override;
 
     // The permission question; true when the user allowed.
     bool confirm(const QString& title, const QString& reason, const QString& detail);
@@ -86,7 +87,7 @@ public:
     std::optional<QString> homePath(const std::optional<QString>& text) const;
     bool isSecret(const QString& path) const;
     // The Desktop's items, newest first.
-    QStringList desktopItems() const;
+    QStringList desktopItems() const override;
     // A tool call's file names turned into files, against the Desktop and
     // the belly as they are now (plain names, tokens, private files held back).
     ToolFiles files() const;
@@ -96,7 +97,7 @@ public:
     // What text from outside the user an engine's conversation holds: the
     // reading tools mark it as they run; the chat marks attachments, a
     // handed-over download and screenshots to name.
-    OutsideContent& outsideOf(const Brain& engine);
+    OutsideContent& outsideOf(const Brain& engine) override;
 
 private:
     std::shared_ptr<DeskTools> makeDesk();
@@ -117,8 +118,8 @@ private:
     Store* m_store = nullptr;
     Privacy* m_privacy = nullptr;
     AILog* m_log = nullptr;
-    BellyShell* m_belly = nullptr;
-    SystemShell* m_system = nullptr;
+    Feeding* m_belly = nullptr;
+    QuitAsker* m_system = nullptr;
     SystemWatch* m_watch = nullptr;
     QHash<QString, std::function<QString(const QJsonObject&)>> m_answers;
     QHash<QString, std::function<void(const QJsonObject&, Brain::Reply)>> m_later;

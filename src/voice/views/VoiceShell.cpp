@@ -7,14 +7,14 @@
 #include "belly/Store.h"
 #include "chat/Ask.h"
 #include "chat/Chat.h"
-#include "convert/views/ConvertShell.h"
+#include "convert/Converting.h"
 #include "daily/Care.h"
 #include "main/views/ShellParts.h"
 #include "mascot/views/Bubble.h"
 #include "mascot/views/MonsterView.h"
 #include "platform/Defaults.h"
 #include "platform/Paths.h"
-#include "tools/views/ToolsShell.h"
+#include "tools/ToolDoor.h"
 #include "voice/PushToTalk.h"
 #include "voice/RecogniserSphinx.h"
 #include "voice/Speech.h"
@@ -84,6 +84,9 @@ void VoiceShell::declare()
     m_parts.services().publish<Speech>(*m_speech);
     m_parts.setVoice([this](const QString& text) { speakAloud(text); }, [this] { m_speech->stop(); });
     m_parts.busy().add(Busy::speaking, [this] { return m_speech->speaking(); });
+    // Held down, it talks; the key exists only with this module.
+    m_parts.addGlobalKey({'l', QStringLiteral("Super+Alt+L"), ShellActionIds::startPushToTalk,
+                          ShellActionIds::endPushToTalk, true});
     m_parts.services().publish<VoiceInput>(m_input);
     m_parts.services().publish<Dictation::Maker>(m_dictation);
     // Push-to-talk's run, or dictation's on the same recogniser.
@@ -134,7 +137,7 @@ void VoiceShell::link()
     ShellParts& parts = m_parts;
     Services& services = parts.services();
     Care* care = services.find<Care>();
-    ConvertShell* converter = services.find<ConvertShell>();
+    Converting* converter = services.find<Converting>();
     Ask* ask = services.find<Ask>();
     m_chat = services.find<Chat>();
     if (ask)
@@ -194,7 +197,7 @@ void VoiceShell::speakAloud(const QString& text)
 
 QStringList VoiceShell::desktopItems() const
 {
-    if (ToolsShell* tools = m_parts.services().find<ToolsShell>())
+    if (const ToolDoor* tools = m_parts.services().find<ToolDoor>())
         return tools->desktopItems();
     QStringList out;
     for (const QFileInfo& item : QDir(Paths::desktop()).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))

@@ -7,7 +7,6 @@
 
 #include "app/AppDelegate.h"
 #include "main/Busy.h"
-#include "main/views/KeysShell.h"
 #include "main/views/ShellParts.h"
 #include "main/views/StatusMenu.h"
 #include "voice/VoiceCommands.h"
@@ -93,13 +92,14 @@ TEST_P(ActionWalkEitherWay, EveryWayInReachesARegisteredHandler)
     for (const StatusMenu::Shortcut& shortcut : StatusMenu::shortcuts())
         need("shortcut", shortcut.action);
 
-    for (const KeysShell::Key& key : KeysShell::keys()) {
-        if (key.ai && !ai())
-            continue;
+    QStringList keys;
+    for (const ShellParts::GlobalKey& key : delegate->shell().globalKeys()) {
         need(key.name, key.press);
-        if (key.release)
+        if (!key.release.isEmpty())
             need(key.name, key.release);
+        keys << key.name;
     }
+    EXPECT_EQ(keys.size(), ai() ? 3 : 2) << keys.join(", ").toStdString();
 
     int buttons = 0;
     for (const SettingsRow& row : delegate->shell().settingsRows())

@@ -6,6 +6,7 @@
 #include "support/WidgetTestMain.h"
 
 #include "app/AppDelegate.h"
+#include "automation/DeskAI.h"
 #include "automation/DownloadsWatch.h"
 #include "automation/ScreenshotWatcher.h"
 #include "automation/views/DeskShell.h"
@@ -35,6 +36,20 @@
 using namespace widgettest;
 
 namespace {
+
+// The AI as desk automation asks it: ready and idle; what it is asked goes
+// to the test.
+struct ScriptedAI : DeskAI {
+    std::function<void(const QString&, const QString&)> asked = [](const QString&, const QString&) {};
+    std::function<void(const QString&, std::function<void(bool)>)> naming = [](const QString&, std::function<void(bool)>) {};
+    std::function<std::optional<QString>(const QString&)> modes = [](const QString&) { return std::optional<QString>(); };
+    bool ready() const override { return true; }
+    bool busy() const override { return false; }
+    void ask(const QString& message, const QString& outside) override { asked(message, outside); }
+    void showChat() override {}
+    void nameScreenshots(const QString& message, std::function<void(bool)> done) override { naming(message, std::move(done)); }
+    std::optional<QString> modePrompt(const QString& name) const override { return modes(name); }
+};
 
 class Desk : public LaunchedApp {
 protected:
@@ -200,14 +215,14 @@ TEST_P(DeskEitherWay, OneBatchOfSixIsOneBurstOnItsTimeline)
 {
     int named = 0;
     QStringList asked;
-    DeskShell& desk = delegate->desk();
-    desk.ai.ready = [] { return true; };
-    desk.ai.nameScreenshots = [&](const QString&, std::function<void(bool)> done) {
+    ScriptedAI chat;
+    delegate->shell().services().publish<DeskAI>(chat);
+    chat.naming = [&](const QString&, std::function<void(bool)> done) {
         ++named;
         done(true);
     };
-    desk.ai.modePrompt = [](const QString& name) { return name == "Özet" ? std::optional<QString>("Özetle.") : std::nullopt; };
-    desk.ai.ask = [&](const QString& message, const QString&) { asked << message; };
+    chat.modes = [](const QString& name) { return name == "Özet" ? std::optional<QString>("Özetle.") : std::nullopt; };
+    chat.asked = [&](const QString& message, const QString&) { asked << message; };
     Defaults::standard().set("otomatikAd", true);
     Defaults::standard().set("otomatikMod", "Özet");
     prompter->answers = {1}; // "No thanks"
@@ -286,9 +301,10 @@ TEST_P(DeskEitherWay, ANewDownloadIsAnnouncedOnceItStopsGrowing)
     // With the AI ready the offer comes all the same, and a click hands the
     // file over: only with the AI switch on.
     QStringList asked;
-    delegate->desk().ai.ready = [] { return true; };
+    ScriptedAI chat;
+    delegate->shell().services().publish<DeskAI>(chat);
     QStringList outside;
-    delegate->desk().ai.ask = [&](const QString& message, const QString& what) {
+    chat.asked = [&](const QString& message, const QString& what) {
         asked << message;
         outside << what;
     };

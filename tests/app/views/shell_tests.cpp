@@ -162,7 +162,7 @@ TEST_F(Shell, LaunchRunsItsStepsInOrderAndPlacesTheMonster)
     delegate->applicationDidFinishLaunching();
     EXPECT_EQ(delegate->launchSteps(),
               QStringList({"registerDefaults", "settingsBridge", "originalFor", "termsQuestion", "monsterWindow", "monsterCallbacks", "frameObserver",
-                           "hubPopover", "storeIfAbsent", "chatTools", "systemWatch", "helperTools", "filesWatch", "statusMenu", "crashOffer", "telemetry",
+                           "hubPopover", "storeIfAbsent", "chatTools", "systemWatch", "helperTools", "filesWatch", "statusMenu", "crashOffer", "telemetry", "greetByName",
                            "languageObserver", "nudgeTimer", "downloadsWatch", "savedSkin", "jobTimer", "lifeTimer",
                            "companionSetup", "talkHotKeys", "videoWatch", "presentReset", "presentAuto", "clipboard",
                            "bellyHotKey", "screenshotWatcher",

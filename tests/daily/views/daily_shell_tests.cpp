@@ -12,6 +12,7 @@
 #include "convert/views/Hand.h"
 #include "daily/Care.h"
 #include "daily/Companion.h"
+#include "daily/DailyAI.h"
 #include "daily/DailyKeys.h"
 #include "daily/Jobs.h"
 #include "daily/Routine.h"
@@ -322,18 +323,30 @@ TEST_F(Daily, NoCareQuestionWhileTheUserIsBusyAwayOrElsewhere)
     EXPECT_EQ(said(), "Okay, I'll stop asking.");
 }
 
+// The chat as daily life asks it: ready, nothing pending, nothing asked.
+struct ScriptedAI : DailyAI {
+    std::function<bool()> pending = [] { return false; };
+    std::function<void(const QString&)> asked = [](const QString&) {};
+    std::function<void(const QString&)> logged = [](const QString&) {};
+    bool ready() const override { return true; }
+    bool chatPending() const override { return pending(); }
+    void ask(const QString& message) override { asked(message); }
+    void log(const QString& line) override { logged(line); }
+};
+
 TEST_F(Daily, AScheduledJobComesDueOnceAndIsMarkedBeforeAsking)
 {
     QStringList asked, logged;
     bool typing = false;
     QString lastRunWhenAsked;
-    daily->hooks.aiReady = [] { return true; };
-    daily->hooks.chatPending = [&] { return typing; };
-    daily->hooks.aiLog = [&](const QString& line) { logged << line; };
-    daily->hooks.ask = [&](const QString& message) {
+    ScriptedAI ai;
+    ai.pending = [&] { return typing; };
+    ai.logged = [&](const QString& line) { logged << line; };
+    ai.asked = [&](const QString& message) {
         asked << message;
         lastRunWhenAsked = Jobs::load(settings()).value(0).lastRun.value_or(QString());
     };
+    parts->services().publish<DailyAI>(ai);
     Jobs::store(settings(), {Job{"Rapor", "Haberleri özetle", 9, 0}, Job{"Pazartesi", "P", 9, 0, 2}});
 
     now = at(4, 8, 59);
@@ -376,9 +389,10 @@ TEST_F(Daily, TheLifeTickSummarisesOnceRemindsOfDownloadsAndGetsHungry)
     Routine::storeDate(settings(), "sonIndirilenTemizligi", at(4, 8));
     QStringList asked;
     bool chatBusy = true;
-    daily->hooks.aiReady = [] { return true; };
+    ScriptedAI ai;
     parts->busy().add(Busy::chat, [&] { return chatBusy; });
-    daily->hooks.ask = [&](const QString& message) { asked << message; };
+    ai.asked = [&](const QString& message) { asked << message; };
+    parts->services().publish<DailyAI>(ai);
     now = at(4, 9, 10);
     daily->lifeTick();
     EXPECT_TRUE(asked.isEmpty());

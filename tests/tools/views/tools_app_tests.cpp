@@ -513,7 +513,7 @@ TEST_F(ToolsApp, AttachmentsHandOversAndScreenshotNamesCountAsOutsideText)
          "attached files: not.txt"},
         {"a download handed over",
          [&](std::function<void()> done) {
-             delegate->desk().ai.ask(QStringLiteral("A file came."), QStringLiteral("new download: fatura.pdf"));
+             delegate->desk().ai()->ask(QStringLiteral("A file came."), QStringLiteral("new download: fatura.pdf"));
              ASSERT_TRUE(until([&] { return !chat->busy(); }, 60000));
              done();
          },
@@ -521,7 +521,7 @@ TEST_F(ToolsApp, AttachmentsHandOversAndScreenshotNamesCountAsOutsideText)
         {"screenshots to name",
          [&](std::function<void()> done) {
              bool named = false;
-             delegate->desk().ai.nameScreenshots(QStringLiteral("Name these."), [&](bool) { named = true; });
+             delegate->desk().ai()->nameScreenshots(QStringLiteral("Name these."), [&](bool) { named = true; });
              ASSERT_TRUE(until([&] { return named; }, 60000));
              done();
          },
