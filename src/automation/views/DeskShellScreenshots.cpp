@@ -120,7 +120,7 @@ void DeskShell::autoName(const QStringList& shots)
 
 void DeskShell::scheduleAutoMode(const QStringList& shots)
 {
-    if (!m_parts.ai() || m_parts.settings().string(DeskKeys::autoModeKey, QString()).isEmpty())
+    if (!m_parts.ai() || m_parts.get(DeskKeys::autoMode).isEmpty())
         return;
     // Batches less than 8 s apart make one run.
     m_pendingShots += shots;
@@ -132,7 +132,7 @@ void DeskShell::scheduleAutoMode(const QStringList& shots)
 void DeskShell::runAutoMode()
 {
     const QStringList shots = std::exchange(m_pendingShots, {});
-    const QString mode = m_parts.settings().string(DeskKeys::autoModeKey, QString());
+    const QString mode = m_parts.get(DeskKeys::autoMode);
     const std::optional<QString> prompt = ai.modePrompt && !mode.isEmpty() ? ai.modePrompt(mode) : std::nullopt;
     if (!prompt || !aiReady() || (ai.busy && ai.busy()) || !ai.ask)
         return;

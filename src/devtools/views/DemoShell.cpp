@@ -142,7 +142,7 @@ void DemoShell::recordDemo()
         m_desk->screenshots().stop();
 
     Defaults& settings = m_parts.settings();
-    m_oldLang = settings.isStored(Lang::key) ? settings.string(Lang::key) : std::nullopt;
+    m_oldLang = Lang::setting.isStored(settings) ? Lang::setting.find(settings) : std::nullopt;
     if (m_chat)
         m_chat->setDemoMode(true);
     settings.set(Lang::key, QStringLiteral("en"));
@@ -588,7 +588,7 @@ void DemoShell::cleanUp()
     else
         m_parts.settings().remove(Lang::key);
     m_oldLang.reset();
-    if (m_desk && m_parts.settings().boolean(DeskKeys::screenshotsKey, false))
+    if (m_desk && m_parts.get(DeskKeys::screenshots))
         m_desk->screenshots().start();
     QFile::remove(recordFile());
     m_built = false;
