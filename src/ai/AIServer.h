@@ -1,7 +1,5 @@
 #pragma once
 
-#include "base/Features.h"
-
 #include <QJsonObject>
 #include <QList>
 #include <QPair>
@@ -34,9 +32,9 @@ public:
     static bool available();
 
     // Endpoints; the AI ones are absent while the AI switch is off.
-    static std::optional<QUrl> messagesURL(bool ai = Features::ai);
-    static std::optional<QUrl> usageURL(bool ai = Features::ai);
-    static std::optional<QUrl> imageURL(bool ai = Features::ai);
+    static std::optional<QUrl> messagesURL(bool ai);
+    static std::optional<QUrl> usageURL(bool ai);
+    static std::optional<QUrl> imageURL(bool ai);
     static std::optional<QUrl> feedbackURL();
 
     // The one common header, the answer language; callers add their own.
@@ -52,7 +50,7 @@ public:
 
     // Prices of up to 15 symbols as a text for the AI; never fails outward.
     static void quotes(const QStringList& symbols, std::function<void(const QString&)> done,
-                       bool ai = Features::ai);
+                       bool ai);
 
 private:
     static std::optional<QUrl> endpoint(const QString& path);

@@ -35,9 +35,9 @@ Brain::KeyReader& keyReader()
     return reader;
 }
 
-QString setting(const Defaults& settings, const char* key)
+QString setting(const Defaults& settings, const Setting<QString>& text)
 {
-    return settings.string(QLatin1String(key)).value_or(QString());
+    return text.read(settings);
 }
 
 QJsonValue cleaned(const QJsonValue& content)
@@ -165,7 +165,7 @@ std::optional<QString> Brain::key(const QString& account)
 
 Brain::Provider Brain::provider(const Defaults& settings)
 {
-    const QString raw = setting(settings, AIKeys::providerKey);
+    const QString raw = setting(settings, AIKeys::provider);
     if (raw == QLatin1String("zumbak"))
         return Provider::zumbak;
     if (raw == QLatin1String("uyumlu"))
@@ -175,18 +175,18 @@ Brain::Provider Brain::provider(const Defaults& settings)
 
 QString Brain::claudeModel(const Defaults& settings)
 {
-    const QString model = AIText::trimBlanks(setting(settings, AIKeys::claudeModelKey));
+    const QString model = AIText::trimBlanks(setting(settings, AIKeys::claudeModel));
     return model.isEmpty() ? QStringLiteral("claude-haiku-5-5") : model;
 }
 
 QString Brain::baseURL(const Defaults& settings)
 {
-    return AIText::trimBlanks(setting(settings, AIKeys::addressKey));
+    return AIText::trimBlanks(setting(settings, AIKeys::address));
 }
 
 QString Brain::otherModel(const Defaults& settings)
 {
-    return AIText::trimBlanks(setting(settings, AIKeys::modelKey));
+    return AIText::trimBlanks(setting(settings, AIKeys::model));
 }
 
 QString Brain::keyAccount(const Defaults& settings)
@@ -196,14 +196,14 @@ QString Brain::keyAccount(const Defaults& settings)
 
 QString Brain::keyAccount(const Defaults& settings, Provider kind)
 {
-    if (const std::optional<QString> account = settings.string(QLatin1String(AIKeys::keyAccountKey)))
+    if (const std::optional<QString> account = AIKeys::keyAccount.find(settings))
         return *account;
     return QLatin1String(kind == Provider::claude ? AIKeys::claudeAccount : AIKeys::otherAccount);
 }
 
 QString Brain::workspace(const Defaults& settings)
 {
-    return setting(settings, AIKeys::workspaceKey).trimmed();
+    return setting(settings, AIKeys::workspace).trimmed();
 }
 
 bool Brain::isReady(const Defaults& settings, bool ai)
@@ -232,11 +232,6 @@ QUrl Brain::defaultMessagesEndpoint()
 }
 
 // ---- the engine --------------------------------------------------------------
-
-Brain::Brain(Privacy& shield, Defaults& settings, QObject* parent)
-    : Brain(shield, settings, Setup{}, parent)
-{
-}
 
 Brain::Brain(Privacy& shield, Defaults& settings, Setup setup, QObject* parent)
     : QObject(parent)

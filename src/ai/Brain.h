@@ -1,6 +1,5 @@
 #pragma once
 
-#include "base/Features.h"
 #include "privacy/BrainOutput.h"
 
 #include <QJsonArray>
@@ -85,10 +84,10 @@ public:
 
     // Where the engine's waiting, clock and endpoint come from. Left empty,
     // each is the running program's; tests give a clock they drive and a
-    // loopback endpoint. `ai` is the build switch: the engine is built and
-    // tested whatever it says, and only ever ready while it is on.
+    // loopback endpoint. `ai` is the AI switch, handed by the root: the engine
+    // is built and tested whatever it says, and only ever ready while it is on.
     struct Setup {
-        bool ai = Features::ai;
+        bool ai = false;
         Timers* timers = nullptr;         // retry waits; none: Qt timers
         std::function<qint64()> nowMs{};  // wall clock in ms; none: the system's
         QUrl messagesEndpoint{};          // the Messages API; empty: the build setting
@@ -103,7 +102,6 @@ public:
 
     // `shield` filters every tool result before it goes out; the active
     // connection is read from `settings`.
-    Brain(Privacy& shield, Defaults& settings, QObject* parent = nullptr);
     Brain(Privacy& shield, Defaults& settings, Setup setup, QObject* parent = nullptr);
     ~Brain() override;
 

@@ -52,18 +52,18 @@ bool upgradeModels(QList<AIConnection>& list, bool claudeOnly)
 
 } // namespace
 
-QString Connections::setting(const char* key) const
+QString Connections::setting(const Setting<QString>& text) const
 {
-    return settings().string(QLatin1String(key)).value_or(QString());
+    return text.read(settings());
 }
 
 // A one-time upgrade: true the first time, with its flag set before the
 // work, so that an interrupted upgrade is not repeated.
-bool Connections::firstTime(const char* flag)
+bool Connections::firstTime(const Setting<bool>& flag)
 {
-    if (settings().boolean(QLatin1String(flag), false))
+    if (flag.read(settings()))
         return false;
-    settings().set(QLatin1String(flag), true);
+    flag.write(settings(), true);
     return true;
 }
 
@@ -71,11 +71,6 @@ SerialQueue& Connections::keyQueue()
 {
     static SerialQueue* queue = new SerialQueue(QStringLiteral("nomlet.anahtarlar"));
     return *queue;
-}
-
-Connections::Connections(Defaults& settings, QObject* parent)
-    : Connections(Setup{.settings = &settings}, parent)
-{
 }
 
 Connections::Connections(Setup setup, QObject* parent)
@@ -86,7 +81,7 @@ Connections::Connections(Setup setup, QObject* parent)
     if (m_setup.messagesEndpoint.isEmpty())
         m_setup.messagesEndpoint = Brain::defaultMessagesEndpoint();
     load();
-    m_activeID = setting(activeKey);
+    m_activeID = setting(activeSetting);
 
     if (std::any_of(m_list.begin(), m_list.end(), [](const AIConnection& c) { return c.name == "Zumbak AI"; })) {
         for (AIConnection& c : m_list)
@@ -94,23 +89,23 @@ Connections::Connections(Setup setup, QObject* parent)
                 c.name = QStringLiteral("Nomlet AI");
         save();
     }
-    if (firstTime("haiku55Tasindi") && upgradeModels(m_list, true))
+    if (firstTime(haikuMoved) && upgradeModels(m_list, true))
         save();
-    if (firstTime("haiku55Tasindi2")) {
-        if (setting(AIKeys::claudeModelKey).startsWith(kOldHaiku))
+    if (firstTime(haikuMoved2)) {
+        if (setting(AIKeys::claudeModel).startsWith(kOldHaiku))
             settings().set(QLatin1String(AIKeys::claudeModelKey), kHaiku);
         if (upgradeModels(m_list, false))
             save();
     }
     // The older keys are read only where the AI is used, and off the main
     // thread: a locked keyring waits there for the user, not the launch.
-    if (m_setup.ai && firstTime("aiBaglantilarTasindi")) {
+    if (m_setup.ai && firstTime(keysMoved)) {
         m_migrating = true;
         auto landed = guarded(this, [this](bool claudeKey) {
             // A keyring the user left locked is no failed upgrade: the
             // older key is looked for again at the next start.
             if (Keychain::lockedOut())
-                settings().set(QStringLiteral("aiBaglantilarTasindi"), false);
+                keysMoved.write(settings(), false);
             migrate(claudeKey);
             addBuiltIn();
             m_migrating = false;
@@ -127,8 +122,8 @@ Connections::Connections(Setup setup, QObject* parent)
 
 void Connections::addBuiltIn()
 {
-    if (AIServer::available() && !settings().boolean(QStringLiteral("zumbakAIEklendi"), false)) {
-        settings().set(QStringLiteral("zumbakAIEklendi"), true);
+    if (AIServer::available() && !builtInAdded.read(settings())) {
+        builtInAdded.write(settings(), true);
         const AIConnection c = builtIn();
         m_list.prepend(c);
         save();
@@ -144,7 +139,7 @@ Connections::~Connections() = default;
 
 void Connections::load()
 {
-    const QJsonValue stored = settings().value(QLatin1String(listKey));
+    const QJsonValue stored = listSetting.read(settings());
     if (stored.isUndefined() || stored.isNull())
         return;
     if (!stored.isArray()) {
@@ -186,13 +181,13 @@ void Connections::migrate(bool claudeKey)
         AIConnection c;
         c.name = QStringLiteral("Claude");
         c.kind = kClaude;
-        const QString model = setting(AIKeys::claudeModelKey);
+        const QString model = setting(AIKeys::claudeModel);
         c.model = model.isEmpty() ? kHaiku : model;
-        c.workspace = setting(AIKeys::workspaceKey);
+        c.workspace = setting(AIKeys::workspace);
         c.keyAccount = Keychain::claude;
         m_list.append(c);
     }
-    const QString address = AIText::trimBlanks(setting(AIKeys::addressKey));
+    const QString address = AIText::trimBlanks(setting(AIKeys::address));
     if (!address.isEmpty()) {
         const QString low = address.toLower();
         AIConnection c;
@@ -204,11 +199,11 @@ void Connections::migrate(bool claudeKey)
                                                                    : L("Yapay zekâ", "AI");
         c.kind = kCompatible;
         c.address = address;
-        c.model = setting(AIKeys::modelKey);
+        c.model = setting(AIKeys::model);
         c.keyAccount = Keychain::other;
         m_list.append(c);
     }
-    const QString provider = settings().string(QLatin1String(AIKeys::providerKey)).value_or(kClaude);
+    const QString provider = setting(AIKeys::provider);
     const AIConnection* chosen = nullptr;
     for (const AIConnection& c : m_list) {
         if (c.kind == provider) {
@@ -234,7 +229,7 @@ void Connections::enforceLock()
     if (m_list.isEmpty())
         m_list.append(builtIn());
     const std::optional<AIConnection> current = active();
-    if (current && current->kind == kZumbak && setting(AIKeys::providerKey) == kZumbak) {
+    if (current && current->kind == kZumbak && setting(AIKeys::provider) == kZumbak) {
         save();
         return;
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ai/AIConnection.h"
-#include "base/Features.h"
+#include "platform/Setting.h"
 
 #include <QJsonValue>
 #include <QList>
@@ -30,11 +30,18 @@ public:
     // The stored list as it was when one of its connections could not be
     // read, kept before the next save replaces it.
     static constexpr const char* backupKey = "aiBaglantilarYedek";
+    static inline const Setting<QJsonValue> listSetting{listKey, QJsonValue(QJsonValue::Undefined)};
+    static inline const Setting<QString> activeSetting{activeKey, QString()};
+    // One-time upgrades, each done once its flag is set.
+    static constexpr Setting<bool> haikuMoved{"haiku55Tasindi", false};
+    static constexpr Setting<bool> haikuMoved2{"haiku55Tasindi2", false};
+    static constexpr Setting<bool> keysMoved{"aiBaglantilarTasindi", false};
+    static constexpr Setting<bool> builtInAdded{"zumbakAIEklendi", false};
 
     // What the store's probes and waits depend on. Left empty, each is the
     // running program's; tests give a loopback endpoint and a clock.
     struct Setup {
-        bool ai = Features::ai;
+        bool ai = false; // the AI switch, handed by the root
         QUrl messagesEndpoint{}; // the Messages API; empty: the build's
         std::function<qint64()> nowMs{};
         int timeoutMs = 30'000;       // a provider's probe
@@ -42,7 +49,6 @@ public:
         Defaults* settings = nullptr; // the program's; always given
     };
 
-    explicit Connections(Defaults& settings, QObject* parent = nullptr);
     explicit Connections(Setup setup, QObject* parent = nullptr);
     ~Connections() override;
 
@@ -98,8 +104,8 @@ signals:
     void changed();
 
 private:
-    QString setting(const char* key) const;
-    bool firstTime(const char* flag);
+    QString setting(const Setting<QString>& text) const;
+    bool firstTime(const Setting<bool>& flag);
     void load();
     // `claudeKey`: the older version's single Claude key is in the key store.
     void migrate(bool claudeKey);

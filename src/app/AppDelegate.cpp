@@ -96,7 +96,7 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
     const Brain::Setup engine{.ai = m_parts.ai, .timers = m_parts.timers.get()};
     m_brain = std::make_unique<Brain>(shield, settings(), engine);
     m_helper = std::make_unique<Brain>(shield, settings(), engine);
-    m_links = std::make_unique<Connections>(settings());
+    m_links = std::make_unique<Connections>(Connections::Setup{.ai = m_parts.ai, .settings = &settings()});
     m_system = std::make_unique<SystemWatch>();
     m_ripple = std::make_unique<ClickRipple>();
     m_hand = std::make_unique<Hand>();
@@ -334,7 +334,7 @@ void AppDelegate::startTelemetry()
 
 void AppDelegate::languageCheck()
 {
-    const QString language = settings().string(Lang::key, "auto");
+    const QString language = Lang::setting.read(settings());
     if (language == m_menuLanguage)
         return;
     buildMenu();
@@ -368,7 +368,7 @@ void AppDelegate::run(const QString& name, QAction* item)
 
 void AppDelegate::buildMenu()
 {
-    m_menuLanguage = settings().string(Lang::key, "auto");
+    m_menuLanguage = Lang::setting.read(settings());
     QMenu* menu = StatusMenu::build(m_shell->menuRows(), guarded(this, [this](const QString& name, QAction* item) {
                                         run(name, item);
                                     }));

@@ -21,5 +21,9 @@ inline constexpr Setting<bool> downloads{downloadsKey, false};
 inline constexpr Setting<bool> sweep{sweepKey, true};
 inline constexpr Setting<bool> videoHide{videoHideKey, true};
 inline constexpr Setting<bool> presentAuto{presentAutoKey, false};
+inline constexpr Setting<bool> presentReset{presentResetKey, false};
+inline const Setting<QString> autoMode{autoModeKey, QString()};
+inline const Setting<QStringList> sharePrograms{shareProgramsKey, QStringList()};
+inline constexpr Setting<double> sweepLast{sweepLastKey, 0.0};
 
 } // namespace DeskKeys

@@ -31,19 +31,19 @@ bool weekly(const Defaults& settings)
 
 int weekday(const Defaults& settings)
 {
-    const std::optional<qint64> day = settings.integer(weekdaySetting.name());
-    return day && *day >= 1 && *day <= 7 ? int(*day) : weekdaySetting.fallback;
+    const std::optional<int> day = weekdaySetting.find(settings);
+    return day && *day >= 1 && *day <= 7 ? *day : weekdaySetting.fallback;
 }
 
 int minute(const Defaults& settings)
 {
-    const std::optional<qint64> stored = settings.integer(minuteSetting.name());
-    return stored ? int(std::clamp<qint64>(*stored, 0, 1439)) : minuteSetting.fallback;
+    const std::optional<int> stored = minuteSetting.find(settings);
+    return stored ? std::clamp(*stored, 0, 1439) : minuteSetting.fallback;
 }
 
 std::optional<QDateTime> lastRun(const Defaults& settings)
 {
-    const std::optional<double> seconds = settings.number(QLatin1String(lastKey));
+    const std::optional<double> seconds = lastSetting.find(settings);
     if (!seconds || !std::isfinite(*seconds))
         return std::nullopt;
     return QDateTime::fromMSecsSinceEpoch(qint64(*seconds * 1000.0) + kReferenceMs, Qt::UTC);

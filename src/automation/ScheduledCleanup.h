@@ -21,6 +21,7 @@ inline constexpr Setting<bool> onSetting{onKey, false};
 inline constexpr Setting<bool> weeklySetting{weeklyKey, false};
 inline constexpr Setting<int> weekdaySetting{weekdayKey, 6};
 inline constexpr Setting<int> minuteSetting{minuteKey, 1080};
+inline constexpr Setting<double> lastSetting{lastKey, 0.0};
 
 bool on(const Defaults& settings);
 bool weekly(const Defaults& settings);

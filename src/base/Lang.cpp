@@ -139,7 +139,7 @@ const QList<Language>& all()
 
 QString current()
 {
-    const QString stored = Defaults::standard().string(QString::fromLatin1(key), QStringLiteral("auto"));
+    const QString stored = setting.read(Defaults::standard());
     if (stored != QLatin1String("auto") && isKnownCode(stored))
         return stored;
     for (const QString& tag : preferredLanguages()) {

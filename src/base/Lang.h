@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Setting.h"
+
 #include <QHash>
 #include <QList>
 #include <QLocale>
@@ -26,6 +28,8 @@ struct Language {
 };
 
 inline constexpr const char* key = "dil";
+// The interface language: a code of `all()`, or "auto" for the desktop's.
+inline const Setting<QString> setting{key, QStringLiteral("auto")};
 
 const QList<Language>& all();
 

@@ -23,7 +23,7 @@ QString boundedName(const QString& name)
 
 QString name(const Defaults& settings)
 {
-    const QString stored = settings.string(QString::fromLatin1(nameKey), QString());
+    const QString stored = nameSetting.read(settings);
     qsizetype begin = 0;
     qsizetype end = stored.size();
     while (begin < end && isBlank(stored.at(begin)))

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "platform/Setting.h"
+
 #include <QString>
 
 class Defaults;
 
 namespace Monster {
 inline constexpr const char* nameKey = "zumbakAdi";
+inline const Setting<QString> nameSetting{nameKey, QString()};
 // The product's name, also the monster's when the user gave it none.
 inline constexpr const char* productName = "Nomlet";
 // Names (the monster's, the user's) go into every bubble and request: a

@@ -24,7 +24,7 @@ UsageStats::UsageStats(Defaults& settings, QObject* parent)
     , m_settings(settings)
 {
     serviceBase = [this]() -> std::optional<QUrl> {
-        const auto text = m_settings.string(QString::fromLatin1(serviceKey));
+        const auto text = serviceSetting.find(m_settings);
         if (!text || text->isEmpty())
             return std::nullopt;
         return QUrl(*text);
@@ -35,7 +35,7 @@ UsageStats::~UsageStats() = default;
 
 bool UsageStats::enabled() const
 {
-    return m_settings.boolean(QString::fromLatin1(enabledKey)).value_or(true);
+    return enabledSetting.read(m_settings);
 }
 
 QString UsageStats::dayText(const QDateTime& moment)
@@ -48,7 +48,7 @@ UsageStats::Days& UsageStats::loadLocked()
     if (m_cache)
         return *m_cache;
     Days days;
-    const auto stored = m_settings.object(QString::fromLatin1(storeKey));
+    const auto stored = storeSetting.find(m_settings);
     bool shaped = stored.has_value();
     if (stored) {
         for (auto d = stored->begin(); d != stored->end() && shaped; ++d) {
@@ -115,7 +115,7 @@ void UsageStats::count(const QString& key, int by)
 void UsageStats::first(const QString& step)
 {
     Defaults& settings = m_settings;
-    QStringList steps = settings.stringList(QString::fromLatin1(stepsKey)).value_or(QStringList());
+    QStringList steps = stepsSetting.read(settings);
     if (steps.contains(step))
         return;
     steps << step;

@@ -26,8 +26,11 @@ public:
     static constexpr const char* enabledKey = "anonimIstatistik";
     static constexpr Setting<bool> enabledSetting{enabledKey, true};
     static constexpr const char* stepsKey = "ilkAdimlar";
+    static inline const Setting<QStringList> stepsSetting{stepsKey, QStringList()};
+    static inline const Setting<QJsonObject> storeSetting{storeKey, QJsonObject()};
     // The service's base address; the upload goes to it + "/v1/stats".
     static constexpr const char* serviceKey = "servisAdresi";
+    static inline const Setting<QString> serviceSetting{serviceKey, QString()};
     static constexpr int kMaxKeyLength = 40;
     static constexpr int kMaxKeysPerDay = 150;
     static constexpr int kMaxSegmentSeconds = 1800;

@@ -22,6 +22,7 @@ inline constexpr const char* handKey = "elleTukur";
 inline constexpr Setting<bool> hand{handKey, true};
 // When the monster last ate (seconds since 2001-01-01 UTC).
 inline constexpr const char* fedKey = "sonYemek";
+inline constexpr Setting<double> fed{fedKey, 0.0};
 
 enum class Meal { Big, Pictures, Paperwork, Other };
 

@@ -5,6 +5,7 @@
 #include "EatenFile.h"
 #include "Move.h"
 #include "RestoreReport.h"
+#include "platform/Setting.h"
 
 #include "platform/Result.h"
 #include "platform/SerialQueue.h"
@@ -41,6 +42,8 @@ public:
     static constexpr const char* moveNote = ".tasiniyor";
     static constexpr const char* layoutKey = "masaustuDuzeni";
     static constexpr const char* layoutDateKey = "masaustuDuzeniTarih";
+    static inline const Setting<QJsonArray> layoutSetting{layoutKey, QJsonArray()};
+    static constexpr Setting<double> layoutDateSetting{layoutDateKey, 0.0};
     static constexpr int kHistoryLimit = 80;
 
     using Positions = QHash<QString, QPair<int, int>>; // path -> (x, y)

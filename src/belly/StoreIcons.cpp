@@ -139,7 +139,7 @@ void Store::restoreDesktopPositions(const QList<Triple>& triples, bool wait)
 
 std::optional<QDateTime> Store::savedLayoutDate() const
 {
-    const auto seconds = m_settings ? m_settings->number(QString::fromLatin1(layoutDateKey)) : std::nullopt;
+    const auto seconds = m_settings ? layoutDateSetting.find(*m_settings) : std::nullopt;
     if (!seconds)
         return std::nullopt;
     return BellyTime::toDate(*seconds);
@@ -176,7 +176,7 @@ void Store::saveLayout(std::function<void(int)> done)
 
 void Store::restoreLayout(std::function<void(int)> done)
 {
-    const auto stored = m_settings ? m_settings->array(QString::fromLatin1(layoutKey)) : std::nullopt;
+    const auto stored = m_settings ? layoutSetting.find(*m_settings) : std::nullopt;
     bool shaped = stored.has_value();
     if (stored) {
         for (const QJsonValue& entry : *stored) {

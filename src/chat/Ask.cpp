@@ -170,7 +170,7 @@ void Ask::succeeded(QString text, bool presentation)
     m_chat.setAnswer(text.isEmpty() ? L("Tamam.", "Done.") : text);
     if (m_outputMade && m_effects.closePanels)
         m_effects.closePanels();
-    if (m_settings.string(LaunchDefaults::userNameKey, QString()).trimmed().isEmpty())
+    if (LaunchDefaults::userName.read(m_settings).trimmed().isEmpty())
         m_settings.set(QString::fromLatin1(nameAskedKey), true);
     const bool question = endsWithQuestion(text);
     m_slideFollowUp = presentation && !m_outputMade && text.contains(u'?');
@@ -184,7 +184,7 @@ void Ask::succeeded(QString text, bool presentation)
     }
     if (m_effects.happy)
         m_effects.happy();
-    if ((replyByVoice || m_settings.boolean(QString::fromLatin1(readAloudKey), false)) && m_effects.speak)
+    if ((replyByVoice || readAloud.read(m_settings)) && m_effects.speak)
         m_effects.speak(m_chat.answer());
     replyByVoice = false;
 }

@@ -3,6 +3,7 @@
 #include "ai/Brain.h"
 #include "chat/AttachmentPayload.h"
 #include "chat/Mode.h"
+#include "platform/Setting.h"
 
 #include <QList>
 #include <QObject>
@@ -73,6 +74,8 @@ public:
 
     static constexpr const char* readAloudKey = "sesliOku";
     static constexpr const char* nameAskedKey = "adSoruldu";
+    static constexpr Setting<bool> readAloud{readAloudKey, false};
+    static constexpr Setting<bool> nameAsked{nameAskedKey, false};
     // Longer answers (in characters) open as a report page.
     static constexpr int kReportAfter = 900;
     // The bubble shows answers shorter than this whole.

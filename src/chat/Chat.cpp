@@ -171,7 +171,7 @@ std::optional<Mode> Chat::builtinMode(const QString& id)
 
 QList<Mode> Chat::loadModes(const Defaults& settings)
 {
-    if (const std::optional<QJsonArray> stored = settings.array(QLatin1String(modesKey))) {
+    if (const std::optional<QJsonArray> stored = modesSetting.find(settings)) {
         QList<Mode> list;
         bool whole = true;
         for (const QJsonValue& value : *stored) {
@@ -209,7 +209,7 @@ void Chat::addOnce(const Setting<bool>& flag, const QString& id)
 
 void Chat::localizeModes()
 {
-    const QString storedAuto = m_settings.string(QLatin1String(autoModeKey)).value_or(QString());
+    const QString storedAuto = DeskKeys::autoMode.read(m_settings);
     QString autoName = storedAuto;
     QList<Mode> list = m_modes;
     for (Mode& mode : list) {

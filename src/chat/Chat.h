@@ -1,5 +1,6 @@
 #pragma once
 
+#include "automation/DeskKeys.h"
 #include "chat/Mode.h"
 #include "platform/Setting.h"
 
@@ -25,7 +26,8 @@ class Chat : public QObject {
     Q_OBJECT
 public:
     static constexpr const char* modesKey = "modlar";
-    static constexpr const char* autoModeKey = "otomatikMod";
+    static inline const Setting<QJsonArray> modesSetting{modesKey, QJsonArray()};
+    static constexpr const char* autoModeKey = DeskKeys::autoModeKey;
     static constexpr Setting<bool> outsideChatOffered{"modEklendi.claude", false};
     static constexpr Setting<bool> smartTidyOffered{"modEklendi.duzenle", false};
     static constexpr int maxAttachments = 8;

@@ -4,10 +4,12 @@
 #include "base/Blanks.h"
 #include "base/Lang.h"
 #include "base/Monster.h"
+#include "chat/Ask.h"
 #include "chat/Mode.h"
 #include "daily/Jobs.h"
 #include "main/LaunchDefaults.h"
 #include "platform/Defaults.h"
+#include "tools/ScreenTools.h"
 
 #include <algorithm>
 
@@ -238,12 +240,12 @@ SystemPrompt::Inputs SystemPrompt::gather(const Defaults& settings, const Care& 
 {
     Inputs in;
     in.monsterName = Monster::name(settings);
-    in.userName = Blanks::trim(settings.string(QLatin1String(LaunchDefaults::userNameKey)).value_or(QString()));
-    in.nameAsked = settings.boolean(QLatin1String(nameAskedKey), false);
+    in.userName = Blanks::trim(LaunchDefaults::userName.read(settings));
+    in.nameAsked = Ask::nameAsked.read(settings);
     in.today = care.day(now);
     in.yesterday = care.yesterday(now);
     in.languageName = Lang::promptName();
-    in.watchList = settings.stringList(QLatin1String(watchListKey)).value_or(QStringList());
+    in.watchList = ScreenTools::watchList.read(settings);
     for (const Mode& mode : modes)
         in.modeNames << mode.name;
     in.notes = memory.lines();

@@ -17,8 +17,6 @@ struct Mode;
 // language; built anew for each request, nothing cached.
 class SystemPrompt {
 public:
-    static constexpr const char* nameAskedKey = "adSoruldu";
-    static constexpr const char* watchListKey = "izlemeListesi";
     // Characters the memory notes may take.
     static constexpr int memoryBudget = 4000;
 

@@ -151,7 +151,7 @@ bool Care::userIsHere(double idleSeconds)
 QList<Care::Day> Care::days() const
 {
     QList<Day> out;
-    const std::optional<QJsonArray> stored = m_defaults.array(QLatin1String(key));
+    const std::optional<QJsonArray> stored = setting.find(m_defaults);
     if (!stored)
         return out;
     for (const QJsonValue& value : *stored) {

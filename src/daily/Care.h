@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Setting.h"
+
 #include <QDateTime>
 #include <QJsonObject>
 #include <QMap>
@@ -18,6 +20,7 @@ class Defaults;
 class Care {
 public:
     static constexpr const char* key = "halHatir";
+    static inline const Setting<QJsonArray> setting{key, QJsonArray()};
     static constexpr int kKeptDays = 14;
 
     // In this order snoozes that ran out are looked at.

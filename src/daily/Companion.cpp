@@ -91,14 +91,14 @@ QString Companion::thisMonday() const
     return Days::string(Days::monday(Days::date(now())));
 }
 
-int Companion::integer(const char* key) const
+int Companion::integer(const Setting<int>& count) const
 {
-    return int(m_defaults.integer(QLatin1String(key)).value_or(0));
+    return count.read(m_defaults);
 }
 
 int Companion::xp() const
 {
-    return integer(xpKey);
+    return integer(xpSetting);
 }
 
 void Companion::setXp(int xp)
@@ -136,17 +136,17 @@ void Companion::add(int points)
 
 int Companion::streak() const
 {
-    return integer(streakKey);
+    return integer(streakSetting);
 }
 
 int Companion::bestStreak() const
 {
-    return integer(bestStreakKey);
+    return integer(bestStreakSetting);
 }
 
 int Companion::daysTogether() const
 {
-    return integer(daysKey);
+    return integer(daysSetting);
 }
 
 bool Companion::freezeAvailable() const
@@ -158,7 +158,7 @@ Companion::CheckIn Companion::checkIn()
 {
     const QDate todayDate = Days::date(now());
     const QString today = Days::string(todayDate);
-    const std::optional<QString> last = m_defaults.string(QLatin1String(lastDayKey));
+    const std::optional<QString> last = lastDaySetting.find(m_defaults);
     if (last == today)
         return {false, 0};
 
@@ -197,7 +197,7 @@ Companion::CheckIn Companion::checkIn()
 
 Companion::Week Companion::week() const
 {
-    return Week::fromJson(m_defaults.value(QLatin1String(weekKey))).value_or(Week::empty(thisMonday()));
+    return Week::fromJson(weekSetting.read(m_defaults)).value_or(Week::empty(thisMonday()));
 }
 
 void Companion::setWeek(const Week& week)
@@ -207,7 +207,7 @@ void Companion::setWeek(const Week& week)
 
 std::optional<Companion::Week> Companion::lastWeek() const
 {
-    return Week::fromJson(m_defaults.value(QLatin1String(lastWeekKey)));
+    return Week::fromJson(lastWeekSetting.read(m_defaults));
 }
 
 void Companion::setLastWeek(const std::optional<Week>& week)
@@ -220,7 +220,7 @@ void Companion::setLastWeek(const std::optional<Week>& week)
 
 bool Companion::reportPending() const
 {
-    return m_defaults.boolean(QLatin1String(reportKey), false);
+    return reportSetting.read(m_defaults);
 }
 
 void Companion::setReportPending(bool pending)

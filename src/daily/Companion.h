@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Setting.h"
+
 #include <QDateTime>
 #include <QJsonObject>
 #include <QString>
@@ -26,6 +28,14 @@ public:
     static constexpr const char* weekKey = "yoldasHafta";
     static constexpr const char* lastWeekKey = "yoldasGecenHafta";
     static constexpr const char* reportKey = "yoldasKarneBekliyor";
+    static constexpr Setting<int> xpSetting{xpKey, 0};
+    static constexpr Setting<int> streakSetting{streakKey, 0};
+    static constexpr Setting<int> bestStreakSetting{bestStreakKey, 0};
+    static constexpr Setting<int> daysSetting{daysKey, 0};
+    static inline const Setting<QString> lastDaySetting{lastDayKey, QString()};
+    static inline const Setting<QJsonValue> weekSetting{weekKey, QJsonValue(QJsonValue::Undefined)};
+    static inline const Setting<QJsonValue> lastWeekSetting{lastWeekKey, QJsonValue(QJsonValue::Undefined)};
+    static constexpr Setting<bool> reportSetting{reportKey, false};
 
     // One week's tallies, stored as a JSON object of exactly these keys.
     struct Week {
@@ -113,7 +123,7 @@ private:
     QString thisMonday() const;
     void rollWeekIfNeeded();
     void tally(qint64 Week::*counter, int points);
-    int integer(const char* key) const;
+    int integer(const Setting<int>& count) const;
 
     Defaults& m_defaults;
     Clock m_clock;

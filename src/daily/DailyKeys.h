@@ -13,5 +13,9 @@ inline constexpr const char* lastSummaryKey = "sonOzet";       // the day of the
 inline constexpr const char* rulesLastKey = "otomatikKuralSon"; // the last daily run of the automatic rules
 
 inline constexpr Setting<bool> care{careKey, true};
+inline constexpr Setting<bool> loginSet{loginSetKey, false};
+inline constexpr Setting<bool> morning{morningKey, false};
+inline const Setting<QString> lastSummary{lastSummaryKey, QString()};
+inline constexpr Setting<double> rulesLast{rulesLastKey, 0.0};
 
 } // namespace DailyKeys

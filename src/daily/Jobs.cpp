@@ -57,7 +57,7 @@ namespace Jobs {
 QList<Job> load(const Defaults& defaults)
 {
     QList<Job> out;
-    const std::optional<QJsonArray> stored = defaults.array(QLatin1String(key));
+    const std::optional<QJsonArray> stored = setting.find(defaults);
     if (!stored)
         return out;
     for (const QJsonValue& value : *stored) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "daily/Job.h"
+#include "platform/Setting.h"
 
 #include <QDateTime>
 #include <QList>
@@ -14,6 +15,7 @@ class Defaults;
 namespace Jobs {
 
 inline constexpr const char* key = "zamanliIsler";
+inline const Setting<QJsonArray> setting{key, QJsonArray()};
 
 // A missing list, or one that does not read as a whole, is empty.
 QList<Job> load(const Defaults& defaults);

@@ -14,9 +14,9 @@
 
 namespace Routine {
 
-std::optional<QDateTime> storedDate(const Defaults& settings, const char* key)
+std::optional<QDateTime> storedDate(const Defaults& settings, const Setting<double>& date)
 {
-    const std::optional<double> seconds = settings.number(QLatin1String(key));
+    const std::optional<double> seconds = date.find(settings);
     if (!seconds || !std::isfinite(*seconds))
         return std::nullopt;
     return BellyTime::toDate(*seconds);
@@ -30,15 +30,15 @@ void storeDate(Defaults& settings, const char* key, const QDateTime& when)
 Life lifeTick(const QDateTime& now, const Defaults& settings, const LifeFacts& facts)
 {
     const int hour = Days::hour(now);
-    if (settings.boolean(QLatin1String(DailyKeys::morningKey), false) && hour >= 9 && hour <= 12
-        && settings.string(QLatin1String(DailyKeys::lastSummaryKey)) != Days::string(now) && facts.aiReady
+    if (DailyKeys::morning.read(settings) && hour >= 9 && hour <= 12
+        && DailyKeys::lastSummary.find(settings) != Days::string(now) && facts.aiReady
         && !facts.chatBusy)
         return Life::summary;
 
-    if (settings.boolean(QLatin1String(DeskKeys::sweepKey), true) && hour >= 10 && hour <= 19 && !facts.focus
+    if (DeskKeys::sweep.read(settings) && hour >= 10 && hour <= 19 && !facts.focus
         && !facts.presentMode && !facts.hidden && !facts.cardShown && facts.canOfferSweep) {
         // Never scanned counts as long ago.
-        const std::optional<QDateTime> scanned = storedDate(settings, DeskKeys::sweepLastKey);
+        const std::optional<QDateTime> scanned = storedDate(settings, DeskKeys::sweepLast);
         if (!scanned || scanned->secsTo(now) > kSweepEveryS)
             return Life::downloadsReminder;
     }
@@ -46,7 +46,7 @@ Life lifeTick(const QDateTime& now, const Defaults& settings, const LifeFacts& f
     if (hour < 9 || hour > 22)
         return Life::nothing;
     // No meal recorded counts as just fed.
-    const QDateTime fed = storedDate(settings, BellyActions::fedKey).value_or(now);
+    const QDateTime fed = storedDate(settings, BellyActions::fed).value_or(now);
     const bool hungerWaited = !facts.lastHunger || facts.lastHunger->secsTo(now) > kHungerEveryS;
     if (fed.secsTo(now) > kHungryAfterS && hungerWaited)
         return Life::hunger;
@@ -61,7 +61,7 @@ Rules rulesTick(const QDateTime& now, const Defaults& settings, bool scripted, b
         return Rules::scheduledTidy;
     if (!AutoRules::screenshots(settings) && !AutoRules::installers(settings))
         return Rules::nothing;
-    const std::optional<QDateTime> last = storedDate(settings, DailyKeys::rulesLastKey);
+    const std::optional<QDateTime> last = storedDate(settings, DailyKeys::rulesLast);
     if (last && Days::date(*last) >= Days::date(now))
         return Rules::nothing;
     return Rules::dailyRules;

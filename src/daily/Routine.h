@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Setting.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -40,7 +42,7 @@ QString summaryRequest();
 QStringList hungerLines();
 
 // Seconds since 2001-01-01 UTC, as the settings keep dates.
-std::optional<QDateTime> storedDate(const Defaults& settings, const char* key);
+std::optional<QDateTime> storedDate(const Defaults& settings, const Setting<double>& date);
 void storeDate(Defaults& settings, const char* key, const QDateTime& when);
 
 inline constexpr qint64 kSweepEveryS = 604800;

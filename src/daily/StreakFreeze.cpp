@@ -6,7 +6,7 @@ namespace StreakFreeze {
 
 bool available(const Defaults& defaults, const QString& thisMonday)
 {
-    const std::optional<QString> spent = defaults.string(QLatin1String(weekKey));
+    const std::optional<QString> spent = week.find(defaults);
     return !spent || *spent != thisMonday;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Setting.h"
+
 #include <QString>
 
 class Defaults;
@@ -9,6 +11,7 @@ class Defaults;
 namespace StreakFreeze {
 
 inline constexpr const char* weekKey = "seriDondurmaHafta"; // the Monday of the week it was last spent
+inline const Setting<QString> week{weekKey, QString()};
 
 // True unless this week's freeze is already spent.
 bool available(const Defaults& defaults, const QString& thisMonday);

@@ -42,7 +42,7 @@ QByteArray toJson(const Slots& places)
 
 Slots load(const Defaults& settings)
 {
-    const QJsonValue stored = settings.value(QLatin1String(key));
+    const QJsonValue stored = setting.read(settings);
     if (stored.isString())
         return fromJson(stored.toString().toUtf8());
     if (stored.isArray())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "looks/SavedAvatar.h"
+#include "platform/Setting.h"
 
 #include <QList>
 #include <QString>
@@ -14,6 +15,7 @@ class Defaults;
 namespace AvatarSlots {
 
 inline constexpr const char* key = "kayitliAvatarlar";
+inline const Setting<QJsonValue> setting{key, QJsonValue(QJsonValue::Undefined)};
 inline constexpr int count = 5;
 
 using Slots = QList<std::optional<SavedAvatar>>;

@@ -34,7 +34,7 @@ Skin Skin::find(const std::optional<QString>& id)
 
 Skin Skin::stored(const Defaults& settings)
 {
-    return find(settings.string(QLatin1String(key)));
+    return find(setting.read(settings));
 }
 
 QStringList Skin::remarks() const

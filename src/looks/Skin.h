@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Setting.h"
+
 #include <QColor>
 #include <QList>
 #include <QString>
@@ -15,6 +17,7 @@ class Defaults;
 struct Skin {
     // The settings key of the chosen skin's id.
     static constexpr const char* key = "gorunum";
+    static inline const Setting<QString> setting{key, QStringLiteral("mor")};
 
     QString id;
     QString name; // in the language in force when the list was built

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "base/Features.h"
-
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -31,7 +29,7 @@ class Hub : public QObject {
     Q_OBJECT
 public:
     // `ai`: the program's AI switch, which the chat and AI pages need.
-    explicit Hub(bool ai = Features::ai, QObject* parent = nullptr);
+    explicit Hub(bool ai, QObject* parent = nullptr);
 
     bool ai() const { return m_ai; }
     HubTab tab() const { return m_tab; }

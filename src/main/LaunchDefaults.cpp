@@ -40,8 +40,8 @@ QRect placeWindow(Defaults& defaults, const std::optional<QRect>& mainVisible, c
 {
     const QRect visible = mainVisible.value_or(QRect(0, 0, 1280, 800));
     const QRect fallback = defaultFrame(visible);
-    const std::optional<QString> saved = defaults.string(frameKey);
-    const bool grown = defaults.boolean(frameGrownKey, false);
+    const std::optional<QString> saved = frame.find(defaults);
+    const bool grown = frameGrown.read(defaults);
     defaults.set(frameGrownKey, true);
     if (!saved)
         return fallback;

@@ -29,8 +29,11 @@ inline constexpr Setting<bool> sound{soundKey, true};
 inline constexpr Setting<bool> talk{talkKey, true};
 inline constexpr Setting<bool> autoName{nameKey, false};
 inline const Setting<QString> userName{userNameKey, QString()};
-// The interface language: a code of `Lang::all()`, or "auto" for the desktop's.
-inline const Setting<QString> language{Lang::key, QStringLiteral("auto")};
+inline const Setting<QString>& language = Lang::setting;
+inline const Setting<QString> frame{frameKey, QString()}; // the window's frame, as `rectText` writes it
+inline constexpr Setting<bool> frameGrown{frameGrownKey, false};
+inline constexpr Setting<bool> setUp{setUpKey, false};
+inline const Setting<QString> greetDay{greetDayKey, QString()};
 
 inline constexpr int kSide = 204;
 inline constexpr int kRightMargin = 24;

@@ -212,7 +212,7 @@ void Updater::finish(const QByteArray& body, int status, bool ok, const ResultHa
     emit availableChanged();
     if (!previous || previous->build != build) {
         Defaults& defaults = m_settings;
-        if (defaults.integer(QLatin1String(announcedKey)) != build) {
+        if (announcedSetting.find(defaults) != build) {
             defaults.set(QLatin1String(announcedKey), double(build));
             if (!result && onFound)
                 onFound(release);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Setting.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -39,6 +41,7 @@ public:
     };
 
     static inline constexpr const char* announcedKey = "haberVerilenSurum";
+    static constexpr Setting<qint64> announcedSetting{announcedKey, 0};
     // Only builds numbered above this check on their own; they are the
     // published releases, which accept only an https site.
     static inline constexpr qint64 kReleaseFloor = 200'000'000'000LL;

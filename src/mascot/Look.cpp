@@ -95,7 +95,7 @@ QJsonObject Look::toJson() const
 
 Look Look::load(const Defaults& settings)
 {
-    const QJsonValue stored = settings.value(QLatin1String(key));
+    const QJsonValue stored = setting.read(settings);
     std::optional<Look> look;
     if (stored.isString())
         look = fromJson(stored.toString().toUtf8());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Setting.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
@@ -14,6 +16,7 @@ class Defaults;
 struct Look {
     // The settings key of the user's look (UTF-8 JSON text).
     static constexpr const char* key = "karakter";
+    static inline const Setting<QJsonValue> setting{key, QJsonValue(QJsonValue::Undefined)};
 
     QString body = QStringLiteral("yuvarlak");
     double bodySize = 50;

@@ -165,7 +165,7 @@ bool CrashReporter::installHandler()
 std::optional<QString> CrashReporter::newDigest(Defaults& settings, const Privacy& shield, const QString& folder,
                                                 const QDateTime& now)
 {
-    const std::optional<QDateTime> looked = Routine::storedDate(settings, lookedKey);
+    const std::optional<QDateTime> looked = Routine::storedDate(settings, lookedSetting);
     if (!looked) {
         // Reports older than the first start are never offered.
         Routine::storeDate(settings, lookedKey, now);
@@ -211,7 +211,7 @@ void CrashReporter::checkOnLaunch(const Setup& setup, Send send)
     const std::optional<QString> digest = newDigest(setup.settings, setup.shield, setup.folder, setup.now);
     if (!digest)
         return;
-    if (setup.settings.boolean(QLatin1String(alwaysSendKey), false)) {
+    if (alwaysSendSetting.read(setup.settings)) {
         if (send)
             send(*digest);
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Setting.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QJsonObject>
@@ -24,6 +26,8 @@ public:
     static inline constexpr const char* lookedKey = "cokmeBakisi";
     // Send digests without asking.
     static inline constexpr const char* alwaysSendKey = "cokmeHepGonder";
+    static constexpr Setting<double> lookedSetting{lookedKey, 0.0};
+    static constexpr Setting<bool> alwaysSendSetting{alwaysSendKey, false};
     static inline constexpr const char* kReportPrefix = "Nomlet";
     static constexpr int kOfferDelayMs = 4000;
     static constexpr int kMaxFrames = 40;

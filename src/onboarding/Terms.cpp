@@ -14,7 +14,7 @@ namespace Terms {
 
 bool accepted(const Defaults& settings)
 {
-    return settings.string(acceptedKey) == QString::fromLatin1(version);
+    return acceptedSetting.find(settings) == QString::fromLatin1(version);
 }
 
 Prompter::Alert alert(bool ai)
@@ -75,7 +75,7 @@ bool askIfNeeded(Defaults& settings, Prompter& prompter, Opener& opener, const s
 
 QString userName(const Defaults& settings)
 {
-    return Blanks::trim(Monster::boundedName(Blanks::trim(settings.string(LaunchDefaults::userNameKey, QString()))));
+    return Blanks::trim(Monster::boundedName(Blanks::trim(LaunchDefaults::userName.read(settings))));
 }
 
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Prompter.h"
+#include "platform/Setting.h"
 
 #include <QList>
 #include <QString>
@@ -17,6 +18,7 @@ class Opener;
 namespace Terms {
 
 inline constexpr const char* acceptedKey = "sartlarKabul";
+inline const Setting<QString> acceptedSetting{acceptedKey, QString()};
 // Only this exact text counts as consent.
 inline constexpr const char* version = "2026-10";
 

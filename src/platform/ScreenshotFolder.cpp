@@ -165,7 +165,7 @@ bool XdgScreenshotFolder::available() const
 QString XdgScreenshotFolder::folder() const
 {
     if (m_settings) {
-        if (const std::optional<QString> chosen = localFolder(m_settings->string(overrideKey, QString())))
+        if (const std::optional<QString> chosen = localFolder(overrideSetting.read(*m_settings)))
             return *chosen;
     }
     if (const std::optional<Choice> tool = toolChoice())

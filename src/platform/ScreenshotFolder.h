@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Setting.h"
+
 #include <QString>
 
 #include <optional>
@@ -14,6 +16,7 @@ public:
     // A folder set here, in the program's own settings, wins over the
     // desktop's (tests and unusual set-ups).
     static constexpr const char* overrideKey = "ekranGoruntusuKlasoru";
+    static inline const Setting<QString> overrideSetting{overrideKey, QString()};
 
     virtual ~ScreenshotFolder() = default;
     // False when no folder can be named.

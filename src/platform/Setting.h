@@ -2,10 +2,15 @@
 
 #include "platform/Defaults.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+#include <limits>
+#include <optional>
 #include <type_traits>
 
 // One setting: its key and the value it has while nothing is stored (also
@@ -19,19 +24,41 @@ struct Setting {
 
     QString name() const { return QString::fromLatin1(key); }
 
-    T read(const Defaults& settings) const
+    T read(const Defaults& settings) const { return find(settings).value_or(fallback); }
+
+    // The value of the right type, stored or registered; nothing without
+    // one (for readers to whom "never set" means something of its own).
+    std::optional<T> find(const Defaults& settings) const
     {
         if constexpr (std::is_same_v<T, bool>)
-            return settings.boolean(name()).value_or(fallback);
+            return settings.boolean(name());
         else if constexpr (std::is_same_v<T, QString>)
-            return settings.string(name()).value_or(fallback);
+            return settings.string(name());
         else if constexpr (std::is_same_v<T, QStringList>)
-            return settings.stringList(name()).value_or(fallback);
-        else if constexpr (std::is_integral_v<T>)
-            return T(settings.integer(name()).value_or(qint64(fallback)));
-        else
-            return T(settings.number(name()).value_or(double(fallback)));
+            return settings.stringList(name());
+        else if constexpr (std::is_same_v<T, QJsonArray>)
+            return settings.array(name());
+        else if constexpr (std::is_same_v<T, QJsonObject>)
+            return settings.object(name());
+        else if constexpr (std::is_same_v<T, QJsonValue>) {
+            // A structured record, read by its own tolerant reader.
+            const QJsonValue value = settings.value(name());
+            return value.isUndefined() ? std::nullopt : std::optional<T>(value);
+        } else if constexpr (std::is_integral_v<T>) {
+            // Past the type's range reads as its nearest end, never wrapped.
+            const std::optional<qint64> value = settings.integer(name());
+            if (!value)
+                return std::nullopt;
+            return T(std::clamp<qint64>(*value, qint64(std::numeric_limits<T>::min()),
+                                        qint64(std::numeric_limits<T>::max())));
+        } else {
+            const std::optional<double> value = settings.number(name());
+            return value ? std::optional<T>(T(*value)) : std::nullopt;
+        }
     }
+
+    // Only what the user's file holds, registered defaults aside.
+    bool isStored(const Defaults& settings) const { return settings.isStored(name()); }
 
     void write(Defaults& settings, const T& value) const
     {

@@ -92,7 +92,7 @@ QString Privacy::standardized(const QString& path)
 
 bool Privacy::enabled() const
 {
-    return settings().boolean(kEnabledKey).value_or(true);
+    return enabledSetting.read(settings());
 }
 
 void Privacy::setEnabled(bool on)
@@ -102,7 +102,7 @@ void Privacy::setEnabled(bool on)
 
 QStringList Privacy::folders() const
 {
-    return settings().stringList(kFoldersKey).value_or(QStringList());
+    return foldersSetting.read(settings());
 }
 
 void Privacy::setFolders(const QStringList& folders)
@@ -116,7 +116,7 @@ void Privacy::setFolders(const QStringList& folders)
 QMap<QString, double> Privacy::unlocked() const
 {
     QMap<QString, double> map;
-    const std::optional<QJsonObject> stored = settings().object(kUnlockedKey);
+    const std::optional<QJsonObject> stored = unlockedSetting.find(settings());
     if (!stored)
         return map;
     for (auto it = stored->begin(); it != stored->end(); ++it) {

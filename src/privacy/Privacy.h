@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Setting.h"
 #include "privacy/BrainOutput.h"
 
 #include <QHash>
@@ -73,6 +74,9 @@ public:
     static constexpr const char* kEnabledKey = "gizlilikKalkani";
     static constexpr const char* kFoldersKey = "gizliKlasorler";
     static constexpr const char* kUnlockedKey = "kilidiAcik";
+    static constexpr Setting<bool> enabledSetting{kEnabledKey, true};
+    static inline const Setting<QStringList> foldersSetting{kFoldersKey, QStringList()};
+    static inline const Setting<QJsonObject> unlockedSetting{kUnlockedKey, QJsonObject()};
     // Posted by the chat page to ask for the Private files window.
     static constexpr const char* kOpenPrivacyNotification = "nomletOpenPrivacy";
 

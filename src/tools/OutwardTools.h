@@ -14,4 +14,6 @@ struct OutwardTools {
     std::weak_ptr<WebReader> web;
     std::weak_ptr<NoteTools> notes;
     std::weak_ptr<ScreenTools> screen;
+    // The AI switch: the picture service is asked only while it is on.
+    bool ai = false;
 };

@@ -123,7 +123,7 @@ QString ScreenTools::setWatchList(const QJsonObject& arguments)
         return {};
     m_hands.settings->set(QLatin1String(kWatchKey),
                           QJsonArray::fromStringList(ToolArgs::texts(arguments, QStringLiteral("sirketler"))));
-    const QStringList stored = m_hands.settings->stringList(QLatin1String(kWatchKey)).value_or(QStringList());
+    const QStringList stored = watchList.read(*m_hands.settings);
     return tr("İzleme listesi: ") + (stored.isEmpty() ? tr("boş") : stored.join(QStringLiteral(", ")));
 }
 

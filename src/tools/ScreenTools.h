@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Prompter.h"
+#include "platform/Setting.h"
 #include "privacy/BrainOutput.h"
 
 #include <QJsonObject>
@@ -39,6 +40,7 @@ public:
     using Reply = std::function<void(const BrainOutput&)>;
 
     static constexpr const char* kWatchKey = "izlemeListesi";
+    static inline const Setting<QStringList> watchList{kWatchKey, QStringList()};
     static constexpr int kLongestSide = 1800;
     static constexpr int kCaptureDelayMs = 600;
 

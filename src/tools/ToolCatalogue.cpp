@@ -301,14 +301,14 @@ Brain::Tool attach(const Entry& entry, const std::weak_ptr<DeskTools>& weak,
                                  });
     if (entry.name == QLatin1String("gorsel_uret"))
         return Brain::Tool::slow(entry.name, entry.description, entry.properties, entry.required,
-                                 [weak](const QJsonObject& arguments, Brain::Reply reply) {
+                                 [weak, ai = outward.ai](const QJsonObject& arguments, Brain::Reply reply) {
                                      const ImageTool::Where where = [weak]() -> std::optional<ImageTool::Desk> {
                                          const std::shared_ptr<DeskTools> desk = weak.lock();
                                          if (!desk)
                                              return std::nullopt;
                                          return ImageTool::Desk{desk->files().desktopFolder(), desk->opener()};
                                      };
-                                     ImageTool::draw(arguments, AIServer::imageURL(), where,
+                                     ImageTool::draw(arguments, AIServer::imageURL(ai), where,
                                                      [reply](const QString& text) { reply({text, {}}); });
                                  });
     if (entry.name == QLatin1String("sunum_olustur"))

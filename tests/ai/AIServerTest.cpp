@@ -45,9 +45,6 @@ TEST_F(ServiceTest, EndpointsFromTheBaseAddress)
         EXPECT_EQ(AIServer::locked(), !c.base.isEmpty());
         EXPECT_EQ(AIServer::available(), AIServer::locked());
     }
-    // Left out, the switch is the build's.
-    AIServer::setUrl("https://ai.example");
-    EXPECT_EQ(AIServer::messagesURL().has_value(), Features::ai);
 }
 
 TEST_F(ServiceTest, TheOneHeaderIsTheAnswerLanguage)

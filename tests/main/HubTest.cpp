@@ -33,7 +33,7 @@ TEST_F(HubTabsTest, RawValuesTitlesAndUnknownTexts)
 
 TEST(Hub, StartsOnTheBellyAndPublishesChangesOnly)
 {
-    Hub hub;
+    Hub hub(false);
     EXPECT_EQ(hub.tab(), HubTab::belly);
     QList<HubTab> seen;
     QObject::connect(&hub, &Hub::tabChanged, [&](HubTab tab) { seen << tab; });

@@ -208,7 +208,7 @@ TEST_F(CrashOffer, TheFirstStartOnlyNotesTheTime)
 {
     report("Nomlet-old.ips", 600);
     check();
-    EXPECT_EQ(Routine::storedDate(settings(), CrashReporter::lookedKey), now);
+    EXPECT_EQ(Routine::storedDate(settings(), CrashReporter::lookedSetting), now);
     timers.advance(10000);
     EXPECT_TRUE(prompter.alerts.isEmpty());
     EXPECT_TRUE(sent.isEmpty());
@@ -229,7 +229,7 @@ TEST_F(CrashOffer, TheNewestOfTheNewReportsIsOfferedOnce)
     report("Nomlet-2026-05-01-000000.txt", 10, "text");
 
     check();
-    EXPECT_EQ(Routine::storedDate(settings(), CrashReporter::lookedKey), now);
+    EXPECT_EQ(Routine::storedDate(settings(), CrashReporter::lookedSetting), now);
     timers.advance(CrashReporter::kOfferDelayMs - 1);
     EXPECT_TRUE(prompter.alerts.isEmpty());
     prompter.answers = {0};

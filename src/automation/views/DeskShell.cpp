@@ -213,7 +213,7 @@ bool DeskShell::aiReady() const
 void DeskShell::resetPresentAuto()
 {
     Defaults& settings = m_parts.settings();
-    if (!settings.boolean(DeskKeys::presentResetKey, false)) {
+    if (!DeskKeys::presentReset.read(settings)) {
         settings.set(DeskKeys::presentResetKey, true);
         settings.set(DeskKeys::presentAutoKey, false);
     }

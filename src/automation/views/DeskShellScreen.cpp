@@ -65,7 +65,7 @@ void DeskShell::launchVideoWatch()
 
 void DeskShell::launchPresentAuto()
 {
-    m_present->extraSharers = m_parts.settings().stringList(DeskKeys::shareProgramsKey).value_or(QStringList());
+    m_present->extraSharers = m_parts.get(DeskKeys::sharePrograms);
     if (m_parts.get(DeskKeys::presentAuto))
         m_present->startAuto();
 }

@@ -119,7 +119,7 @@ void DeskShell::autoName(const QStringList& shots)
 
 void DeskShell::scheduleAutoMode(const QStringList& shots)
 {
-    if (!m_parts.ai() || m_parts.settings().string(DeskKeys::autoModeKey, QString()).isEmpty())
+    if (!m_parts.ai() || m_parts.get(DeskKeys::autoMode).isEmpty())
         return;
     // Batches less than 8 s apart make one run.
     m_pendingShots += shots;
@@ -131,7 +131,7 @@ void DeskShell::scheduleAutoMode(const QStringList& shots)
 void DeskShell::runAutoMode()
 {
     const QStringList shots = std::exchange(m_pendingShots, {});
-    const QString mode = m_parts.settings().string(DeskKeys::autoModeKey, QString());
+    const QString mode = m_parts.get(DeskKeys::autoMode);
     DeskAI* chat = ai();
     const std::optional<QString> prompt = chat && !mode.isEmpty() ? chat->modePrompt(mode) : std::nullopt;
     if (!prompt || !aiReady() || chat->busy())

@@ -149,7 +149,7 @@ void BellyShell::shareOriginals()
 void BellyShell::storeIfAbsent(double now)
 {
     Defaults& settings = m_parts.settings();
-    if (!settings.isStored(BellyActions::fedKey))
+    if (!BellyActions::fed.isStored(settings))
         settings.set(BellyActions::fedKey, now);
 }
 

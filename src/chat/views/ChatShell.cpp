@@ -241,11 +241,8 @@ void ChatShell::declare()
 // the parts that use it read it when they run.
 void ChatShell::declareSettings()
 {
-    static constexpr Setting<bool> readAloud{Ask::readAloudKey, false};
-    static constexpr Setting<bool> morning{DailyKeys::morningKey, false};
-    static constexpr Setting<bool> power{ToolsShell::kPowerKey, false};
     m_parts.addSettingsRow(SettingsSection::ai, 10, [](SettingsView& page) {
-        return page.toggle(L("Cevapları sesli oku", "Read answers aloud"), readAloud);
+        return page.toggle(L("Cevapları sesli oku", "Read answers aloud"), Ask::readAloud);
     });
     m_parts.addSettingsRow(SettingsSection::ai, 20, [](SettingsView& page) {
         return page.toggle(L("Ekran görüntülerine yapay zekâ ad versin", "Let AI name screenshots"),
@@ -253,12 +250,12 @@ void ChatShell::declareSettings()
     });
     m_parts.addSettingsRow(SettingsSection::ai, 30, [this](SettingsView& page) { return autoModeRow(page); });
     m_parts.addSettingsRow(SettingsSection::ai, 40, [](SettingsView& page) {
-        return page.toggle(L("Her sabah finans özeti", "Finance summary every morning"), morning);
+        return page.toggle(L("Her sabah finans özeti", "Finance summary every morning"), DailyKeys::morning);
     });
     m_parts.addSettingsRow(SettingsSection::ai, 50, [](SettingsView& page) {
         return page.toggle(L("Tam yetki: komut çalıştırabilsin, uygulamaları yönetebilsin",
                              "Full access: run commands and manage apps"),
-                           power);
+                           ToolsShell::powerSetting);
     });
     m_parts.addSettingsButton(SettingsSection::ai, 900, [] { return L("Hafıza", "Memory"); }, ChatActionIds::memory);
 }
@@ -271,7 +268,7 @@ QWidget* ChatShell::autoModeRow(SettingsView& page)
     menu->setObjectName(QString::fromLatin1(Chat::autoModeKey));
     menu->setFixedWidth(SettingsView::kMenuWidth);
     const auto fill = [this, menu, &settings] {
-        const QString chosen = settings.string(QString::fromLatin1(Chat::autoModeKey)).value_or(QString());
+        const QString chosen = DeskKeys::autoMode.read(settings);
         const QSignalBlocker quiet(menu);
         menu->clear();
         menu->addItem(L("Bir şey yapma", "Do nothing"), QString());
@@ -403,7 +400,7 @@ CommandView* ChatShell::makePanel(HubView& hub, bool aiPage)
     given.links = links;
     given.isReady = [this] { return m_brain.ready(); };
     given.serverLocked = [] { return AIServer::locked(); };
-    given.provider = [this] { return m_parts.settings().string(AIKeys::providerKey, QStringLiteral("claude")); };
+    given.provider = [this] { return m_parts.get(AIKeys::provider); };
     if (links)
         given.settingsPage = [this, links, view, aiPage] {
             ChatLink link;

@@ -222,7 +222,7 @@ void DailyShell::registerLoginOnce()
 {
     Defaults& settings = m_parts.settings();
     const std::optional<QString> program = installedProgram ? installedProgram() : std::nullopt;
-    if (!program || settings.boolean(DailyKeys::loginSetKey, false))
+    if (!program || DailyKeys::loginSet.read(settings))
         return;
     settings.set(DailyKeys::loginSetKey, true);
     if (LoginItem::enabled())
@@ -251,12 +251,12 @@ void DailyShell::greetIfNewDay()
     facts.missed = checkIn.missed;
     facts.hour = Days::hour(now);
     // Blanks and tabs go; line breaks are part of the name as stored.
-    facts.userName = Blanks::trim(Monster::boundedName(Blanks::trim(settings.string(LaunchDefaults::userNameKey, QString()))));
+    facts.userName = Blanks::trim(Monster::boundedName(Blanks::trim(LaunchDefaults::userName.read(settings))));
     facts.freezeUsed = companion.freezeUsed();
     facts.streak = companion.streak();
     facts.ai = m_parts.ai();
     facts.todaysJobs = Jobs::today(Jobs::load(settings), now);
-    facts.morningSummary = settings.boolean(DailyKeys::morningKey, false);
+    facts.morningSummary = DailyKeys::morning.read(settings);
     facts.desktopItems = desktopItems(m_belly.store().desktopDir());
     facts.bellyFiles = int(m_belly.store().files().size());
     facts.careOn = DailyKeys::care.read(settings);

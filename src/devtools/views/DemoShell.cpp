@@ -143,7 +143,7 @@ void DemoShell::recordDemo()
         m_screenshots->stop();
 
     Defaults& settings = m_parts.settings();
-    m_oldLang = settings.isStored(Lang::key) ? settings.string(Lang::key) : std::nullopt;
+    m_oldLang = Lang::setting.isStored(settings) ? Lang::setting.find(settings) : std::nullopt;
     if (m_chat)
         m_chat->setDemoMode(true);
     settings.set(Lang::key, QStringLiteral("en"));
@@ -589,7 +589,7 @@ void DemoShell::cleanUp()
     else
         m_parts.settings().remove(Lang::key);
     m_oldLang.reset();
-    if (m_screenshots && m_parts.settings().boolean(DeskKeys::screenshotsKey, false))
+    if (m_screenshots && m_parts.get(DeskKeys::screenshots))
         m_screenshots->start();
     QFile::remove(recordFile());
     m_built = false;

@@ -101,7 +101,7 @@ void PreviewDumps::dumpAvatars(const QString& folder)
             lines << QStringLiteral("slot") + n + QStringLiteral(": bos");
         }
     }
-    lines << QStringLiteral("simdiki: skin=") + m_parts.settings().string(QStringLiteral("gorunum"), QStringLiteral("mor"))
+    lines << QStringLiteral("simdiki: skin=") + Skin::setting.read(m_parts.settings())
                  + QStringLiteral(" look=") + oneLine(Look::load(m_parts.settings()).toJson());
     (void)AtomicFile::write(folder + QStringLiteral("/avatarlar.txt"), lines.join('\n').toUtf8());
     avatarStep(folder, filled, 0);

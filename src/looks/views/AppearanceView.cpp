@@ -61,7 +61,7 @@ private:
 AppearanceView::AppearanceView(Given given, QWidget* parent)
     : QWidget(parent)
     , m_given(std::move(given))
-    , m_skinID(settings().string(QLatin1String(Skin::key)).value_or(QStringLiteral("mor")))
+    , m_skinID(Skin::setting.read(settings()))
     , m_look(Look::load(settings()))
     , m_slots(AvatarSlots::load(settings()))
 {

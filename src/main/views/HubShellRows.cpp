@@ -36,7 +36,7 @@ QWidget* languageRow(SettingsView& page)
     language->addItem(L("Bilgisayara göre", "Same as the computer"), QStringLiteral("auto"));
     for (const Lang::Language& lang : Lang::all())
         language->addItem(lang.name, lang.code);
-    language->setCurrentIndex(language->findData(settings.string(Lang::key, QStringLiteral("auto"))));
+    language->setCurrentIndex(language->findData(Lang::setting.read(settings)));
     QObject::connect(language, &QComboBox::activated, language, [language, &settings](int index) {
         settings.set(Lang::key, language->itemData(index).toString());
     });

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "base/Features.h"
 #include "main/Busy.h"
 #include "main/Services.h"
 #include "main/views/SettingsView.h"
@@ -59,7 +58,7 @@ public:
         std::function<double()> random; // uniform in [0, 1); unset: the system's
         std::function<QDateTime()> clock; // unset: the system's
         Defaults* settings = nullptr; // the program's; always given
-        bool ai = Features::ai;       // the AI switch, fixed for the program's life
+        bool ai = false;              // the AI switch, handed by the root; fixed for the program's life
     };
 
     ShellParts(Given given, Sounds& sounds, Bubble& bubble, QObject* parent = nullptr);

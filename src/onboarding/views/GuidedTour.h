@@ -1,6 +1,5 @@
 #pragma once
 
-#include "base/Features.h"
 #include "belly/EatenFile.h"
 #include "onboarding/TourRun.h"
 #include "onboarding/TourSample.h"
@@ -52,7 +51,7 @@ public:
     bool tutorialActive() const { return m_run.active; }
     CursorGlide& glide() const { return *m_glide; }
     const TourSample& sample() const { return m_sample; }
-    bool ai = Features::ai; // the chat and AI steps are shown
+    bool ai = false; // the chat and AI steps are shown; the module sets the switch
     static constexpr int kBubbleRoom = 160; // px a bubble needs above the hub
 
     Hooks hooks;

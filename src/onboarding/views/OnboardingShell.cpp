@@ -85,7 +85,7 @@ void OnboardingShell::firstRun()
 {
     // The setup counts as done only when the welcome ends: a start that
     // stopped earlier (at the terms, say) begins the same way next time.
-    if (m_parts.settings().boolean(LaunchDefaults::setUpKey, false))
+    if (m_parts.get(LaunchDefaults::setUp))
         return;
     m_firstRunPending = true;
 }
@@ -131,7 +131,7 @@ void OnboardingShell::greetByName()
     if (name.isEmpty())
         return;
     const QString today = m_parts.now().date().toString(Qt::ISODate);
-    if (settings.string(LaunchDefaults::greetDayKey, QString()) == today)
+    if (LaunchDefaults::greetDay.read(settings) == today)
         return;
     settings.set(LaunchDefaults::greetDayKey, today);
     m_parts.later("greeting", 5000, [this, name] {

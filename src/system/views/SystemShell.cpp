@@ -56,7 +56,7 @@ void SystemShell::launch()
 
 void SystemShell::storeIfAbsent()
 {
-    if (!m_parts.settings().isStored(SystemWatch::enabledKey))
+    if (!SystemWatch::enabledSetting.isStored(m_parts.settings()))
         m_parts.settings().set(SystemWatch::enabledKey, true);
 }
 

@@ -319,6 +319,7 @@ OutwardTools ToolsShell::makeOutward(Brain& engine)
     outward.web = reader;
     outward.notes = notes;
     outward.screen = screenTools;
+    outward.ai = m_parts.ai();
     return outward;
 }
 
@@ -423,7 +424,7 @@ QStringList ToolsShell::desktopItems() const
 
 bool ToolsShell::powerEnabled() const
 {
-    return m_parts.settings().boolean(QLatin1String(kPowerKey)).value_or(false);
+    return m_parts.get(powerSetting);
 }
 
 void ToolsShell::aiLog(const QString& line) const

@@ -2,6 +2,7 @@
 
 #include "ai/Brain.h"
 #include "main/Module.h"
+#include "platform/Setting.h"
 #include "tools/OutwardTools.h"
 #include "tools/ToolDoor.h"
 #include "tools/ToolFiles.h"
@@ -82,6 +83,7 @@ public:
     // The full-power switch "tamYetki": on only when it holds a Boolean true.
     // Nothing registers a default; the user turns it on in the settings.
     static constexpr const char* kPowerKey = "tamYetki";
+    static constexpr Setting<bool> powerSetting{kPowerKey, false};
     bool powerEnabled() const;
     // A path the model wrote, accepted only inside the home folder.
     std::optional<QString> homePath(const std::optional<QString>& text) const;

@@ -202,10 +202,10 @@ TEST_F(AIPage, TheShellNeverWaitsForALockedKeyring)
     Sounds sounds{Defaults::standard()};
     Bubble bubble;
     ShellParts parts(ShellParts::Given{std::make_shared<FakePrompter>(), {}, std::make_shared<ManualTimers>(),
-                                       desktop.desktop(), [] { return 0.0; }, {}, &Defaults::standard()},
+                                       desktop.desktop(), [] { return 0.0; }, {}, &Defaults::standard(), Features::ai},
                      sounds, bubble);
     Privacy shield{&Defaults::standard()};
-    Brain brain(shield, Defaults::standard());
+    Brain brain(shield, Defaults::standard(), Brain::Setup{.ai = Features::ai});
     QElapsedTimer clock;
     clock.start();
     AIShell shell(parts, brain, *links);

@@ -2,6 +2,7 @@
 // following the interface language, and the request texts built from what
 // the other modules and the desktop say at the moment of asking.
 #include "support/WidgetTestMain.h"
+#include "base/Features.h"
 
 #include "ai/Brain.h"
 #include "ai/MemoryFile.h"
@@ -34,7 +35,7 @@ protected:
         Paths::makePrivateDir(Paths::dataDir());
         parts = std::make_unique<ShellParts>(ShellParts::Given{std::make_shared<FakePrompter>(), opener,
                                                                std::make_shared<ManualTimers>(), fake.desktop(), {}, {},
-                                                               &Defaults::standard()},
+                                                               &Defaults::standard(), Features::ai},
                                              sounds, bubble);
         parts->services().publish<Care>(care);
         shell = std::make_unique<ChatShell>(*parts, brain, helper);
@@ -50,8 +51,8 @@ protected:
     Care care{Defaults::standard()};
     std::unique_ptr<ShellParts> parts;
     Privacy shield{&Defaults::standard()};
-    Brain brain{shield, Defaults::standard()};
-    Brain helper{shield, Defaults::standard()};
+    Brain brain{shield, Defaults::standard(), Brain::Setup{.ai = Features::ai}};
+    Brain helper{shield, Defaults::standard(), Brain::Setup{.ai = Features::ai}};
     std::unique_ptr<ChatShell> shell;
 };
 

@@ -3,6 +3,7 @@
 // and the place card's answer puts them somewhere, or leaves them there.
 // The clock of the delayed lines and the time-outs is the test's.
 #include "support/WidgetTestMain.h"
+#include "base/Features.h"
 
 #include "base/Lang.h"
 #include "base/UsageStats.h"
@@ -52,7 +53,7 @@ protected:
         store = std::make_shared<Store>(home.root() + "/notes", home.root() + "/cloud", home.desktop());
         sounds = std::make_unique<Sounds>(Defaults::standard());
         parts = std::make_unique<ShellParts>(
-            ShellParts::Given{prompter, opener, timers, fakes.desktop(), [] { return 0.0; }, {}, &Defaults::standard()}, *sounds,
+            ShellParts::Given{prompter, opener, timers, fakes.desktop(), [] { return 0.0; }, {}, &Defaults::standard(), Features::ai}, *sounds,
             bubble);
         parts->services().publish<UsageStats>(usage);
         monster = new MonsterView(nullptr, QSize(204, 204));

@@ -3,6 +3,7 @@
 // routine ticks and the first run's login item.
 
 #include "support/WidgetTestMain.h"
+#include "base/Features.h"
 
 #include "automation/AutoRules.h"
 #include "automation/ScheduledCleanup.h"
@@ -75,7 +76,7 @@ protected:
         belly.reset();
         parts = std::make_unique<ShellParts>(
             ShellParts::Given{prompter, {}, timers, fake.desktop(), [] { return 0.0; }, [this] { return now; },
-                              &Defaults::standard()},
+                              &Defaults::standard(), Features::ai},
             sounds,
             bubble);
         parts->setMonster(monster.get());

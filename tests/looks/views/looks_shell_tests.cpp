@@ -2,6 +2,7 @@
 // launch, the appearance page in the hub with its live preview, and the
 // handlers the page reports to.
 #include "support/WidgetTestMain.h"
+#include "base/Features.h"
 
 #include "looks/LookCatalog.h"
 #include "looks/views/AppearanceView.h"
@@ -39,7 +40,7 @@ protected:
         sounds.onPlay = [this](const QString& file) { played << file; };
         parts = std::make_unique<ShellParts>(
             ShellParts::Given{std::make_shared<FakePrompter>(), {}, std::make_shared<ManualTimers>(), fake.desktop(),
-                              [this] { return pick; }, {}, &Defaults::standard()},
+                              [this] { return pick; }, {}, &Defaults::standard(), Features::ai},
             sounds, bubble);
         monster = std::make_unique<MonsterView>();
         monster->show();
@@ -68,7 +69,7 @@ protected:
     AppearanceView* openPage()
     {
         hubView.reset();
-        hub = std::make_unique<Hub>();
+        hub = std::make_unique<Hub>(Features::ai);
         hubView = std::make_unique<HubView>(*hub, false);
         looks->addPage(*hubView);
         hubView->go(HubTab::look);
@@ -356,7 +357,7 @@ TEST_F(Looks, SavedAvatarsAreStoredWornOverwrittenAndDeleted)
     const QDateTime noon = QDateTime(QDate(2026, 5, 4), QTime(12, 0), Qt::UTC);
     parts = std::make_unique<ShellParts>(
         ShellParts::Given{std::make_shared<FakePrompter>(), {}, std::make_shared<ManualTimers>(), fake.desktop(),
-                          [this] { return pick; }, [noon] { return noon; }, &Defaults::standard()},
+                          [this] { return pick; }, [noon] { return noon; }, &Defaults::standard(), Features::ai},
         sounds, bubble);
     parts->setMonster(monster.get());
     looks = std::make_unique<LooksShell>(*parts);

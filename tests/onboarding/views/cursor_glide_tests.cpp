@@ -1,6 +1,7 @@
 // The scripted pointer: glides on the fake pointer, clicks that belong to a
 // run and a step, and what an abandoned or overtaken move leaves undone.
 #include "support/WidgetTestMain.h"
+#include "base/Features.h"
 
 #include "convert/views/ClickRipple.h"
 #include "main/Sounds.h"
@@ -25,7 +26,7 @@ protected:
         sounds->onPlay = [this](const QString& file) { played << QFileInfo(file).baseName(); };
         parts = std::make_unique<ShellParts>(ShellParts::Given{std::make_shared<FakePrompter>(),
                                                                std::make_shared<FakeOpener>(), timers, fakes.desktop(), {}, {},
-                                                               &Defaults::standard()},
+                                                               &Defaults::standard(), Features::ai},
                                              *sounds, bubble);
         glide = std::make_unique<CursorGlide>(*parts, run, ripple);
         glide->clock = [this] { return timers->now(); };

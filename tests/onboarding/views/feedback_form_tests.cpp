@@ -2,6 +2,7 @@
 // (offscreen), on a private home, with the sending scripted.
 
 #include "ai/AIServer.h"
+#include "base/Features.h"
 #include "base/Lang.h"
 #include "main/Sounds.h"
 #include "main/Timers.h"
@@ -150,7 +151,7 @@ protected:
         saved = AIServer::url();
         AIServer::setUrl(QString());
         parts = std::make_unique<ShellParts>(
-            ShellParts::Given{prompter, {}, timers, fake.desktop(), [] { return 0.0; }, {}, &Defaults::standard()}, sounds,
+            ShellParts::Given{prompter, {}, timers, fake.desktop(), [] { return 0.0; }, {}, &Defaults::standard(), Features::ai}, sounds,
             bubble);
         parts->services().publish<Privacy>(shield);
         shell = std::make_unique<FeedbackShell>(*parts, [this] { return home.root() + "/olaylar.log"; });

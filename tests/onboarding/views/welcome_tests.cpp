@@ -3,6 +3,8 @@
 #include "automation/DeskKeys.h"
 #include "support/WidgetTestMain.h"
 
+#include "ai/AIServer.h"
+
 #include "belly/Store.h"
 #include "convert/views/ClickRipple.h"
 #include "main/Sounds.h"
@@ -34,16 +36,19 @@ using widgettest::until;
 
 namespace {
 
-class Welcome : public ::testing::Test {
+// Every case runs with the AI switch off and on, whatever the build's.
+class Welcome : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override
     {
+        savedService = AIServer::url();
         Defaults::standard().set("dil", "en");
         Defaults::standard().set("ses", false);
         store = std::make_shared<Store>(home.root() + "/notes", home.root() + "/cloud", home.desktop());
         sounds = std::make_unique<Sounds>(Defaults::standard());
         parts = std::make_unique<ShellParts>(
-            ShellParts::Given{prompter, std::make_shared<FakeOpener>(), timers, fakes.desktop(), {}, {}, &Defaults::standard()},
+            ShellParts::Given{prompter, std::make_shared<FakeOpener>(), timers, fakes.desktop(), {}, {}, &Defaults::standard(),
+                              GetParam()},
             *sounds, bubble);
         parts->setMenuBuilder([this] { ++menus; });
         parts->observe(DeskKeys::screenshots, std::function<void(bool)>([this](bool on) { watcher = on; }));
@@ -60,6 +65,7 @@ protected:
         shell.reset();
         delete monster;
         store->settle();
+        AIServer::setUrl(savedService);
     }
     OnboardingView& open()
     {
@@ -86,9 +92,10 @@ protected:
     std::unique_ptr<OnboardingShell> shell;
     int menus = 0;
     std::optional<bool> watcher;
+    QString savedService;
 };
 
-TEST_F(Welcome, ReachButtonsShowTheirThreeStates)
+TEST_P(Welcome, ReachButtonsShowTheirThreeStates)
 {
     const struct {
         std::optional<bool> state;
@@ -135,19 +142,29 @@ TEST_F(Welcome, ReachButtonsShowTheirThreeStates)
     }));
 }
 
-TEST_F(Welcome, WithoutTheAISwitchThereAreTwoStepsAndLanguageRedrawsAtOnce)
+TEST_P(Welcome, TheAISwitchDecidesTheStepsAndLanguageRedrawsAtOnce)
 {
+    const bool ai = GetParam();
+    // No built-in service: the AI's step offers its settings.
+    AIServer::setUrl(QString());
     open();
-    EXPECT_EQ(child("openAISettings"), nullptr);
     QStringList badges;
     for (QLabel* label : shell->welcomeView()->findChildren<QLabel*>())
         if (label->text() == "1" || label->text() == "2" || label->text() == "3")
             badges << label->text();
-    EXPECT_EQ(badges, QStringList({"1", "2"}));
-    // It promises two settings, and nothing of an AI this build lacks.
-    EXPECT_TRUE(child<QLabel>("steps")->text().startsWith("Two quick settings"));
-    EXPECT_FALSE(child<QLabel>("promiseText")->text().contains("AI"));
-    EXPECT_TRUE(child<QLabel>("promiseText")->text().endsWith("every move goes into my journal and can be undone."));
+    if (ai) {
+        EXPECT_NE(child("openAISettings"), nullptr);
+        EXPECT_EQ(badges, QStringList({"1", "2", "3"}));
+        EXPECT_TRUE(child<QLabel>("steps")->text().startsWith("Three quick settings"));
+        EXPECT_TRUE(child<QLabel>("promiseText")->text().endsWith("the AI's commands run in a sandbox that can only read your files."));
+    } else {
+        EXPECT_EQ(child("openAISettings"), nullptr);
+        EXPECT_EQ(badges, QStringList({"1", "2"}));
+        // It promises two settings, and nothing of an AI this build lacks.
+        EXPECT_TRUE(child<QLabel>("steps")->text().startsWith("Two quick settings"));
+        EXPECT_FALSE(child<QLabel>("promiseText")->text().contains("AI"));
+        EXPECT_TRUE(child<QLabel>("promiseText")->text().endsWith("every move goes into my journal and can be undone."));
+    }
 
     auto* language = child<QComboBox>("dil");
     ASSERT_NE(language, nullptr);
@@ -163,7 +180,7 @@ TEST_F(Welcome, WithoutTheAISwitchThereAreTwoStepsAndLanguageRedrawsAtOnce)
 
 // The greeting shows the program's own icon, the monster's picture, not a
 // character of the emoji font.
-TEST_F(Welcome, TheGreetingShowsTheProgramsIcon)
+TEST_P(Welcome, TheGreetingShowsTheProgramsIcon)
 {
     open();
     auto* icon = child<QLabel>("appIcon");
@@ -185,7 +202,7 @@ TEST_F(Welcome, TheGreetingShowsTheProgramsIcon)
     EXPECT_EQ(qAlpha(got.pixel(1, 1)), 0);
 }
 
-TEST_F(Welcome, FinishingStoresTheChoicesInOrderAndStartsTheTourLater)
+TEST_P(Welcome, FinishingStoresTheChoicesInOrderAndStartsTheTourLater)
 {
     open();
     // Closing by the window's button keeps the window and its state.
@@ -213,6 +230,9 @@ TEST_F(Welcome, FinishingStoresTheChoicesInOrderAndStartsTheTourLater)
     EXPECT_TRUE(shell->tutorialActive());
     EXPECT_EQ(shell->tour().run().step, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(AISwitch, Welcome, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "AIOn" : "AIOff"; });
 
 } // namespace
 

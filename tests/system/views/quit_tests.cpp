@@ -3,6 +3,7 @@
 // manager. Nothing is ever forced: an app that refuses keeps running.
 
 #include "support/WidgetTestMain.h"
+#include "base/Features.h"
 
 #include "main/Sounds.h"
 #include "main/Timers.h"
@@ -37,7 +38,7 @@ protected:
         desktop.windows = windows;
         parts = std::make_unique<ShellParts>(
             ShellParts::Given{prompter, std::make_shared<FakeOpener>(), timers, desktop, [] { return 0.0; }, {},
-                              &Defaults::standard()},
+                              &Defaults::standard(), Features::ai},
             sounds,
             bubble);
         shell = std::make_unique<SystemShell>(*parts, watch);
