@@ -1,8 +1,8 @@
 # The folders of src/ in the order of the layers, from the foundation up. A
-# folder includes and links only folders listed before it; each gets its
-# libraries in this order (src/CMakeLists.txt), and scripts/check-layers reads
-# the same list. A new subsystem is its folder and one line here; a folder
-# still to come simply has no sources yet.
+# folder includes and links only folders listed before it, and only those it
+# declares below (src/CMakeLists.txt links them; scripts/check-layers reads
+# CMake's link graph). A new subsystem is its folder, one line in this list
+# and one declaration; a folder still to come simply has no sources yet.
 set(NOMLET_LAYERS
     platform
     scene
@@ -34,3 +34,39 @@ set(NOMLET_WIDGET_FOLDERS
     ui
     app
 )
+
+# What each folder uses, one line per folder: nomlet_uses(<folder> <used>...
+# [VIEWS <used>...]). The words before VIEWS are what its model library links;
+# those after, what its views library links besides its own model library. A
+# used word is a folder's model library (`belly`) or its views library
+# (`belly/views`, which brings that folder's model library along). A folder
+# that includes another folder's header names that folder here; the heavy
+# libraries each folder needs itself are in its deps.cmake.
+macro(nomlet_uses folder)
+    cmake_parse_arguments(nomlet_uses "" "" "VIEWS" ${ARGN})
+    set(NOMLET_USES_${folder} ${nomlet_uses_UNPARSED_ARGUMENTS})
+    set(NOMLET_VIEWS_USE_${folder} ${nomlet_uses_VIEWS})
+endmacro()
+
+nomlet_uses(platform)
+nomlet_uses(scene)
+nomlet_uses(base       platform)
+nomlet_uses(ui           VIEWS platform base)
+nomlet_uses(mascot     platform scene  VIEWS platform/views)
+nomlet_uses(main       platform base  VIEWS platform/views ui mascot/views)
+nomlet_uses(privacy    platform base  VIEWS ui main/views)
+nomlet_uses(documents  platform base privacy)
+nomlet_uses(convert    platform base privacy documents  VIEWS platform/views ui mascot/views main/views)
+nomlet_uses(belly      platform base privacy convert  VIEWS ui mascot/views main/views convert/views)
+nomlet_uses(system     platform base  VIEWS ui mascot/views main/views belly/views)
+nomlet_uses(automation platform base main privacy belly system  VIEWS platform/views ui mascot/views main/views convert/views belly/views)
+nomlet_uses(clipboard  platform main  VIEWS base ui main/views)
+nomlet_uses(daily      platform base belly automation  VIEWS ui mascot/views main/views privacy convert/views belly/views system/views)
+nomlet_uses(looks      platform base mascot  VIEWS ui mascot/views main/views)
+nomlet_uses(ai         platform base main privacy belly  VIEWS ui main/views)
+nomlet_uses(tools      platform base main privacy documents belly system daily ai  VIEWS mascot/views main/views belly/views system/views)
+nomlet_uses(chat       platform base mascot main privacy documents convert belly system daily looks ai  VIEWS ui mascot/views main/views belly/views automation/views daily/views ai/views tools/views)
+nomlet_uses(voice      platform base convert chat  VIEWS mascot/views main/views convert/views belly daily ai tools/views)
+nomlet_uses(onboarding platform base main privacy daily ai  VIEWS platform/views ui mascot/views main/views convert/views belly/views automation looks/views chat)
+nomlet_uses(devtools   platform base main privacy documents convert belly system automation clipboard daily voice onboarding  VIEWS ui mascot/views main/views belly/views automation/views looks/views ai tools chat)
+nomlet_uses(app          VIEWS platform/views base ui mascot/views main/views privacy/views convert/views belly/views system/views automation/views clipboard/views daily/views looks/views ai/views tools/views chat/views voice/views onboarding/views devtools/views)

@@ -1,7 +1,9 @@
 # Merging PDFs (libqpdf) and the person cut-out (OpenCV's detectors and
-# GrabCut). Pictures, PDF reading and text recognition come from the privacy
-# folder's libraries.
+# GrabCut); PDF pages (poppler) and HEIC pictures (libheif) are found by the
+# privacy folder's deps.cmake.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(QPDF REQUIRED IMPORTED_TARGET libqpdf)
 pkg_check_modules(OPENCV REQUIRED IMPORTED_TARGET opencv4)
-target_link_libraries(nomlet_convert PUBLIC PkgConfig::QPDF PkgConfig::OPENCV)
+target_link_libraries(nomlet_convert PRIVATE PkgConfig::QPDF PkgConfig::OPENCV PkgConfig::LIBHEIF)
+# Its tests read the PDFs it writes with poppler too.
+target_link_libraries(nomlet_convert PUBLIC PkgConfig::POPPLER_QT6)

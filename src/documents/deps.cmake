@@ -1,13 +1,13 @@
 # Office packages (pptx, docx, xlsx) are zipped in process with libzip.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(NOMLET_DOCUMENTS_ZIP REQUIRED IMPORTED_TARGET libzip)
-target_link_libraries(nomlet_documents PUBLIC PkgConfig::NOMLET_DOCUMENTS_ZIP)
+target_link_libraries(nomlet_documents PRIVATE PkgConfig::NOMLET_DOCUMENTS_ZIP)
 
 # The writers of Word, PDF, CSV and spreadsheet files: libxml2's forgiving
 # HTML parser reads the AI's HTML.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(NOMLET_DOCUMENTS_XML REQUIRED IMPORTED_TARGET libxml-2.0)
-target_link_libraries(nomlet_documents PUBLIC PkgConfig::NOMLET_DOCUMENTS_XML)
+target_link_libraries(nomlet_documents PRIVATE PkgConfig::NOMLET_DOCUMENTS_XML)
 
 # The slide fit check lays decks out in the web engine in a program of its
 # own, next to nomlet, so that the program never loads the engine and its

@@ -3,4 +3,4 @@
 find_package(Qt6 REQUIRED COMPONENTS OpenGL)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(GLU REQUIRED IMPORTED_TARGET glu)
-target_link_libraries(nomlet_scene PUBLIC Qt6::OpenGL PkgConfig::GLU)
+target_link_libraries(nomlet_scene PRIVATE Qt6::OpenGL PkgConfig::GLU)

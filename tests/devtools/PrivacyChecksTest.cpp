@@ -1,4 +1,4 @@
-#include "QtPrinting.h"
+#include "support/QtPrinting.h"
 
 #include "devtools/SelfTest.h"
 #include "platform/Defaults.h"

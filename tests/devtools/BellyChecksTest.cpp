@@ -1,4 +1,4 @@
-#include "BellyFixture.h"
+#include "belly/BellyFixture.h"
 
 #include "devtools/SelfTest.h"
 #include "platform/Defaults.h"
