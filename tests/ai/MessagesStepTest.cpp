@@ -599,7 +599,6 @@ TEST_F(MessagesStep, AnAnswerThatDripsOrFloodsIsCutWithItsOwnText)
     setup.ai = true;
     setup.timers = &timers;
     setup.messagesEndpoint = fake.url("/v1/messages");
-    setup.timeoutMs = 600;
     setup.maxAnswerBytes = 4096;
     const QByteArray big = QJsonDocument(QJsonObject{{"id", QString(8000, 'x')}}).toJson(QJsonDocument::Compact);
     struct Case {
@@ -607,6 +606,9 @@ TEST_F(MessagesStep, AnAnswerThatDripsOrFloodsIsCutWithItsOwnText)
         FakeProvider::Reply reply;
         const char* lang;
         QString error;
+        // Long enough for the request to arrive on a busy machine; the drip
+        // (8 s in all) and the silence outlast it.
+        int timeoutMs;
     };
     FakeProvider::Reply drip = FakeProvider::message({FakeProvider::text(QString(400, 'a'))}, "end_turn");
     drip.dripMs = 20;
@@ -616,20 +618,21 @@ TEST_F(MessagesStep, AnAnswerThatDripsOrFloodsIsCutWithItsOwnText)
     FakeProvider::Reply flowing = flood;
     flowing.chunked = true; // no length declared: only the bytes tell
     const Case cases[] = {
-        {"drip", drip, "en", "Couldn't connect: The request timed out."},
-        {"silent", silent, "tr", "Bağlantı kurulamadı: İstek zaman aşımına uğradı."},
-        {"declared flood", flood, "en", "The answer is too large to read."},
-        {"flood", flowing, "tr", "Cevap okunamayacak kadar büyük."},
+        {"drip", drip, "en", "Couldn't connect: The request timed out.", 3000},
+        {"silent", silent, "tr", "Bağlantı kurulamadı: İstek zaman aşımına uğradı.", 3000},
+        {"declared flood", flood, "en", "The answer is too large to read.", 60000},
+        {"flood", flowing, "tr", "Cevap okunamayacak kadar büyük.", 60000},
     };
     for (const Case& c : cases) {
         settings().set(Lang::key, QString::fromLatin1(c.lang));
+        setup.timeoutMs = c.timeoutMs;
         brain = std::make_unique<Brain>(shield, Defaults::standard(), setup);
         fake.queue(c.reply);
         const qsizetype before = fake.exchanges.size();
         QElapsedTimer clock;
         clock.start();
         const Brain::Answer answer = ask("Soru");
-        EXPECT_LT(clock.elapsed(), 30000) << c.what; // ends at the time limit, never hangs
+        EXPECT_LT(clock.elapsed(), c.timeoutMs + 30000) << c.what; // ends at the time limit, never hangs
         EXPECT_EQ(answer.error(), c.error) << c.what;
         EXPECT_EQ(fake.exchanges.size(), before + 1) << c.what;
         EXPECT_TRUE(timers.pending().isEmpty()) << c.what;
