@@ -6,6 +6,7 @@
 #include "main/Sounds.h"
 #include "main/Timers.h"
 #include "main/views/HubPopover.h"
+#include "main/views/HubView.h"
 #include "mascot/views/Bubble.h"
 #include "mascot/views/MonsterView.h"
 #include "platform/Defaults.h"
@@ -368,15 +369,18 @@ void ShellParts::addSettingsButton(SettingsSection section, int order, std::func
     m_settingsRows.append({section, order, {}, std::move(label), action});
 }
 
-void ShellParts::addHubPage(std::function<void(HubView&)> add)
+void ShellParts::addHubPage(HubPage page)
 {
-    m_pages.append(std::move(add));
+    m_pages.append(std::move(page));
 }
 
 void ShellParts::addPages(HubView& view) const
 {
-    for (const auto& add : m_pages)
-        add(view);
+    for (const HubPage& page : m_pages)
+        view.hub().declare(page);
+    for (const HubPage& page : m_pages)
+        if (page.make)
+            view.setPage(page.tab, page.make(view));
 }
 
 void ShellParts::addLaunchStep(int at, const QString& name, std::function<void()> run)

@@ -2,6 +2,7 @@
 
 #include "base/Features.h"
 #include "main/Busy.h"
+#include "main/Hub.h"
 #include "main/Services.h"
 #include "main/views/SettingsView.h"
 #include "main/views/StatusMenu.h"
@@ -215,8 +216,10 @@ public:
     void addSettingsButton(SettingsSection section, int order, std::function<QString()> label, const QString& action);
     const QList<SettingsRow>& settingsRows() const { return m_settingsRows; }
 
-    // Hub pages, handed the hub's view when launching builds it.
-    void addHubPage(std::function<void(HubView&)> add);
+    // Hub pages: declared to the view's hub, then made in the order they
+    // were declared when launching builds the hub's view.
+    void addHubPage(HubPage page);
+    const QList<HubPage>& hubPages() const { return m_pages; }
     void addPages(HubView& view) const;
 
     // Global keys, Super+Alt+`letter`, each running a named action: `press`
@@ -279,7 +282,7 @@ private:
     std::function<void()> m_buildMenu;
     QPointer<QMenu> m_menu;
     QList<SettingsRow> m_settingsRows;
-    QList<std::function<void(HubView&)>> m_pages;
+    QList<HubPage> m_pages;
     QList<LaunchStep> m_launch;
     QList<GlobalKey> m_keys;
     QHash<QString, QJsonValue> m_defaults;
