@@ -72,7 +72,7 @@ void HubShell::declare()
 
 void HubShell::launch()
 {
-    m_parts.addLaunchStep(80, "hubPopover", [this] { build(); });
+    m_parts.addLaunchStep(ShellParts::after("frameObserver"), "hubPopover", [this] { build(); });
 }
 
 QWidget* HubShell::settingsPage()

@@ -236,15 +236,26 @@ public:
     void addGlobalKey(GlobalKey key) { m_keys.append(std::move(key)); }
     const QList<GlobalKey>& globalKeys() const { return m_keys; }
 
-    // Launch steps: each at its place `at` in the one launch order (the
-    // order of the running program's start, lowest first), named for the log
-    // of launching.
+    // Launch steps: each at its place in the one launch order (the order of
+    // the running program's start), named for the log of launching. A step
+    // goes right after or before the step it names (after those placed
+    // there before it), else at its number `at`, lowest first.
+    struct LaunchPlace {
+        int at = 0;
+        QString after = {};
+        QString before = {};
+    };
+    static LaunchPlace after(const QString& step) { return {.after = step}; }
+    static LaunchPlace before(const QString& step) { return {.before = step}; }
     struct LaunchStep {
         int at;
         QString name;
         std::function<void()> run;
+        QString after = {};
+        QString before = {};
     };
     void addLaunchStep(int at, const QString& name, std::function<void()> run);
+    void addLaunchStep(const LaunchPlace& place, const QString& name, std::function<void()> run);
     QList<LaunchStep> launchSteps() const;
 
     // Registers every declared setting's default.
