@@ -374,7 +374,7 @@ void AppDelegate::buildMenu()
                                     }));
     // Items whose hub page is not there yet have nowhere to go.
     const bool listened = isSignalConnected(QMetaMethod::fromSignal(&AppDelegate::hubShowRequested));
-    const bool settingsPage = popover() && popover()->view()->offers(HubTab::settings);
+    const bool settingsPage = popover() && popover()->view()->offers(HubTabs::settings);
     for (QAction* action : menu->findChildren<QAction*>()) {
         const QString name = action->objectName();
         if (!name.isEmpty() && !action->menu() && action->isEnabled() && !handles(name)) {

@@ -1,56 +1,76 @@
-#include "base/Features.h"
 #include "main/Hub.h"
-
-#include "platform/Defaults.h"
-#include "support/TestHome.h"
-
 
 #include <gtest/gtest.h>
 
-class HubTabsTest : public HomeTest {};
+namespace {
 
-TEST_F(HubTabsTest, RawValuesTitlesAndUnknownTexts)
+constexpr HubTab kChat{"chat"};
+constexpr HubTab kAI{"ai"};
+constexpr HubTab kMachine{"mac"};
+constexpr HubTab kLook{"look"};
+
+HubPage page(HubTab tab, HubPlace place, bool needsAI = false)
 {
-    const QStringList raws{"chat", "ai", "mac", "look", "settings", "belly"};
-    ASSERT_EQ(HubTabs::all().size(), raws.size());
-    for (int i = 0; i < raws.size(); ++i) {
-        EXPECT_EQ(HubTabs::rawValue(HubTabs::all()[i]), raws[i]);
-        EXPECT_EQ(HubTabs::fromRawValue(raws[i]), HubTabs::all()[i]);
-    }
-    for (const char* other : {"", "Belly", "bellyy", "sohbet"})
-        EXPECT_FALSE(HubTabs::fromRawValue(other).has_value()) << other;
-
-    Defaults::standard().set("dil", "tr");
-    EXPECT_EQ(HubTabs::title(HubTab::belly), QString("Karın"));
-    EXPECT_EQ(HubTabs::title(HubTab::ai), QString("Yapay zekâ"));
-    EXPECT_EQ(HubTabs::title(HubTab::machine), QString("Bilgisayar"));
-    Defaults::standard().set("dil", "en");
-    EXPECT_EQ(HubTabs::title(HubTab::belly), QString("Belly"));
-    EXPECT_EQ(HubTabs::title(HubTab::machine), QString("Computer"));
-    Defaults::standard().set("dil", "fr");
-    EXPECT_EQ(HubTabs::title(HubTab::machine), QString("Ordinateur"));
+    return {.tab = tab, .title = [tab] { return tab.rawValue().toUpper(); }, .place = place, .needsAI = needsAI};
 }
 
-TEST(Hub, StartsOnTheBellyAndPublishesChangesOnly)
+// The pages as modules declare them, in the order of the module list.
+void declareAll(Hub& hub)
+{
+    hub.declare(page(HubTabs::settings, {.order = 50}));
+    hub.declare(page(kMachine, {.order = 30}));
+    hub.declare(page(kAI, {.order = 20}, true));
+    hub.declare(page(HubTabs::home, {.order = 90}));
+    hub.declare(page(kLook, {.after = kMachine}));
+    hub.declare(page(kChat, {.before = kAI}, true));
+}
+
+} // namespace
+
+TEST(Hub, PlacesDeclaredPagesByNumberAndByNeighbourAndFindsThemByRawValue)
 {
     Hub hub(false);
-    EXPECT_EQ(hub.tab(), HubTab::belly);
+    declareAll(hub);
+    const QStringList raws{"chat", "ai", "mac", "look", "settings", "belly"};
+    ASSERT_EQ(hub.all().size(), raws.size());
+    for (int i = 0; i < raws.size(); ++i) {
+        EXPECT_EQ(hub.all()[i].rawValue(), raws[i]);
+        EXPECT_EQ(hub.fromRawValue(raws[i]), hub.all()[i]);
+    }
+    for (const char* other : {"", "Belly", "bellyy", "sohbet"})
+        EXPECT_FALSE(hub.fromRawValue(other).has_value()) << other;
+    EXPECT_EQ(hub.title(kMachine), QString("MAC"));
+    EXPECT_EQ(hub.title(HubTab("elsewhere")), QString());
+
+    // A second declaration of a page changes nothing; a missing neighbour
+    // leaves the page at its number.
+    hub.declare(page(kChat, {.order = 99}));
+    hub.declare(page(HubTab("news"), {.order = 60, .after = HubTab("gone")}));
+    EXPECT_EQ(hub.all().indexOf(kChat), 0);
+    EXPECT_EQ(hub.all().indexOf(HubTab("news")), 5);
+}
+
+TEST(Hub, StartsOnTheHomePageAndPublishesChangesOnly)
+{
+    Hub hub(false);
+    EXPECT_EQ(hub.tab(), HubTabs::home);
     QList<HubTab> seen;
     QObject::connect(&hub, &Hub::tabChanged, [&](HubTab tab) { seen << tab; });
-    hub.setTab(HubTab::belly);
-    hub.setTab(HubTab::chat);
-    hub.setTab(HubTab::chat);
-    EXPECT_EQ(seen, QList<HubTab>({HubTab::chat}));
-    EXPECT_EQ(hub.tab(), HubTab::chat);
+    hub.setTab(HubTabs::home);
+    hub.setTab(kChat);
+    hub.setTab(kChat);
+    EXPECT_EQ(seen, QList<HubTab>({kChat}));
+    EXPECT_EQ(hub.tab(), kChat);
 }
 
-TEST(Hub, VisiblePageNeedsTheAISwitchOnlyForChatAndAI)
+TEST(Hub, VisiblePageNeedsTheAISwitchOnlyForPagesThatSaySo)
 {
     for (bool ai : {false, true}) {
-        for (HubTab tab : {HubTab::machine, HubTab::look, HubTab::settings, HubTab::belly})
-            EXPECT_EQ(HubTabs::visible(tab, ai), tab);
-        for (HubTab tab : {HubTab::chat, HubTab::ai})
-            EXPECT_EQ(HubTabs::visible(tab, ai), ai ? tab : HubTab::belly);
+        Hub hub(ai);
+        declareAll(hub);
+        for (HubTab tab : {kMachine, kLook, HubTabs::settings, HubTabs::home})
+            EXPECT_EQ(hub.visible(tab), tab);
+        for (HubTab tab : {kChat, kAI})
+            EXPECT_EQ(hub.visible(tab), ai ? tab : HubTabs::home);
     }
 }
-

@@ -1,5 +1,8 @@
 #include "ai/views/AIShell.h"
 
+#include "ai/AIPages.h"
+#include "base/Lang.h"
+#include "ui/Accent.h"
 #include "ai/Brain.h"
 #include "ai/Connections.h"
 #include "ai/Keychain.h"
@@ -52,17 +55,30 @@ QColor AIShell::statusColor(const std::optional<AIConnection>& active, bool read
     return ready ? SystemColor::green() : Belly::muted();
 }
 
+namespace {
+
+// The chat module's page, which sits above this one.
+constexpr HubTab kChatPage{"chat"};
+
+} // namespace
+
 void AIShell::declare()
 {
     m_parts.services().publish<Connections>(m_links);
     m_parts.services().publish<AIStatusDot>(*this);
-    m_parts.addHubPage([this](HubView& hub) { addPage(hub); });
+    m_parts.addHubPage({.tab = AIPages::ai,
+                        .title = [] { return L("Yapay zekâ", "AI"); },
+                        .symbol = QStringLiteral("✦"),
+                        .accent = [] { return Accent::ai(); },
+                        .place = {.order = 20},
+                        .needsAI = true,
+                        .make = [this](HubView& hub) { return makePage(hub); }});
 }
 
-void AIShell::addPage(HubView& hub)
+QWidget* AIShell::makePage(HubView& hub)
 {
     if (!m_parts.ai())
-        return;
+        return nullptr;
     m_hub = &hub;
     ChatLink chat;
     // With the chat module its own panel takes this page and also empties
@@ -77,12 +93,12 @@ void AIShell::addPage(HubView& hub)
         updateDot();
     };
     chat.onDone = [this] {
-        if (m_hub && m_hub->offers(HubTab::chat))
-            m_hub->go(HubTab::chat);
+        if (m_hub && m_hub->offers(kChatPage))
+            m_hub->go(kChatPage);
     };
     m_page = new AISettingsView(m_links, chat);
-    hub.setPage(HubTab::ai, m_page);
     updateDot();
+    return m_page;
 }
 
 void AIShell::setReady(bool ready)
@@ -96,5 +112,5 @@ void AIShell::setReady(bool ready)
 void AIShell::updateDot()
 {
     if (m_hub)
-        m_hub->header()->setDot(HubTab::ai, statusColor(m_links.active(), m_ready));
+        m_hub->header()->setDot(AIPages::ai, statusColor(m_links.active(), m_ready));
 }

@@ -26,7 +26,7 @@ public:
 
     // Only AI builds show the page and its tab.
     void declare() override;
-    void addPage(HubView& hub);
+    QWidget* makePage(HubView& hub);
 
     // Whether the chat has a usable connection, as last set.
     bool ready() const { return m_ready; }

@@ -177,9 +177,9 @@ void DeskShell::launch()
         m_parts.timers().schedule("nudge", 20000, 1800000, this, [this] { nudgeIfMessy(); });
     });
     m_parts.addLaunchStep(170, "downloadsWatch", [this] { launchDownloadsWatch(); });
-    m_parts.addLaunchStep(230, "videoWatch", [this] { launchVideoWatch(); });
-    m_parts.addLaunchStep(240, "presentReset", [this] { resetPresentAuto(); });
-    m_parts.addLaunchStep(250, "presentAuto", [this] { launchPresentAuto(); });
+    m_parts.addLaunchStep(ShellParts::after("talkHotKeys"), "videoWatch", [this] { launchVideoWatch(); });
+    m_parts.addLaunchStep(ShellParts::after("videoWatch"), "presentReset", [this] { resetPresentAuto(); });
+    m_parts.addLaunchStep(ShellParts::after("presentReset"), "presentAuto", [this] { launchPresentAuto(); });
     m_parts.addLaunchStep(280, "screenshotWatcher", [this] { launchScreenshots(); });
 }
 

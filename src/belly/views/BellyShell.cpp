@@ -1,5 +1,7 @@
 #include "belly/views/BellyShell.h"
 
+#include "belly/BellyPages.h"
+#include "ui/Belly.h"
 #include "belly/ChatHandoff.h"
 #include "belly/TidyRules.h"
 #include "belly/views/BellyCompanion.h"
@@ -86,7 +88,13 @@ void BellyShell::declare()
     });
     m_parts.addSettingsButton(SettingsSection::privacy, 60, [] { return L("Dosya güvenliği", "File safety"); },
                               BellyActionIds::safety);
-    m_parts.addHubPage([this](HubView& hub) { addPage(hub); });
+    m_parts.addHubPage({.tab = BellyPages::belly,
+                        .title = [] { return L("Karın", "Belly"); },
+                        .symbol = QStringLiteral("▤"),
+                        .accent = [] { return Belly::tongue(); },
+                        .place = {.order = 90},
+                        .tip = [] { return L("Envanter: zumbakın yediği dosyalar", "Inventory: the files the monster has eaten"); },
+                        .make = [this](HubView& hub) { return makePage(hub); }});
 }
 
 void BellyShell::launch()
@@ -171,7 +179,7 @@ void BellyShell::unstash()
         m_store->unstashDesktop();
 }
 
-void BellyShell::addPage(HubView& hub)
+QWidget* BellyShell::makePage(HubView& hub)
 {
     // Only with the AI switch on can the inventory send items to the chat.
     std::function<void(const QList<EatenFile>&)> toChat;
@@ -192,9 +200,9 @@ void BellyShell::addPage(HubView& hub)
         view->setTop(companion->strip());
     view->followMotion(*m_parts.desktop().motion);
     view->useClipboard(m_parts.desktop().clipboard);
-    hub.setPage(HubTab::belly, view);
     hub.setBellyCount(int(m_store->files().size()));
     connect(m_store.get(), &Store::filesChanged, &hub, [this, &hub] { hub.setBellyCount(int(m_store->files().size())); });
+    return view;
 }
 
 void BellyShell::feed(const QList<QUrl>& urls, bool automatic)

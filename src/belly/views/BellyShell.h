@@ -38,7 +38,7 @@ public:
     void storeIfAbsent(double now); // "sonYemek", once
     void watchFiles();              // the monster grows with the belly
     void unstash();                 // a desktop stash left by an interrupted demo
-    void addPage(HubView& hub);
+    QWidget* makePage(HubView& hub);
 
     void feed(const QList<QUrl>& urls, bool automatic) override;
     void handSpit(const QList<EatenFile>& files);

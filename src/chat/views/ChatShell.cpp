@@ -1,5 +1,8 @@
 #include "chat/views/ChatShell.h"
 
+#include "ai/AIPages.h"
+#include "chat/ChatPages.h"
+#include "ui/Accent.h"
 #include "ai/AILog.h"
 #include "ai/Brain.h"
 #include "ai/Connections.h"
@@ -123,7 +126,7 @@ public:
         for (const EatenFile& file : files)
             urls.append(QUrl::fromLocalFile(file.location()));
         m_shell.m_chat->attach(urls);
-        m_shell.go(HubTab::chat);
+        m_shell.go(ChatPages::chat);
     }
 
 private:
@@ -228,8 +231,16 @@ void ChatShell::declare()
     if (m_parts.ai()) {
         declareSettings();
         m_parts.declare(WhatsNewCard::seenKey);
-        m_parts.addHubPage([this](HubView& hub) { addPage(hub); });
     }
+    // Declared with the AI switch off too: asked for, the page shows the belly.
+    m_parts.addHubPage({.tab = ChatPages::chat,
+                        .title = [] { return L("Sohbet", "Chat"); },
+                        .symbol = QStringLiteral("💬"),
+                        .accent = [] { return Accent::chat(); },
+                        .place = {.before = AIPages::ai},
+                        .needsAI = true,
+                        .staysOpen = true,
+                        .make = [this](HubView& hub) { return m_parts.ai() ? makePage(hub) : nullptr; }});
     // Built-in chips follow the interface language at once.
     connect(&m_parts.settings(), &Defaults::changed, this, [this](const QString& key) {
         if (key == QLatin1String(Lang::key))
@@ -323,7 +334,7 @@ void ChatShell::link()
         showNews();
         // The film drives the panel; its settings face stays out of sight.
         if (m_hubView)
-            m_hubView->hideTab(HubTab::ai, m_chat->demoMode());
+            m_hubView->hideTab(AIPages::ai, m_chat->demoMode());
     });
 }
 
@@ -365,26 +376,27 @@ void ChatShell::showChat()
         hub->showHub(QStringLiteral("chat"));
 }
 
-void ChatShell::addPage(HubView& hub)
+QWidget* ChatShell::makePage(HubView& hub)
 {
     m_hubView = &hub;
     m_page = makePanel(hub, false);
     m_news = new WhatsNewCard(m_parts.settings(),
-                              {.pickLanguage = [this] { go(HubTab::settings); },
+                              {.pickLanguage = [this] { go(HubTabs::settings); },
                                .tryIt = [this] { m_chat->setDraft(WhatsNewCard::slidesExample()); }});
     m_page->setTop(m_news);
     showNews();
-    hub.setPage(HubTab::chat, m_page);
     // The AI page is the same panel held on its settings face.
+    // It takes the place of the AI module's own, made before.
     m_aiPage = makePanel(hub, true);
-    hub.setPage(HubTab::ai, m_aiPage);
+    hub.setPage(AIPages::ai, m_aiPage);
     hub.installEventFilter(this);
     // Until the news is dismissed, each opening starts on the chat page.
     if (HubPopover* popover = m_parts.popover())
         connect(popover, &HubPopover::opened, this, [this] {
             if (m_hubView && m_hubView->showNewsOnOpen() && !m_parts.get(WhatsNewCard::seenKey))
-                m_hubView->hub().setTab(HubTab::chat);
+                m_hubView->hub().setTab(ChatPages::chat);
         });
+    return m_page;
 }
 
 CommandView* ChatShell::makePanel(HubView& hub, bool aiPage)
@@ -395,7 +407,7 @@ CommandView* ChatShell::makePanel(HubView& hub, bool aiPage)
     given.forceSettings = aiPage;
     given.openSettings = [view, aiPage] {
         if (view)
-            view->go(aiPage ? HubTab::chat : HubTab::ai);
+            view->go(aiPage ? ChatPages::chat : AIPages::ai);
     };
     given.links = links;
     given.isReady = [this] { return m_brain.ready(); };
@@ -411,7 +423,7 @@ CommandView* ChatShell::makePanel(HubView& hub, bool aiPage)
             if (aiPage)
                 link.onDone = [view] {
                     if (view)
-                        view->go(HubTab::chat);
+                        view->go(ChatPages::chat);
                 };
             return new AISettingsView(*links, link);
         };
@@ -469,7 +481,7 @@ bool ChatShell::chatShown() const
 {
     const Hub* hub = m_parts.services().find<Hub>();
     const HubPopover* popover = m_parts.popover();
-    return hub && popover && popover->isVisible() && hub->tab() == HubTab::chat;
+    return hub && popover && popover->isVisible() && hub->tab() == ChatPages::chat;
 }
 
 void ChatShell::answerBubble(const QString& text)

@@ -29,7 +29,8 @@ class HubView;
 class SettingsView;
 class QWidget;
 class WhatsNewCard;
-enum class HubTab;
+class HubTab;
+class QWidget;
 
 // The chat in the running program: the one chat model, the memory file and
 // the AI log, and what goes with every request (the system prompt, the live
@@ -69,7 +70,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void addPage(HubView& hub);
+    QWidget* makePage(HubView& hub);
     CommandView* makePanel(HubView& hub, bool aiPage);
     void declareSettings();
     QWidget* autoModeRow(SettingsView& page);

@@ -1,5 +1,9 @@
 #include "devtools/views/PreviewDumps.h"
 
+#include "belly/BellyPages.h"
+#include "chat/ChatPages.h"
+#include "looks/LooksPages.h"
+#include "system/SystemPages.h"
 #include "belly/Store.h"
 #include "chat/Chat.h"
 #include "devtools/ProjectFolder.h"
@@ -291,9 +295,10 @@ void PreviewDumps::dumpPanels(const QString& folder)
 void PreviewDumps::panelStep(const QString& folder, int index, std::function<void()> then)
 {
     const QList<HubTab> tabs = m_parts.ai()
-                                   ? QList<HubTab>{HubTab::chat, HubTab::machine, HubTab::look, HubTab::settings,
-                                                   HubTab::belly}
-                                   : QList<HubTab>{HubTab::belly, HubTab::machine, HubTab::look, HubTab::settings};
+                                   ? QList<HubTab>{ChatPages::chat, SystemPages::machine, LooksPages::look,
+                                                   HubTabs::settings, BellyPages::belly}
+                                   : QList<HubTab>{BellyPages::belly, SystemPages::machine, LooksPages::look,
+                                                   HubTabs::settings};
     if (index >= tabs.size())
         return then();
     // A hub of its own, off every screen, with the pages the modules add.
@@ -307,7 +312,7 @@ void PreviewDumps::panelStep(const QString& folder, int index, std::function<voi
     m_parts.later(QStringLiteral("previews"), 1200, [this, folder, index, tabs, hub, view, then] {
         const QPixmap shot = view->grab();
         if (!shot.isNull())
-            shot.save(folder + '/' + QString::number(index + 1) + '-' + HubTabs::rawValue(tabs[index]) + ".png", "PNG");
+            shot.save(folder + '/' + QString::number(index + 1) + '-' + tabs[index].rawValue() + ".png", "PNG");
         delete view;
         hub->deleteLater();
         panelStep(folder, index + 1, then);

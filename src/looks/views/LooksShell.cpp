@@ -1,5 +1,9 @@
 #include "looks/views/LooksShell.h"
 
+#include "base/Lang.h"
+#include "looks/LooksPages.h"
+#include "system/SystemPages.h"
+#include "ui/Accent.h"
 #include "looks/views/AppearanceView.h"
 #include "main/views/HubView.h"
 #include "main/views/ShellParts.h"
@@ -50,7 +54,12 @@ void LooksShell::declare()
 {
     m_parts.services().publish<LooksShell>(*this);
     m_parts.services().publish<Wardrobe>(*this);
-    m_parts.addHubPage([this](HubView& hub) { addPage(hub); });
+    m_parts.addHubPage({.tab = LooksPages::look,
+                        .title = [] { return L("Görünüm", "Look"); },
+                        .symbol = QStringLiteral("✎"),
+                        .accent = [] { return Accent::look(); },
+                        .place = {.after = SystemPages::machine},
+                        .make = [this](HubView& hub) { return makePage(hub); }});
 }
 
 void LooksShell::launch()
@@ -58,7 +67,7 @@ void LooksShell::launch()
     m_parts.addLaunchStep(180, "savedSkin", [this] { applySavedSkin(); });
 }
 
-void LooksShell::addPage(HubView& hub)
+QWidget* LooksShell::makePage(HubView&)
 {
     AppearanceView::Given given;
     given.settings = &m_parts.settings();
@@ -67,5 +76,5 @@ void LooksShell::addPage(HubView& hub)
     given.random = [this] { return m_parts.random(); };
     given.clock = [this] { return m_parts.now(); };
     given.occlusion = m_parts.desktop().occlusion;
-    hub.setPage(HubTab::look, new AppearanceView(std::move(given)));
+    return new AppearanceView(std::move(given));
 }

@@ -31,7 +31,7 @@ public:
     // Puts on a skin's colours for a moment without storing them.
     void tryColour(const QString& skin) override;
     // The appearance page, reporting to the two handlers above.
-    void addPage(HubView& hub);
+    QWidget* makePage(HubView& hub);
 
 private:
     // The skin's colours on the monster, when it exists.

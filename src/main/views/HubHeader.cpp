@@ -17,26 +17,13 @@ constexpr int kSpacing = 6;
 constexpr int kCountSize = 10;
 constexpr int kDotSize = 6;
 
-QColor accent(HubTab tab)
-{
-    switch (tab) {
-    case HubTab::chat: return Accent::chat();
-    case HubTab::ai: return Accent::ai();
-    case HubTab::machine: return Accent::machine();
-    case HubTab::look:
-    case HubTab::settings: return Accent::look();
-    case HubTab::belly: return Belly::tongue();
-    }
-    return Belly::tongue();
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- tab button
 
-HubTabButton::HubTabButton(HubTab tab, QWidget* parent)
+HubTabButton::HubTabButton(HubPage page, QWidget* parent)
     : QAbstractButton(parent)
-    , m_tab(tab)
+    , m_page(std::move(page))
 {
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -44,25 +31,10 @@ HubTabButton::HubTabButton(HubTab tab, QWidget* parent)
     retitle();
 }
 
-QString HubTabButton::glyph(HubTab tab)
-{
-    // Plain text symbols: they take the button's colour like the rest.
-    switch (tab) {
-    case HubTab::chat: return QStringLiteral("💬");
-    case HubTab::ai: return QStringLiteral("✦");
-    case HubTab::machine: return QStringLiteral("◔");
-    case HubTab::look: return QStringLiteral("✎");
-    case HubTab::settings: return QStringLiteral("⚙");
-    case HubTab::belly: return QStringLiteral("▤");
-    }
-    return {};
-}
-
 void HubTabButton::retitle()
 {
-    setText(HubTabs::title(m_tab));
-    setToolTip(m_tab == HubTab::belly ? L("Envanter: zumbakın yediği dosyalar", "Inventory: the files the monster has eaten")
-                                      : text());
+    setText(m_page.title ? m_page.title() : m_page.tab.rawValue());
+    setToolTip(m_page.tip ? m_page.tip() : text());
     updateGeometry();
     update();
 }
@@ -96,11 +68,11 @@ void HubTabButton::setDot(const std::optional<QColor>& colour)
 
 QSize HubTabButton::sizeHint() const
 {
-    const bool belly = m_tab == HubTab::belly;
+    const bool belly = home();
     const QFontMetrics icon(Draw::font(kIconSize, QFont::DemiBold));
     const QFontMetrics title(Draw::font(kTitleSize, belly ? QFont::Bold : QFont::DemiBold));
     const QFontMetrics count(Draw::font(kCountSize, QFont::Bold));
-    int w = icon.horizontalAdvance(glyph(m_tab));
+    int w = icon.horizontalAdvance(m_page.symbol);
     int h = std::max(icon.height(), title.height());
     if (belly || m_selected)
         w += kSpacing + title.horizontalAdvance(text());
@@ -118,7 +90,7 @@ void HubTabButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const bool belly = m_tab == HubTab::belly;
+    const bool belly = home();
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     // The selected capsule is the header's, so that it can glide.
     if (!m_selected) {
@@ -136,7 +108,7 @@ void HubTabButton::paintEvent(QPaintEvent*)
     p.setPen(ink);
     const QFont iconFont = Draw::font(kIconSize, QFont::DemiBold);
     p.setFont(iconFont);
-    const QString g = glyph(m_tab);
+    const QString g = m_page.symbol;
     const int gw = QFontMetrics(iconFont).horizontalAdvance(g);
     p.drawText(QRectF(x, 0, gw, height()), Qt::AlignCenter, g);
     x += gw;
@@ -170,8 +142,9 @@ void HubTabButton::paintEvent(QPaintEvent*)
 
 // ---------------------------------------------------------------- header
 
-HubHeader::HubHeader(QWidget* parent)
+HubHeader::HubHeader(const Hub& hub, QWidget* parent)
     : QWidget(parent)
+    , m_hub(hub)
     , m_row(new QHBoxLayout(this))
     , m_glide(new QVariantAnimation(this))
 {
@@ -190,21 +163,22 @@ void HubHeader::setTabs(const QList<HubTab>& tabs)
 {
     QList<HubTab> order;
     for (HubTab tab : tabs)
-        if (tab != HubTab::belly)
+        if (tab != HubTabs::home)
             order.append(tab);
-    order.append(HubTab::belly);
+    order.append(HubTabs::home);
     if (order == m_order)
         return;
-    const int count = m_buttons.contains(HubTab::belly) ? m_buttons[HubTab::belly]->count() : 0;
+    const int count = m_buttons.contains(HubTabs::home) ? m_buttons[HubTabs::home]->count() : 0;
     while (QLayoutItem* item = m_row->takeAt(0))
         delete item;
     qDeleteAll(m_buttons);
     m_buttons.clear();
     m_order = order;
     for (HubTab tab : order) {
-        if (tab == HubTab::belly)
+        if (tab == HubTabs::home)
             m_row->addStretch(1);
-        auto* b = new HubTabButton(tab, this);
+        const HubPage* page = m_hub.page(tab);
+        auto* b = new HubTabButton(page ? *page : HubPage{.tab = tab}, this);
         b->setSelected(tab == m_selected);
         connect(b, &QAbstractButton::clicked, this, [this, tab] {
             if (onPick)
@@ -213,7 +187,7 @@ void HubHeader::setTabs(const QList<HubTab>& tabs)
         m_row->addWidget(b);
         m_buttons.insert(tab, b);
     }
-    m_buttons[HubTab::belly]->setCount(count);
+    m_buttons[HubTabs::home]->setCount(count);
     for (auto it = m_dots.begin(); it != m_dots.end(); ++it)
         if (HubTabButton* b = m_buttons.value(it.key()))
             b->setDot(it.value());
@@ -242,7 +216,7 @@ void HubHeader::select(HubTab tab, bool animated)
 
 void HubHeader::setCount(int count)
 {
-    if (HubTabButton* b = m_buttons.value(HubTab::belly))
+    if (HubTabButton* b = m_buttons.value(HubTabs::home))
         b->setCount(count);
     m_row->activate();
     if (m_glide->state() != QAbstractAnimation::Running)
@@ -292,5 +266,6 @@ void HubHeader::paintEvent(QPaintEvent*)
         return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillPath(Draw::capsule(m_capsule), accent(m_selected));
+    const HubPage* page = m_hub.page(m_selected);
+    p.fillPath(Draw::capsule(m_capsule), page && page->accent ? page->accent() : Belly::tongue());
 }

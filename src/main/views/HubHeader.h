@@ -20,9 +20,9 @@ class QVariantAnimation;
 class HubTabButton : public QAbstractButton {
     Q_OBJECT
 public:
-    HubTabButton(HubTab tab, QWidget* parent = nullptr);
+    HubTabButton(HubPage page, QWidget* parent = nullptr);
 
-    HubTab tab() const { return m_tab; }
+    HubTab tab() const { return m_page.tab; }
     bool selected() const { return m_selected; }
     void setSelected(bool on);
     void setCount(int count);
@@ -30,8 +30,6 @@ public:
     // A small status dot after the title (the AI tab's).
     void setDot(const std::optional<QColor>& colour);
     std::optional<QColor> dot() const { return m_dot; }
-    // The glyph standing in for the tab's symbol.
-    static QString glyph(HubTab tab);
     void retitle();
 
     QSize sizeHint() const override;
@@ -42,8 +40,9 @@ protected:
 
 private:
     QString countText() const { return QString::number(m_count); }
+    bool home() const { return m_page.tab == HubTabs::home; }
 
-    HubTab m_tab;
+    HubPage m_page;
     bool m_selected = false;
     int m_count = 0;
     std::optional<QColor> m_dot;
@@ -53,9 +52,10 @@ private:
 class HubHeader : public QWidget {
     Q_OBJECT
 public:
-    explicit HubHeader(QWidget* parent = nullptr);
+    explicit HubHeader(const Hub& hub, QWidget* parent = nullptr);
 
-    // Rebuilds the row for `tabs` (the belly tab goes to the right end).
+    // Rebuilds the row for `tabs`, pages of the hub (the home tab goes to
+    // the right end).
     void setTabs(const QList<HubTab>& tabs);
     void select(HubTab tab, bool animated);
     HubTabButton* button(HubTab tab) const { return m_buttons.value(tab); }
@@ -75,11 +75,12 @@ protected:
 private:
     QRectF targetCapsule() const;
 
+    const Hub& m_hub;
     QHBoxLayout* m_row;
     QHash<HubTab, HubTabButton*> m_buttons;
     QHash<HubTab, QColor> m_dots;
     QList<HubTab> m_order;
-    HubTab m_selected = HubTab::belly;
+    HubTab m_selected = HubTabs::home;
     QRectF m_capsule;
     QVariantAnimation* m_glide;
 };

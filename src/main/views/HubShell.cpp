@@ -3,6 +3,7 @@
 #include "base/Lang.h"
 #include "main/views/SettingsView.h"
 #include "base/UsageStats.h"
+#include "ui/Accent.h"
 #include "main/Hub.h"
 #include "main/LaunchDefaults.h"
 #include "main/views/HubPopover.h"
@@ -56,7 +57,12 @@ void HubShell::declare()
     m_parts.addMenuRow(S::settings, 10, [](StatusMenu::Builder& menu) {
         menu.item(L("Ayarlar…", "Settings…"), ShellActionIds::openSettings);
     });
-    m_parts.addHubPage([this](HubView& view) { view.setPage(HubTab::settings, settingsPage()); });
+    m_parts.addHubPage({.tab = HubTabs::settings,
+                        .title = [] { return L("Ayarlar", "Settings"); },
+                        .symbol = QStringLiteral("⚙"),
+                        .accent = [] { return Accent::look(); },
+                        .place = {.order = 50},
+                        .make = [this](HubView&) { return settingsPage(); }});
     m_parts.observe(LaunchDefaults::language, std::function<void(QString)>([this](const QString&) {
         if (m_popover)
             m_popover->view()->relanguage();
@@ -66,7 +72,7 @@ void HubShell::declare()
 
 void HubShell::launch()
 {
-    m_parts.addLaunchStep(80, "hubPopover", [this] { build(); });
+    m_parts.addLaunchStep(ShellParts::after("frameObserver"), "hubPopover", [this] { build(); });
 }
 
 QWidget* HubShell::settingsPage()
@@ -119,7 +125,7 @@ HubView& HubShell::build()
     UsageStats* stats = m_parts.services().find<UsageStats>();
     connect(m_popover, &HubPopover::opened, this, [this, stats] {
         if (stats)
-            stats->panelOpened(HubTabs::rawValue(m_hub.tab()));
+            stats->panelOpened(m_hub.tab().rawValue());
     });
     connect(m_popover, &HubPopover::closed, this, [stats] {
         if (stats)
@@ -128,10 +134,11 @@ HubView& HubShell::build()
     const auto tabWatch = [this, stats](HubTab tab) {
         // Reported on a later turn, as the page change itself settles first.
         if (stats)
-            onMain(this, [tab, stats] { stats->tabChanged(HubTabs::rawValue(tab)); });
-        // The chat page stays open while the user works elsewhere.
+            onMain(this, [tab, stats] { stats->tabChanged(tab.rawValue()); });
+        // A page may stay open while the user works elsewhere (the chat).
+        const HubPage* page = m_popover ? m_hub.page(m_popover->view()->shownFor(tab)) : nullptr;
         if (m_popover)
-            m_popover->setBehaviour(m_popover->view()->shownFor(tab) == HubTab::chat
+            m_popover->setBehaviour(page && page->staysOpen
                                         ? HubPopover::Behaviour::semiTransient
                                         : HubPopover::Behaviour::transient);
     };
@@ -166,7 +173,7 @@ bool HubShell::eventFilter(QObject* watched, QEvent* event)
 
 bool HubShell::toggleCloses(const QString& tab)
 {
-    const std::optional<HubTab> page = HubTabs::fromRawValue(tab);
+    const std::optional<HubTab> page = m_hub.fromRawValue(tab);
     if (!m_popover || !page)
         return true;
     // The click that just closed the popup is the same one asking again.
@@ -184,14 +191,14 @@ void HubShell::showHub(const QString& tab)
     // Without the AI switch the chat and AI pages show the belly.
     const bool aiPage = tab == QLatin1String("chat") || tab == QLatin1String("ai");
     emit showRequested(aiPage && !m_parts.ai() ? QStringLiteral("belly") : tab);
-    const std::optional<HubTab> page = HubTabs::fromRawValue(tab);
+    const std::optional<HubTab> page = m_hub.fromRawValue(tab);
     if (!m_popover || !page)
         return;
     // The page is stored as asked; the hub view maps what it cannot show.
     m_hub.setTab(*page);
     if (m_popover->isShown())
         return;
-    if (*page != HubTab::belly && m_parts.monster())
+    if (*page != HubTabs::home && m_parts.monster())
         m_parts.monster()->wake();
     showPopover();
 }

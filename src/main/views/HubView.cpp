@@ -18,7 +18,7 @@ HubView::HubView(Hub& hub, bool showNewsOnOpen, QWidget* parent)
     : QWidget(parent)
     , m_hub(hub)
     , m_showNewsOnOpen(showNewsOnOpen)
-    , m_header(new HubHeader(this))
+    , m_header(new HubHeader(hub, this))
     , m_stack(new QStackedWidget(this))
 {
     setFixedWidth(width);
@@ -37,13 +37,13 @@ HubView::HubView(Hub& hub, bool showNewsOnOpen, QWidget* parent)
 
 HubTab HubView::shownFor(HubTab tab) const
 {
-    const HubTab page = HubTabs::visible(tab, m_hub.ai());
-    return m_pages.contains(page) ? page : HubTab::belly;
+    const HubTab page = m_hub.visible(tab);
+    return m_pages.contains(page) ? page : HubTabs::home;
 }
 
 void HubView::go(HubTab tab)
 {
-    m_hub.setTab(HubTabs::visible(tab, m_hub.ai()));
+    m_hub.setTab(m_hub.visible(tab));
 }
 
 bool HubView::offers(HubTab tab) const
@@ -104,10 +104,10 @@ QWidget* HubView::currentPage() const
 void HubView::rebuildTabs()
 {
     QList<HubTab> row;
-    for (HubTab tab : HubTabs::all()) {
+    for (HubTab tab : m_hub.all()) {
         if (!m_pages.contains(tab))
             continue;
-        if ((tab == HubTab::chat || tab == HubTab::ai) && !m_hub.ai())
+        if (m_hub.visible(tab) != tab)
             continue;
         if (m_hidden.contains(tab))
             continue;

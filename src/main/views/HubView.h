@@ -16,8 +16,8 @@ class QScrollArea;
 class QStackedWidget;
 
 // The hub's root: a row of tab buttons over one page at a time. Each
-// subsystem hands in its page with setPage and its tab appears with it;
-// the belly page is where the hub falls back to.
+// page a module declared to the hub is handed in with setPage and its tab
+// appears with it; the home page is where the hub falls back to.
 class HubView : public QWidget {
     Q_OBJECT
 public:
@@ -26,12 +26,12 @@ public:
 
     explicit HubView(Hub& hub, bool showNewsOnOpen = true, QWidget* parent = nullptr);
 
-    // What this hub shows for `tab`: HubTabs::visible(tab), or the belly
+    // What this hub shows for `tab`: Hub::visible(tab), or the home page
     // while the page is not in this build yet.
     HubTab shownFor(HubTab tab) const;
     HubTab shown() const { return shownFor(m_hub.tab()); }
     // Switches through visible(), so a page the build does not offer
-    // stores the belly.
+    // stores the home page.
     void go(HubTab tab);
 
     void setPage(HubTab tab, QWidget* page);
@@ -41,7 +41,7 @@ public:
     // gets a QEvent::LanguageChange.
     void relanguage();
     bool offers(HubTab tab) const;
-    // The tabs of the row, left to right (the belly tab last).
+    // The tabs of the row, left to right (the home tab last).
     QList<HubTab> tabs() const;
 
     Hub& hub() { return m_hub; }

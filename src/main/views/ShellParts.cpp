@@ -6,6 +6,7 @@
 #include "main/Sounds.h"
 #include "main/Timers.h"
 #include "main/views/HubPopover.h"
+#include "main/views/HubView.h"
 #include "mascot/views/Bubble.h"
 #include "mascot/views/MonsterView.h"
 #include "platform/Defaults.h"
@@ -368,26 +369,75 @@ void ShellParts::addSettingsButton(SettingsSection section, int order, std::func
     m_settingsRows.append({section, order, {}, std::move(label), action});
 }
 
-void ShellParts::addHubPage(std::function<void(HubView&)> add)
+void ShellParts::addHubPage(HubPage page)
 {
-    m_pages.append(std::move(add));
+    m_pages.append(std::move(page));
 }
 
 void ShellParts::addPages(HubView& view) const
 {
-    for (const auto& add : m_pages)
-        add(view);
+    for (const HubPage& page : m_pages)
+        view.hub().declare(page);
+    for (const HubPage& page : m_pages)
+        if (page.make)
+            view.setPage(page.tab, page.make(view));
 }
 
 void ShellParts::addLaunchStep(int at, const QString& name, std::function<void()> run)
 {
-    m_launch.append({at, name, std::move(run)});
+    addLaunchStep(LaunchPlace{.at = at}, name, std::move(run));
+}
+
+void ShellParts::addLaunchStep(const LaunchPlace& place, const QString& name, std::function<void()> run)
+{
+    m_launch.append({place.at, name, std::move(run), place.after, place.before});
 }
 
 QList<ShellParts::LaunchStep> ShellParts::launchSteps() const
 {
-    QList<LaunchStep> steps = m_launch;
+    QList<LaunchStep> steps;
+    QList<LaunchStep> placed;
+    for (const LaunchStep& step : m_launch)
+        (step.after.isEmpty() && step.before.isEmpty() ? steps : placed).append(step);
     std::stable_sort(steps.begin(), steps.end(), [](const LaunchStep& a, const LaunchStep& b) { return a.at < b.at; });
+    const auto find = [&steps](const QString& name) {
+        for (qsizetype i = 0; i < steps.size(); ++i)
+            if (steps[i].name == name)
+                return i;
+        return qsizetype(-1);
+    };
+    // Each step placed by name goes beside its neighbour once that one is in
+    // the order; the steps that follow one step, directly or through each
+    // other, keep the order they were declared in.
+    QHash<QString, QString> chainOf;
+    while (!placed.isEmpty()) {
+        bool moved = false;
+        for (qsizetype i = 0; i < placed.size(); ++i) {
+            const LaunchStep& step = placed[i];
+            const bool isAfter = !step.after.isEmpty();
+            const qsizetype anchor = find(isAfter ? step.after : step.before);
+            if (anchor < 0)
+                continue;
+            qsizetype at = anchor;
+            if (isAfter) {
+                const QString chain = chainOf.value(step.after, step.after);
+                for (++at; at < steps.size() && chainOf.value(steps[at].name) == chain;)
+                    ++at;
+                if (!step.name.isEmpty())
+                    chainOf.insert(step.name, chain);
+            }
+            steps.insert(at, step);
+            placed.removeAt(i--);
+            moved = true;
+        }
+        if (!moved)
+            break;
+    }
+    // A neighbour that never came: the step stays at its number.
+    for (const LaunchStep& step : std::as_const(placed)) {
+        const auto later = std::find_if(steps.begin(), steps.end(), [&step](const LaunchStep& s) { return s.at > step.at; });
+        steps.insert(later, step);
+    }
     return steps;
 }
 

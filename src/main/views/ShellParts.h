@@ -1,6 +1,7 @@
 #pragma once
 
 #include "main/Busy.h"
+#include "main/Hub.h"
 #include "main/Services.h"
 #include "main/views/SettingsView.h"
 #include "main/views/StatusMenu.h"
@@ -214,8 +215,10 @@ public:
     void addSettingsButton(SettingsSection section, int order, std::function<QString()> label, const QString& action);
     const QList<SettingsRow>& settingsRows() const { return m_settingsRows; }
 
-    // Hub pages, handed the hub's view when launching builds it.
-    void addHubPage(std::function<void(HubView&)> add);
+    // Hub pages: declared to the view's hub, then made in the order they
+    // were declared when launching builds the hub's view.
+    void addHubPage(HubPage page);
+    const QList<HubPage>& hubPages() const { return m_pages; }
     void addPages(HubView& view) const;
 
     // Global keys, Super+Alt+`letter`, each running a named action: `press`
@@ -232,15 +235,26 @@ public:
     void addGlobalKey(GlobalKey key) { m_keys.append(std::move(key)); }
     const QList<GlobalKey>& globalKeys() const { return m_keys; }
 
-    // Launch steps: each at its place `at` in the one launch order (the
-    // order of the running program's start, lowest first), named for the log
-    // of launching.
+    // Launch steps: each at its place in the one launch order (the order of
+    // the running program's start), named for the log of launching. A step
+    // goes right after or before the step it names (after those placed
+    // there before it), else at its number `at`, lowest first.
+    struct LaunchPlace {
+        int at = 0;
+        QString after = {};
+        QString before = {};
+    };
+    static LaunchPlace after(const QString& step) { return {.after = step}; }
+    static LaunchPlace before(const QString& step) { return {.before = step}; }
     struct LaunchStep {
         int at;
         QString name;
         std::function<void()> run;
+        QString after = {};
+        QString before = {};
     };
     void addLaunchStep(int at, const QString& name, std::function<void()> run);
+    void addLaunchStep(const LaunchPlace& place, const QString& name, std::function<void()> run);
     QList<LaunchStep> launchSteps() const;
 
     // Registers every declared setting's default.
@@ -278,7 +292,7 @@ private:
     std::function<void()> m_buildMenu;
     QPointer<QMenu> m_menu;
     QList<SettingsRow> m_settingsRows;
-    QList<std::function<void(HubView&)>> m_pages;
+    QList<HubPage> m_pages;
     QList<LaunchStep> m_launch;
     QList<GlobalKey> m_keys;
     QHash<QString, QJsonValue> m_defaults;

@@ -386,7 +386,7 @@ std::optional<QPointF> GuidedTour::tabPoint(const QString& name) const
     const std::optional<QRect> frame = m_glide->panelFrame();
     if (!frame)
         return std::nullopt;
-    const std::optional<HubTab> tab = HubTabs::fromRawValue(name);
+    const std::optional<HubTab> tab = m_parts.popover() ? m_parts.popover()->view()->hub().fromRawValue(name) : std::nullopt;
     if (tab && m_parts.popover() && m_parts.popover()->view()->header())
         if (QWidget* button = m_parts.popover()->view()->header()->button(*tab); button && button->isVisible())
             return centreOf(button);

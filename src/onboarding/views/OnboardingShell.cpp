@@ -77,7 +77,7 @@ void OnboardingShell::link()
 void OnboardingShell::launch()
 {
     m_parts.addLaunchStep(40, "termsQuestion", [this] { scheduleTerms(); });
-    m_parts.addLaunchStep(140, "greetByName", [this] { greetByName(); });
+    m_parts.addLaunchStep(ShellParts::after("telemetry"), "greetByName", [this] { greetByName(); });
     m_parts.addLaunchStep(290, "firstRun", [this] { firstRun(); });
 }
 

@@ -1,5 +1,7 @@
 #include "system/views/SystemShell.h"
 
+#include "system/SystemPages.h"
+#include "ui/Accent.h"
 #include "system/RescueTally.h"
 
 #include "base/Lang.h"
@@ -45,7 +47,12 @@ void SystemShell::declare()
             m_watch.stop();
         m_parts.buildMenu();
     }));
-    m_parts.addHubPage([this](HubView& hub) { addPage(hub); });
+    m_parts.addHubPage({.tab = SystemPages::machine,
+                        .title = [] { return L("Bilgisayar", "Computer"); },
+                        .symbol = QStringLiteral("◔"),
+                        .accent = [] { return Accent::machine(); },
+                        .place = {.order = 30},
+                        .make = [this](HubView& hub) { return makePage(hub); }});
 }
 
 void SystemShell::launch()
@@ -67,7 +74,7 @@ void SystemShell::start()
         m_watch.start();
 }
 
-void SystemShell::addPage(HubView& hub)
+QWidget* SystemShell::makePage(HubView&)
 {
     MachineView::Given given;
     given.quit = [this](const RunningApp& app, const QString& name) { confirmQuit(app, name); };
@@ -82,7 +89,7 @@ void SystemShell::addPage(HubView& hub)
     given.settings = &m_parts.settings();
     auto* page = new MachineView(std::move(given));
     page->followMotion(*m_parts.desktop().motion);
-    hub.setPage(HubTab::machine, page);
+    return page;
 }
 
 bool SystemShell::confirmQuit(const RunningApp& app, const QString& name)

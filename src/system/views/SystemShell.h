@@ -34,7 +34,7 @@ public:
     // Launch steps.
     void storeIfAbsent(); // "sistemIzle" true, once
     void start();         // when its setting is on
-    void addPage(HubView& hub);
+    QWidget* makePage(HubView& hub);
 
     // Asks before quitting `app` normally (a close request to its windows,
     // never a signal); true when the request went out.

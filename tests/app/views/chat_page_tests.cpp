@@ -1,6 +1,9 @@
 // The chat page through the real composition root: with the AI switch on,
 // Super+Alt+J opens it and a question typed there reaches the provider and
 // its answer shows; with it off the page and its menu item are absent.
+#include "belly/BellyPages.h"
+#include "ai/AIPages.h"
+#include "chat/ChatPages.h"
 #include "support/WidgetTestMain.h"
 #include "support/WindowManager.h"
 
@@ -100,7 +103,7 @@ TEST_F(ChatPage, SuperAltJOpensThePageAndAQuestionIsAnswered)
     ASSERT_EQ(QProcess::execute("xdotool", {"key", "super+alt+j"}), 0);
     HubPopover* popover = delegate->popover();
     ASSERT_TRUE(until([&] { return popover && popover->isShown(); }));
-    EXPECT_EQ(popover->view()->shown(), HubTab::chat);
+    EXPECT_EQ(popover->view()->shown(), ChatPages::chat);
     auto* page = qobject_cast<CommandView*>(popover->view()->currentPage());
     ASSERT_NE(page, nullptr);
     ASSERT_FALSE(page->settingsShown());
@@ -120,7 +123,7 @@ TEST_F(ChatPage, TheAIPageIsThePanelOnItsSettingsFaceAndStartsTheChatAfresh)
     options.ai = true;
     launch();
     HubView* view = open("ai");
-    ASSERT_EQ(view->shown(), HubTab::ai);
+    ASSERT_EQ(view->shown(), AIPages::ai);
     auto* page = qobject_cast<CommandView*>(view->currentPage());
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->settingsShown());
@@ -161,7 +164,7 @@ TEST_F(ChatPage, TheFirstOpeningsShowTheNewsUntilGotIt)
     launch();
     Defaults::standard().set("yenilikler-1.0", false);
     HubView* view = open("belly");
-    EXPECT_EQ(view->shown(), HubTab::chat);
+    EXPECT_EQ(view->shown(), ChatPages::chat);
     auto* page = qobject_cast<CommandView*>(view->currentPage());
     ASSERT_NE(page, nullptr);
     auto* news = page->findChild<WhatsNewCard*>();
@@ -172,14 +175,14 @@ TEST_F(ChatPage, TheFirstOpeningsShowTheNewsUntilGotIt)
     news->tryButton()->click();
     spin();
     EXPECT_EQ(page->text(), WhatsNewCard::slidesExample());
-    EXPECT_EQ(view->shown(), HubTab::chat);
+    EXPECT_EQ(view->shown(), ChatPages::chat);
     EXPECT_TRUE(fake.exchanges.isEmpty());
 
     news->languageButton()->click();
-    EXPECT_TRUE(until([&] { return view->shown() == HubTab::settings; }));
+    EXPECT_TRUE(until([&] { return view->shown() == HubTabs::settings; }));
     closeHub();
     open("belly");
-    EXPECT_TRUE(until([&] { return view->shown() == HubTab::chat; }));
+    EXPECT_TRUE(until([&] { return view->shown() == ChatPages::chat; }));
 
     news->gotItButton()->click();
     EXPECT_FALSE(news->isVisible());
@@ -187,7 +190,7 @@ TEST_F(ChatPage, TheFirstOpeningsShowTheNewsUntilGotIt)
     closeHub();
     open("belly");
     spin();
-    EXPECT_EQ(view->shown(), HubTab::belly);
+    EXPECT_EQ(view->shown(), BellyPages::belly);
 }
 
 TEST_F(ChatPage, BellyItemsSentToTheChatAreAttachedAndThePageOpens)
@@ -216,7 +219,7 @@ TEST_F(ChatPage, BellyItemsSentToTheChatAreAttachedAndThePageOpens)
     ASSERT_NE(toChat, nullptr);
     toChat->trigger();
     EXPECT_EQ(chat().attachments(), QList<QUrl>{QUrl::fromLocalFile(item.location())});
-    EXPECT_TRUE(until([&] { return view->shown() == HubTab::chat; }));
+    EXPECT_TRUE(until([&] { return view->shown() == ChatPages::chat; }));
 }
 
 // The attachments' door in the running program: a secret place and a key
@@ -376,7 +379,7 @@ TEST_F(ChatPage, WithoutAITheChatIsAbsent)
     launch();
     delegate->shell().run("openSettings");
     HubView* view = delegate->popover()->view();
-    EXPECT_FALSE(view->offers(HubTab::chat));
+    EXPECT_FALSE(view->offers(ChatPages::chat));
     EXPECT_FALSE(delegate->shell().handles("toggleTalkPanel"));
     EXPECT_EQ(view->findChild<CommandView*>(), nullptr);
     EXPECT_EQ(view->findChild<ToggleSwitch*>("sesliOku"), nullptr);

@@ -4,6 +4,7 @@
 // short and the next start puts things right; and the film with the AI on,
 // its question answered by a fake provider on loopback with a price look-up
 // and a report page.
+#include "chat/ChatPages.h"
 #include "support/WidgetTestMain.h"
 #include "support/WindowManager.h"
 
@@ -283,7 +284,7 @@ TEST_F(DemoFilmWithAI, AsksTheMarketQuestionAndPlaysToTheEnd)
         if (chatShown || !chat.busy())
             return;
         HubShell& hub = delegate->shell().services().get<HubShell>();
-        chatShown = hub.hub().tab() == HubTab::chat && hub.popover() && hub.popover()->isShown();
+        chatShown = hub.hub().tab() == ChatPages::chat && hub.popover() && hub.popover()->isShown();
         typed = chat.typed();
     });
 

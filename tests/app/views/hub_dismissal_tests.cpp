@@ -5,6 +5,7 @@
 // dictation attempt and a care card, a click outside still closes the hub:
 // every page on the desktop or another program's window, the chat page
 // (which stays open while the user works elsewhere) on the monster.
+#include "belly/BellyPages.h"
 #include "support/WidgetTestMain.h"
 
 #include "app/AppDelegate.h"
@@ -109,7 +110,7 @@ protected:
         const QPoint desktop(100, 100), otherWindow(100, 320);
         clickMonster();
         ASSERT_TRUE(shown());
-        EXPECT_EQ(delegate->hub().tab(), HubTab::belly);
+        EXPECT_EQ(delegate->hub().tab(), BellyPages::belly);
         clickAt(desktop);
         EXPECT_TRUE(closed()) << "the belly page, a click on the desktop";
         clickMonster();

@@ -5,6 +5,7 @@
 // handed over to the browser, prices and the watch list through the
 // built-in service, and the finance summary action.
 
+#include "chat/ChatPages.h"
 #include "support/WidgetTestMain.h"
 
 #include "app/AppDelegate.h"
@@ -290,7 +291,7 @@ TEST_F(OutwardTools, TheFinanceSummaryAsksOnceAndOnlyWhenTheChatIsFree)
     start();
     delegate->run("financeBrief");
     ASSERT_EQ(requests(1), 1);
-    EXPECT_EQ(delegate->hub().tab(), HubTab::chat);
+    EXPECT_EQ(delegate->hub().tab(), ChatPages::chat);
     EXPECT_TRUE(userText(fake.exchanges[0]).contains("Finans özeti: Önce fiyat_bak ile"));
     EXPECT_EQ(fake.exchanges[0].header("x-nomlet-feature"), QByteArray("finans"));
 

@@ -141,21 +141,21 @@ TEST_P(EveryButton, FitsOnEveryPageAndInTheWelcome)
     options.ai = true; // every page there is
     launch();
 
-    for (HubTab tab : HubTabs::all()) {
-        delegate->hubShell().showHub(HubTabs::rawValue(tab));
+    for (HubTab tab : delegate->hub().all()) {
+        delegate->hubShell().showHub(tab.rawValue());
         HubPopover* hub = delegate->popover();
         ASSERT_TRUE(until([&] { return hub->isShown() && hub->view()->currentPage(); }));
         widgettest::spin(150);
-        expectButtonsFit(hub, language + " " + HubTabs::rawValue(tab));
-        expectLabelsFit(hub, language + " " + HubTabs::rawValue(tab));
-        save(hub, language + "-" + HubTabs::rawValue(tab));
+        expectButtonsFit(hub, language + " " + tab.rawValue());
+        expectLabelsFit(hub, language + " " + tab.rawValue());
+        save(hub, language + "-" + tab.rawValue());
         // A page longer than the hub: its end too.
         for (QScrollArea* area : hub->view()->findChildren<QScrollArea*>())
             if (area->isVisible() && area->widget() == hub->view()->currentPage()
                 && area->verticalScrollBar()->maximum() > 0) {
                 area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
                 widgettest::spin(100);
-                save(hub, language + "-" + HubTabs::rawValue(tab) + "-end");
+                save(hub, language + "-" + tab.rawValue() + "-end");
                 area->verticalScrollBar()->setValue(0);
                 break;
             }

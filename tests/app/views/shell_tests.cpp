@@ -2,6 +2,11 @@
 // timers, quitting and the global hot key, against a private home and a
 // belly of its own.
 
+#include "belly/BellyPages.h"
+#include "looks/LooksPages.h"
+#include "system/SystemPages.h"
+#include "ai/AIPages.h"
+#include "chat/ChatPages.h"
 #include "support/WidgetTestMain.h"
 
 #include "base/Features.h"
@@ -657,6 +662,30 @@ TEST_F(Shell, ClickAndReopenAskForTheBellyPage)
     EXPECT_EQ(toggled.size(), 2);
 }
 
+TEST_F(Shell, HubPagesTheModulesDeclareHaveTheirRawValuesAndTitles)
+{
+    delegate->applicationDidFinishLaunching();
+    const Hub& hub = delegate->hub();
+    const QStringList raws{"chat", "ai", "mac", "look", "settings", "belly"};
+    ASSERT_EQ(hub.all().size(), raws.size());
+    for (int i = 0; i < raws.size(); ++i) {
+        EXPECT_EQ(hub.all()[i].rawValue(), raws[i]);
+        EXPECT_EQ(hub.fromRawValue(raws[i]), hub.all()[i]);
+    }
+    for (const char* other : {"", "Belly", "bellyy", "sohbet"})
+        EXPECT_FALSE(hub.fromRawValue(other).has_value()) << other;
+
+    Defaults::standard().set("dil", "tr");
+    EXPECT_EQ(hub.title(BellyPages::belly), QString("Karın"));
+    EXPECT_EQ(hub.title(AIPages::ai), QString("Yapay zekâ"));
+    EXPECT_EQ(hub.title(SystemPages::machine), QString("Bilgisayar"));
+    Defaults::standard().set("dil", "en");
+    EXPECT_EQ(hub.title(BellyPages::belly), QString("Belly"));
+    EXPECT_EQ(hub.title(SystemPages::machine), QString("Computer"));
+    Defaults::standard().set("dil", "fr");
+    EXPECT_EQ(hub.title(SystemPages::machine), QString("Ordinateur"));
+}
+
 TEST_P(ShellEitherWay, HubKeepsTheAskedPageAndShowsWhatItHas)
 {
     delegate->applicationDidFinishLaunching();
@@ -665,30 +694,30 @@ TEST_P(ShellEitherWay, HubKeepsTheAskedPageAndShowsWhatItHas)
     HubView* view = popover->view();
     // The machine, look, settings and belly pages are always there, the belly's tab at the right
     // end; the chat and AI pages, the AI tab with its status dot, only with the AI switch on.
-    const QList<HubTab> aiTab = ai() ? QList<HubTab>{HubTab::chat, HubTab::ai} : QList<HubTab>{};
-    EXPECT_EQ(view->tabs(), aiTab + QList<HubTab>({HubTab::machine, HubTab::look, HubTab::settings, HubTab::belly}));
-    EXPECT_EQ(view->offers(HubTab::ai), ai());
+    const QList<HubTab> aiTab = ai() ? QList<HubTab>{ChatPages::chat, AIPages::ai} : QList<HubTab>{};
+    EXPECT_EQ(view->tabs(), aiTab + QList<HubTab>({SystemPages::machine, LooksPages::look, HubTabs::settings, BellyPages::belly}));
+    EXPECT_EQ(view->offers(AIPages::ai), ai());
     if (ai()) {
-        EXPECT_TRUE(view->header()->button(HubTab::ai)->dot());
+        EXPECT_TRUE(view->header()->button(AIPages::ai)->dot());
         // While the film drives the chat, its settings face has no tab.
         Chat& chat = delegate->shell().services().get<Chat>();
         chat.setDemoMode(true);
-        EXPECT_FALSE(view->tabs().contains(HubTab::ai));
+        EXPECT_FALSE(view->tabs().contains(AIPages::ai));
         chat.setDemoMode(false);
-        EXPECT_TRUE(view->tabs().contains(HubTab::ai));
+        EXPECT_TRUE(view->tabs().contains(AIPages::ai));
     }
-    EXPECT_EQ(view->header()->button(HubTab::belly)->count(), 0);
+    EXPECT_EQ(view->header()->button(BellyPages::belly)->count(), 0);
 
     delegate->hubShell().showHub("chat"); // without AI: no chat page
     EXPECT_TRUE(popover->isShown());
-    EXPECT_EQ(delegate->hub().tab(), HubTab::chat); // stored as asked
-    EXPECT_EQ(view->shown(), ai() ? HubTab::chat : HubTab::belly);
-    EXPECT_EQ(view->header()->button(HubTab::belly)->selected(), !ai());
+    EXPECT_EQ(delegate->hub().tab(), ChatPages::chat); // stored as asked
+    EXPECT_EQ(view->shown(), ai() ? ChatPages::chat : BellyPages::belly);
+    EXPECT_EQ(view->header()->button(BellyPages::belly)->selected(), !ai());
     EXPECT_EQ(qobject_cast<BellyView*>(view->currentPage()) != nullptr, !ai());
     // Another page is asked for: the belly toggle switches and stays open.
     delegate->hubShell().toggleHub("belly");
     EXPECT_TRUE(popover->isShown());
-    EXPECT_EQ(delegate->hub().tab(), HubTab::belly);
+    EXPECT_EQ(delegate->hub().tab(), BellyPages::belly);
     delegate->hubShell().toggleHub("belly");
     EXPECT_FALSE(popover->isShown());
     EXPECT_EQ(popover->behaviour(), HubPopover::Behaviour::transient);
@@ -696,16 +725,16 @@ TEST_P(ShellEitherWay, HubKeepsTheAskedPageAndShowsWhatItHas)
     // The tab's count follows the belly.
     drop({file("a.txt"), file("b.txt")});
     delegate->store().settle();
-    EXPECT_TRUE(until([&] { return view->header()->button(HubTab::belly)->count() == 2; }));
+    EXPECT_TRUE(until([&] { return view->header()->button(BellyPages::belly)->count() == 2; }));
 
     // The look page comes from the looks' shell.
-    view->go(HubTab::look);
+    view->go(LooksPages::look);
     EXPECT_NE(qobject_cast<AppearanceView*>(view->currentPage()), nullptr);
-    EXPECT_TRUE(view->header()->button(HubTab::look)->selected());
-    EXPECT_FALSE(view->header()->button(HubTab::belly)->selected());
+    EXPECT_TRUE(view->header()->button(LooksPages::look)->selected());
+    EXPECT_FALSE(view->header()->button(BellyPages::belly)->selected());
     // Without the AI switch, asking for the chat stores and shows the belly.
-    view->go(HubTab::chat);
-    EXPECT_EQ(delegate->hub().tab(), ai() ? HubTab::chat : HubTab::belly);
+    view->go(ChatPages::chat);
+    EXPECT_EQ(delegate->hub().tab(), ai() ? ChatPages::chat : BellyPages::belly);
 }
 
 // The machine page joins the hub from the system shell and samples only
@@ -714,7 +743,7 @@ TEST_F(Shell, MachinePageSamplesOnlyWhileShown)
 {
     delegate->applicationDidFinishLaunching();
     HubView* view = delegate->popover()->view();
-    ASSERT_TRUE(view->offers(HubTab::machine));
+    ASSERT_TRUE(view->offers(SystemPages::machine));
     delegate->hubShell().showHub("mac");
     auto* page = qobject_cast<MachineView*>(view->currentPage());
     ASSERT_NE(page, nullptr);
@@ -901,8 +930,8 @@ TEST_F(Shell, SettingsItemOpensTheHubOnTheSettingsPage)
     item->trigger();
     HubPopover* popover = delegate->popover();
     ASSERT_TRUE(popover->isShown());
-    EXPECT_EQ(popover->view()->shown(), HubTab::settings);
-    EXPECT_TRUE(popover->view()->header()->button(HubTab::settings)->selected());
+    EXPECT_EQ(popover->view()->shown(), HubTabs::settings);
+    EXPECT_TRUE(popover->view()->header()->button(HubTabs::settings)->selected());
     auto* page = qobject_cast<SettingsView*>(popover->view()->currentPage());
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->isVisible());
@@ -968,7 +997,7 @@ TEST_F(Shell, LanguageChosenOnThePageRetextsThePageAndTheMenu)
         labels << l->text();
     EXPECT_TRUE(labels.contains("Sounds"));
     EXPECT_FALSE(labels.contains("Sesler"));
-    EXPECT_EQ(delegate->popover()->view()->header()->button(HubTab::settings)->toolTip(), "Settings");
+    EXPECT_EQ(delegate->popover()->view()->header()->button(HubTabs::settings)->toolTip(), "Settings");
 }
 
 // The windows other than pop-ups that come up while it lives.
@@ -1027,14 +1056,14 @@ TEST_P(ShellEitherWay, EveryHubPageFollowsTheLanguageAtOnce)
     build();
     HubView& view = *open();
     const QHash<HubTab, QStringList> english = hubTexts(view);
-    EXPECT_EQ(english.contains(HubTab::ai), ai());
+    EXPECT_EQ(english.contains(AIPages::ai), ai());
 
     // Picked on the settings page as the user does, through the open menu.
     // No window of its own may come up meanwhile: under a window manager
     // it takes the focus, and that closes the hub.
     d.set("zamanliTemizlik", true);
     WindowsShown shown;
-    view.go(HubTab::settings);
+    view.go(HubTabs::settings);
     auto* language = view.currentPage()->findChild<QComboBox*>("dil");
     ASSERT_NE(language, nullptr);
     language->showPopup();
@@ -1060,11 +1089,11 @@ TEST_P(ShellEitherWay, EveryHubPageFollowsTheLanguageAtOnce)
     // figure may change between the looks).
     static const QRegularExpression figure(QStringLiteral("[0-9]"));
     for (auto it = switched.begin(); it != switched.end(); ++it) {
-        EXPECT_NE(it.value(), english.value(it.key())) << HubTabs::rawValue(it.key()).toStdString();
+        EXPECT_NE(it.value(), english.value(it.key())) << it.key().rawValue().toStdString();
         for (const QString& text : it.value())
             if (!text.isEmpty() && english.value(it.key()).contains(text) && !turkish.value(it.key()).contains(text)
                 && !text.contains(figure))
-                ADD_FAILURE() << HubTabs::rawValue(it.key()).toStdString() << ": " << text.toStdString();
+                ADD_FAILURE() << it.key().rawValue().toStdString() << ": " << text.toStdString();
     }
 }
 
@@ -1145,7 +1174,7 @@ TEST_F(ShellHotKeys, CtrlCommaInTheOpenMenuOpensTheSettingsPage)
     ASSERT_EQ(QProcess::execute("xdotool", {"key", "--clearmodifiers", "ctrl+comma"}), 0);
     ASSERT_TRUE(until([&] { return delegate->popover()->isShown(); }));
     EXPECT_FALSE(menu->isVisible());
-    EXPECT_EQ(delegate->popover()->view()->shown(), HubTab::settings);
+    EXPECT_EQ(delegate->popover()->view()->shown(), HubTabs::settings);
 }
 
 TEST_P(ShellHotKeysEitherWay, KeysAnotherProgramHoldsAreReportedOnce)

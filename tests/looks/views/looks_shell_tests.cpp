@@ -1,6 +1,7 @@
 // The monster's looks in the running program: the saved skin and look at
 // launch, the appearance page in the hub with its live preview, and the
 // handlers the page reports to.
+#include "looks/LooksPages.h"
 #include "support/WidgetTestMain.h"
 #include "base/Features.h"
 
@@ -71,8 +72,10 @@ protected:
         hubView.reset();
         hub = std::make_unique<Hub>(Features::ai);
         hubView = std::make_unique<HubView>(*hub, false);
-        looks->addPage(*hubView);
-        hubView->go(HubTab::look);
+        if (parts->hubPages().isEmpty())
+            looks->declare();
+        parts->addPages(*hubView);
+        hubView->go(LooksPages::look);
         hubView->show();
         return hubView->findChild<AppearanceView*>();
     }
@@ -168,8 +171,8 @@ TEST_F(Looks, TheLookPageJoinsTheHubAndASkinFromItIsStoredAndWornByBothMonsters)
     settings().set(Skin::key, "pembe"); // no such skin: the first one shows
     AppearanceView* page = openPage();
     ASSERT_NE(page, nullptr);
-    EXPECT_TRUE(hubView->tabs().contains(HubTab::look));
-    EXPECT_EQ(hubView->shown(), HubTab::look);
+    EXPECT_TRUE(hubView->tabs().contains(LooksPages::look));
+    EXPECT_EQ(hubView->shown(), LooksPages::look);
     MonsterView& preview = page->preview().monster();
     EXPECT_EQ(preview.monster().bodyColor(), Skin::find(QStringLiteral("mor")).body);
     EXPECT_EQ(page->skinID(), "pembe");

@@ -105,3 +105,22 @@ TEST(GlobalKeys, AKeyIsGrabbedOnlyWhileItsModuleIsThere)
     EXPECT_EQ(frame.ran, QStringList({"startPushToTalk", "endPushToTalk"}));
 }
 NOMLET_WIDGET_TEST_MAIN
+
+TEST(GlobalKeysLaunch, StepsPlacedByNameStandBesideTheirNeighboursInTheOrderDeclared)
+{
+    Frame frame(false);
+    ShellParts& parts = *frame.parts;
+    parts.addLaunchStep(ShellParts::after("talkHotKeys"), "b", [] {});
+    parts.addLaunchStep(ShellParts::after("b"), "b2", [] {});
+    parts.addLaunchStep(ShellParts::after("talkHotKeys"), "c", [] {});
+    parts.addLaunchStep(ShellParts::before("talkHotKeys"), "a", [] {});
+    parts.addLaunchStep({.at = 1, .after = "nobody"}, "first", [] {});
+    QStringList names;
+    for (const ShellParts::LaunchStep& step : parts.launchSteps())
+        names << step.name;
+    const qsizetype keys = names.indexOf("talkHotKeys");
+    ASSERT_GT(keys, 0);
+    EXPECT_EQ(names.mid(keys, 4), QStringList({"talkHotKeys", "b", "b2", "c"}));
+    EXPECT_LT(names.indexOf("a"), keys);
+    EXPECT_LT(names.indexOf("first"), keys); // its neighbour never came: by its number
+}

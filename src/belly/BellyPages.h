@@ -1,0 +1,10 @@
+#pragma once
+
+#include "main/Hub.h"
+
+// The belly's hub page: the hub's home page.
+namespace BellyPages {
+
+inline constexpr HubTab belly = HubTabs::home;
+
+} // namespace BellyPages

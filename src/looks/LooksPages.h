@@ -1,0 +1,10 @@
+#pragma once
+
+#include "main/Hub.h"
+
+// The looks' hub page.
+namespace LooksPages {
+
+inline constexpr HubTab look{"look"};
+
+} // namespace LooksPages

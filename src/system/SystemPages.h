@@ -1,0 +1,10 @@
+#pragma once
+
+#include "main/Hub.h"
+
+// The machine's hub page.
+namespace SystemPages {
+
+inline constexpr HubTab machine{"mac"};
+
+} // namespace SystemPages
