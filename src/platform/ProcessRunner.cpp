@@ -509,8 +509,23 @@ ProcessRunner::Result ProcessRunner::run(const Options& options)
                 result.overCpu = true;
             if (result.overMemory || result.overTasks || result.overCpu) {
                 // No grace: memory or processes are what runs out meanwhile.
-                // A process that left the group is still of the family.
+                // A process that left the group is still of the family. Frozen
+                // first and walked again until no new member shows: one started
+                // after the last walk in a session of its own would otherwise
+                // be in neither and, its parent killed, never be found again.
                 killed = true;
+                std::vector<pid_t> seen;
+                for (int round = 0; round < 50; ++round) {
+                    ::kill(-pid, SIGSTOP);
+                    for (const pid_t member : family.members)
+                        ::kill(member, SIGSTOP);
+                    family.measure(pid, true);
+                    std::vector<pid_t> now = family.members;
+                    std::sort(now.begin(), now.end());
+                    if (now == seen)
+                        break;
+                    seen = std::move(now);
+                }
                 ::kill(-pid, SIGKILL);
                 for (const pid_t member : family.members)
                     ::kill(member, SIGKILL);
