@@ -12,7 +12,7 @@
 
 namespace {
 
-// The copy the detectors read, and the span of the original behind each of
+// The copy the detectors read, and the span of the logged text behind each of
 // its characters.
 struct Plain {
     QString text;
