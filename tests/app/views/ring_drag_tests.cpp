@@ -88,6 +88,28 @@ protected:
         options.realTimers = true;
         options.sessionDesktop = true;
     }
+
+    // Another program starts dragging `source`: the button goes down at the
+    // grip and the pointer moves off it. The button is never left held for
+    // the programs after this one.
+    void beginDrag(QProcess& from, const QString& source)
+    {
+        from.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        from.start(QStringLiteral(NOMLET_HELPER_DIR "/drag_source"), {"40", "40", source});
+        ASSERT_TRUE(from.waitForStarted());
+        ASSERT_TRUE(until([&] { return from.canReadLine() || from.state() != QProcess::Running; }));
+        ASSERT_EQ(from.readLine().trimmed(), "ready");
+        xdotool({"mousemove", QString::number(kGrip.x()), QString::number(kGrip.y())});
+        spin(200);
+        xdotool({"mousedown", "1"});
+        m_release = std::shared_ptr<void>(nullptr, [](void*) { xdotool({"mouseup", "1"}); });
+        glide(kGrip, kGrip + QPoint(30, 30), 3);
+    }
+
+    static constexpr QPoint kGrip{100, 100};
+
+private:
+    std::shared_ptr<void> m_release;
 };
 
 } // namespace
@@ -106,20 +128,9 @@ TEST_F(RingDrag, ADropOnThePdfBubbleConvertsAndTheCardPutsItBesideTheOriginal)
     spin(500);
 
     QProcess from;
-    from.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    from.start(QStringLiteral(NOMLET_HELPER_DIR "/drag_source"), {"40", "40", source});
-    ASSERT_TRUE(from.waitForStarted());
-    ASSERT_TRUE(until([&] { return from.canReadLine() || from.state() != QProcess::Running; }));
-    ASSERT_EQ(from.readLine().trimmed(), "ready");
-
-    const QPoint grip(100, 100);
+    const QPoint grip = kGrip;
     const QPoint centre = monster->frameGeometry().center();
-    xdotool({"mousemove", "100", "100"});
-    spin(200);
-    xdotool({"mousedown", "1"});
-    // The button is never left held for the programs after this one.
-    const std::shared_ptr<void> release(nullptr, [](void*) { xdotool({"mouseup", "1"}); });
-    glide(grip, grip + QPoint(30, 30), 3);
+    ASSERT_NO_FATAL_FAILURE(beginDrag(from, source));
     glide(grip + QPoint(30, 30), centre, 12);
     ConvertRing& ring = delegate.converter().ring();
     ASSERT_TRUE(wiggleUntil(centre, [&] { return ring.isShown(); })) << "no ring over the monster";
@@ -181,19 +192,9 @@ TEST_F(RingDrag, ACheckInThatFallsDueDuringADragWaitsForIt)
     spin(500);
 
     QProcess from;
-    from.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    from.start(QStringLiteral(NOMLET_HELPER_DIR "/drag_source"), {"40", "40", source});
-    ASSERT_TRUE(from.waitForStarted());
-    ASSERT_TRUE(until([&] { return from.canReadLine() || from.state() != QProcess::Running; }));
-    ASSERT_EQ(from.readLine().trimmed(), "ready");
-
-    const QPoint grip(100, 100);
+    const QPoint grip = kGrip;
     const QPoint centre = monster->frameGeometry().center();
-    xdotool({"mousemove", "100", "100"});
-    spin(200);
-    xdotool({"mousedown", "1"});
-    const std::shared_ptr<void> release(nullptr, [](void*) { xdotool({"mouseup", "1"}); });
-    glide(grip, grip + QPoint(30, 30), 3);
+    ASSERT_NO_FATAL_FAILURE(beginDrag(from, source));
 
     // Due while the drag is on its way: asked, and waiting.
     AskBubble& card = delegate.converter().askBubble();
