@@ -10,15 +10,21 @@
 #include "ai/views/StatusMark.h"
 #include "main/views/HubHeader.h"
 #include "main/views/HubView.h"
-#include "main/views/ShellParts.h"
+#include "main/views/Basics.h"
+#include "main/views/Stage.h"
+#include "main/views/HubPages.h"
+#include "main/Services.h"
 #include "platform/MainThread.h"
 #include "platform/SerialQueue.h"
 #include "ui/Belly.h"
 #include "ui/SystemColor.h"
 
-AIShell::AIShell(ShellParts& parts, Brain& brain, Connections& links, QObject* parent)
+AIShell::AIShell(Parts parts, Brain& brain, Connections& links, QObject* parent)
     : QObject(parent)
-    , m_parts(parts)
+    , m_basics(parts.part<Basics>())
+    , m_stage(parts.part<Stage>())
+    , m_hubPages(parts.part<HubPages>())
+    , m_services(parts.part<Services>())
     , m_brain(brain)
     , m_links(links)
 {
@@ -26,12 +32,12 @@ AIShell::AIShell(ShellParts& parts, Brain& brain, Connections& links, QObject* p
     Brain::setKeyReader([](const QString& account) { return Keychain::peek(account); });
     // The first read may wait for the keyring to be unlocked: not on the
     // main thread, and never in a program without AI.
-    if (m_parts.ai()) {
+    if (m_basics.ai()) {
         auto read = guarded(this, [this] {
             m_ready = m_brain.ready();
             updateDot();
             if (Keychain::lockedOut())
-                m_parts.report(Keychain::lockedOutText(), 6.0);
+                m_stage.report(Keychain::lockedOutText(), 6.0);
         });
         Connections::keyQueue().async([read] {
             Keychain::load();
@@ -64,9 +70,9 @@ constexpr HubTab kChatPage{"chat"};
 
 void AIShell::declare()
 {
-    m_parts.services().publish<Connections>(m_links);
-    m_parts.services().publish<AIStatusDot>(*this);
-    m_parts.addHubPage({.tab = AIPages::ai,
+    m_services.publish<Connections>(m_links);
+    m_services.publish<AIStatusDot>(*this);
+    m_hubPages.addHubPage({.tab = AIPages::ai,
                         .title = [] { return L("Yapay zekâ", "AI"); },
                         .symbol = QStringLiteral("✦"),
                         .accent = [] { return Accent::ai(); },
@@ -77,7 +83,7 @@ void AIShell::declare()
 
 QWidget* AIShell::makePage(HubView& hub)
 {
-    if (!m_parts.ai())
+    if (!m_basics.ai())
         return nullptr;
     m_hub = &hub;
     ChatLink chat;
@@ -85,7 +91,7 @@ QWidget* AIShell::makePage(HubView& hub)
     // the answer.
     chat.reset = [this] {
         m_brain.reset();
-        m_parts.stopSpeaking();
+        m_stage.stopSpeaking();
     };
     chat.isReady = [this] { return m_brain.ready(); };
     chat.setReady = [this](bool ready) {

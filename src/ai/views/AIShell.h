@@ -1,5 +1,6 @@
 #pragma once
 
+#include "main/views/Takes.h"
 #include "ai/AIStatusDot.h"
 #include "main/Module.h"
 #include "ai/AIConnection.h"
@@ -14,7 +15,10 @@ class AISettingsView;
 class Brain;
 class Connections;
 class HubView;
-class ShellParts;
+class Basics;
+class Stage;
+class HubPages;
+class Services;
 
 // AI connections in the running program: the keys read from the Secret
 // Service (first off the main thread), the engine's key reader, the AI
@@ -22,7 +26,8 @@ class ShellParts;
 class AIShell : public QObject, public Module, public AIStatusDot {
     Q_OBJECT
 public:
-    AIShell(ShellParts& parts, Brain& brain, Connections& links, QObject* parent = nullptr);
+    using Parts = Takes<Basics, Stage, HubPages, Services>;
+    AIShell(Parts parts, Brain& brain, Connections& links, QObject* parent = nullptr);
 
     // Only AI builds show the page and its tab.
     void declare() override;
@@ -40,7 +45,10 @@ public:
 private:
     void updateDot();
 
-    ShellParts& m_parts;
+    Basics& m_basics;
+    Stage& m_stage;
+    HubPages& m_hubPages;
+    Services& m_services;
     Brain& m_brain;
     Connections& m_links;
     bool m_ready = false;

@@ -15,7 +15,16 @@
 #include "belly/Store.h"
 #include "belly/Feeding.h"
 #include "main/Timers.h"
-#include "main/views/ShellParts.h"
+#include "main/views/Basics.h"
+#include "main/views/Stage.h"
+#include "main/views/Prefs.h"
+#include "main/views/NamedActions.h"
+#include "main/views/MenuRows.h"
+#include "main/views/SettingsRows.h"
+#include "main/views/HubPages.h"
+#include "main/views/LaunchSteps.h"
+#include "main/Busy.h"
+#include "main/Services.h"
 #include "mascot/views/MonsterView.h"
 #include "platform/Defaults.h"
 #include "platform/MainThread.h"
@@ -38,16 +47,25 @@ int tidyByRules(Store& store, const Privacy& shield, const Defaults& settings)
 
 } // namespace
 
-DeskShell::DeskShell(ShellParts& parts, Feeding& belly, QObject* parent)
+DeskShell::DeskShell(Parts parts, Feeding& belly, QObject* parent)
     : QObject(parent)
-    , m_parts(parts)
+    , m_basics(parts.part<Basics>())
+    , m_stage(parts.part<Stage>())
+    , m_prefs(parts.part<Prefs>())
+    , m_actions(parts.part<NamedActions>())
+    , m_menuRows(parts.part<MenuRows>())
+    , m_settingsRows(parts.part<SettingsRows>())
+    , m_hubPages(parts.part<HubPages>())
+    , m_launch(parts.part<LaunchSteps>())
+    , m_busy(parts.part<Busy>())
+    , m_services(parts.part<Services>())
     , m_belly(belly)
 {
     // Where screenshots land is read once: a change counts from the next launch.
-    const ScreenshotFolder& folder = *m_parts.desktop().screenshots;
-    m_screenshots = std::make_unique<ScreenshotWatcher>(folder.folder(), folder.namePrefix(), m_parts.timers(),
-                                                        [this] { return m_parts.now(); });
-    m_downloads = std::make_unique<DownloadsWatch>(m_parts.timers());
+    const ScreenshotFolder& folder = *m_basics.desktop().screenshots;
+    m_screenshots = std::make_unique<ScreenshotWatcher>(folder.folder(), folder.namePrefix(), m_basics.timers(),
+                                                        [this] { return m_basics.now(); });
+    m_downloads = std::make_unique<DownloadsWatch>(m_basics.timers());
 
     installScreenParts();
 }
@@ -57,43 +75,43 @@ DeskShell::~DeskShell() = default;
 void DeskShell::declare()
 {
     using S = StatusMenu::Section;
-    m_parts.services().publish<DeskShell>(*this);
-    m_parts.services().publish<TidyRules>(*this);
-    m_parts.services().publish<ScreenshotWatcher>(*m_screenshots);
+    m_services.publish<DeskShell>(*this);
+    m_services.publish<TidyRules>(*this);
+    m_services.publish<ScreenshotWatcher>(*m_screenshots);
     for (const Setting<bool>* setting : {&DeskKeys::screenshots, &DeskKeys::videoHide, &DeskKeys::presentAuto,
                                          &DeskKeys::sweep})
-        m_parts.declare(*setting);
+        m_prefs.declare(*setting);
 
-    m_parts.addToggle(DeskActionIds::togglePresentAuto, DeskKeys::presentAuto);
-    m_parts.addToggle(DeskActionIds::toggleSweepReminder, DeskKeys::sweep);
-    m_parts.addToggle(DeskActionIds::toggleVideoHide, DeskKeys::videoHide);
-    m_parts.addAction(DeskActionIds::sweepDownloadsNow, [this](QAction*) { offerDownloadsSweep(false); });
-    m_parts.addAction(DeskActionIds::offerDownloadsSweep, [this](QAction*) { offerDownloadsSweep(false); });
+    m_menuRows.addToggle(DeskActionIds::togglePresentAuto, DeskKeys::presentAuto);
+    m_menuRows.addToggle(DeskActionIds::toggleSweepReminder, DeskKeys::sweep);
+    m_menuRows.addToggle(DeskActionIds::toggleVideoHide, DeskKeys::videoHide);
+    m_actions.addAction(DeskActionIds::sweepDownloadsNow, [this](QAction*) { offerDownloadsSweep(false); });
+    m_actions.addAction(DeskActionIds::offerDownloadsSweep, [this](QAction*) { offerDownloadsSweep(false); });
     // The weekly reminder asks only about plenty and otherwise stays silent.
-    m_parts.addAction(DeskActionIds::remindDownloadsSweep, [this](QAction*) { offerDownloadsSweep(true); });
-    m_parts.addAction(DeskActionIds::pickRuleFolder, [this](QAction* item) {
-        const FolderRules::PickResult result = FolderRules::pick(m_parts.settings(), item ? item->data().toInt() : 0,
-                                                                     m_parts.prompter());
+    m_actions.addAction(DeskActionIds::remindDownloadsSweep, [this](QAction*) { offerDownloadsSweep(true); });
+    m_actions.addAction(DeskActionIds::pickRuleFolder, [this](QAction* item) {
+        const FolderRules::PickResult result = FolderRules::pick(m_prefs.settings(), item ? item->data().toInt() : 0,
+                                                                     m_basics.prompter());
         if (result.changed)
-            m_parts.buildMenu();
+            m_menuRows.buildMenu();
         if (!result.line.isEmpty())
-            m_parts.quip({result.line}, 1.0, 4.0);
+            m_stage.quip({result.line}, 1.0, 4.0);
     });
-    m_parts.addAction(DeskActionIds::clearRules, [this](QAction*) {
-        FolderRules::clearAll(m_parts.settings());
-        m_parts.buildMenu();
+    m_actions.addAction(DeskActionIds::clearRules, [this](QAction*) {
+        FolderRules::clearAll(m_prefs.settings());
+        m_menuRows.buildMenu();
     });
 
-    m_parts.addMenuRow(S::tools, 110, [this](StatusMenu::Builder& menu) {
+    m_menuRows.addMenuRow(S::tools, 110, [this](StatusMenu::Builder& menu) {
         menu.toggle(L("Ekran paylaşınca otomatik gizle", "Auto-hide when I share my screen"),
                     DeskActionIds::togglePresentAuto,
-                    m_parts.get(DeskKeys::presentAuto));
+                    m_prefs.get(DeskKeys::presentAuto));
     });
-    m_parts.addMenuRow(S::tools, 200, [](StatusMenu::Builder& menu) {
+    m_menuRows.addMenuRow(S::tools, 200, [](StatusMenu::Builder& menu) {
         menu.item(L("İndirilenler'i temizle…", "Clean up Downloads…"), DeskActionIds::sweepDownloadsNow);
     });
-    m_parts.addMenuRow(S::tools, 310, [this](StatusMenu::Builder& menu) {
-        const Defaults& settings = m_parts.settings();
+    m_menuRows.addMenuRow(S::tools, 310, [this](StatusMenu::Builder& menu) {
+        const Defaults& settings = m_prefs.settings();
         StatusMenu::Builder rules = menu.submenu(L("Klasör kuralları", "Folder rules"), "folderRules");
         rules.menu()
             ->addAction(L("Masaüstü toplanırken şunlar şu klasöre gitsin:", "When tidying, send these to a folder:"))
@@ -108,56 +126,56 @@ void DeskShell::declare()
             rules.item(L("Bütün kuralları kaldır", "Remove all rules"), DeskActionIds::clearRules);
         }
     });
-    m_parts.addMenuRow(S::tools, 420, [this](StatusMenu::Builder& menu) {
+    m_menuRows.addMenuRow(S::tools, 420, [this](StatusMenu::Builder& menu) {
         menu.toggle(L("Haftalık İndirilenler hatırlatması", "Weekly Downloads reminder"),
                     DeskActionIds::toggleSweepReminder,
-                    m_parts.get(DeskKeys::sweep));
+                    m_prefs.get(DeskKeys::sweep));
     });
-    m_parts.addMenuRow(S::tools, 500, [this](StatusMenu::Builder& menu) {
+    m_menuRows.addMenuRow(S::tools, 500, [this](StatusMenu::Builder& menu) {
         menu.toggle(L("Video izlerken saklan", "Hide while I watch videos"), DeskActionIds::toggleVideoHide,
-                    m_parts.get(DeskKeys::videoHide));
+                    m_prefs.get(DeskKeys::videoHide));
     });
 
-    m_parts.addSettingsRow(SettingsSection::desktop, 10, [](SettingsView& page) {
+    m_settingsRows.addSettingsRow(SettingsSection::desktop, 10, [](SettingsView& page) {
         return page.toggle(L("Ekran görüntülerini otomatik ye", "Eat screenshots automatically"), DeskKeys::screenshots);
     });
-    m_parts.addSettingsRow(SettingsSection::desktop, 20, [](SettingsView& page) {
+    m_settingsRows.addSettingsRow(SettingsSection::desktop, 20, [](SettingsView& page) {
         return page.toggle(L("İndirilenler klasörünü izle", "Watch the Downloads folder"), DeskKeys::downloads);
     });
-    m_parts.addSettingsRow(SettingsSection::desktop, 40, [](SettingsView& page) {
+    m_settingsRows.addSettingsRow(SettingsSection::desktop, 40, [](SettingsView& page) {
         return page.toggle(L("Video izlerken saklan", "Hide while I watch videos"), DeskKeys::videoHide);
     });
     declareRules();
 
-    m_parts.observe(DeskKeys::videoHide, std::function<void(bool)>([this](bool on) {
+    m_prefs.observe(DeskKeys::videoHide, std::function<void(bool)>([this](bool on) {
         if (on) {
             m_video->start();
-            if (!m_parts.invisible() && m_parts.talkOn() && m_parts.monster()) {
-                m_parts.play("Bubble");
-                m_parts.say(L("Tamam, video izlerken kenara çekilirim. Video bitince dönerim.",
+            if (!m_stage.invisible() && m_stage.talkOn() && m_stage.monster()) {
+                m_stage.play("Bubble");
+                m_stage.say(L("Tamam, video izlerken kenara çekilirim. Video bitince dönerim.",
                               "Okay, I'll step aside while you watch videos and come back after."),
                             5);
             }
             return;
         }
         // Back first, so that the watch's own end is not taken for a video's.
-        if (m_parts.invisible())
-            m_parts.becomeVisible(false);
+        if (m_stage.invisible())
+            m_stage.becomeVisible(false);
         m_video->stop();
     }));
-    m_parts.observe(DeskKeys::screenshots, std::function<void(bool)>([this](bool on) {
+    m_prefs.observe(DeskKeys::screenshots, std::function<void(bool)>([this](bool on) {
         if (on)
             m_screenshots->start();
         else
             m_screenshots->stop();
     }));
-    m_parts.observe(DeskKeys::downloads, std::function<void(bool)>([this](bool on) {
+    m_prefs.observe(DeskKeys::downloads, std::function<void(bool)>([this](bool on) {
         if (on)
             startDownloadsWatch();
         else
             m_downloads->stop();
     }));
-    m_parts.observe(DeskKeys::presentAuto, std::function<void(bool)>([this](bool on) {
+    m_prefs.observe(DeskKeys::presentAuto, std::function<void(bool)>([this](bool on) {
         if (on)
             m_present->startAuto();
         else
@@ -168,51 +186,51 @@ void DeskShell::declare()
 
 void DeskShell::link()
 {
-    m_converter = m_parts.services().find<Converting>();
+    m_converter = m_services.find<Converting>();
 }
 
 void DeskShell::launch()
 {
-    m_parts.addLaunchStep(160, "nudgeTimer", [this] {
-        m_parts.timers().schedule("nudge", 20000, 1800000, this, [this] { nudgeIfMessy(); });
+    m_launch.addLaunchStep(160, "nudgeTimer", [this] {
+        m_basics.timers().schedule("nudge", 20000, 1800000, this, [this] { nudgeIfMessy(); });
     });
-    m_parts.addLaunchStep(170, "downloadsWatch", [this] { launchDownloadsWatch(); });
-    m_parts.addLaunchStep(ShellParts::after("talkHotKeys"), "videoWatch", [this] { launchVideoWatch(); });
-    m_parts.addLaunchStep(ShellParts::after("videoWatch"), "presentReset", [this] { resetPresentAuto(); });
-    m_parts.addLaunchStep(ShellParts::after("presentReset"), "presentAuto", [this] { launchPresentAuto(); });
-    m_parts.addLaunchStep(280, "screenshotWatcher", [this] { launchScreenshots(); });
+    m_launch.addLaunchStep(170, "downloadsWatch", [this] { launchDownloadsWatch(); });
+    m_launch.addLaunchStep(LaunchSteps::after("talkHotKeys"), "videoWatch", [this] { launchVideoWatch(); });
+    m_launch.addLaunchStep(LaunchSteps::after("videoWatch"), "presentReset", [this] { resetPresentAuto(); });
+    m_launch.addLaunchStep(LaunchSteps::after("presentReset"), "presentAuto", [this] { launchPresentAuto(); });
+    m_launch.addLaunchStep(280, "screenshotWatcher", [this] { launchScreenshots(); });
 }
 
 bool DeskShell::on() const
 {
-    return FolderRules::anyRuleOn(m_parts.settings());
+    return FolderRules::anyRuleOn(m_prefs.settings());
 }
 
 std::function<int()> DeskShell::sorter() const
 {
-    return [store = m_belly.sharedStore(), &parts = m_parts] {
-        return tidyByRules(*store, parts.services().get<Privacy>(), parts.settings());
+    return [store = m_belly.sharedStore(), &services = m_services, &prefs = m_prefs] {
+        return tidyByRules(*store, services.get<Privacy>(), prefs.settings());
     };
 }
 
 std::function<bool(const QString&)> DeskShell::keeper() const
 {
-    return [&settings = m_parts.settings()](const QString& path) { return FolderRules::staysInPlace(settings, path); };
+    return [&settings = m_prefs.settings()](const QString& path) { return FolderRules::staysInPlace(settings, path); };
 }
 
 DeskAI* DeskShell::ai() const
 {
-    return m_parts.services().find<DeskAI>();
+    return m_services.find<DeskAI>();
 }
 
 bool DeskShell::aiReady() const
 {
-    return m_parts.ai() && ai() && ai()->ready();
+    return m_basics.ai() && ai() && ai()->ready();
 }
 
 void DeskShell::resetPresentAuto()
 {
-    Defaults& settings = m_parts.settings();
+    Defaults& settings = m_prefs.settings();
     if (!DeskKeys::presentReset.read(settings)) {
         settings.set(DeskKeys::presentResetKey, true);
         settings.set(DeskKeys::presentAutoKey, false);
@@ -222,16 +240,16 @@ void DeskShell::resetPresentAuto()
 void DeskShell::nudgeIfMessy()
 {
     // Not over the terms question of a first start.
-    if (m_parts.busy().is(Busy::terms))
+    if (m_busy.is(Busy::terms))
         return;
-    const std::optional<QStringList> items = m_messy.check(m_belly.store().desktopDir(), m_parts.now());
+    const std::optional<QStringList> items = m_messy.check(m_belly.store().desktopDir(), m_basics.now());
     if (!items)
         return;
-    if (MonsterView* monster = m_parts.monster())
+    if (MonsterView* monster = m_stage.monster())
         monster->wake();
     // The alert states the count of this moment, whatever changes meanwhile.
     const QString n = QString::number(items->size());
-    m_parts.quip({L("Masaüstünde \\(n) dosya var. Toplayayım mı?", "\\(n) files on the desktop. Want me to tidy up?", {n})},
+    m_stage.quip({L("Masaüstünde \\(n) dosya var. Toplayayım mı?", "\\(n) files on the desktop. Want me to tidy up?", {n})},
                  1.0, 9.0, guarded(this, [this, items = *items] { nudgeClicked(items); }));
 }
 
@@ -240,7 +258,7 @@ void DeskShell::nudgeClicked(const QStringList& items)
     const QString n = QString::number(items.size());
     Prompter::Alert alert;
     alert.message = L("Masaüstünü toplayayım mı?", "Tidy up the desktop?");
-    if (m_parts.ai())
+    if (m_basics.ai())
         alert.informative = L("\\(n) öğe var. Hepsini karnıma alırım; hiçbiri silinmez, istediğin an tükürürüm. Ya da "
                               "önce bakıp klasörlere ayırayım.",
                               "There are \\(n) items. I'll keep them all in my belly; nothing is deleted and I can spit "
@@ -252,14 +270,14 @@ void DeskShell::nudgeClicked(const QStringList& items)
                               "them back anytime.",
                               {n});
     alert.buttons << L("Hepsini ye", "Eat them all");
-    if (m_parts.ai())
+    if (m_basics.ai())
         alert.buttons << L("Akıllıca düzenle", "Sort smartly");
     alert.buttons << L("Vazgeç", "Cancel");
     alert.escape = int(alert.buttons.size()) - 1;
-    const int chosen = m_parts.prompter().alert(alert);
+    const int chosen = m_basics.prompter().alert(alert);
     if (chosen == 0) {
         m_belly.eatDesktop();
-    } else if (m_parts.ai() && chosen == 1) {
+    } else if (m_basics.ai() && chosen == 1) {
         if (DeskAI* chat = ai()) {
             chat->showChat();
             chat->ask(L("Masaüstümü akıllıca düzenle: önce bak, planını söyle, onayımı bekle.",
@@ -276,20 +294,20 @@ void DeskShell::nudgeClicked(const QStringList& items)
 // their switches when they run.
 void DeskShell::declareRules()
 {
-    m_parts.addSettingsRow(SettingsSection::rules, 10, [](SettingsView& page) {
+    m_settingsRows.addSettingsRow(SettingsSection::rules, 10, [](SettingsView& page) {
         return page.toggle(L("Ekran görüntüleri her gün Resimler › Ekran Görüntüleri'ne",
                              "Screenshots go to Pictures › Screenshots daily"),
                            AutoRules::screenshotSetting);
     });
-    m_parts.addSettingsRow(SettingsSection::rules, 20, [](SettingsView& page) {
+    m_settingsRows.addSettingsRow(SettingsSection::rules, 20, [](SettingsView& page) {
         return page.toggle(L("Masaüstündeki yükleyiciler İndirilenler'e", "Desktop installers go to Downloads"),
                            AutoRules::installerSetting);
     });
-    m_parts.addSettingsRow(SettingsSection::rules, 30, [](SettingsView& page) {
+    m_settingsRows.addSettingsRow(SettingsSection::rules, 30, [](SettingsView& page) {
         return page.toggle(L("Zamanlı temizlik", "Scheduled cleanup"), ScheduledCleanup::onSetting);
     });
-    m_parts.addSettingsRow(SettingsSection::rules, 40, cleanupTimeRow);
-    m_parts.addSettingsRow(SettingsSection::rules, 50, [](SettingsView& page) {
+    m_settingsRows.addSettingsRow(SettingsSection::rules, 40, cleanupTimeRow);
+    m_settingsRows.addSettingsRow(SettingsSection::rules, 50, [](SettingsView& page) {
         return page.note(L("Türe göre klasör kuralları Araçlar › Klasör kuralları'nda.",
                            "Folder rules by type are in Tools › Folder rules."),
                          10);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "main/views/Takes.h"
 #include "automation/DeskAI.h"
 #include "automation/DownloadsSweep.h"
 #include "automation/MessyDesktop.h"
@@ -23,7 +24,16 @@ class PresentMode;
 class VideoWatch;
 class QAction;
 class ScreenshotWatcher;
-class ShellParts;
+class Basics;
+class Stage;
+class Prefs;
+class NamedActions;
+class MenuRows;
+class SettingsRows;
+class HubPages;
+class LaunchSteps;
+class Busy;
+class Services;
 
 // Desk automation in the running program: the folder rules of the Tools
 // menu; fresh screenshots eaten and offered as one PDF; new downloads
@@ -34,7 +44,8 @@ class ShellParts;
 class DeskShell : public QObject, public Module, public TidyRules {
     Q_OBJECT
 public:
-    DeskShell(ShellParts& parts, Feeding& belly, QObject* parent = nullptr);
+    using Parts = Takes<Basics, Stage, Prefs, NamedActions, MenuRows, SettingsRows, HubPages, LaunchSteps, Busy, Services>;
+    DeskShell(Parts parts, Feeding& belly, QObject* parent = nullptr);
     ~DeskShell() override;
 
     void declare() override;
@@ -104,7 +115,16 @@ private:
     void presentChanged(bool on);
     void videoChanged(bool playing);
 
-    ShellParts& m_parts;
+    Basics& m_basics;
+    Stage& m_stage;
+    Prefs& m_prefs;
+    NamedActions& m_actions;
+    MenuRows& m_menuRows;
+    SettingsRows& m_settingsRows;
+    HubPages& m_hubPages;
+    LaunchSteps& m_launch;
+    Busy& m_busy;
+    Services& m_services;
     Feeding& m_belly;
     std::unique_ptr<ScreenshotWatcher> m_screenshots;
     ScreenshotBurst m_burst{5, 600.0};

@@ -12,7 +12,16 @@
 #include "belly/BellyTime.h"
 #include "belly/Store.h"
 #include "belly/Feeding.h"
-#include "main/views/ShellParts.h"
+#include "main/views/Basics.h"
+#include "main/views/Stage.h"
+#include "main/views/Prefs.h"
+#include "main/views/NamedActions.h"
+#include "main/views/MenuRows.h"
+#include "main/views/SettingsRows.h"
+#include "main/views/HubPages.h"
+#include "main/views/LaunchSteps.h"
+#include "main/Busy.h"
+#include "main/Services.h"
 #include "mascot/views/MonsterView.h"
 #include "platform/Defaults.h"
 #include "platform/MainThread.h"
@@ -25,7 +34,7 @@
 void DeskShell::launchDownloadsWatch()
 {
     m_downloads->onArrived = guarded(this, [this](const QString& path) { announceDownload(path); });
-    if (m_parts.get(DeskKeys::downloads))
+    if (m_prefs.get(DeskKeys::downloads))
         startDownloadsWatch();
 }
 
@@ -37,38 +46,38 @@ void DeskShell::startDownloadsWatch()
 void DeskShell::announceDownload(const QString& path)
 {
     // A name passed over now stays known: it is never announced later.
-    if (m_parts.busy().is(Busy::demo) || (ai() && ai()->busy()))
+    if (m_busy.is(Busy::demo) || (ai() && ai()->busy()))
         return;
-    if (MonsterView* monster = m_parts.monster()) {
+    if (MonsterView* monster = m_stage.monster()) {
         monster->wake();
         monster->showMood(MonsterView::Mood::Surprised, 1.6);
     }
     const QString name = Paths::lastComponent(path);
     if (aiReady()) {
         // An offer, not a remark: shown whatever the speech setting says.
-        m_parts.say(L("İndirilenler'e \\(name) geldi. Bakıp yerine koyayım mı?",
+        m_stage.say(L("İndirilenler'e \\(name) geldi. Bakıp yerine koyayım mı?",
                       "\\(name) landed in Downloads. Want me to put it away?", {name}),
                     14, guarded(this, [this, path] { handOverDownload(path); }));
         return;
     }
-    m_parts.quip({L("İndirilenler'e yeni dosya geldi: \\(name)", "New file in Downloads: \\(name)", {name})}, 1.0, 6.0);
+    m_stage.quip({L("İndirilenler'e yeni dosya geldi: \\(name)", "New file in Downloads: \\(name)", {name})}, 1.0, 6.0);
 }
 
 void DeskShell::handOverDownload(const QString& path)
 {
     if (DeskAI* chat = ai())
-        chat->ask(DownloadsWatch::handOverRequest(AiFileNames::place(path, m_parts.services().get<Privacy>())),
+        chat->ask(DownloadsWatch::handOverRequest(AiFileNames::place(path, m_services.get<Privacy>())),
                   L("İndirilenler'e gelen dosya: ", "new download: ") + Paths::lastComponent(path));
 }
 
 void DeskShell::offerDownloadsSweep(bool automatic)
 {
     const QString folder = Paths::downloads();
-    const QDateTime now = m_parts.now();
+    const QDateTime now = m_basics.now();
     const auto listed = guarded(this, [this, automatic](const QList<DownloadsSweep::Candidate>& candidates) {
         sweepListed(candidates, automatic);
     });
-    const Privacy& shield = m_parts.services().get<Privacy>();
+    const Privacy& shield = m_services.get<Privacy>();
     QThreadPool::globalInstance()->start([folder, now, listed, &shield] {
         // Private-looking and temporary files are never offered.
         const QList<DownloadsSweep::Candidate> candidates = DownloadsSweep::candidates(folder, now, [&shield](const QString& p) {
@@ -81,21 +90,21 @@ void DeskShell::offerDownloadsSweep(bool automatic)
 void DeskShell::sweepListed(const QList<DownloadsSweep::Candidate>& candidates, bool automatic)
 {
     // Every sweep counts for the weekly reminder, whatever comes of it.
-    m_parts.settings().set(DeskKeys::sweepLastKey, BellyTime::fromDate(m_parts.now()));
+    m_prefs.settings().set(DeskKeys::sweepLastKey, BellyTime::fromDate(m_basics.now()));
     qint64 total = 0;
     for (const DownloadsSweep::Candidate& c : candidates)
         total += c.bytes;
     if (!DownloadsSweep::worthAsking(candidates.size(), total, automatic)) {
         if (!automatic) {
             const QString clean = L("İndirilenler zaten temiz görünüyor. ✨", "Downloads already looks clean. ✨");
-            m_parts.sayAloud(clean, 4);
+            m_stage.sayAloud(clean, 4);
         }
         return;
     }
-    if (MonsterView* monster = m_parts.monster())
+    if (MonsterView* monster = m_stage.monster())
         monster->wake();
     const QStringList values{QString::number(candidates.size()), bytesText(total)};
-    m_parts.ask(Plural::pick(candidates.size(),
+    m_stage.ask(Plural::pick(candidates.size(),
                              L("İndirilenler'de \\(n) eski dosya var (\\(size)). Karnıma alayım mı? İstediğin an geri "
                                "veririm.",
                                "\\(n) old file in Downloads (\\(size)). Want me to eat it? I'll give it back anytime.",
@@ -109,9 +118,9 @@ void DeskShell::sweepListed(const QList<DownloadsSweep::Candidate>& candidates, 
                 guarded(this, [this, candidates](std::optional<int> choice) {
                     if (choice != 0)
                         return;
-                    if (MonsterView* monster = m_parts.monster())
+                    if (MonsterView* monster = m_stage.monster())
                         monster->gulp();
-                    m_parts.play("Pop");
+                    m_stage.play("Pop");
                     QStringList paths;
                     QHash<QString, qint64> sizes;
                     for (const DownloadsSweep::Candidate& c : candidates) {
@@ -125,7 +134,7 @@ void DeskShell::sweepListed(const QList<DownloadsSweep::Candidate>& candidates, 
                             if (f.storedPath)
                                 freed += sizes.value(f.path);
                         const QStringList values{QString::number(eaten.size()), bytesText(freed)};
-                        m_parts.quip({Plural::pick(eaten.size(),
+                        m_stage.quip({Plural::pick(eaten.size(),
                                                    L("\\(k) dosya yedim, \\(size) yer açıldı. 😋",
                                                      "Ate \\(k) file, freed \\(size). 😋", values),
                                                    L("\\(k) dosya yedim, \\(size) yer açıldı. 😋",

@@ -6,7 +6,16 @@
 #include "automation/VideoWatch.h"
 #include "automation/views/PresentCover.h"
 #include "base/Lang.h"
-#include "main/views/ShellParts.h"
+#include "main/views/Basics.h"
+#include "main/views/Stage.h"
+#include "main/views/Prefs.h"
+#include "main/views/NamedActions.h"
+#include "main/views/MenuRows.h"
+#include "main/views/SettingsRows.h"
+#include "main/views/HubPages.h"
+#include "main/views/LaunchSteps.h"
+#include "main/Busy.h"
+#include "main/Services.h"
 #include "mascot/views/Bubble.h"
 #include "mascot/views/MonsterView.h"
 #include "platform/Defaults.h"
@@ -24,12 +33,12 @@
 
 void DeskShell::installScreenParts()
 {
-    const Desktop& desktop = m_parts.desktop();
-    m_present = std::make_unique<PresentMode>(m_parts.timers());
+    const Desktop& desktop = m_basics.desktop();
+    m_present = std::make_unique<PresentMode>(m_basics.timers());
     m_present->showCovers = [this] { showCovers(); };
     m_present->hideCovers = [this] { hideCovers(); };
     m_present->onChange = [this](bool on) { presentChanged(on); };
-    m_video = std::make_unique<VideoWatch>(desktop.windows, desktop.inhibitors, m_parts.timers());
+    m_video = std::make_unique<VideoWatch>(desktop.windows, desktop.inhibitors, m_basics.timers());
     m_video->onChange = [this](bool playing) { videoChanged(playing); };
 
 
@@ -38,10 +47,10 @@ void DeskShell::installScreenParts()
 void DeskShell::declareScreenParts()
 {
     using S = StatusMenu::Section;
-    m_parts.busy().add(Busy::present, [this] { return m_present->on(); });
-    m_parts.busy().add(Busy::video, [this] { return m_parts.invisible(); });
-    m_parts.addAction(DeskActionIds::togglePresent, [this](QAction*) { togglePresent(); });
-    m_parts.addMenuRow(S::tools, 100, [this](StatusMenu::Builder& menu) {
+    m_busy.add(Busy::present, [this] { return m_present->on(); });
+    m_busy.add(Busy::video, [this] { return m_stage.invisible(); });
+    m_actions.addAction(DeskActionIds::togglePresent, [this](QAction*) { togglePresent(); });
+    m_menuRows.addMenuRow(S::tools, 100, [this](StatusMenu::Builder& menu) {
         menu.item(m_present->on() ? L("Masaüstünü geri getir", "Show desktop again")
                                   : L("Sunum modu: masaüstünü gizle", "Presentation mode: hide desktop"),
                   DeskActionIds::togglePresent);
@@ -59,14 +68,14 @@ QList<PresentCover*> DeskShell::covers() const
 
 void DeskShell::launchVideoWatch()
 {
-    if (m_parts.get(DeskKeys::videoHide))
+    if (m_prefs.get(DeskKeys::videoHide))
         m_video->start();
 }
 
 void DeskShell::launchPresentAuto()
 {
-    m_present->extraSharers = m_parts.get(DeskKeys::sharePrograms);
-    if (m_parts.get(DeskKeys::presentAuto))
+    m_present->extraSharers = m_prefs.get(DeskKeys::sharePrograms);
+    if (m_prefs.get(DeskKeys::presentAuto))
         m_present->startAuto();
 }
 
@@ -82,7 +91,7 @@ void DeskShell::showCovers()
 {
     // One picture for every screen: the desktops read here keep one.
     const Wallpaper::Background background =
-        m_parts.desktop().wallpaper ? m_parts.desktop().wallpaper->current() : Wallpaper::Background{};
+        m_basics.desktop().wallpaper ? m_basics.desktop().wallpaper->current() : Wallpaper::Background{};
     QImage picture;
     if (!background.picture.isEmpty()) {
         QImageReader reader(background.picture);
@@ -110,8 +119,8 @@ void DeskShell::hideCovers()
 
 void DeskShell::presentChanged(bool on)
 {
-    m_parts.buildMenu();
-    m_parts.quip({on ? L("Sunum modu: masaüstün gizlendi. 🤫", "Presentation mode: desktop hidden. 🤫")
+    m_menuRows.buildMenu();
+    m_stage.quip({on ? L("Sunum modu: masaüstün gizlendi. 🤫", "Presentation mode: desktop hidden. 🤫")
                      : L("Masaüstün geri geldi.", "Your desktop is back.")},
                  1.0, 3.0);
 }
@@ -121,43 +130,43 @@ void DeskShell::presentChanged(bool on)
 void DeskShell::videoChanged(bool playing)
 {
     if (!playing) {
-        m_parts.becomeVisible(true);
+        m_stage.becomeVisible(true);
         return;
     }
     // Asked once, at the switch: the watch does not report again until the
     // video has been seen to stop and start.
-    if (m_parts.invisible() || m_parts.busy().any({Busy::listening, Busy::chat, Busy::tour, Busy::demo}))
+    if (m_stage.invisible() || m_busy.any({Busy::listening, Busy::chat, Busy::tour, Busy::demo}))
         return;
     goInvisible();
 }
 
 void DeskShell::goInvisible()
 {
-    MonsterView* monster = m_parts.monster();
+    MonsterView* monster = m_stage.monster();
     if (!monster)
         return;
-    m_parts.setInvisible(true);
-    m_parts.dismissHub();
-    m_parts.bubble().hide();
-    m_parts.hideCards();
-    m_parts.stopSpeaking();
+    m_stage.setInvisible(true);
+    m_hubPages.dismissHub();
+    m_stage.bubble().hide();
+    m_stage.hideCards();
+    m_stage.stopSpeaking();
     Overlay::setClickThrough(monster, true);
-    m_parts.restOrigin = monster->pos();
+    m_stage.restOrigin = monster->pos();
     // Without a compositor a window's opacity does not show: it goes at once.
-    const auto& shape = m_parts.desktop().shape;
+    const auto& shape = m_basics.desktop().shape;
     if (!shape || !shape->compositing()) {
         monster->hide();
     } else {
         // Through the shell's one fade, so a return meanwhile stops this one.
-        QPropertyAnimation* fade = m_parts.fadeMonster(0.0, 1400);
+        QPropertyAnimation* fade = m_stage.fadeMonster(0.0, 1400);
         fade->setEasingCurve(QEasingCurve::InOutQuad);
         connect(fade, &QPropertyAnimation::finished, monster, [this, monster] {
             // A return during the fade keeps the window on screen.
-            if (m_parts.invisible())
+            if (m_stage.invisible())
                 monster->hide();
         });
     }
-    m_parts.buildMenu();
+    m_menuRows.buildMenu();
 }
 
 

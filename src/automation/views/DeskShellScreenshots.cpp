@@ -15,7 +15,16 @@
 #include "belly/Feeding.h"
 #include "main/LaunchDefaults.h"
 #include "main/Timers.h"
-#include "main/views/ShellParts.h"
+#include "main/views/Basics.h"
+#include "main/views/Stage.h"
+#include "main/views/Prefs.h"
+#include "main/views/NamedActions.h"
+#include "main/views/MenuRows.h"
+#include "main/views/SettingsRows.h"
+#include "main/views/HubPages.h"
+#include "main/views/LaunchSteps.h"
+#include "main/Busy.h"
+#include "main/Services.h"
 #include "mascot/views/Bubble.h"
 #include "mascot/views/MonsterView.h"
 #include "platform/Defaults.h"
@@ -32,7 +41,7 @@ void DeskShell::launchScreenshots()
 {
     m_screenshots->onFound = guarded(this, [this](const QStringList& paths) { foundScreenshots(paths); });
     m_screenshots->onAccessDenied = guarded(this, [this](const QString& folder) { screenshotsDenied(folder); });
-    if (m_parts.get(DeskKeys::screenshots))
+    if (m_prefs.get(DeskKeys::screenshots))
         m_screenshots->start();
 }
 
@@ -40,18 +49,18 @@ void DeskShell::launchScreenshots()
 // steps find the screenshots in the belly.
 void DeskShell::foundScreenshots(const QStringList& paths)
 {
-    if (MonsterView* monster = m_parts.monster())
+    if (MonsterView* monster = m_stage.monster())
         monster->openMouthBriefly();
-    m_parts.later("screenshotFeed", 300, [this, paths] {
+    m_basics.later("screenshotFeed", 300, [this, paths] {
         QList<QUrl> urls;
         for (const QString& path : paths)
             urls << QUrl::fromLocalFile(path);
         m_belly.feed(urls, true);
     });
     // Places, not bare names, make a burst: its PDF takes exactly these files.
-    if (const std::optional<QStringList> burst = m_burst.add(paths, m_parts.now()))
-        m_parts.later("screenshotPDF", 3500, [this, shots = *burst] { offerScreenshotPDF(shots); });
-    m_parts.later("screenshotNames", 2500, [this, paths] { autoName(paths); });
+    if (const std::optional<QStringList> burst = m_burst.add(paths, m_basics.now()))
+        m_basics.later("screenshotPDF", 3500, [this, shots = *burst] { offerScreenshotPDF(shots); });
+    m_basics.later("screenshotNames", 2500, [this, paths] { autoName(paths); });
     scheduleAutoMode(paths);
 }
 
@@ -68,12 +77,12 @@ void DeskShell::screenshotsDenied(const QString& folder)
                           "the folder's Properties > Permissions, then restart the monster.",
                           {name});
     alert.buttons = {L("Tamam", "OK")};
-    m_parts.prompter().alert(alert);
+    m_basics.prompter().alert(alert);
 }
 
 void DeskShell::offerScreenshotPDF(const QStringList& shots)
 {
-    if (m_parts.askShown() || m_parts.busy().is(Busy::focus) || !m_converter)
+    if (m_stage.askShown() || m_busy.is(Busy::focus) || !m_converter)
         return;
     const QStringList files = ScreenshotFollowUps::pdfSources(m_belly.store().files(), shots);
     if (files.size() < 2)
@@ -82,10 +91,10 @@ void DeskShell::offerScreenshotPDF(const QStringList& shots)
     const auto pdf = std::find_if(targets.begin(), targets.end(), [](const Converter::Target& t) { return t.ext == "pdf"; });
     if (pdf == targets.end())
         return;
-    if (MonsterView* monster = m_parts.monster())
+    if (MonsterView* monster = m_stage.monster())
         monster->wake();
     const QString n = QString::number(files.size());
-    m_parts.ask(L("\\(n) ekran görüntüsü aldın. Hepsini tek PDF yapayım mı? 📄",
+    m_stage.ask(L("\\(n) ekran görüntüsü aldın. Hepsini tek PDF yapayım mı? 📄",
                   "You took \\(n) screenshots. Want them as one PDF? 📄", {n}),
                 {L("Tek PDF yap", "Make one PDF"), L("Gerek yok", "No thanks")},
                 guarded(this, [this, files, target = *pdf](std::optional<int> choice) {
@@ -103,42 +112,42 @@ void DeskShell::offerScreenshotPDF(const QStringList& shots)
 
 void DeskShell::autoName(const QStringList& shots)
 {
-    if (!m_parts.ai() || !m_parts.get(LaunchDefaults::autoName) || !aiReady() || shots.isEmpty())
+    if (!m_basics.ai() || !m_prefs.get(LaunchDefaults::autoName) || !aiReady() || shots.isEmpty())
         return;
     const QStringList kept = ScreenshotFollowUps::inBelly(shots, m_belly.store().files());
     if (kept.isEmpty())
         return;
     QStringList names;
     for (const QString& shot : kept)
-        names << AiFileNames::name(shot, m_parts.services().get<Privacy>());
+        names << AiFileNames::name(shot, m_services.get<Privacy>());
     ai()->nameScreenshots(ScreenshotFollowUps::namingRequest(names), guarded(this, [this](bool ok) {
                               if (ok)
-                                  m_parts.quip({L("Ekran görüntüsüne ad verdim.", "Named your screenshot.")}, 1.0, 3.0);
+                                  m_stage.quip({L("Ekran görüntüsüne ad verdim.", "Named your screenshot.")}, 1.0, 3.0);
                           }));
 }
 
 void DeskShell::scheduleAutoMode(const QStringList& shots)
 {
-    if (!m_parts.ai() || m_parts.get(DeskKeys::autoMode).isEmpty())
+    if (!m_basics.ai() || m_prefs.get(DeskKeys::autoMode).isEmpty())
         return;
     // Batches less than 8 s apart make one run.
     m_pendingShots += shots;
     delete m_autoWork;
     m_autoWork = new QObject(this);
-    m_parts.timers().schedule("autoMode", 8000, 0, m_autoWork, [this] { runAutoMode(); });
+    m_basics.timers().schedule("autoMode", 8000, 0, m_autoWork, [this] { runAutoMode(); });
 }
 
 void DeskShell::runAutoMode()
 {
     const QStringList shots = std::exchange(m_pendingShots, {});
-    const QString mode = m_parts.get(DeskKeys::autoMode);
+    const QString mode = m_prefs.get(DeskKeys::autoMode);
     DeskAI* chat = ai();
     const std::optional<QString> prompt = chat && !mode.isEmpty() ? chat->modePrompt(mode) : std::nullopt;
     if (!prompt || !aiReady() || chat->busy())
         return;
-    m_parts.quip({L("\"\\(name)\" modunu çalıştırıyorum.", "Running the \"\\(name)\" mode.", {mode})}, 1.0, 5.0);
+    m_stage.quip({L("\"\\(name)\" modunu çalıştırıyorum.", "Running the \"\\(name)\" mode.", {mode})}, 1.0, 5.0);
     QStringList names;
     for (const QString& shot : shots)
-        names << AiFileNames::name(shot, m_parts.services().get<Privacy>());
+        names << AiFileNames::name(shot, m_services.get<Privacy>());
     chat->ask(ScreenshotFollowUps::modeRequest(names, *prompt), L("ekran görüntüleri: ", "screenshots: ") + names.join(", "));
 }

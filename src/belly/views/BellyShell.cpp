@@ -15,7 +15,15 @@
 #include "belly/views/BellyView.h"
 #include "convert/views/Hand.h"
 #include "main/views/HubView.h"
-#include "main/views/ShellParts.h"
+#include "main/views/Basics.h"
+#include "main/views/Stage.h"
+#include "main/views/Prefs.h"
+#include "main/views/NamedActions.h"
+#include "main/views/MenuRows.h"
+#include "main/views/SettingsRows.h"
+#include "main/views/HubPages.h"
+#include "main/views/LaunchSteps.h"
+#include "main/Services.h"
 #include "mascot/views/MonsterView.h"
 #include "platform/Defaults.h"
 #include "platform/MainThread.h"
@@ -36,9 +44,17 @@
 #include <QThreadPool>
 #include <QTimer>
 
-BellyShell::BellyShell(ShellParts& parts, std::shared_ptr<Store> store, Hand& hand, QObject* parent)
+BellyShell::BellyShell(Parts parts, std::shared_ptr<Store> store, Hand& hand, QObject* parent)
     : QObject(parent)
-    , m_parts(parts)
+    , m_basics(parts.part<Basics>())
+    , m_stage(parts.part<Stage>())
+    , m_prefs(parts.part<Prefs>())
+    , m_actions(parts.part<NamedActions>())
+    , m_menuRows(parts.part<MenuRows>())
+    , m_settingsRows(parts.part<SettingsRows>())
+    , m_hubPages(parts.part<HubPages>())
+    , m_launch(parts.part<LaunchSteps>())
+    , m_services(parts.part<Services>())
     , m_store(std::move(store))
     , m_hand(hand)
 {
@@ -47,27 +63,27 @@ BellyShell::BellyShell(ShellParts& parts, std::shared_ptr<Store> store, Hand& ha
 void BellyShell::declare()
 {
     using S = StatusMenu::Section;
-    m_parts.services().publish<BellyShell>(*this);
-    m_parts.services().publish<Feeding>(*this);
-    m_parts.services().publish<Store>(*m_store);
-    m_parts.declare(BellyActions::hand);
-    m_parts.addAction(BellyActionIds::eatDesktop, [this](QAction*) { eatDesktop(); });
-    m_parts.addAction(ShellActionIds::spitLast, [this](QAction*) { spitLast(); });
-    m_parts.addAction(BellyActionIds::spitAll, [this](QAction*) { spitAll(); });
-    m_parts.addAction(BellyActionIds::restoreEverything, [this](QAction*) { restoreEverything(); });
-    m_parts.addAction(BellyActionIds::saveLayoutNow, [this](QAction*) { saveLayoutNow(); });
-    m_parts.addAction(BellyActionIds::restoreLayoutNow, [this](QAction*) { restoreLayoutNow(); });
-    m_parts.addAction(BellyActionIds::safety, [this](QAction*) { showSafety(); });
-    m_parts.addAction(BellyActionIds::showSafety, [this](QAction*) { showSafety(); });
+    m_services.publish<BellyShell>(*this);
+    m_services.publish<Feeding>(*this);
+    m_services.publish<Store>(*m_store);
+    m_prefs.declare(BellyActions::hand);
+    m_actions.addAction(BellyActionIds::eatDesktop, [this](QAction*) { eatDesktop(); });
+    m_actions.addAction(ShellActionIds::spitLast, [this](QAction*) { spitLast(); });
+    m_actions.addAction(BellyActionIds::spitAll, [this](QAction*) { spitAll(); });
+    m_actions.addAction(BellyActionIds::restoreEverything, [this](QAction*) { restoreEverything(); });
+    m_actions.addAction(BellyActionIds::saveLayoutNow, [this](QAction*) { saveLayoutNow(); });
+    m_actions.addAction(BellyActionIds::restoreLayoutNow, [this](QAction*) { restoreLayoutNow(); });
+    m_actions.addAction(BellyActionIds::safety, [this](QAction*) { showSafety(); });
+    m_actions.addAction(BellyActionIds::showSafety, [this](QAction*) { showSafety(); });
 
-    m_parts.addMenuRow(S::main, 20, [](StatusMenu::Builder& menu) {
+    m_menuRows.addMenuRow(S::main, 20, [](StatusMenu::Builder& menu) {
         menu.item(L("Masaüstünü topla", "Tidy desktop"), BellyActionIds::eatDesktop);
         menu.item(L("Son lokmayı tükür", "Spit last bite"), ShellActionIds::spitLast);
     });
-    m_parts.addMenuRow(S::main, 50, [](StatusMenu::Builder& menu) {
+    m_menuRows.addMenuRow(S::main, 50, [](StatusMenu::Builder& menu) {
         menu.item(L("Her şeyi eski yerine koy…", "Put everything back…"), BellyActionIds::restoreEverything);
     });
-    m_parts.addMenuRow(S::tools, 210, [this](StatusMenu::Builder& menu) {
+    m_menuRows.addMenuRow(S::tools, 210, [this](StatusMenu::Builder& menu) {
         menu.item(L("Masaüstü düzenini kaydet", "Save desktop layout"), BellyActionIds::saveLayoutNow);
         if (m_store->savedLayoutDate())
             menu.item(L("Kaydedilen düzene dön", "Restore saved layout"), BellyActionIds::restoreLayoutNow);
@@ -75,20 +91,20 @@ void BellyShell::declare()
             menu.dimmed(L("Kaydedilen düzene dön", "Restore saved layout"), BellyActionIds::restoreLayoutNow);
     });
 
-    m_parts.addSettingsRow(SettingsSection::desktop, 30, [](SettingsView& page) {
+    m_settingsRows.addSettingsRow(SettingsSection::desktop, 30, [](SettingsView& page) {
         return page.toggle(L("Tükürürken dosyaları eliyle yerleştir", "Place files by hand when spitting"),
                            BellyActions::hand);
     });
-    m_parts.addSettingsRow(SettingsSection::privacy, 10, [](SettingsView& page) {
+    m_settingsRows.addSettingsRow(SettingsSection::privacy, 10, [](SettingsView& page) {
         return page.note(L("Toplarken dosyalarının içine bakmam; yalnızca adına, türüne ve yerine bakarım. Hiçbir "
                            "dosyayı silmem, yediğim her şey geri alınır.",
                            "When I tidy, I never look inside your files; I only go by their name, type and place. I "
                            "never delete a file, and everything I eat can be put back."),
                          11);
     });
-    m_parts.addSettingsButton(SettingsSection::privacy, 60, [] { return L("Dosya güvenliği", "File safety"); },
+    m_settingsRows.addSettingsButton(SettingsSection::privacy, 60, [] { return L("Dosya güvenliği", "File safety"); },
                               BellyActionIds::safety);
-    m_parts.addHubPage({.tab = BellyPages::belly,
+    m_hubPages.addHubPage({.tab = BellyPages::belly,
                         .title = [] { return L("Karın", "Belly"); },
                         .symbol = QStringLiteral("▤"),
                         .accent = [] { return Belly::tongue(); },
@@ -99,12 +115,12 @@ void BellyShell::declare()
 
 void BellyShell::launch()
 {
-    m_parts.addLaunchStep(30, "originalFor", [this] { shareOriginals(); });
-    m_parts.addLaunchStep(90, "storeIfAbsent", [this] { storeIfAbsent(BellyTime::fromDate(m_parts.now().toUTC())); });
-    m_parts.addLaunchStep(110, "filesWatch", [this] { watchFiles(); });
-    m_parts.addLaunchStep(300, "stash", [this] { unstash(); });
+    m_launch.addLaunchStep(30, "originalFor", [this] { shareOriginals(); });
+    m_launch.addLaunchStep(90, "storeIfAbsent", [this] { storeIfAbsent(BellyTime::fromDate(m_basics.now().toUTC())); });
+    m_launch.addLaunchStep(110, "filesWatch", [this] { watchFiles(); });
+    m_launch.addLaunchStep(300, "stash", [this] { unstash(); });
     // Logging out asks like the Quit item does, where the session lets us ask.
-    m_parts.addLaunchStep(310, QString(), [this] {
+    m_launch.addLaunchStep(310, QString(), [this] {
         connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
             if (!m_store->files().isEmpty() && manager.allowsInteraction()) {
                 const Quitting::Reply reply = shouldTerminate();
@@ -144,7 +160,7 @@ void BellyShell::shareOriginals()
             refresh();
         });
     });
-    m_parts.services().get<Privacy>().setOriginalFor([places](const QString& path) -> std::optional<QString> {
+    m_services.get<Privacy>().setOriginalFor([places](const QString& path) -> std::optional<QString> {
         const QString wanted = Store::standardize(path);
         QMutexLocker locker(&places->lock);
         for (const auto& [location, original] : places->items)
@@ -156,7 +172,7 @@ void BellyShell::shareOriginals()
 
 void BellyShell::storeIfAbsent(double now)
 {
-    Defaults& settings = m_parts.settings();
+    Defaults& settings = m_prefs.settings();
     if (!BellyActions::fed.isStored(settings))
         settings.set(BellyActions::fedKey, now);
 }
@@ -164,12 +180,12 @@ void BellyShell::storeIfAbsent(double now)
 void BellyShell::watchFiles()
 {
     connect(m_store.get(), &Store::filesChanged, this, [this] {
-        if (MonsterView* monster = m_parts.monster())
+        if (MonsterView* monster = m_stage.monster())
             monster->setCount(int(m_store->files().size()));
     });
     // Never a cheerful line over files that stayed where they were.
     connect(m_store.get(), &Store::stuck, this, [this](const QStringList& names, const QString& reason, bool eating) {
-        m_parts.quip({BellyActions::stuckLine(int(names.size()), reason, eating)}, 1.0, 6.0);
+        m_stage.quip({BellyActions::stuckLine(int(names.size()), reason, eating)}, 1.0, 6.0);
     });
 }
 
@@ -183,23 +199,23 @@ QWidget* BellyShell::makePage(HubView& hub)
 {
     // Only with the AI switch on can the inventory send items to the chat.
     std::function<void(const QList<EatenFile>&)> toChat;
-    if (m_parts.ai())
+    if (m_basics.ai())
         toChat = [this](const QList<EatenFile>& files) {
-            if (ChatHandoff* chat = m_parts.services().find<ChatHandoff>())
+            if (ChatHandoff* chat = m_services.find<ChatHandoff>())
                 chat->attach(files);
         };
     auto* view = new BellyView(
-        *m_store, m_parts.settings(),
+        *m_store, m_prefs.settings(),
         [this] {
-            if (MonsterView* monster = m_parts.monster())
+            if (MonsterView* monster = m_stage.monster())
                 monster->openMouthBriefly();
-            m_parts.play("Bottle");
+            m_stage.play("Bottle");
         },
-        [this](const QList<EatenFile>& files) { handSpit(files); }, true, std::move(toChat), m_parts.sharedOpener());
-    if (BellyCompanion* companion = m_parts.services().find<BellyCompanion>(); companion && !m_parts.ai())
+        [this](const QList<EatenFile>& files) { handSpit(files); }, true, std::move(toChat), m_basics.sharedOpener());
+    if (BellyCompanion* companion = m_services.find<BellyCompanion>(); companion && !m_basics.ai())
         view->setTop(companion->strip());
-    view->followMotion(*m_parts.desktop().motion);
-    view->useClipboard(m_parts.desktop().clipboard);
+    view->followMotion(*m_basics.desktop().motion);
+    view->useClipboard(m_basics.desktop().clipboard);
     hub.setBellyCount(int(m_store->files().size()));
     connect(m_store.get(), &Store::filesChanged, &hub, [this, &hub] { hub.setBellyCount(int(m_store->files().size())); });
     return view;
@@ -207,36 +223,36 @@ QWidget* BellyShell::makePage(HubView& hub)
 
 void BellyShell::feed(const QList<QUrl>& urls, bool automatic)
 {
-    if (MonsterView* monster = m_parts.monster())
+    if (MonsterView* monster = m_stage.monster())
         monster->gulp();
-    m_parts.play("Pop");
-    m_parts.settings().set(BellyActions::fedKey, BellyTime::fromDate(m_parts.now().toUTC()));
+    m_stage.play("Pop");
+    m_prefs.settings().set(BellyActions::fedKey, BellyTime::fromDate(m_basics.now().toUTC()));
 
     const QStringList files = localPaths(urls);
     const BellyActions::MealJudgement meal = BellyActions::judge(files);
     const QStringList lines = BellyActions::lines(meal.meal, automatic);
     switch (meal.meal) {
     case BellyActions::Meal::Big:
-        m_parts.react(ShellParts::Reaction::Burp);
-        m_parts.later("burp", 900, [this, lines] {
-            m_parts.play("Frog");
-            m_parts.quip(lines);
+        m_stage.react(Stage::Reaction::Burp);
+        m_basics.later("burp", 900, [this, lines] {
+            m_stage.play("Frog");
+            m_stage.quip(lines);
         });
         break;
     case BellyActions::Meal::Pictures:
-        m_parts.react(ShellParts::Reaction::Happy);
-        m_parts.quip(lines);
+        m_stage.react(Stage::Reaction::Happy);
+        m_stage.quip(lines);
         break;
     case BellyActions::Meal::Paperwork:
-        m_parts.react(ShellParts::Reaction::Yuck);
-        m_parts.quip(lines);
+        m_stage.react(Stage::Reaction::Yuck);
+        m_stage.quip(lines);
         break;
     case BellyActions::Meal::Other:
-        m_parts.quip(lines, BellyActions::chance(meal.meal));
+        m_stage.quip(lines, BellyActions::chance(meal.meal));
         break;
     }
     m_store->eat(files);
-    if (BellyCompanion* companion = m_parts.services().find<BellyCompanion>())
+    if (BellyCompanion* companion = m_services.find<BellyCompanion>())
         companion->ate(int(files.size()), meal.bytes);
 }
 
@@ -247,13 +263,13 @@ void BellyShell::handSpit(const QList<EatenFile>& files)
         m_store->spit(split.others);
     if (split.placed.isEmpty())
         return;
-    if (!BellyActions::flies(int(split.placed.size()), m_parts.get(BellyActions::hand))
-        || !m_parts.monster()) {
+    if (!BellyActions::flies(int(split.placed.size()), m_prefs.get(BellyActions::hand))
+        || !m_stage.monster()) {
         m_store->spit(split.placed);
         return;
     }
-    m_parts.dismissHub();
-    m_parts.quip(L(QStringList{"Tek tek yerine koyuyorum.", "Bırak ben yerleştireyim."},
+    m_hubPages.dismissHub();
+    m_stage.quip(L(QStringList{"Tek tek yerine koyuyorum.", "Bırak ben yerleştireyim."},
                    QStringList{"Putting them back one by one.", "Let me place these."}),
                  0.7);
 
@@ -261,7 +277,7 @@ void BellyShell::handSpit(const QList<EatenFile>& files)
     auto queue = std::make_shared<QList<EatenFile>>(split.placed);
     auto next = std::make_shared<std::function<void()>>();
     *next = guarded(this, [this, queue, next] {
-        MonsterView* monster = m_parts.monster();
+        MonsterView* monster = m_stage.monster();
         if (queue->isEmpty() || !monster) {
             *next = nullptr; // breaks the cycle once the queue is done
             return;
@@ -274,7 +290,7 @@ void BellyShell::handSpit(const QList<EatenFile>& files)
         monster->openMouthBriefly();
         m_hand.carry(icon, monster->monster().bodyColor(), from, to, guarded(this, [this, file] {
                          m_store->spit(QList<EatenFile>{file});
-                         m_parts.play("Pop");
+                         m_stage.play("Pop");
                      }),
                      [next] {
                          if (*next)
@@ -286,15 +302,15 @@ void BellyShell::handSpit(const QList<EatenFile>& files)
 
 void BellyShell::eatDesktop()
 {
-    if (MonsterView* monster = m_parts.monster())
+    if (MonsterView* monster = m_stage.monster())
         monster->gulp();
-    m_parts.play("Pop");
-    m_parts.react(ShellParts::Reaction::Burp);
-    m_parts.later("burp", 900, [this] { m_parts.play("Frog"); });
-    const auto hidden = [&shield = m_parts.services().get<Privacy>()](const QString& path) {
+    m_stage.play("Pop");
+    m_stage.react(Stage::Reaction::Burp);
+    m_basics.later("burp", 900, [this] { m_stage.play("Frog"); });
+    const auto hidden = [&shield = m_services.get<Privacy>()](const QString& path) {
         return shield.hiddenByName(path);
     };
-    const TidyRules* rules = m_parts.services().find<TidyRules>();
+    const TidyRules* rules = m_services.find<TidyRules>();
     if (!rules || !rules->on()) {
         m_store->eatDesktop(hidden);
         return;
@@ -302,7 +318,7 @@ void BellyShell::eatDesktop()
     // The rules move files first, off the main thread; the belly eats the rest.
     const std::function<void(int)> report = guarded(this, [this](int moved) {
         const QStringList values{QString::number(moved)};
-        m_parts.quip({Plural::pick(moved,
+        m_stage.quip({Plural::pick(moved,
                                    L("\\(n) dosyayı kurallarına göre klasörüne koydum, gerisini yedim.",
                                      "Put \\(n) file in its rule folder, ate the rest.", values),
                                    L("\\(n) dosyayı kurallarına göre klasörlerine koydum, gerisini yedim.",
@@ -323,10 +339,10 @@ void BellyShell::eatDesktop()
 void BellyShell::spitAll()
 {
     m_store->spitAll();
-    if (MonsterView* monster = m_parts.monster())
+    if (MonsterView* monster = m_stage.monster())
         monster->openMouthBriefly();
-    m_parts.play("Bottle");
-    m_parts.quip(L(QStringList{"Hepsi yerinde.", "Boşalttım, acıktım bile."},
+    m_stage.play("Bottle");
+    m_stage.quip(L(QStringList{"Hepsi yerinde.", "Boşalttım, acıktım bile."},
                    QStringList{"All back in place.", "Emptied out. Hungry already."}));
 }
 
@@ -334,13 +350,13 @@ void BellyShell::spitLast()
 {
     const int n = m_store->spitLast();
     if (n <= 0) {
-        m_parts.quip({L("Karnım boş.", "My belly is empty.")});
+        m_stage.quip({L("Karnım boş.", "My belly is empty.")});
         return;
     }
-    if (MonsterView* monster = m_parts.monster())
+    if (MonsterView* monster = m_stage.monster())
         monster->openMouthBriefly();
-    m_parts.play("Bottle");
-    m_parts.quip(L(QStringList{"Al bakalım.", "Buyur, geri verdim."}, QStringList{"Here you go.", "There, gave it back."}));
+    m_stage.play("Bottle");
+    m_stage.quip(L(QStringList{"Al bakalım.", "Buyur, geri verdim."}, QStringList{"Here you go.", "There, gave it back."}));
 }
 
 void BellyShell::restoreEverything()
@@ -351,9 +367,9 @@ void BellyShell::restoreEverything()
                         "Every file in the belly goes back, and files Nomlet moved into folders return to where they were. Nothing is deleted.");
     ask.buttons = {L("Geri koy", "Put back"), L("Vazgeç", "Cancel")};
     ask.escape = 1;
-    if (m_parts.prompter().alert(ask) != 0)
+    if (m_basics.prompter().alert(ask) != 0)
         return;
-    if (MonsterView* monster = m_parts.monster())
+    if (MonsterView* monster = m_stage.monster())
         monster->openMouthBriefly();
     m_store->restoreEverything(guarded(this, [this](RestoreReport report) {
         const BellyActions::ReportText text = BellyActions::restoreReport(report);
@@ -361,19 +377,19 @@ void BellyShell::restoreEverything()
         done.message = text.message;
         done.informative = text.informative;
         done.buttons = {L("Tamam", "OK")};
-        m_parts.prompter().alert(done);
-        m_parts.play("Bottle");
+        m_basics.prompter().alert(done);
+        m_stage.play("Bottle");
     }));
 }
 
 void BellyShell::saveLayoutNow()
 {
-    m_parts.quip({L("İkonların yerini not ediyorum…", "Noting where your icons are…")});
+    m_stage.quip({L("İkonların yerini not ediyorum…", "Noting where your icons are…")});
     m_store->saveLayout(guarded(this, [this](int n) {
-        if (!m_parts.monster())
+        if (!m_stage.monster())
             return;
         if (n > 0)
-            m_parts.sayAloud(Plural::pick(n,
+            m_stage.sayAloud(Plural::pick(n,
                                           L("\\(n) ikonun yerini kaydettim. Karışırsa \"düzeni geri getir\" de.",
                                             "Saved where \\(n) icon is. If it gets messy, say \"restore layout\".",
                                             {QString::number(n)}),
@@ -384,26 +400,26 @@ void BellyShell::saveLayoutNow()
         else
             // Icon positions come from the desktop's file manager metadata,
             // so that is what to check.
-            m_parts.sayAloud(L("İkon yerlerini alamadım. Masaüstü simgelerini gösteren dosya yöneticin açık mı?",
+            m_stage.sayAloud(L("İkon yerlerini alamadım. Masaüstü simgelerini gösteren dosya yöneticin açık mı?",
                                "Couldn't read icon positions. Is your desktop's file manager showing the icons?"),
                              6);
-        m_parts.buildMenu();
+        m_menuRows.buildMenu();
     }));
 }
 
 void BellyShell::restoreLayoutNow()
 {
-    if (!m_parts.monster())
+    if (!m_stage.monster())
         return;
     if (!m_store->savedLayoutDate()) {
-        m_parts.sayAloud(L("Henüz kaydedilmiş bir düzen yok. Önce \"düzeni kaydet\" de.",
+        m_stage.sayAloud(L("Henüz kaydedilmiş bir düzen yok. Önce \"düzeni kaydet\" de.",
                            "No saved layout yet. Say \"save layout\" first."),
                          5);
         return;
     }
     m_store->restoreLayout(guarded(this, [this](int n) {
         const QStringList values{QString::number(n)};
-        m_parts.sayAloud(n > 0 ? Plural::pick(n, L("\\(n) ikonu eski yerine koydum.", "Put \\(n) icon back in place.", values),
+        m_stage.sayAloud(n > 0 ? Plural::pick(n, L("\\(n) ikonu eski yerine koydum.", "Put \\(n) icon back in place.", values),
                                               L("\\(n) ikonu eski yerine koydum.", "Put \\(n) icons back in place.", values))
                                : L("Geri konacak ikon bulamadım.", "Found no icons to move back."),
                          4);
@@ -419,8 +435,8 @@ void BellyShell::showSafety()
             "Nomlet never runs commands that delete or overwrite files. If it must overwrite a file, it backs up the old version first.");
     alert.buttons = {L("Tamam", "OK"), L("Kurtarma klasörünü aç", "Open rescue folder")};
     alert.escape = 0;
-    if (m_parts.prompter().alert(alert) == 1)
-        m_parts.opener().open(QUrl::fromLocalFile(m_store->cloudBellyDir()));
+    if (m_basics.prompter().alert(alert) == 1)
+        m_basics.opener().open(QUrl::fromLocalFile(m_store->cloudBellyDir()));
 }
 
 QStringList BellyShell::bellyFileURLs() const
@@ -433,5 +449,5 @@ QStringList BellyShell::bellyFileURLs() const
 
 Quitting::Reply BellyShell::shouldTerminate()
 {
-    return Quitting::shouldTerminate(*m_store, m_parts.prompter());
+    return Quitting::shouldTerminate(*m_store, m_basics.prompter());
 }

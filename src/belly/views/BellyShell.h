@@ -1,5 +1,6 @@
 #pragma once
 
+#include "main/views/Takes.h"
 #include "belly/EatenFile.h"
 #include "belly/Feeding.h"
 #include "belly/Quitting.h"
@@ -15,7 +16,15 @@
 
 class Hand;
 class HubView;
-class ShellParts;
+class Basics;
+class Stage;
+class Prefs;
+class NamedActions;
+class MenuRows;
+class SettingsRows;
+class HubPages;
+class LaunchSteps;
+class Services;
 class QWidget;
 class Store;
 
@@ -26,7 +35,8 @@ class Store;
 class BellyShell : public QObject, public Module, public Feeding {
     Q_OBJECT
 public:
-    BellyShell(ShellParts& parts, std::shared_ptr<Store> store, Hand& hand, QObject* parent = nullptr);
+    using Parts = Takes<Basics, Stage, Prefs, NamedActions, MenuRows, SettingsRows, HubPages, LaunchSteps, Services>;
+    BellyShell(Parts parts, std::shared_ptr<Store> store, Hand& hand, QObject* parent = nullptr);
 
     void declare() override;
     void launch() override;
@@ -55,7 +65,15 @@ public:
 
 
 private:
-    ShellParts& m_parts;
+    Basics& m_basics;
+    Stage& m_stage;
+    Prefs& m_prefs;
+    NamedActions& m_actions;
+    MenuRows& m_menuRows;
+    SettingsRows& m_settingsRows;
+    HubPages& m_hubPages;
+    LaunchSteps& m_launch;
+    Services& m_services;
     std::shared_ptr<Store> m_store;
     Hand& m_hand;
 };

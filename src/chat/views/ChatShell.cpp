@@ -35,7 +35,14 @@
 #include "main/HubPanel.h"
 #include "main/views/HubView.h"
 #include "main/views/SettingsView.h"
-#include "main/views/ShellParts.h"
+#include "main/views/Basics.h"
+#include "main/views/Stage.h"
+#include "main/views/Prefs.h"
+#include "main/views/NamedActions.h"
+#include "main/views/SettingsRows.h"
+#include "main/views/HubPages.h"
+#include "main/Busy.h"
+#include "main/Services.h"
 #include "main/LaunchDefaults.h"
 #include "daily/DailyKeys.h"
 #include "platform/Defaults.h"
@@ -105,7 +112,7 @@ public:
                 done(answer.ok());
         });
         // The names to give come from what the screenshots show.
-        if (ToolDoor* tools = m_shell.m_parts.services().find<ToolDoor>())
+        if (ToolDoor* tools = m_shell.m_services.find<ToolDoor>())
             tools->outsideOf(helper).add(L("adlandırılacak ekran görüntüleri", "screenshots to name"));
     }
     std::optional<QString> modePrompt(const QString& name) const override
@@ -133,24 +140,31 @@ private:
     ChatShell& m_shell;
 };
 
-ChatShell::ChatShell(ShellParts& parts, Brain& brain, Brain& helper, QObject* parent)
+ChatShell::ChatShell(Parts parts, Brain& brain, Brain& helper, QObject* parent)
     : QObject(parent)
-    , m_parts(parts)
+    , m_basics(parts.part<Basics>())
+    , m_stage(parts.part<Stage>())
+    , m_prefs(parts.part<Prefs>())
+    , m_actions(parts.part<NamedActions>())
+    , m_settingsRows(parts.part<SettingsRows>())
+    , m_hubPages(parts.part<HubPages>())
+    , m_busy(parts.part<Busy>())
+    , m_services(parts.part<Services>())
     , m_brain(brain)
     , m_helper(helper)
     , m_machine(std::make_unique<ProcFs>())
     , m_memory(std::make_unique<MemoryFile>(Paths::dataDir()))
     , m_log(std::make_unique<AILog>(Paths::dataDir()))
 {
-    m_chat = std::make_unique<Chat>(parts.settings(),
+    m_chat = std::make_unique<Chat>(m_prefs.settings(),
                                     Chat::Setup{.ready = brain.ready(),
                                                 .attachmentsFolder = Paths::dataDir() + "/Ekler",
                                                 .outsideChatInstalled =
                                                     Chat::outsideChatInstalled(AppFinder::applicationDirs()),
-                                                .now = [&parts] { return parts.now(); }});
+                                                .now = [this] { return m_basics.now(); }});
     m_reports = std::make_unique<ReportPages>(ReportPages::Sources{
         .folder = Paths::dataDir() + '/' + ReportPages::folderName,
-        .opener = &parts.opener(),
+        .opener = &m_basics.opener(),
         .candidates =
             [this] {
                 QList<ReportPages::Candidate> all;
@@ -165,12 +179,12 @@ ChatShell::ChatShell(ShellParts& parts, Brain& brain, Brain& helper, QObject* pa
             },
         .blockReason = [this](const QString& file) { return m_peers.privacy->blockReason(file, true); },
         .data = &reportPicture,
-        .now = [&parts] { return parts.now(); },
-        .demo = [&parts] { return parts.busy().is(Busy::demo); },
-        .closePanels = [&parts] { parts.later(QStringLiteral("reportOpened"), 0, [&parts] { parts.dismissHub(); }); },
+        .now = [this] { return m_basics.now(); },
+        .demo = [this] { return m_busy.is(Busy::demo); },
+        .closePanels = [this] { m_basics.later(QStringLiteral("reportOpened"), 0, [this] { m_hubPages.dismissHub(); }); },
     });
     m_ask = std::make_unique<Ask>(
-        *m_chat, m_brain, parts.settings(),
+        *m_chat, m_brain, m_prefs.settings(),
         Ask::Sources{
             .liveStatus = [this] { return liveStatus(); },
             .systemPrompt = [this] { return systemPrompt(); },
@@ -180,20 +194,20 @@ ChatShell::ChatShell(ShellParts& parts, Brain& brain, Brain& helper, QObject* pa
                 },
             .outside =
                 [this](const QString& what) {
-                    if (ToolDoor* tools = m_parts.services().find<ToolDoor>())
+                    if (ToolDoor* tools = m_services.find<ToolDoor>())
                         tools->outsideOf(m_brain).add(what);
                 },
             .openReport = [this](const QString& title, const QString& body) { return m_reports->open(title, body); },
-            .scripted = [&parts] { return parts.busy().any({Busy::tour, Busy::demo}); },
+            .scripted = [this] { return m_busy.any({Busy::tour, Busy::demo}); },
         },
         Ask::Effects{
             .wake =
-                [&parts] {
-                    if (MonsterView* monster = parts.monster())
+                [this] {
+                    if (MonsterView* monster = m_stage.monster())
                         monster->wake();
                 },
-            .happy = [&parts] { parts.react(ShellParts::Reaction::Happy); },
-            .closePanels = [&parts] { parts.later(QStringLiteral("closePanels"), 800, [&parts] { parts.dismissHub(); }); },
+            .happy = [this] { m_stage.react(Stage::Reaction::Happy); },
+            .closePanels = [this] { m_basics.later(QStringLiteral("closePanels"), 800, [this] { m_hubPages.dismissHub(); }); },
             .chatShown = [this] { return chatShown(); },
             .bubble = [this](const QString& text) { answerBubble(text); },
         });
@@ -202,7 +216,7 @@ ChatShell::ChatShell(ShellParts& parts, Brain& brain, Brain& helper, QObject* pa
 
 ChatShell::~ChatShell()
 {
-    Services& services = m_parts.services();
+    Services& services = m_services;
     services.withdraw<DeskAI>(*m_forPeers);
     services.withdraw<DailyAI>(*m_forPeers);
     services.withdraw<ChatHandoff>(*m_forPeers);
@@ -211,38 +225,38 @@ ChatShell::~ChatShell()
 
 void ChatShell::declare()
 {
-    m_parts.services().publish<ChatShell>(*this);
-    m_parts.services().publish<Chat>(*m_chat);
-    m_parts.services().publish<MemoryFile>(*m_memory);
-    m_parts.services().publish<AILog>(*m_log);
-    m_parts.services().publish<Ask>(*m_ask);
-    m_parts.services().publish<ReportPages>(*m_reports);
-    m_parts.services().publish<DeskAI>(*m_forPeers);
-    m_parts.services().publish<DailyAI>(*m_forPeers);
-    if (m_parts.ai()) {
-        m_parts.services().publish<ChatHandoff>(*m_forPeers);
-        m_parts.services().publish<AIReady>(*m_forPeers);
+    m_services.publish<ChatShell>(*this);
+    m_services.publish<Chat>(*m_chat);
+    m_services.publish<MemoryFile>(*m_memory);
+    m_services.publish<AILog>(*m_log);
+    m_services.publish<Ask>(*m_ask);
+    m_services.publish<ReportPages>(*m_reports);
+    m_services.publish<DeskAI>(*m_forPeers);
+    m_services.publish<DailyAI>(*m_forPeers);
+    if (m_basics.ai()) {
+        m_services.publish<ChatHandoff>(*m_forPeers);
+        m_services.publish<AIReady>(*m_forPeers);
     }
-    m_parts.busy().add(Busy::chat, [this] { return m_chat->busy(); });
-    m_parts.addAction(ChatActionIds::memory, [this](QAction*) { openMemory(); });
-    m_parts.addAction(ChatActionIds::openMemory, [this](QAction*) { openMemory(); });
+    m_busy.add(Busy::chat, [this] { return m_chat->busy(); });
+    m_actions.addAction(ChatActionIds::memory, [this](QAction*) { openMemory(); });
+    m_actions.addAction(ChatActionIds::openMemory, [this](QAction*) { openMemory(); });
     // Offered by no menu item, key or voice command: reached by name only.
-    m_parts.addAction(ChatActionIds::financeBrief, [this](QAction*) { m_chat->brief(); });
-    if (m_parts.ai()) {
+    m_actions.addAction(ChatActionIds::financeBrief, [this](QAction*) { m_chat->brief(); });
+    if (m_basics.ai()) {
         declareSettings();
-        m_parts.declare(WhatsNewCard::seenKey);
+        m_prefs.declare(WhatsNewCard::seenKey);
     }
     // Declared with the AI switch off too: asked for, the page shows the belly.
-    m_parts.addHubPage({.tab = ChatPages::chat,
+    m_hubPages.addHubPage({.tab = ChatPages::chat,
                         .title = [] { return L("Sohbet", "Chat"); },
                         .symbol = QStringLiteral("💬"),
                         .accent = [] { return Accent::chat(); },
                         .place = {.before = AIPages::ai},
                         .needsAI = true,
                         .staysOpen = true,
-                        .make = [this](HubView& hub) { return m_parts.ai() ? makePage(hub) : nullptr; }});
+                        .make = [this](HubView& hub) { return m_basics.ai() ? makePage(hub) : nullptr; }});
     // Built-in chips follow the interface language at once.
-    connect(&m_parts.settings(), &Defaults::changed, this, [this](const QString& key) {
+    connect(&m_prefs.settings(), &Defaults::changed, this, [this](const QString& key) {
         if (key == QLatin1String(Lang::key))
             m_chat->localizeModes();
     });
@@ -252,23 +266,23 @@ void ChatShell::declare()
 // the parts that use it read it when they run.
 void ChatShell::declareSettings()
 {
-    m_parts.addSettingsRow(SettingsSection::ai, 10, [](SettingsView& page) {
+    m_settingsRows.addSettingsRow(SettingsSection::ai, 10, [](SettingsView& page) {
         return page.toggle(L("Cevapları sesli oku", "Read answers aloud"), Ask::readAloud);
     });
-    m_parts.addSettingsRow(SettingsSection::ai, 20, [](SettingsView& page) {
+    m_settingsRows.addSettingsRow(SettingsSection::ai, 20, [](SettingsView& page) {
         return page.toggle(L("Ekran görüntülerine yapay zekâ ad versin", "Let AI name screenshots"),
                            LaunchDefaults::autoName);
     });
-    m_parts.addSettingsRow(SettingsSection::ai, 30, [this](SettingsView& page) { return autoModeRow(page); });
-    m_parts.addSettingsRow(SettingsSection::ai, 40, [](SettingsView& page) {
+    m_settingsRows.addSettingsRow(SettingsSection::ai, 30, [this](SettingsView& page) { return autoModeRow(page); });
+    m_settingsRows.addSettingsRow(SettingsSection::ai, 40, [](SettingsView& page) {
         return page.toggle(L("Her sabah finans özeti", "Finance summary every morning"), DailyKeys::morning);
     });
-    m_parts.addSettingsRow(SettingsSection::ai, 50, [](SettingsView& page) {
+    m_settingsRows.addSettingsRow(SettingsSection::ai, 50, [](SettingsView& page) {
         return page.toggle(L("Tam yetki: komut çalıştırabilsin, uygulamaları yönetebilsin",
                              "Full access: run commands and manage apps"),
                            ToolsShell::powerSetting);
     });
-    m_parts.addSettingsButton(SettingsSection::ai, 900, [] { return L("Hafıza", "Memory"); }, ChatActionIds::memory);
+    m_settingsRows.addSettingsButton(SettingsSection::ai, 900, [] { return L("Hafıza", "Memory"); }, ChatActionIds::memory);
 }
 
 // "When a screenshot arrives": nothing, or one of the saved modes by name.
@@ -297,15 +311,15 @@ QWidget* ChatShell::autoModeRow(SettingsView& page)
 
 void ChatShell::link()
 {
-    m_peers.privacy = &m_parts.services().get<Privacy>();
-    m_peers.store = m_parts.services().find<Store>();
-    m_peers.connections = m_parts.services().find<Connections>();
-    m_peers.care = m_parts.services().find<Care>();
-    m_ask->setTally({.usage = m_parts.services().find<UsageStats>(), .companion = m_parts.services().find<Companion>()});
+    m_peers.privacy = &m_services.get<Privacy>();
+    m_peers.store = m_services.find<Store>();
+    m_peers.connections = m_services.find<Connections>();
+    m_peers.care = m_services.find<Care>();
+    m_ask->setTally({.usage = m_services.find<UsageStats>(), .companion = m_services.find<Companion>()});
     // The report tool writes through the chat's pages, with the request's own
     // words; the mode tool saves into the chat's modes; the output tools follow
     // the user's own words over the model's choice.
-    if (ToolDoor* tools = m_parts.services().find<ToolDoor>()) {
+    if (ToolDoor* tools = m_services.find<ToolDoor>()) {
         tools->answerLater(QStringLiteral("rapor_ac"), [this](const QJsonObject& arguments, Brain::Reply reply) {
             const QPointer<ChatShell> self(this);
             ReportTool::run(
@@ -320,14 +334,14 @@ void ChatShell::link()
         connect(m_ask.get(), &Ask::asked, this, [tools](const QString& words) { tools->heard(words); });
     }
     installHooks();
-    if (!m_parts.ai())
+    if (!m_basics.ai())
         return;
     if (m_peers.connections) {
         connect(m_peers.connections, &Connections::changed, this, [this] { recheckReady(); });
         // The probes' lines join the engines' in the AI log, off the terminal.
         m_peers.connections->log = guarded(this, [this](const QString& line) { m_log->append(line); });
     }
-    AIStatusDot* ai = m_parts.services().find<AIStatusDot>();
+    AIStatusDot* ai = m_services.find<AIStatusDot>();
     connect(m_chat.get(), &Chat::changed, this, [this, ai] {
         if (ai)
             ai->setReady(m_chat->ready());
@@ -353,10 +367,10 @@ void ChatShell::installHooks()
         m_ask->stop();
         m_brain.reset();
         m_chat->setAnswer(QString());
-        m_parts.stopSpeaking();
+        m_stage.stopSpeaking();
     };
     chat.brief = [this] {
-        if (!m_parts.ai())
+        if (!m_basics.ai())
             return;
         showChat();
         if (m_chat->ready() && !m_chat->busy())
@@ -372,7 +386,7 @@ void ChatShell::installHooks()
 
 void ChatShell::showChat()
 {
-    if (HubPanel* hub = m_parts.services().find<HubPanel>())
+    if (HubPanel* hub = m_services.find<HubPanel>())
         hub->showHub(QStringLiteral("chat"));
 }
 
@@ -380,7 +394,7 @@ QWidget* ChatShell::makePage(HubView& hub)
 {
     m_hubView = &hub;
     m_page = makePanel(hub, false);
-    m_news = new WhatsNewCard(m_parts.settings(),
+    m_news = new WhatsNewCard(m_prefs.settings(),
                               {.pickLanguage = [this] { go(HubTabs::settings); },
                                .tryIt = [this] { m_chat->setDraft(WhatsNewCard::slidesExample()); }});
     m_page->setTop(m_news);
@@ -391,9 +405,9 @@ QWidget* ChatShell::makePage(HubView& hub)
     hub.setPage(AIPages::ai, m_aiPage);
     hub.installEventFilter(this);
     // Until the news is dismissed, each opening starts on the chat page.
-    if (HubPopover* popover = m_parts.popover())
+    if (HubPopover* popover = m_hubPages.popover())
         connect(popover, &HubPopover::opened, this, [this] {
-            if (m_hubView && m_hubView->showNewsOnOpen() && !m_parts.get(WhatsNewCard::seenKey))
+            if (m_hubView && m_hubView->showNewsOnOpen() && !m_prefs.get(WhatsNewCard::seenKey))
                 m_hubView->hub().setTab(ChatPages::chat);
         });
     return m_page;
@@ -412,7 +426,7 @@ CommandView* ChatShell::makePanel(HubView& hub, bool aiPage)
     given.links = links;
     given.isReady = [this] { return m_brain.ready(); };
     given.serverLocked = [] { return AIServer::locked(); };
-    given.provider = [this] { return m_parts.get(AIKeys::provider); };
+    given.provider = [this] { return m_prefs.get(AIKeys::provider); };
     if (links)
         given.settingsPage = [this, links, view, aiPage] {
             ChatLink link;
@@ -427,12 +441,12 @@ CommandView* ChatShell::makePanel(HubView& hub, bool aiPage)
                 };
             return new AISettingsView(*links, link);
         };
-    if (Companion* companion = m_parts.services().find<Companion>(); companion && !aiPage)
+    if (Companion* companion = m_services.find<Companion>(); companion && !aiPage)
         given.companionStrip = [companion]() -> QWidget* { return new CompanionStrip(*companion); };
-    given.dictation = m_parts.services().find<Dictation::Maker>();
+    given.dictation = m_services.find<Dictation::Maker>();
     given.chooseFiles = [this] {
         QList<QUrl> files;
-        for (const QString& path : m_parts.prompter().chooseFiles(L("Ekle", "Attach"), Paths::home()))
+        for (const QString& path : m_basics.prompter().chooseFiles(L("Ekle", "Attach"), Paths::home()))
             files.append(QUrl::fromLocalFile(path));
         return files;
     };
@@ -448,7 +462,7 @@ void ChatShell::go(HubTab tab)
 void ChatShell::showNews()
 {
     if (m_news)
-        m_news->setVisible(!m_parts.get(WhatsNewCard::seenKey) && !m_chat->demoMode());
+        m_news->setVisible(!m_prefs.get(WhatsNewCard::seenKey) && !m_chat->demoMode());
 }
 
 // Whether the chat can answer is asked again whenever it may have changed:
@@ -479,15 +493,15 @@ CommandView* ChatShell::aiPage() const
 
 bool ChatShell::chatShown() const
 {
-    const Hub* hub = m_parts.services().find<Hub>();
-    const HubPopover* popover = m_parts.popover();
+    const Hub* hub = m_services.find<Hub>();
+    const HubPopover* popover = m_hubPages.popover();
     return hub && popover && popover->isVisible() && hub->tab() == ChatPages::chat;
 }
 
 void ChatShell::answerBubble(const QString& text)
 {
-    m_parts.say(text, 8, [this] {
-        if (HubPanel* hub = m_parts.services().find<HubPanel>())
+    m_stage.say(text, 8, [this] {
+        if (HubPanel* hub = m_services.find<HubPanel>())
             hub->toggleTalkPanel();
     });
 }
@@ -495,27 +509,27 @@ void ChatShell::answerBubble(const QString& text)
 void ChatShell::openMemory()
 {
     if (m_memory->ensureExists())
-        m_parts.opener().open(QUrl::fromLocalFile(m_memory->path()));
+        m_basics.opener().open(QUrl::fromLocalFile(m_memory->path()));
 }
 
 QString ChatShell::systemPrompt() const
 {
-    const QDateTime now = m_parts.now();
-    return SystemPrompt::build(SystemPrompt::gather(m_parts.settings(), *m_peers.care, *m_memory, m_chat->modes(), now,
-                                                    Brain::hasWebSearch(m_parts.settings())));
+    const QDateTime now = m_basics.now();
+    return SystemPrompt::build(SystemPrompt::gather(m_prefs.settings(), *m_peers.care, *m_memory, m_chat->modes(), now,
+                                                    Brain::hasWebSearch(m_prefs.settings())));
 }
 
 QString ChatShell::liveStatus() const
 {
     const LiveStatus status(LiveStatus::Sources{
-        .settings = m_parts.settings(),
+        .settings = m_prefs.settings(),
         .privacy = *m_peers.privacy,
         .machine = *m_machine,
-        .windows = m_parts.desktop().windows.get(),
+        .windows = m_basics.desktop().windows.get(),
         .connections = m_peers.connections,
         .belly = [store = m_peers.store] { return store ? store->files() : QList<EatenFile>(); },
         .placement = [this]() -> std::optional<LiveStatus::Placement> {
-            const MonsterView* monster = m_parts.monster();
+            const MonsterView* monster = m_stage.monster();
             const QWidget* window = monster ? monster->window() : nullptr;
             QScreen* screen = window ? window->screen() : nullptr;
             if (!screen)
@@ -526,7 +540,7 @@ QString ChatShell::liveStatus() const
         },
         .volume = [] { return VolumeInfo::volume(Paths::home()); },
         .desktopFolder = Paths::desktop(),
-        .now = [this] { return m_parts.now(); },
+        .now = [this] { return m_basics.now(); },
     });
     return status.text();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "main/views/Takes.h"
 #include "chat/AttachmentPayload.h"
 #include "main/Module.h"
 
@@ -20,7 +21,14 @@ class LiveStatus;
 class MemoryFile;
 class Privacy;
 class ProcFs;
-class ShellParts;
+class Basics;
+class Stage;
+class Prefs;
+class NamedActions;
+class SettingsRows;
+class HubPages;
+class Busy;
+class Services;
 class ReportPages;
 class Store;
 class Care;
@@ -43,7 +51,8 @@ class ChatShell : public QObject, public Module {
     Q_OBJECT
 public:
     // `brain` answers the chat; `helper` works in the background (screenshot names).
-    ChatShell(ShellParts& parts, Brain& brain, Brain& helper, QObject* parent = nullptr);
+    using Parts = Takes<Basics, Stage, Prefs, NamedActions, SettingsRows, HubPages, Busy, Services>;
+    ChatShell(Parts parts, Brain& brain, Brain& helper, QObject* parent = nullptr);
     ~ChatShell() override;
 
     void declare() override;
@@ -95,7 +104,14 @@ private:
         Store* store = nullptr;
     };
 
-    ShellParts& m_parts;
+    Basics& m_basics;
+    Stage& m_stage;
+    Prefs& m_prefs;
+    NamedActions& m_actions;
+    SettingsRows& m_settingsRows;
+    HubPages& m_hubPages;
+    Busy& m_busy;
+    Services& m_services;
     Brain& m_brain;
     Brain& m_helper;
     Peers m_peers;

@@ -2,17 +2,27 @@
 
 #include "base/Lang.h"
 #include "clipboard/ClipboardHistory.h"
-#include "main/views/ShellParts.h"
+#include "main/views/Basics.h"
+#include "main/views/Stage.h"
+#include "main/views/Prefs.h"
+#include "main/views/NamedActions.h"
+#include "main/views/MenuRows.h"
+#include "main/views/LaunchSteps.h"
 #include "ui/MenuTitle.h"
 #include "clipboard/ClipboardActionIds.h"
 
 #include <QAction>
 #include <QMenu>
 
-ClipboardShell::ClipboardShell(ShellParts& parts, QObject* parent)
+ClipboardShell::ClipboardShell(Parts parts, QObject* parent)
     : QObject(parent)
-    , m_parts(parts)
-    , m_history(std::make_unique<ClipboardHistory>(parts.desktop().clipboard, parts.timers()))
+    , m_basics(parts.part<Basics>())
+    , m_stage(parts.part<Stage>())
+    , m_prefs(parts.part<Prefs>())
+    , m_actions(parts.part<NamedActions>())
+    , m_menuRows(parts.part<MenuRows>())
+    , m_launch(parts.part<LaunchSteps>())
+    , m_history(std::make_unique<ClipboardHistory>(m_basics.desktop().clipboard, m_basics.timers()))
 {
 }
 
@@ -20,12 +30,12 @@ ClipboardShell::~ClipboardShell() = default;
 
 void ClipboardShell::declare()
 {
-    m_parts.declare(ClipboardHistory::enabled);
-    m_parts.addAction(ClipboardActionIds::copyFromHistory, [this](QAction* item) { copyFromHistory(item); });
-    m_parts.addToggle(ClipboardActionIds::toggleClipboard, ClipboardHistory::enabled);
-    m_parts.addMenuRow(StatusMenu::Section::tools, 300, [this](StatusMenu::Builder& menu) {
+    m_prefs.declare(ClipboardHistory::enabled);
+    m_actions.addAction(ClipboardActionIds::copyFromHistory, [this](QAction* item) { copyFromHistory(item); });
+    m_menuRows.addToggle(ClipboardActionIds::toggleClipboard, ClipboardHistory::enabled);
+    m_menuRows.addMenuRow(StatusMenu::Section::tools, 300, [this](StatusMenu::Builder& menu) {
         StatusMenu::Builder clip = menu.submenu(L("Pano geçmişi", "Clipboard history"), "clipboardHistory");
-        const bool on = m_parts.get(ClipboardHistory::enabled);
+        const bool on = m_prefs.get(ClipboardHistory::enabled);
         if (!on) {
             clip.menu()->addAction(L("Kapalı", "Off"))->setObjectName("clipboardOff");
         } else if (m_history->items().isEmpty()) {
@@ -43,7 +53,7 @@ void ClipboardShell::declare()
         clip.toggle(L("Pano geçmişini tut (yalnızca bellekte)", "Keep clipboard history (memory only)"),
                     ClipboardActionIds::toggleClipboard, on);
     });
-    m_parts.observe(ClipboardHistory::enabled, std::function<void(bool)>([this](bool on) {
+    m_prefs.observe(ClipboardHistory::enabled, std::function<void(bool)>([this](bool on) {
         if (on)
             m_history->start();
         else
@@ -53,8 +63,8 @@ void ClipboardShell::declare()
 
 void ClipboardShell::launch()
 {
-    m_parts.addLaunchStep(260, "clipboard", [this] {
-        if (m_parts.get(ClipboardHistory::enabled))
+    m_launch.addLaunchStep(260, "clipboard", [this] {
+        if (m_prefs.get(ClipboardHistory::enabled))
             m_history->start();
     });
 }
@@ -66,9 +76,9 @@ void ClipboardShell::copyFromHistory(QAction* item)
     if (i < 0 || i >= m_history->items().size())
         return;
     m_history->copy(m_history->items().at(i));
-    if (!m_parts.invisible() && m_parts.talkOn() && m_parts.monster()) {
-        m_parts.play("Bubble");
-        m_parts.say(L("Panoya koydum, yapıştırabilirsin.", "Copied. Ready to paste."), 2);
+    if (!m_stage.invisible() && m_stage.talkOn() && m_stage.monster()) {
+        m_stage.play("Bubble");
+        m_stage.say(L("Panoya koydum, yapıştırabilirsin.", "Copied. Ready to paste."), 2);
     }
-    m_parts.buildMenu();
+    m_menuRows.buildMenu();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "main/views/Takes.h"
 #include "main/Module.h"
 
 #include <QObject>
@@ -8,7 +9,12 @@
 
 class ClipboardHistory;
 class QAction;
-class ShellParts;
+class Basics;
+class Stage;
+class Prefs;
+class NamedActions;
+class MenuRows;
+class LaunchSteps;
 
 // The clipboard history in the running program: the texts copied lately, kept
 // in memory only, in the Tools menu, where a chosen one goes back on the
@@ -16,7 +22,8 @@ class ShellParts;
 class ClipboardShell : public QObject, public Module {
     Q_OBJECT
 public:
-    explicit ClipboardShell(ShellParts& parts, QObject* parent = nullptr);
+    using Parts = Takes<Basics, Stage, Prefs, NamedActions, MenuRows, LaunchSteps>;
+    explicit ClipboardShell(Parts parts, QObject* parent = nullptr);
     ~ClipboardShell() override;
 
     void declare() override;
@@ -27,6 +34,11 @@ public:
     void copyFromHistory(QAction* item);
 
 private:
-    ShellParts& m_parts;
+    Basics& m_basics;
+    Stage& m_stage;
+    Prefs& m_prefs;
+    NamedActions& m_actions;
+    MenuRows& m_menuRows;
+    LaunchSteps& m_launch;
     std::unique_ptr<ClipboardHistory> m_history;
 };

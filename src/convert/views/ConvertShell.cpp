@@ -11,7 +11,10 @@
 #include "convert/views/ConvertRing.h"
 #include "convert/views/PlaceBubble.h"
 #include "main/Timers.h"
-#include "main/views/ShellParts.h"
+#include "main/views/Basics.h"
+#include "main/views/Stage.h"
+#include "main/Busy.h"
+#include "main/Services.h"
 #include "mascot/views/Bubble.h"
 #include "mascot/views/MonsterView.h"
 #include "platform/MainThread.h"
@@ -55,16 +58,19 @@ qint64 totalSize(const QStringList& files)
 
 } // namespace
 
-ConvertShell::ConvertShell(ShellParts& parts, std::shared_ptr<OutputShelf> shelf, Feed feed, QObject* parent)
+ConvertShell::ConvertShell(Parts parts, std::shared_ptr<OutputShelf> shelf, Feed feed, QObject* parent)
     : QObject(parent)
-    , m_parts(parts)
+    , m_basics(parts.part<Basics>())
+    , m_stage(parts.part<Stage>())
+    , m_busy(parts.part<Busy>())
+    , m_services(parts.part<Services>())
     , m_shelf(std::move(shelf))
     , m_feed(std::move(feed))
-    , m_ring(std::make_unique<ConvertRing>(parts.desktop().pointer, parts.timers()))
-    , m_place(std::make_unique<PlaceBubble>(parts.timers()))
-    , m_ask(std::make_unique<AskBubble>(parts.timers()))
+    , m_ring(std::make_unique<ConvertRing>(m_basics.desktop().pointer, m_basics.timers()))
+    , m_place(std::make_unique<PlaceBubble>(m_basics.timers()))
+    , m_ask(std::make_unique<AskBubble>(m_basics.timers()))
 {
-    m_place->shape = m_ask->shape = m_ring->shape = parts.desktop().shape;
+    m_place->shape = m_ask->shape = m_ring->shape = m_basics.desktop().shape;
     m_place->thumbnail = [shelf = m_shelf](const QString& path, int pixels) { return shelf->thumbnail(path, pixels); };
     askMotion();
 }
@@ -73,7 +79,7 @@ ConvertShell::~ConvertShell() = default;
 
 void ConvertShell::askMotion()
 {
-    if (const auto& motion = m_parts.desktop().motion)
+    if (const auto& motion = m_basics.desktop().motion)
         motion->reduced(this, [this](bool still) {
             m_still = still;
             m_place->stillPictures = m_ask->stillPictures = still;
@@ -82,15 +88,15 @@ void ConvertShell::askMotion()
 
 void ConvertShell::speak(const QString& line, double seconds, std::function<void()> onClick)
 {
-    m_parts.quip({line}, 1.0, seconds, std::move(onClick));
+    m_stage.quip({line}, 1.0, seconds, std::move(onClick));
 }
 
 void ConvertShell::declare()
 {
-    m_parts.services().publish<ConvertShell>(*this);
-    m_parts.services().publish<Converting>(*this);
+    m_services.publish<ConvertShell>(*this);
+    m_services.publish<Converting>(*this);
     // Every question of the program goes through the one card.
-    m_parts.setAskCard(
+    m_stage.setAskCard(
         [this](const QString& question, const QStringList& choices, std::function<void(std::optional<int>)> answered) {
             showQuestion(question, choices, std::move(answered));
         },
@@ -104,8 +110,8 @@ void ConvertShell::declare()
             m_ask->hide(animated);
             m_place->hide(animated);
         });
-    m_parts.busy().add(Busy::card, [this] { return m_ask->isShown() || m_waiting.has_value(); });
-    m_parts.busy().add(Busy::convert,
+    m_busy.add(Busy::card, [this] { return m_ask->isShown() || m_waiting.has_value(); });
+    m_busy.add(Busy::convert,
                        [this] { return m_ring->isShown() || m_place->isShown() || m_working > 0; });
 }
 
@@ -113,7 +119,7 @@ bool ConvertShell::dragOn() const
 {
     if (m_ring->isShown())
         return true;
-    const std::shared_ptr<PointerQuery>& pointer = m_parts.desktop().pointer;
+    const std::shared_ptr<PointerQuery>& pointer = m_basics.desktop().pointer;
     if (!pointer || !pointer->available())
         return false;
     const PointerQuery::State state = pointer->state();
@@ -128,19 +134,19 @@ void ConvertShell::showQuestion(const QString& question, const QStringList& choi
     m_waiting.reset();
     delete std::exchange(m_dragWatch, nullptr);
     if (!dragOn()) {
-        m_ask->show(m_parts.monster(), question, choices, std::move(answered));
+        m_ask->show(m_stage.monster(), question, choices, std::move(answered));
         return;
     }
     m_waiting = Waiting{question, choices, std::move(answered)};
     m_dragWatch = new QObject(this);
-    m_parts.timers().schedule(QStringLiteral("askAfterDrag"), kDragWatchMs, kDragWatchMs, m_dragWatch, [this] {
+    m_basics.timers().schedule(QStringLiteral("askAfterDrag"), kDragWatchMs, kDragWatchMs, m_dragWatch, [this] {
         if (dragOn() || !m_waiting)
             return;
         Waiting waiting = std::move(*m_waiting);
         m_waiting.reset();
         m_dragWatch->deleteLater();
         m_dragWatch = nullptr;
-        m_ask->show(m_parts.monster(), waiting.question, waiting.choices, std::move(waiting.answered));
+        m_ask->show(m_stage.monster(), waiting.question, waiting.choices, std::move(waiting.answered));
     });
 }
 
@@ -148,14 +154,14 @@ void ConvertShell::showQuestion(const QString& question, const QStringList& choi
 
 void ConvertShell::dragEntered(const QList<QUrl>& urls)
 {
-    if (m_parts.busy().is(Busy::tour) || m_ring->isShown())
+    if (m_busy.is(Busy::tour) || m_ring->isShown())
         return;
     const RingModel model = RingModel::forFiles(localPaths(urls));
     if (!model.offersRing())
         return;
     askMotion();
     // The pick works on the files as they were when the ring opened.
-    m_ring->show(m_parts.monster(), urls, model.targets,
+    m_ring->show(m_stage.monster(), urls, model.targets,
                  guarded(this, [this, urls](const std::optional<Converter::Target>& target) {
                      if (target)
                          convert(urls, *target);
@@ -176,19 +182,19 @@ std::shared_ptr<bool> ConvertShell::startWork(const QString& name, const QString
 {
     auto done = std::make_shared<bool>(false);
     ++m_working;
-    m_parts.later(name, kWorkingLineMs, guarded(this, [this, done, line, seconds] {
+    m_basics.later(name, kWorkingLineMs, guarded(this, [this, done, line, seconds] {
         if (*done)
             return;
         speak(line, seconds);
         // The gulp's chewing lasts a moment: a slow conversion chews on
         // until it ends, the sign of work that shows with bubbles off too.
         auto* chewing = new QObject(this);
-        m_parts.timers().schedule(QStringLiteral("chewing"), 0, kChewMs, chewing, [this, done, chewing] {
+        m_basics.timers().schedule(QStringLiteral("chewing"), 0, kChewMs, chewing, [this, done, chewing] {
             if (*done) {
                 chewing->deleteLater();
                 return;
             }
-            if (MonsterView* monster = m_parts.monster())
+            if (MonsterView* monster = m_stage.monster())
                 monster->gulp();
         });
     }));
@@ -203,14 +209,14 @@ void ConvertShell::endWork(bool& done)
 
 void ConvertShell::convert(const QList<QUrl>& urls, const Converter::Target& target)
 {
-    if (MonsterView* monster = m_parts.monster()) {
+    if (MonsterView* monster = m_stage.monster()) {
         monster->wake();
         monster->gulp();
     }
-    m_parts.play("Pop");
+    m_stage.play("Pop");
     // A card still waiting closes without an answer; its files stay in the belly.
     m_place->hide(false);
-    m_parts.count("donustur." + target.ext, 1);
+    m_basics.count("donustur." + target.ext, 1);
     if (target.ext == QLatin1String("text")) {
         copyText(urls);
         return;
@@ -226,17 +232,17 @@ void ConvertShell::convert(const QList<QUrl>& urls, const Converter::Target& tar
                                                                            const QStringList& errors) {
                            endWork(*done);
                            if (!outputs.isEmpty()) {
-                               if (OutputTally* tally = m_parts.services().find<OutputTally>())
+                               if (OutputTally* tally = m_services.find<OutputTally>())
                                    tally->madeOutput();
                                m_shelf->keep(outputs, guarded(this, [this, urls, target, sourceBytes](
                                                                         const QList<OutputShelf::Item>& items) {
                                                  eaten(items, urls, target, sourceBytes);
                                              }));
                            } else {
-                               m_parts.bubble().hide();
+                               m_stage.bubble().hide();
                            }
                            if (!errors.isEmpty()) {
-                               m_parts.react(ShellParts::Reaction::Burp);
+                               m_stage.react(Stage::Reaction::Burp);
                                speak(L("Bunu çeviremedim: \\(error)", "I couldn't convert that: \\(error)",
                                        {errors.first()}),
                                      7);
@@ -248,11 +254,11 @@ void ConvertShell::eaten(const QList<OutputShelf::Item>& items, const QList<QUrl
                          const Converter::Target& target, qint64 sourceBytes)
 {
     // Nothing kept: the working line goes all the same.
-    m_parts.bubble().hide();
+    m_stage.bubble().hide();
     if (items.isEmpty())
         return;
-    m_parts.react(ShellParts::Reaction::Happy);
-    m_parts.play("Bubble");
+    m_stage.react(Stage::Reaction::Happy);
+    m_stage.play("Bubble");
     std::optional<QString> title;
     if (target.ext == QLatin1String("small"))
         title = ConvertTalk::sizeTitle(names(items), sourceBytes, totalSize(locations(items)));
@@ -265,7 +271,7 @@ void ConvertShell::askWhereToPut(const QList<OutputShelf::Item>& eaten, const st
 {
     const QString desktop = Paths::desktop();
     const QString beside = original ? Workspace::folder(*original) : desktop;
-    m_place->show(m_parts.monster(), locations(eaten), title.value_or(ConvertTalk::title(names(eaten))),
+    m_place->show(m_stage.monster(), locations(eaten), title.value_or(ConvertTalk::title(names(eaten))),
                   guarded(this, [this, eaten, beside, desktop](PlaceBubble::Choice choice) {
                       switch (choice) {
                       case PlaceBubble::Choice::beside:
@@ -275,7 +281,7 @@ void ConvertShell::askWhereToPut(const QList<OutputShelf::Item>& eaten, const st
                           put(eaten, desktop);
                           break;
                       case PlaceBubble::Choice::choose:
-                          if (const std::optional<QString> folder = m_parts.prompter().chooseFolder(
+                          if (const std::optional<QString> folder = m_basics.prompter().chooseFolder(
                                   L("Nomlet dosyayı hangi klasöre koysun?", "Which folder should Nomlet put it in?"),
                                   beside, L("Buraya koy", "Put it here"));
                               folder && !folder->isEmpty())
@@ -299,12 +305,12 @@ void ConvertShell::put(const QList<OutputShelf::Item>& items, const QString& fol
                          speak(L("Oraya koyamadım, karnımda duruyor.", "Couldn't put it there; it's still in my belly."), 5);
                          return;
                      }
-                     if (MonsterView* monster = m_parts.monster())
+                     if (MonsterView* monster = m_stage.monster())
                          monster->openMouthBriefly();
-                     m_parts.play("Bottle");
+                     m_stage.play("Bottle");
                      // Every output lands in the one folder: showing the first shows them all.
                      speak(L("Al bakalım! Görmek için tıkla.", "Here you go! Click to see it."), 6,
-                           [opener = m_parts.sharedOpener(), first = placed.first()] { opener->reveal(first); });
+                           [opener = m_basics.sharedOpener(), first = placed.first()] { opener->reveal(first); });
                  }));
 }
 
@@ -316,18 +322,18 @@ void ConvertShell::copyText(const QList<QUrl>& urls)
     Converter::recognizeText(localPaths(urls), guarded(this, [this, done](const QString& text) {
                                  endWork(*done);
                                  if (text.isEmpty()) {
-                                     m_parts.react(ShellParts::Reaction::Burp);
+                                     m_stage.react(Stage::Reaction::Burp);
                                      speak(L("Bu görselde okuyabileceğim bir yazı bulamadım.",
                                              "I couldn't find any text in that image."),
                                            5);
                                      return;
                                  }
-                                 if (const auto& clipboard = m_parts.desktop().clipboard)
+                                 if (const auto& clipboard = m_basics.desktop().clipboard)
                                      clipboard->setText(text);
-                                 if (OutputTally* tally = m_parts.services().find<OutputTally>())
+                                 if (OutputTally* tally = m_services.find<OutputTally>())
                                      tally->madeOutput();
-                                 m_parts.react(ShellParts::Reaction::Happy);
-                                 m_parts.play("Bubble");
+                                 m_stage.react(Stage::Reaction::Happy);
+                                 m_stage.play("Bubble");
                                  const int words = ConvertTalk::wordCount(text);
                                  const QStringList values{QString::number(words)};
                                  speak(Plural::pick(words,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "main/views/Takes.h"
 #include "convert/Converter.h"
 #include "convert/Converting.h"
 #include "convert/OutputShelf.h"
@@ -16,7 +17,10 @@
 class AskBubble;
 class ConvertRing;
 class PlaceBubble;
-class ShellParts;
+class Basics;
+class Stage;
+class Busy;
+class Services;
 
 // Converting in the running program: the ring of format bubbles while files
 // are dragged over the monster, the conversion while the monster chews and
@@ -29,7 +33,8 @@ public:
     using Feed = std::function<void(const QList<QUrl>&, bool automatic)>;
 
     // `feed` eats files as an ordinary drop does (the ring's eat bubble).
-    ConvertShell(ShellParts& parts, std::shared_ptr<OutputShelf> shelf, Feed feed, QObject* parent = nullptr);
+    using Parts = Takes<Basics, Stage, Busy, Services>;
+    ConvertShell(Parts parts, std::shared_ptr<OutputShelf> shelf, Feed feed, QObject* parent = nullptr);
     ~ConvertShell() override;
 
     // The question card others ask through, its busy states ("card" while it
@@ -76,7 +81,10 @@ private:
     std::shared_ptr<bool> startWork(const QString& name, const QString& line, double seconds);
     void endWork(bool& done);
 
-    ShellParts& m_parts;
+    Basics& m_basics;
+    Stage& m_stage;
+    Busy& m_busy;
+    Services& m_services;
     std::shared_ptr<OutputShelf> m_shelf;
     Feed m_feed;
     std::unique_ptr<ConvertRing> m_ring;

@@ -24,7 +24,16 @@
 #include "main/LoginItem.h"
 #include "main/Timers.h"
 #include "main/views/HubPopover.h"
-#include "main/views/ShellParts.h"
+#include "main/views/Basics.h"
+#include "main/views/Stage.h"
+#include "main/views/Prefs.h"
+#include "main/views/NamedActions.h"
+#include "main/views/MenuRows.h"
+#include "main/views/SettingsRows.h"
+#include "main/views/HubPages.h"
+#include "main/views/LaunchSteps.h"
+#include "main/Busy.h"
+#include "main/Services.h"
 #include "mascot/views/Bubble.h"
 #include "mascot/views/MonsterView.h"
 #include "platform/Defaults.h"
@@ -61,14 +70,23 @@ std::optional<int> desktopItems(const QString& folder)
 
 } // namespace
 
-DailyShell::DailyShell(ShellParts& parts, Feeding& belly, QObject* parent)
+DailyShell::DailyShell(Parts parts, Feeding& belly, QObject* parent)
     : QObject(parent)
-    , m_parts(parts)
+    , m_basics(parts.part<Basics>())
+    , m_stage(parts.part<Stage>())
+    , m_prefs(parts.part<Prefs>())
+    , m_actions(parts.part<NamedActions>())
+    , m_menuRows(parts.part<MenuRows>())
+    , m_settingsRows(parts.part<SettingsRows>())
+    , m_hubPages(parts.part<HubPages>())
+    , m_launch(parts.part<LaunchSteps>())
+    , m_busy(parts.part<Busy>())
+    , m_services(parts.part<Services>())
     , m_belly(belly)
-    , m_companion(std::make_unique<Companion>(parts.settings()))
-    , m_care(std::make_unique<Care>(parts.settings()))
+    , m_companion(std::make_unique<Companion>(m_prefs.settings()))
+    , m_care(std::make_unique<Care>(m_prefs.settings()))
 {
-    m_companion->setClock([this] { return m_parts.now(); });
+    m_companion->setClock([this] { return m_basics.now(); });
     m_companion->openReport = guarded(this, [this](const WeekReport& report) { showReport(report); });
     installedProgram = [] {
         return LoginItem::installedProgram(QCoreApplication::applicationFilePath(), qEnvironmentVariable("APPIMAGE"));
@@ -77,51 +95,51 @@ DailyShell::DailyShell(ShellParts& parts, Feeding& belly, QObject* parent)
 
 void DailyShell::declare()
 {
-    m_parts.services().publish<Companion>(*m_companion);
-    m_parts.services().publish<Care>(*m_care);
-    m_parts.services().publish<BellyCompanion>(*this);
-    m_parts.services().publish<OutputTally>(*this);
-    m_parts.services().publish<RescueTally>(*this);
+    m_services.publish<Companion>(*m_companion);
+    m_services.publish<Care>(*m_care);
+    m_services.publish<BellyCompanion>(*this);
+    m_services.publish<OutputTally>(*this);
+    m_services.publish<RescueTally>(*this);
     using S = StatusMenu::Section;
-    m_parts.declare(DailyKeys::care);
+    m_prefs.declare(DailyKeys::care);
     // From the menu an open question closes at once; switched off anywhere
     // else (the settings page), it goes with its animation.
-    m_parts.addToggle(DailyActionIds::toggleCare, DailyKeys::care, [this](bool on) {
+    m_menuRows.addToggle(DailyActionIds::toggleCare, DailyKeys::care, [this](bool on) {
         if (!on)
-            m_parts.hideCards(false);
+            m_stage.hideCards(false);
     });
-    m_parts.addAction(DailyActionIds::toggleFocus, [this](QAction*) { toggleFocus(); });
-    m_parts.addAction(DailyActionIds::endFocus, [this](QAction*) { endFocus(false); });
-    m_parts.addAction(DailyActionIds::nap, [this](QAction*) { nap(); });
-    m_parts.addAction(DailyActionIds::wakeFromNap, [this](QAction*) { wakeFromNap(); });
-    m_parts.addAction(DailyActionIds::openWeeklyReport, [this](QAction*) { openWeeklyReport(); });
-    m_parts.addAction(DailyActionIds::openWeeklyCard, [this](QAction*) { openWeeklyCard(); });
-    m_parts.addAction(DailyActionIds::greetIfNewDay, [this](QAction*) { greetIfNewDay(); });
-    m_parts.addAction(DailyActionIds::careTick, [this](QAction*) { careTick(); });
-    m_parts.busy().add(Busy::focus, [this] { return focusing(); });
-    m_parts.busy().add(Busy::nap, [this] { return napping; });
+    m_actions.addAction(DailyActionIds::toggleFocus, [this](QAction*) { toggleFocus(); });
+    m_actions.addAction(DailyActionIds::endFocus, [this](QAction*) { endFocus(false); });
+    m_actions.addAction(DailyActionIds::nap, [this](QAction*) { nap(); });
+    m_actions.addAction(DailyActionIds::wakeFromNap, [this](QAction*) { wakeFromNap(); });
+    m_actions.addAction(DailyActionIds::openWeeklyReport, [this](QAction*) { openWeeklyReport(); });
+    m_actions.addAction(DailyActionIds::openWeeklyCard, [this](QAction*) { openWeeklyCard(); });
+    m_actions.addAction(DailyActionIds::greetIfNewDay, [this](QAction*) { greetIfNewDay(); });
+    m_actions.addAction(DailyActionIds::careTick, [this](QAction*) { careTick(); });
+    m_busy.add(Busy::focus, [this] { return focusing(); });
+    m_busy.add(Busy::nap, [this] { return napping; });
 
-    m_parts.addMenuRow(S::tools, 400, [this](StatusMenu::Builder& menu) {
+    m_menuRows.addMenuRow(S::tools, 400, [this](StatusMenu::Builder& menu) {
         menu.item(focusing() ? L("Odağı bitir", "End focus") : L("Odak: 25 dakika", "Focus: 25 minutes"),
                   DailyActionIds::toggleFocus);
         menu.item(L("Haftalık karne", "Weekly report"), DailyActionIds::openWeeklyReport);
     });
-    m_parts.addMenuRow(S::tools, 510, [this](StatusMenu::Builder& menu) {
+    m_menuRows.addMenuRow(S::tools, 510, [this](StatusMenu::Builder& menu) {
         menu.toggle(L("Halimi hatırımı sor", "Check in on me"),
-                    DailyActionIds::toggleCare, m_parts.get(DailyKeys::care));
+                    DailyActionIds::toggleCare, m_prefs.get(DailyKeys::care));
     });
-    m_parts.addMenuRow(S::foot, 10, [this](StatusMenu::Builder& menu) {
+    m_menuRows.addMenuRow(S::foot, 10, [this](StatusMenu::Builder& menu) {
         menu.item(napping ? L("Uyandır", "Wake up") : L("1 saat uyut", "Nap for 1 hour"), DailyActionIds::nap);
     });
-    m_parts.addSettingsRow(SettingsSection::general, 60, [](SettingsView& page) {
+    m_settingsRows.addSettingsRow(SettingsSection::general, 60, [](SettingsView& page) {
         return page.toggle(L("Halimi hatırımı sorsun", "Check in on me now and then"), DailyKeys::care);
     });
-    m_parts.observe(DailyKeys::care, std::function<void(bool)>([this](bool on) {
+    m_prefs.observe(DailyKeys::care, std::function<void(bool)>([this](bool on) {
         if (on) {
             speak(L("Arada bir halini hatırını soracağım. 💜", "I'll check in on you now and then. 💜"), 5);
             return;
         }
-        m_parts.hideCards(true);
+        m_stage.hideCards(true);
         speak(L("Tamam, artık sormam.", "Okay, I'll stop asking."), 4);
     }));
 }
@@ -152,17 +170,17 @@ void DailyShell::rescued()
 
 void DailyShell::launch()
 {
-    m_parts.addLaunchStep(190, "jobTimer", [this] {
-        m_parts.timers().schedule("jobs", 60000, 60000, this, [this] {
-            if (m_parts.ai())
+    m_launch.addLaunchStep(190, "jobTimer", [this] {
+        m_basics.timers().schedule("jobs", 60000, 60000, this, [this] {
+            if (m_basics.ai())
                 jobTick();
             rulesTick();
         });
     });
-    m_parts.addLaunchStep(200, "lifeTimer", [this] {
-        m_parts.timers().schedule("life", 600000, 600000, this, [this] { lifeTick(); });
+    m_launch.addLaunchStep(200, "lifeTimer", [this] {
+        m_basics.timers().schedule("life", 600000, 600000, this, [this] { lifeTick(); });
     });
-    m_parts.addLaunchStep(210, "companionSetup", [this] { companionSetup(); });
+    m_launch.addLaunchStep(210, "companionSetup", [this] { companionSetup(); });
 }
 
 DailyShell::~DailyShell()
@@ -170,9 +188,9 @@ DailyShell::~DailyShell()
     m_companion->setClock({});
     m_companion->onLevelUp = nullptr;
     m_companion->openReport = nullptr;
-    m_parts.services().withdraw<BellyCompanion>(*this);
-    m_parts.services().withdraw<OutputTally>(*this);
-    m_parts.services().withdraw<RescueTally>(*this);
+    m_services.withdraw<BellyCompanion>(*this);
+    m_services.withdraw<OutputTally>(*this);
+    m_services.withdraw<RescueTally>(*this);
     delete m_reportWindow;
 }
 
@@ -184,15 +202,15 @@ bool DailyShell::focusing() const
 bool DailyShell::scripted() const
 {
     // A start whose terms are not accepted yet is held back the same way.
-    return m_parts.busy().any({Busy::tour, Busy::demo, Busy::terms});
+    return m_busy.any({Busy::tour, Busy::demo, Busy::terms});
 }
 
 void DailyShell::speak(const QString& text, double seconds, std::function<void()> onClick)
 {
-    if (m_parts.invisible() || !m_parts.talkOn() || !m_parts.monster())
+    if (m_stage.invisible() || !m_stage.talkOn() || !m_stage.monster())
         return;
-    m_parts.play("Bubble");
-    m_parts.say(text, seconds, std::move(onClick));
+    m_stage.play("Bubble");
+    m_stage.say(text, seconds, std::move(onClick));
 }
 
 // ---------------------------------------------------------------- launch
@@ -201,18 +219,18 @@ void DailyShell::companionSetup()
 {
     m_companion->onLevelUp = guarded(this, [this](int level, const QString& name) { levelUp(level, name); });
     registerLoginOnce();
-    m_parts.later("dailyGreeting", 7000, [this] { greetIfNewDay(); });
-    m_parts.timers().schedule("care", 60000, 60000, this, [this] { careTick(); });
-    if (const std::shared_ptr<SystemWake>& wake = m_parts.desktop().wake)
-        wake->watch(this, [this] { m_parts.later("wakeGreeting", 4000, [this] { greetIfNewDay(); }); });
+    m_basics.later("dailyGreeting", 7000, [this] { greetIfNewDay(); });
+    m_basics.timers().schedule("care", 60000, 60000, this, [this] { careTick(); });
+    if (const std::shared_ptr<SystemWake>& wake = m_basics.desktop().wake)
+        wake->watch(this, [this] { m_basics.later("wakeGreeting", 4000, [this] { greetIfNewDay(); }); });
 }
 
 void DailyShell::levelUp(int level, const QString& name)
 {
-    if (MonsterView* monster = m_parts.monster())
+    if (MonsterView* monster = m_stage.monster())
         monster->wake();
-    m_parts.react(ShellParts::Reaction::Happy);
-    m_parts.play("Purr");
+    m_stage.react(Stage::Reaction::Happy);
+    m_stage.play("Purr");
     speak(L("Büyüdüm! Artık \\(name) oldum, seviye \\(level). 🎉", "I grew! I'm \\(name) now, level \\(level). 🎉",
             {name, QString::number(level)}),
           7);
@@ -220,7 +238,7 @@ void DailyShell::levelUp(int level, const QString& name)
 
 void DailyShell::registerLoginOnce()
 {
-    Defaults& settings = m_parts.settings();
+    Defaults& settings = m_prefs.settings();
     const std::optional<QString> program = installedProgram ? installedProgram() : std::nullopt;
     if (!program || DailyKeys::loginSet.read(settings))
         return;
@@ -230,7 +248,7 @@ void DailyShell::registerLoginOnce()
     // A failure only means no note in the greeting.
     (void)LoginItem::setEnabled(true, *program);
     m_loginJustEnabled = LoginItem::enabled();
-    m_parts.buildMenu();
+    m_menuRows.buildMenu();
 }
 
 // ---------------------------------------------------------------- the daily greeting
@@ -245,8 +263,8 @@ void DailyShell::greetIfNewDay()
     if (!checkIn.newDay)
         return;
 
-    const Defaults& settings = m_parts.settings();
-    const QDateTime now = m_parts.now();
+    const Defaults& settings = m_prefs.settings();
+    const QDateTime now = m_basics.now();
     Greeting::Facts facts;
     facts.missed = checkIn.missed;
     facts.hour = Days::hour(now);
@@ -254,7 +272,7 @@ void DailyShell::greetIfNewDay()
     facts.userName = Blanks::trim(Monster::boundedName(Blanks::trim(LaunchDefaults::userName.read(settings))));
     facts.freezeUsed = companion.freezeUsed();
     facts.streak = companion.streak();
-    facts.ai = m_parts.ai();
+    facts.ai = m_basics.ai();
     facts.todaysJobs = Jobs::today(Jobs::load(settings), now);
     facts.morningSummary = DailyKeys::morning.read(settings);
     facts.desktopItems = desktopItems(m_belly.store().desktopDir());
@@ -264,19 +282,19 @@ void DailyShell::greetIfNewDay()
     facts.loginJustEnabled = std::exchange(m_loginJustEnabled, false);
     const Greeting::Text greeting = Greeting::compose(facts);
 
-    if (MonsterView* monster = m_parts.monster())
+    if (MonsterView* monster = m_stage.monster())
         monster->wake();
-    m_parts.react(ShellParts::Reaction::Happy);
-    m_parts.play("Purr");
+    m_stage.react(Stage::Reaction::Happy);
+    m_stage.play("Purr");
     speak(greeting.text, 12, [this, desktop = greeting.desktop] {
         if (desktop)
             m_belly.eatDesktop();
         else
-            m_parts.run(ShellActionIds::toggleBelly);
+            m_actions.run(ShellActionIds::toggleBelly);
     });
 
     if (companion.reportPending() && companion.lastWeek())
-        m_parts.later("reportReminder", 14000, [this] {
+        m_basics.later("reportReminder", 14000, [this] {
             speak(L("Geçen haftanın karnesi hazır! Bakmak ister misin? 📊", "Last week's report is ready! Want to see it? 📊"),
                   10, [this] { m_companion->showReport(false); });
         });
@@ -286,37 +304,37 @@ void DailyShell::greetIfNewDay()
 
 void DailyShell::careTick()
 {
-    const std::shared_ptr<IdleTime>& idleTime = m_parts.desktop().idle;
+    const std::shared_ptr<IdleTime>& idleTime = m_basics.desktop().idle;
     // A session that does not tell counts as one in use.
     const double idle = idleTime ? idleTime->seconds().value_or(0.0) : 0.0;
     m_care->tickMinute(idle);
 
-    const bool hubShown = m_parts.popover() && m_parts.popover()->isShown();
-    if (!m_parts.get(DailyKeys::care) || m_parts.invisible() || focusing() || !Care::userIsHere(idle) || scripted()
+    const bool hubShown = m_hubPages.popover() && m_hubPages.popover()->isShown();
+    if (!m_prefs.get(DailyKeys::care) || m_stage.invisible() || focusing() || !Care::userIsHere(idle) || scripted()
         || napping || hubShown
-        || m_parts.busy().any({Busy::present, Busy::listening, Busy::chat, Busy::card, Busy::convert, Busy::speaking}))
+        || m_busy.any({Busy::present, Busy::listening, Busy::chat, Busy::card, Busy::convert, Busy::speaking}))
         return;
     askCare();
 }
 
 void DailyShell::askCare()
 {
-    const QDateTime now = m_parts.now();
+    const QDateTime now = m_basics.now();
     const std::optional<Care::Question> question = m_care->next(now);
     if (!question)
         return;
     m_care->didAsk(question->topic, now);
-    if (MonsterView* monster = m_parts.monster())
+    if (MonsterView* monster = m_stage.monster())
         monster->wake();
-    m_parts.react(ShellParts::Reaction::Happy);
-    m_parts.play("Bubble");
-    m_parts.bubble().hide();
-    m_parts.ask(question->text, question->choices,
+    m_stage.react(Stage::Reaction::Happy);
+    m_stage.play("Bubble");
+    m_stage.bubble().hide();
+    m_stage.ask(question->text, question->choices,
                    guarded(this, [this, topic = question->topic](std::optional<int> choice) {
-                       const std::optional<QString> reply = m_care->answer(topic, choice, m_parts.now());
+                       const std::optional<QString> reply = m_care->answer(topic, choice, m_basics.now());
                        if (!reply)
                            return;
-                       m_parts.react(ShellParts::Reaction::Happy);
+                       m_stage.react(Stage::Reaction::Happy);
                        speak(*reply, 6);
                    }));
 }
@@ -326,11 +344,11 @@ void DailyShell::askCare()
 
 void DailyShell::jobTick()
 {
-    DailyAI* ai = m_parts.services().find<DailyAI>();
-    if (!ai || !ai->ready() || m_parts.busy().any({Busy::chat, Busy::demo}) || ai->chatPending())
+    DailyAI* ai = m_services.find<DailyAI>();
+    if (!ai || !ai->ready() || m_busy.any({Busy::chat, Busy::demo}) || ai->chatPending())
         return;
-    Defaults& settings = m_parts.settings();
-    const QDateTime now = m_parts.now();
+    Defaults& settings = m_prefs.settings();
+    const QDateTime now = m_basics.now();
     QList<Job> jobs = Jobs::load(settings);
     const std::optional<int> due = Jobs::firstDue(jobs, now);
     if (!due)
@@ -341,7 +359,7 @@ void DailyShell::jobTick()
     const Job job = jobs[*due];
     ai->log("ZAMANLI IS basladi: " + job.name);
     m_companion->ranJob();
-    if (MonsterView* monster = m_parts.monster())
+    if (MonsterView* monster = m_stage.monster())
         monster->wake();
     speak(L("\"\\(name)\" işinin saati geldi, yapıyorum.", "Time for \"\\(name)\". On it.", {job.name}), 5);
     ai->ask(Jobs::request(job));
@@ -351,19 +369,19 @@ void DailyShell::jobTick()
 
 void DailyShell::lifeTick()
 {
-    if (m_parts.busy().is(Busy::terms))
+    if (m_busy.is(Busy::terms))
         return;
-    Defaults& settings = m_parts.settings();
-    const QDateTime now = m_parts.now();
+    Defaults& settings = m_prefs.settings();
+    const QDateTime now = m_basics.now();
     Routine::LifeFacts facts;
-    DailyAI* ai = m_parts.services().find<DailyAI>();
+    DailyAI* ai = m_services.find<DailyAI>();
     facts.aiReady = ai && ai->ready();
-    facts.chatBusy = m_parts.busy().is(Busy::chat);
+    facts.chatBusy = m_busy.is(Busy::chat);
     facts.focus = focusing();
-    facts.presentMode = m_parts.busy().is(Busy::present);
-    facts.hidden = m_parts.invisible();
-    facts.cardShown = m_parts.busy().is(Busy::card);
-    facts.canOfferSweep = m_parts.handles(DeskActionIds::remindDownloadsSweep);
+    facts.presentMode = m_busy.is(Busy::present);
+    facts.hidden = m_stage.invisible();
+    facts.cardShown = m_busy.is(Busy::card);
+    facts.canOfferSweep = m_actions.handles(DeskActionIds::remindDownloadsSweep);
     facts.lastHunger = m_lastHunger;
     switch (Routine::lifeTick(now, settings, facts)) {
     case Routine::Life::summary:
@@ -372,7 +390,7 @@ void DailyShell::lifeTick()
             ai->ask(Routine::summaryRequest());
         break;
     case Routine::Life::downloadsReminder:
-        m_parts.run(DeskActionIds::remindDownloadsSweep);
+        m_actions.run(DeskActionIds::remindDownloadsSweep);
         break;
     case Routine::Life::hunger:
         m_lastHunger = now;
@@ -385,29 +403,29 @@ void DailyShell::lifeTick()
 
 void DailyShell::hungry()
 {
-    if (MonsterView* monster = m_parts.monster()) {
+    if (MonsterView* monster = m_stage.monster()) {
         monster->wake();
         monster->showMood(MonsterView::Mood::Sad, 7);
         monster->openMouthBriefly();
     }
-    m_parts.play("Purr");
-    m_parts.quip(Routine::hungerLines(), 1.0, 6);
+    m_stage.play("Purr");
+    m_stage.quip(Routine::hungerLines(), 1.0, 6);
 }
 
 void DailyShell::rulesTick()
 {
-    Defaults& settings = m_parts.settings();
-    const QDateTime now = m_parts.now();
-    const bool busy = m_parts.busy().is(Busy::present) || m_parts.invisible() || focusing() || napping;
+    Defaults& settings = m_prefs.settings();
+    const QDateTime now = m_basics.now();
+    const bool busy = m_busy.is(Busy::present) || m_stage.invisible() || focusing() || napping;
     switch (Routine::rulesTick(now, settings, scripted(), busy)) {
     case Routine::Rules::scheduledTidy:
         ScheduledCleanup::markRan(settings, now);
-        if (MonsterView* monster = m_parts.monster())
+        if (MonsterView* monster = m_stage.monster())
             monster->wake();
         speak(L("Saat geldi, masaüstünü topluyorum! Geri istersen karnımdayım.",
                 "It's time, tidying your desktop! Want anything back? It's in my belly."),
               6);
-        m_parts.later("scheduledTidy", 1500, [this] { m_belly.eatDesktop(); });
+        m_basics.later("scheduledTidy", 1500, [this] { m_belly.eatDesktop(); });
         break;
     case Routine::Rules::dailyRules:
         // The day counts even when nothing moves.
@@ -433,8 +451,8 @@ void DailyShell::runDailyRules()
                                  "Put \\(n) files where your rules say. ✨", values)),
                   5);
     });
-    const Privacy& shield = m_parts.services().get<Privacy>();
-    QThreadPool::globalInstance()->start([store, desktop, done, &shield, &settings = m_parts.settings()] {
+    const Privacy& shield = m_services.get<Privacy>();
+    QThreadPool::globalInstance()->start([store, desktop, done, &shield, &settings = m_prefs.settings()] {
         const int moved = BellyActions::applyFolderRules(
             AutoRules::plan(BellyActions::visibleItems(desktop, shield), settings), *store);
         onMain([done, moved] { done(moved); });
@@ -461,7 +479,7 @@ void DailyShell::openWeeklyCard()
 void DailyShell::showReport(const WeekReport& report)
 {
     if (!m_reportWindow)
-        m_reportWindow = new WeekReportView(m_parts.sharedOpener(), m_parts.desktop().clipboard);
+        m_reportWindow = new WeekReportView(m_basics.sharedOpener(), m_basics.desktop().clipboard);
     WeekReportView* window = m_reportWindow;
     window->setReport(report);
     if (QScreen* screen = QGuiApplication::primaryScreen()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "main/views/Takes.h"
 #include "belly/views/BellyCompanion.h"
 #include "convert/OutputTally.h"
 #include "main/Module.h"
@@ -19,7 +20,16 @@ class Care;
 class Companion;
 class Feeding;
 class QAction;
-class ShellParts;
+class Basics;
+class Stage;
+class Prefs;
+class NamedActions;
+class MenuRows;
+class SettingsRows;
+class HubPages;
+class LaunchSteps;
+class Busy;
+class Services;
 class WeekReportView;
 struct WeekReport;
 
@@ -33,7 +43,8 @@ class DailyShell : public QObject,
                    public RescueTally {
     Q_OBJECT
 public:
-    DailyShell(ShellParts& parts, Feeding& belly, QObject* parent = nullptr);
+    using Parts = Takes<Basics, Stage, Prefs, NamedActions, MenuRows, SettingsRows, HubPages, LaunchSteps, Busy, Services>;
+    DailyShell(Parts parts, Feeding& belly, QObject* parent = nullptr);
     ~DailyShell() override;
 
     void declare() override;
@@ -100,7 +111,16 @@ private:
     void showReport(const WeekReport& report);
     void focusCard();
 
-    ShellParts& m_parts;
+    Basics& m_basics;
+    Stage& m_stage;
+    Prefs& m_prefs;
+    NamedActions& m_actions;
+    MenuRows& m_menuRows;
+    SettingsRows& m_settingsRows;
+    HubPages& m_hubPages;
+    LaunchSteps& m_launch;
+    Busy& m_busy;
+    Services& m_services;
     Feeding& m_belly;
     std::unique_ptr<Companion> m_companion;
     std::unique_ptr<Care> m_care;

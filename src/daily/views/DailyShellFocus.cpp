@@ -6,7 +6,16 @@
 #include "daily/Care.h"
 #include "daily/Companion.h"
 #include "main/Timers.h"
-#include "main/views/ShellParts.h"
+#include "main/views/Basics.h"
+#include "main/views/Stage.h"
+#include "main/views/Prefs.h"
+#include "main/views/NamedActions.h"
+#include "main/views/MenuRows.h"
+#include "main/views/SettingsRows.h"
+#include "main/views/HubPages.h"
+#include "main/views/LaunchSteps.h"
+#include "main/Busy.h"
+#include "main/Services.h"
 #include "mascot/views/Bubble.h"
 #include "mascot/views/MonsterView.h"
 #include "platform/MainThread.h"
@@ -17,33 +26,33 @@ void DailyShell::toggleFocus()
         endFocus(false);
         return;
     }
-    focusUntil = m_parts.now().addMSecs(kFocusMs);
+    focusUntil = m_basics.now().addMSecs(kFocusMs);
     const int run = ++m_focusRun;
-    m_parts.hideCards(false);
+    m_stage.hideCards(false);
     speak(L("25 dakika odak! Ben uyuyorum, seni rahatsız etmem. 😴", "25 minutes of focus! I'll nap and stay quiet. 😴"), 4);
-    m_parts.timers().schedule("focusDim", kDimAfterMs, 0, this, [this, run] {
+    m_basics.timers().schedule("focusDim", kDimAfterMs, 0, this, [this, run] {
         if (focusUntil && run == m_focusRun)
-            m_parts.fadeMonster(ShellParts::kFocusOpacity);
+            m_stage.fadeMonster(Stage::kFocusOpacity);
     });
-    m_parts.timers().schedule("focus", kFocusMs, 0, this, [this, run] {
+    m_basics.timers().schedule("focus", kFocusMs, 0, this, [this, run] {
         if (focusUntil && run == m_focusRun)
             endFocus(true);
     });
-    m_parts.buildMenu();
+    m_menuRows.buildMenu();
 }
 
 void DailyShell::endFocus(bool finished)
 {
     ++m_focusRun;
     focusUntil.reset();
-    m_parts.fadeMonster(1.0);
-    if (MonsterView* monster = m_parts.monster())
+    m_stage.fadeMonster(1.0);
+    if (MonsterView* monster = m_stage.monster())
         monster->wake();
-    m_parts.react(ShellParts::Reaction::Happy);
-    m_parts.buildMenu();
+    m_stage.react(Stage::Reaction::Happy);
+    m_menuRows.buildMenu();
     if (!finished)
         return;
-    m_parts.play("Purr");
+    m_stage.play("Purr");
     // Earned before the card: dismissing it keeps the points.
     m_companion->add(kFocusPoints);
     focusCard();
@@ -60,11 +69,11 @@ void DailyShell::focusCard()
             if (!focusUntil)
                 toggleFocus();
         } else if (choice == 0) {
-            (void)m_care->answer(Care::Topic::rest, 0, m_parts.now());
+            (void)m_care->answer(Care::Topic::rest, 0, m_basics.now());
             speak(L("Kalk, biraz esne, su iç. 💧", "Stand up, stretch, drink some water. 💧"), 5);
         }
     });
-    m_parts.ask(text, choices, answered);
+    m_stage.ask(text, choices, answered);
 }
 
 void DailyShell::nap()
@@ -74,33 +83,33 @@ void DailyShell::nap()
         ++m_napRun;
         wakeFromNap();
     } else {
-        m_parts.bubble().hide();
+        m_stage.bubble().hide();
         // Off the screen, but not hidden the way a video hides it: the
         // monster's own initiatives wait for the nap, not for that.
-        if (MonsterView* monster = m_parts.monster())
+        if (MonsterView* monster = m_stage.monster())
             monster->hide();
         napping = true;
         const int run = ++m_napRun;
-        m_parts.timers().schedule("nap", kNapMs, 0, this, [this, run] {
+        m_basics.timers().schedule("nap", kNapMs, 0, this, [this, run] {
             if (!napping || run != m_napRun)
                 return;
             napping = false;
             wakeFromNap();
-            m_parts.buildMenu();
+            m_menuRows.buildMenu();
         });
     }
-    m_parts.buildMenu();
+    m_menuRows.buildMenu();
 }
 
 void DailyShell::wakeFromNap()
 {
-    if (MonsterView* monster = m_parts.monster()) {
+    if (MonsterView* monster = m_stage.monster()) {
         monster->show();
         monster->raise();
         monster->wake();
     }
-    m_parts.react(ShellParts::Reaction::Happy);
-    speak(m_parts.pick(L(QStringList{"Uyandım! Ne kaçırdım? 😃", "Güzel bir şekerleme oldu."},
+    m_stage.react(Stage::Reaction::Happy);
+    speak(m_basics.pick(L(QStringList{"Uyandım! Ne kaçırdım? 😃", "Güzel bir şekerleme oldu."},
                          QStringList{"I'm up! What did I miss? 😃", "That was a nice nap."})),
           5);
 }

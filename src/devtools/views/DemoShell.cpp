@@ -18,7 +18,14 @@
 #include "main/Timers.h"
 #include "main/views/HubPopover.h"
 #include "main/HubPanel.h"
-#include "main/views/ShellParts.h"
+#include "main/views/Basics.h"
+#include "main/views/Stage.h"
+#include "main/views/Prefs.h"
+#include "main/views/NamedActions.h"
+#include "main/views/HubPages.h"
+#include "main/views/LaunchSteps.h"
+#include "main/Busy.h"
+#include "main/Services.h"
 #include "mascot/Look.h"
 #include "mascot/views/Bubble.h"
 #include "mascot/views/MonsterView.h"
@@ -59,8 +66,15 @@ int ms(double seconds)
 
 } // namespace
 
-DemoShell::DemoShell(ShellParts& parts, std::shared_ptr<Store> store, QObject* parent)
-    : QObject(parent), m_parts(parts), m_store(std::move(store)), m_recorder(std::make_unique<DemoRecorder>()),
+DemoShell::DemoShell(Parts parts, std::shared_ptr<Store> store, QObject* parent)
+    : QObject(parent), m_basics(parts.part<Basics>())
+    , m_stage(parts.part<Stage>())
+    , m_prefs(parts.part<Prefs>())
+    , m_actions(parts.part<NamedActions>())
+    , m_hubPages(parts.part<HubPages>())
+    , m_launch(parts.part<LaunchSteps>())
+    , m_busy(parts.part<Busy>())
+    , m_services(parts.part<Services>()), m_store(std::move(store)), m_recorder(std::make_unique<DemoRecorder>()),
       m_dumps(std::make_unique<PreviewDumps>(parts, m_store))
 {
     canRecord = [](QString* why) { return DemoRecorder::available(why); };
@@ -71,14 +85,14 @@ DemoShell::~DemoShell() = default;
 
 void DemoShell::declare()
 {
-    m_parts.services().publish<DemoShell>(*this);
-    m_parts.busy().add(Busy::demo, [this] { return active(); });
-    m_parts.addAction(DemoActionIds::recordDemo, [this](QAction*) { recordDemo(); });
+    m_services.publish<DemoShell>(*this);
+    m_busy.add(Busy::demo, [this] { return active(); });
+    m_actions.addAction(DemoActionIds::recordDemo, [this](QAction*) { recordDemo(); });
 }
 
 void DemoShell::link()
 {
-    Services& s = m_parts.services();
+    Services& s = m_services;
     m_hub = s.find<HubPanel>();
     m_looks = s.find<Wardrobe>();
     m_belly = s.find<Feeding>();
@@ -92,8 +106,8 @@ void DemoShell::link()
 void DemoShell::launch()
 {
     // Before the belly puts a stash back: the film's own items go first.
-    m_parts.addLaunchStep(299, QStringLiteral("demoRecovery"), [this] { recoverInterrupted(); });
-    m_parts.addLaunchStep(285, QStringLiteral("developerPreviews"), [this] {
+    m_launch.addLaunchStep(299, QStringLiteral("demoRecovery"), [this] { recoverInterrupted(); });
+    m_launch.addLaunchStep(285, QStringLiteral("developerPreviews"), [this] {
         const auto root = ProjectFolder::find(QDir::currentPath(), Paths::documents(), ProjectFolder::developer());
         if (root)
             m_dumps->start(*root);
@@ -142,7 +156,7 @@ void DemoShell::recordDemo()
     if (m_screenshots)
         m_screenshots->stop();
 
-    Defaults& settings = m_parts.settings();
+    Defaults& settings = m_prefs.settings();
     m_oldLang = Lang::setting.isStored(settings) ? Lang::setting.find(settings) : std::nullopt;
     if (m_chat)
         m_chat->setDemoMode(true);
@@ -166,14 +180,14 @@ void DemoShell::recordDemo()
     m_screen = screen ? QRectF(screen->geometry()) : QRectF(0, 0, 1440, 900);
     QList<Store::Triple> spots;
     for (const QString& name : m_files) {
-        const DemoScript::Spot s = DemoScript::spot(m_screen.width(), m_screen.height(), m_parts.random(),
-                                                    m_parts.random());
+        const DemoScript::Spot s = DemoScript::spot(m_screen.width(), m_screen.height(), m_basics.random(),
+                                                    m_basics.random());
         spots << Store::Triple{name, s.x, s.y};
     }
     m_store->placeOnDesktop(spots);
     backToDesktop();
 
-    const bool ai = m_parts.ai() && Brain::isReady(m_parts.settings(), m_parts.ai());
+    const bool ai = m_basics.ai() && Brain::isReady(m_prefs.settings(), m_basics.ai());
     m_steps = DemoScript::build(ai);
     m_marks.clear();
     const quint64 run = m_run;
@@ -211,12 +225,12 @@ void DemoShell::start()
         m_start.start();
         later(2.5, [this] { runStep(); });
     } else {
-        m_parts.say(QStringLiteral("Screen recording is not available in this session. The film plays without it; "
+        m_stage.say(QStringLiteral("Screen recording is not available in this session. The film plays without it; "
                                    "I'll begin in 10 seconds!"),
                     9.5);
         m_start.start();
         later(10, [this] {
-            m_parts.bubble().hide();
+            m_stage.bubble().hide();
             runStep();
         });
     }
@@ -251,7 +265,7 @@ void DemoShell::mark(const QString& text)
 
 void DemoShell::later(double seconds, Done done)
 {
-    m_parts.later(QStringLiteral("demo"), ms(seconds), std::move(done));
+    m_basics.later(QStringLiteral("demo"), ms(seconds), std::move(done));
 }
 
 void DemoShell::play(const DemoScript::Step& step, Done done)
@@ -259,7 +273,7 @@ void DemoShell::play(const DemoScript::Step& step, Done done)
     using DemoScript::Kind;
     switch (step.kind) {
     case Kind::caption:
-        m_parts.say(step.text, step.seconds);
+        m_stage.say(step.text, step.seconds);
         later(step.seconds + DemoScript::kCaptionTail, std::move(done));
         return;
     case Kind::pause:
@@ -280,14 +294,14 @@ void DemoShell::play(const DemoScript::Step& step, Done done)
 
 QRectF DemoShell::monsterFrame() const
 {
-    if (QWidget* w = m_parts.monster() ? m_parts.monster()->window() : nullptr)
+    if (QWidget* w = m_stage.monster() ? m_stage.monster()->window() : nullptr)
         return QRectF(w->frameGeometry());
     return QRectF(m_screen.center() - QPointF(100, 100), QSizeF(200, 200));
 }
 
 QRectF DemoShell::panelFrame() const
 {
-    if (HubPopover* hub = m_parts.popover(); hub && hub->isShown())
+    if (HubPopover* hub = m_hubPages.popover(); hub && hub->isShown())
         return QRectF(hub->frameGeometry());
     return monsterFrame();
 }
@@ -300,7 +314,7 @@ void DemoShell::glide(const DemoScript::Target& target, double seconds, Done don
                          : target.frame == Frame::panel ? panelFrame()
                                                         : m_screen;
     const QPointF to = target.on(frame);
-    PointerControl* pointer = m_parts.desktop().pointerControl.get();
+    PointerControl* pointer = m_basics.desktop().pointerControl.get();
     if (!pointer || !pointer->available()) {
         later(seconds, std::move(done));
         return;
@@ -322,7 +336,7 @@ void DemoShell::glide(const DemoScript::Target& target, double seconds, Done don
             arrived();
             return;
         }
-        m_parts.later(QStringLiteral("demoGlide"), 1000 / 60, [tick, i] {
+        m_basics.later(QStringLiteral("demoGlide"), 1000 / 60, [tick, i] {
             if (*tick)
                 (*tick)(i + 1);
         });
@@ -345,8 +359,8 @@ void DemoShell::showHub(const QString& tab)
 // the window manager takes the request; the monster stays.
 void DemoShell::backToDesktop()
 {
-    m_parts.dismissHub();
-    const std::shared_ptr<WindowList>& list = m_parts.desktop().windows;
+    m_hubPages.dismissHub();
+    const std::shared_ptr<WindowList>& list = m_basics.desktop().windows;
     if (!list)
         return;
     const qint64 self = QCoreApplication::applicationPid();
@@ -361,13 +375,13 @@ void DemoShell::act(const QString& name, Done done)
         if (done)
             done();
     };
-    MonsterView* monster = m_parts.monster();
+    MonsterView* monster = m_stage.monster();
     const int count = int(m_files.size());
 
     if (name == QLatin1String("hello")) {
         if (monster)
             monster->wake();
-        m_parts.react(ShellParts::Reaction::Happy);
+        m_stage.react(Stage::Reaction::Happy);
     } else if (name == QLatin1String("countDesktop")) {
         watch([](int) { return true; }, 1, [this, count, finish](int seen) {
             m_base = std::max(0, seen - count);
@@ -380,9 +394,9 @@ void DemoShell::act(const QString& name, Done done)
     } else if (name == QLatin1String("eatEverything")) {
         if (monster)
             monster->gulp();
-        m_parts.play(QStringLiteral("Pop"));
-        m_parts.react(ShellParts::Reaction::Burp);
-        later(0.9, [this] { m_parts.play(QStringLiteral("Frog")); });
+        m_stage.play(QStringLiteral("Pop"));
+        m_stage.react(Stage::Reaction::Burp);
+        later(0.9, [this] { m_stage.play(QStringLiteral("Frog")); });
         QStringList paths;
         for (const QString& n : m_files)
             paths << desktop() + '/' + n;
@@ -410,7 +424,7 @@ void DemoShell::act(const QString& name, Done done)
         watch([base = m_base](int n) { return n <= base; }, 40, [finish](int) { finish(); });
         return;
     } else if (name == QLatin1String("markets")) {
-        if (m_ask && m_chat && Brain::isReady(m_parts.settings(), m_parts.ai())) {
+        if (m_ask && m_chat && Brain::isReady(m_prefs.settings(), m_basics.ai())) {
             showHub(QStringLiteral("chat"));
             demoAsk(DemoScript::shownQuestion(), DemoScript::prompt(), finish);
             return;
@@ -427,31 +441,31 @@ void DemoShell::act(const QString& name, Done done)
         const Skin skin = Skin::find(name.mid(5));
         if (monster)
             monster->applySkin(skin.body, skin.belly);
-        m_parts.play(QStringLiteral("Pop"));
+        m_stage.play(QStringLiteral("Pop"));
     } else if (name.startsWith(QLatin1String("costume:"))) {
-        Look look = Look::load(m_parts.settings());
+        Look look = Look::load(m_prefs.settings());
         look.costume = name.mid(8);
         if (monster)
             monster->applyLook(look);
-        m_parts.react(ShellParts::Reaction::Happy);
-        m_parts.play(QStringLiteral("Pop"));
+        m_stage.react(Stage::Reaction::Happy);
+        m_stage.play(QStringLiteral("Pop"));
     } else if (name == QLatin1String("costumeOff")) {
         if (m_looks)
             m_looks->applySavedSkin();
         if (monster)
-            monster->applyLook(Look::load(m_parts.settings()));
-        m_parts.play(QStringLiteral("Pop"));
+            monster->applyLook(Look::load(m_prefs.settings()));
+        m_stage.play(QStringLiteral("Pop"));
     } else if (name == QLatin1String("showModes")) {
         if (m_chat) {
             m_chat->setTyped(QString());
             m_chat->setAnswer(QString());
         }
-        showHub(m_parts.ai() ? QStringLiteral("chat") : QStringLiteral("belly"));
+        showHub(m_basics.ai() ? QStringLiteral("chat") : QStringLiteral("belly"));
     } else if (name == QLatin1String("spitEverything")) {
         m_store->spitAll();
         if (monster)
             monster->openMouthBriefly();
-        m_parts.play(QStringLiteral("Bottle"));
+        m_stage.play(QStringLiteral("Bottle"));
     } else if (name == QLatin1String("filesBack")) {
         watch([want = m_base + count](int n) { return n >= want; }, 70, [this, finish](int) {
             mark(QStringLiteral("FILES BACK"));
@@ -459,7 +473,7 @@ void DemoShell::act(const QString& name, Done done)
         });
         return;
     } else if (name == QLatin1String("final")) {
-        m_parts.react(ShellParts::Reaction::Happy);
+        m_stage.react(Stage::Reaction::Happy);
     } else if (name == QLatin1String("stopRecording")) {
         stopRecording();
     } else if (name == QLatin1String("cleanUp")) {
@@ -470,7 +484,7 @@ void DemoShell::act(const QString& name, Done done)
 
 void DemoShell::screenshot()
 {
-    m_parts.bubble().hide();
+    m_stage.bubble().hide();
     const QString target = desktop() + '/' + kScreenshot;
     if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
         return; // never over an item already there
@@ -486,7 +500,7 @@ void DemoShell::screenshot()
         made = QFile::copy(sampleFolder() + '/' + kSampleShot, target);
     }
     Q_UNUSED(made);
-    m_parts.play(QStringLiteral("Tink"));
+    m_stage.play(QStringLiteral("Tink"));
 }
 
 void DemoShell::demoAsk(const QString& shown, const QString& prompt, Done done)
@@ -499,7 +513,7 @@ void DemoShell::demoAsk(const QString& shown, const QString& prompt, Done done)
             out << QString(c);
         return out;
     }();
-    m_parts.timers().schedule(QStringLiteral("demoTyping"), 35, 35, typing, [this, typing, count, letters, prompt,
+    m_basics.timers().schedule(QStringLiteral("demoTyping"), 35, 35, typing, [this, typing, count, letters, prompt,
                                                                                  done] {
         // Ticks already due may still come before the deletion lands: the
         // question goes out once.
@@ -550,11 +564,11 @@ void DemoShell::recorderEnded(int exitCode, const QString& output)
     if (!output.isEmpty())
         m_store->log(QStringLiteral("TANITIM ffmpeg: ") + output.left(400));
     if (!exists) {
-        m_parts.say(QStringLiteral("Recording failed. The screen could not be recorded."), 6);
+        m_stage.say(QStringLiteral("Recording failed. The screen could not be recorded."), 6);
         emit videoDone(false);
         return;
     }
-    m_parts.say(QStringLiteral("Recording done, shrinking it..."), 60);
+    m_stage.say(QStringLiteral("Recording done, shrinking it..."), 60);
     const QString small = smallFile();
     QThreadPool::globalInstance()->start([this, raw, small, guard = QPointer<DemoShell>(this)] {
         const ProcessRunner::Result r = DemoRecorder::shrink(raw, small);
@@ -564,7 +578,7 @@ void DemoShell::recorderEnded(int exitCode, const QString& output)
             if (!guard)
                 return;
             guard->m_store->log(QStringLiteral("TANITIM küçültme: ") + text.left(300));
-            guard->m_parts.say(QStringLiteral("Video ready."), 8);
+            guard->m_stage.say(QStringLiteral("Video ready."), 8);
             emit guard->videoDone(ok);
         });
     });
@@ -585,11 +599,11 @@ void DemoShell::cleanUp()
     if (m_chat)
         m_chat->setDemoMode(false);
     if (m_oldLang)
-        m_parts.settings().set(Lang::key, *m_oldLang);
+        m_prefs.settings().set(Lang::key, *m_oldLang);
     else
-        m_parts.settings().remove(Lang::key);
+        m_prefs.settings().remove(Lang::key);
     m_oldLang.reset();
-    if (m_screenshots && m_parts.get(DeskKeys::screenshots))
+    if (m_screenshots && m_prefs.get(DeskKeys::screenshots))
         m_screenshots->start();
     QFile::remove(recordFile());
     m_built = false;
@@ -633,9 +647,9 @@ void DemoShell::recoverInterrupted()
         putStashBack(true);
     const QJsonValue lang = record.value(QStringLiteral("dil"));
     if (lang.isString())
-        m_parts.settings().set(Lang::key, lang.toString());
+        m_prefs.settings().set(Lang::key, lang.toString());
     else
-        m_parts.settings().remove(Lang::key);
+        m_prefs.settings().remove(Lang::key);
     QFile::remove(recordFile());
     m_store->log(QStringLiteral("TANITIM yarim kalan film toparlandi"));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "main/views/Takes.h"
 #include "devtools/DemoScript.h"
 #include "main/Module.h"
 
@@ -21,7 +22,15 @@ class Feeding;
 class HubPanel;
 class PreviewDumps;
 class ScreenshotWatcher;
-class ShellParts;
+class Basics;
+class Stage;
+class Prefs;
+class NamedActions;
+class SettingsRows;
+class HubPages;
+class LaunchSteps;
+class Busy;
+class Services;
 class Store;
 class Wardrobe;
 
@@ -33,7 +42,8 @@ class DemoShell : public QObject, public Module {
     Q_OBJECT
 public:
     // Also arms the developer's previews at launch (PreviewDumps).
-    DemoShell(ShellParts& parts, std::shared_ptr<Store> store, QObject* parent = nullptr);
+    using Parts = Takes<Basics, Stage, Prefs, NamedActions, SettingsRows, HubPages, LaunchSteps, Busy, Services>;
+    DemoShell(Parts parts, std::shared_ptr<Store> store, QObject* parent = nullptr);
     ~DemoShell() override;
 
     void declare() override;
@@ -91,7 +101,14 @@ private:
     QRectF monsterFrame() const;
     QRectF panelFrame() const;
 
-    ShellParts& m_parts;
+    Basics& m_basics;
+    Stage& m_stage;
+    Prefs& m_prefs;
+    NamedActions& m_actions;
+    HubPages& m_hubPages;
+    LaunchSteps& m_launch;
+    Busy& m_busy;
+    Services& m_services;
     std::shared_ptr<Store> m_store;
     HubPanel* m_hub = nullptr;
     Wardrobe* m_looks = nullptr;

@@ -15,7 +15,13 @@
 #include "main/Hub.h"
 #include "main/views/HubView.h"
 #include "main/views/SettingsView.h"
-#include "main/views/ShellParts.h"
+#include "main/views/Basics.h"
+#include "main/views/Stage.h"
+#include "main/views/Prefs.h"
+#include "main/views/NamedActions.h"
+#include "main/views/SettingsRows.h"
+#include "main/views/HubPages.h"
+#include "main/Services.h"
 #include "mascot/Look.h"
 #include "mascot/views/MonsterView.h"
 #include "platform/AtomicFile.h"
@@ -48,43 +54,49 @@ void clear(const QString& folder, const QStringList& names)
 
 } // namespace
 
-PreviewDumps::PreviewDumps(ShellParts& parts, std::shared_ptr<Store> store, QObject* parent)
-    : QObject(parent), m_parts(parts), m_store(std::move(store))
+PreviewDumps::PreviewDumps(Parts parts, std::shared_ptr<Store> store, QObject* parent)
+    : QObject(parent), m_basics(parts.part<Basics>())
+    , m_stage(parts.part<Stage>())
+    , m_prefs(parts.part<Prefs>())
+    , m_actions(parts.part<NamedActions>())
+    , m_settingsRows(parts.part<SettingsRows>())
+    , m_hubPages(parts.part<HubPages>())
+    , m_services(parts.part<Services>()), m_store(std::move(store))
 {
 }
 
 void PreviewDumps::start(const QString& root)
 {
     (void)AtomicFile::write(root + QStringLiteral("/durum.txt"), m_store->report().toUtf8());
-    m_parts.later(QStringLiteral("previews"), 1500, [this, root] {
-        if (MonsterView* m = m_parts.monster()) {
+    m_basics.later(QStringLiteral("previews"), 1500, [this, root] {
+        if (MonsterView* m = m_stage.monster()) {
             m->saveSnapshot(root + QStringLiteral("/onizleme-1.png"));
             m->saveHiRes(root + QStringLiteral("/ikon-render.png"), 2048, 0);
             m->setMouth(true);
         }
     });
-    m_parts.later(QStringLiteral("previews"), 2400, [this, root] {
-        if (MonsterView* m = m_parts.monster()) {
+    m_basics.later(QStringLiteral("previews"), 2400, [this, root] {
+        if (MonsterView* m = m_stage.monster()) {
             m->saveSnapshot(root + QStringLiteral("/onizleme-2.png"));
             m->setMouth(false);
         }
     });
     if (ProjectFolder::flag(root, QStringLiteral("avatar-onizle")))
-        m_parts.later(QStringLiteral("previews"), 3500, [this, root] { dumpAvatars(root); });
-    m_parts.later(QStringLiteral("previews"), 9000,
+        m_basics.later(QStringLiteral("previews"), 3500, [this, root] { dumpAvatars(root); });
+    m_basics.later(QStringLiteral("previews"), 9000,
                   [this, root] { dumpPanels(root + QStringLiteral("/panel-goruntuleri")); });
     if (ProjectFolder::flag(root, QStringLiteral("sunum-onizle"))) {
         clear(root, {QStringLiteral("ornek-sunum.pptx")});
         (void)Slides::writeSample(root);
     }
     if (ProjectFolder::flag(root, QStringLiteral("cikti-onizle")))
-        m_parts.later(QStringLiteral("previews"), 12000,
+        m_basics.later(QStringLiteral("previews"), 12000,
                       [root] { writeOutputSamples(root + QStringLiteral("/cikti-onizleme")); });
     if (ProjectFolder::flag(root, QStringLiteral("ifade-onizle")))
-        m_parts.later(QStringLiteral("previews"), 6000,
+        m_basics.later(QStringLiteral("previews"), 6000,
                       [this, root] { dumpExpressions(root + QStringLiteral("/ifade-onizleme")); });
     if (ProjectFolder::flag(root, QStringLiteral("aksesuar-onizle")))
-        m_parts.later(QStringLiteral("previews"), 20000,
+        m_basics.later(QStringLiteral("previews"), 20000,
                       [this, root] { dumpAccessories(root + QStringLiteral("/aksesuar-onizleme")); });
 }
 
@@ -92,7 +104,7 @@ void PreviewDumps::start(const QString& root)
 
 void PreviewDumps::dumpAvatars(const QString& folder)
 {
-    const AvatarSlots::Slots places = AvatarSlots::load(m_parts.settings());
+    const AvatarSlots::Slots places = AvatarSlots::load(m_prefs.settings());
     QStringList lines;
     QList<QPair<int, int>> filled; // slot number, index
     for (int i = 0; i < places.size(); ++i) {
@@ -105,28 +117,28 @@ void PreviewDumps::dumpAvatars(const QString& folder)
             lines << QStringLiteral("slot") + n + QStringLiteral(": bos");
         }
     }
-    lines << QStringLiteral("simdiki: skin=") + Skin::setting.read(m_parts.settings())
-                 + QStringLiteral(" look=") + oneLine(Look::load(m_parts.settings()).toJson());
+    lines << QStringLiteral("simdiki: skin=") + Skin::setting.read(m_prefs.settings())
+                 + QStringLiteral(" look=") + oneLine(Look::load(m_prefs.settings()).toJson());
     (void)AtomicFile::write(folder + QStringLiteral("/avatarlar.txt"), lines.join('\n').toUtf8());
     avatarStep(folder, filled, 0);
 }
 
 void PreviewDumps::avatarStep(const QString& folder, QList<QPair<int, int>> places, int index)
 {
-    MonsterView* m = m_parts.monster();
+    MonsterView* m = m_stage.monster();
     if (index >= places.size() || !m) {
         if (applySavedSkin)
             applySavedSkin();
         return;
     }
-    const auto avatar = AvatarSlots::load(m_parts.settings()).value(places[index].second);
+    const auto avatar = AvatarSlots::load(m_prefs.settings()).value(places[index].second);
     if (avatar) {
         const Skin skin = Skin::find(avatar->skin);
         m->applySkin(skin.body, skin.belly);
         m->applyLook(avatar->look);
     }
-    m_parts.later(QStringLiteral("previews"), 1400, [this, folder, places, index] {
-        if (MonsterView* m = m_parts.monster())
+    m_basics.later(QStringLiteral("previews"), 1400, [this, folder, places, index] {
+        if (MonsterView* m = m_stage.monster())
             m->saveSnapshot(folder + QStringLiteral("/avatar-") + QString::number(places[index].first) + ".png");
         avatarStep(folder, places, index + 1);
     });
@@ -153,7 +165,7 @@ const QList<Expression> kExpressions = {
 void PreviewDumps::dumpExpressions(const QString& folder)
 {
     QDir().mkpath(folder);
-    if (MonsterView* m = m_parts.monster()) {
+    if (MonsterView* m = m_stage.monster()) {
         const Skin mor = Skin::find(QStringLiteral("mor"));
         m->applySkin(mor.body, mor.belly);
     }
@@ -162,7 +174,7 @@ void PreviewDumps::dumpExpressions(const QString& folder)
 
 void PreviewDumps::expressionStep(const QString& folder, int index)
 {
-    MonsterView* m = m_parts.monster();
+    MonsterView* m = m_stage.monster();
     if (!m)
         return;
     if (index >= kExpressions.size()) {
@@ -177,8 +189,8 @@ void PreviewDumps::expressionStep(const QString& folder, int index)
         look.mouth = QStringLiteral("kocaman");
     m->applyLook(look);
     m->setMouth(e.open);
-    m_parts.later(QStringLiteral("previews"), 1300, [this, folder, index, e] {
-        if (MonsterView* m = m_parts.monster())
+    m_basics.later(QStringLiteral("previews"), 1300, [this, folder, index, e] {
+        if (MonsterView* m = m_stage.monster())
             m->saveHiRes(folder + '/' + QString::fromUtf8(e.name) + ".png", 1600, e.yaw);
         expressionStep(folder, index + 1);
     });
@@ -246,7 +258,7 @@ QList<QPair<QString, Look>> PreviewDumps::accessoryItems()
 void PreviewDumps::dumpAccessories(const QString& folder)
 {
     QDir().mkpath(folder);
-    if (MonsterView* m = m_parts.monster()) {
+    if (MonsterView* m = m_stage.monster()) {
         const Skin mor = Skin::find(QStringLiteral("mor"));
         m->applySkin(mor.body, mor.belly);
     }
@@ -255,7 +267,7 @@ void PreviewDumps::dumpAccessories(const QString& folder)
 
 void PreviewDumps::accessoryStep(const QString& folder, const QList<QPair<QString, Look>>& items, int index)
 {
-    MonsterView* m = m_parts.monster();
+    MonsterView* m = m_stage.monster();
     if (!m)
         return;
     if (index >= items.size()) {
@@ -264,8 +276,8 @@ void PreviewDumps::accessoryStep(const QString& folder, const QList<QPair<QStrin
         return;
     }
     m->applyLook(items[index].second);
-    m_parts.later(QStringLiteral("previews"), 600, [this, folder, items, index] {
-        if (MonsterView* m = m_parts.monster()) {
+    m_basics.later(QStringLiteral("previews"), 600, [this, folder, items, index] {
+        if (MonsterView* m = m_stage.monster()) {
             const QString name = folder + u'/' + items[index].first;
             m->saveHiRes(name + QStringLiteral(".png"), 640, 0);
             m->saveHiRes(name + QStringLiteral("-yan.png"), 480, 0.8);
@@ -281,7 +293,7 @@ void PreviewDumps::dumpPanels(const QString& folder)
     QDir().mkpath(folder);
     // The pages draw as the demo film shows them; the chat's own flag comes
     // back once the tabs are taken.
-    const QPointer<Chat> chat = m_parts.services().find<Chat>();
+    const QPointer<Chat> chat = m_services.find<Chat>();
     const bool demo = chat && chat->demoMode();
     if (chat)
         chat->setDemoMode(true);
@@ -294,7 +306,7 @@ void PreviewDumps::dumpPanels(const QString& folder)
 
 void PreviewDumps::panelStep(const QString& folder, int index, std::function<void()> then)
 {
-    const QList<HubTab> tabs = m_parts.ai()
+    const QList<HubTab> tabs = m_basics.ai()
                                    ? QList<HubTab>{ChatPages::chat, SystemPages::machine, LooksPages::look,
                                                    HubTabs::settings, BellyPages::belly}
                                    : QList<HubTab>{BellyPages::belly, SystemPages::machine, LooksPages::look,
@@ -302,14 +314,14 @@ void PreviewDumps::panelStep(const QString& folder, int index, std::function<voi
     if (index >= tabs.size())
         return then();
     // A hub of its own, off every screen, with the pages the modules add.
-    auto* hub = new Hub(m_parts.ai(), this);
+    auto* hub = new Hub(m_basics.ai(), this);
     hub->setTab(tabs[index]);
     auto* view = new HubView(*hub, false);
-    m_parts.addPages(*view);
+    m_hubPages.addPages(*view);
     view->setAttribute(Qt::WA_DontShowOnScreen);
     view->resize(view->sizeHint().expandedTo(QSize(480, 640)));
     view->show();
-    m_parts.later(QStringLiteral("previews"), 1200, [this, folder, index, tabs, hub, view, then] {
+    m_basics.later(QStringLiteral("previews"), 1200, [this, folder, index, tabs, hub, view, then] {
         const QPixmap shot = view->grab();
         if (!shot.isNull())
             shot.save(folder + '/' + QString::number(index + 1) + '-' + tabs[index].rawValue() + ".png", "PNG");
@@ -327,8 +339,8 @@ void PreviewDumps::shootFullSettings(const QString& folder)
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new SettingsView(
-        m_parts.settings(), m_parts.settingsRows(), [](const QString&) {},
-        [this](const QString& name) { return m_parts.handles(name); }));
+        m_prefs.settings(), m_settingsRows.settingsRows(), [](const QString&) {},
+        [this](const QString& name) { return m_actions.handles(name); }));
     panel->setAttribute(Qt::WA_DontShowOnScreen);
     const auto fit = [panel, layout] {
         layout->activate();
@@ -337,7 +349,7 @@ void PreviewDumps::shootFullSettings(const QString& folder)
     };
     fit();
     panel->show();
-    m_parts.later(QStringLiteral("previews"), 1200, [folder, panel, fit] {
+    m_basics.later(QStringLiteral("previews"), 1200, [folder, panel, fit] {
         fit();
         const QPixmap shot = panel->grab();
         if (!shot.isNull())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "main/views/Takes.h"
 #include "mascot/Look.h"
 
 #include <QList>
@@ -10,7 +11,13 @@
 #include <functional>
 #include <memory>
 
-class ShellParts;
+class Basics;
+class Stage;
+class Prefs;
+class NamedActions;
+class SettingsRows;
+class HubPages;
+class Services;
 class Store;
 
 // Review material for a developer's project folder, written at launch: the
@@ -21,7 +28,8 @@ class Store;
 class PreviewDumps : public QObject {
     Q_OBJECT
 public:
-    PreviewDumps(ShellParts& parts, std::shared_ptr<Store> store, QObject* parent = nullptr);
+    using Parts = Takes<Basics, Stage, Prefs, NamedActions, SettingsRows, HubPages, Services>;
+    PreviewDumps(Parts parts, std::shared_ptr<Store> store, QObject* parent = nullptr);
 
     // Arms every step for the project folder `root`.
     void start(const QString& root);
@@ -50,6 +58,12 @@ private:
 
     static constexpr int kPanelWidth = 480;
 
-    ShellParts& m_parts;
+    Basics& m_basics;
+    Stage& m_stage;
+    Prefs& m_prefs;
+    NamedActions& m_actions;
+    SettingsRows& m_settingsRows;
+    HubPages& m_hubPages;
+    Services& m_services;
     std::shared_ptr<Store> m_store;
 };

@@ -6,36 +6,46 @@
 #include "ui/Accent.h"
 #include "looks/views/AppearanceView.h"
 #include "main/views/HubView.h"
-#include "main/views/ShellParts.h"
+#include "main/views/Basics.h"
+#include "main/views/Stage.h"
+#include "main/views/Prefs.h"
+#include "main/views/HubPages.h"
+#include "main/views/LaunchSteps.h"
+#include "main/Services.h"
 #include "mascot/views/MonsterView.h"
 #include "platform/Defaults.h"
 
-LooksShell::LooksShell(ShellParts& parts, QObject* parent)
+LooksShell::LooksShell(Parts parts, QObject* parent)
     : QObject(parent)
-    , m_parts(parts)
+    , m_basics(parts.part<Basics>())
+    , m_stage(parts.part<Stage>())
+    , m_prefs(parts.part<Prefs>())
+    , m_hubPages(parts.part<HubPages>())
+    , m_launch(parts.part<LaunchSteps>())
+    , m_services(parts.part<Services>())
 {
 }
 
 void LooksShell::applySavedSkin()
 {
-    MonsterView* monster = m_parts.monster();
+    MonsterView* monster = m_stage.monster();
     if (!monster)
         return;
-    wearColours(Skin::stored(m_parts.settings()));
-    monster->applyLook(Look::load(m_parts.settings()));
+    wearColours(Skin::stored(m_prefs.settings()));
+    monster->applyLook(Look::load(m_prefs.settings()));
 }
 
 void LooksShell::chooseSkin(const Skin& skin)
 {
-    m_parts.settings().set(QLatin1String(Skin::key), skin.id);
+    m_prefs.settings().set(QLatin1String(Skin::key), skin.id);
     wearColours(skin);
-    m_parts.quip(skin.remarks(), 1.0, 4.0);
+    m_stage.quip(skin.remarks(), 1.0, 4.0);
 }
 
 void LooksShell::chooseLook(const Look& look)
 {
-    look.save(m_parts.settings());
-    if (MonsterView* monster = m_parts.monster())
+    look.save(m_prefs.settings());
+    if (MonsterView* monster = m_stage.monster())
         monster->applyLook(look);
 }
 
@@ -46,15 +56,15 @@ void LooksShell::tryColour(const QString& skin)
 
 void LooksShell::wearColours(const Skin& skin)
 {
-    if (MonsterView* monster = m_parts.monster())
+    if (MonsterView* monster = m_stage.monster())
         monster->applySkin(skin.body, skin.belly);
 }
 
 void LooksShell::declare()
 {
-    m_parts.services().publish<LooksShell>(*this);
-    m_parts.services().publish<Wardrobe>(*this);
-    m_parts.addHubPage({.tab = LooksPages::look,
+    m_services.publish<LooksShell>(*this);
+    m_services.publish<Wardrobe>(*this);
+    m_hubPages.addHubPage({.tab = LooksPages::look,
                         .title = [] { return L("Görünüm", "Look"); },
                         .symbol = QStringLiteral("✎"),
                         .accent = [] { return Accent::look(); },
@@ -64,17 +74,17 @@ void LooksShell::declare()
 
 void LooksShell::launch()
 {
-    m_parts.addLaunchStep(180, "savedSkin", [this] { applySavedSkin(); });
+    m_launch.addLaunchStep(180, "savedSkin", [this] { applySavedSkin(); });
 }
 
 QWidget* LooksShell::makePage(HubView&)
 {
     AppearanceView::Given given;
-    given.settings = &m_parts.settings();
+    given.settings = &m_prefs.settings();
     given.onSkin = [this](const Skin& skin) { chooseSkin(skin); };
     given.onLook = [this](const Look& look) { chooseLook(look); };
-    given.random = [this] { return m_parts.random(); };
-    given.clock = [this] { return m_parts.now(); };
-    given.occlusion = m_parts.desktop().occlusion;
+    given.random = [this] { return m_basics.random(); };
+    given.clock = [this] { return m_basics.now(); };
+    given.occlusion = m_basics.desktop().occlusion;
     return new AppearanceView(std::move(given));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "main/views/Takes.h"
 #include "looks/Skin.h"
 #include "looks/Wardrobe.h"
 #include "main/Module.h"
@@ -8,14 +9,20 @@
 #include <QObject>
 
 class HubView;
-class ShellParts;
+class Basics;
+class Stage;
+class Prefs;
+class HubPages;
+class LaunchSteps;
+class Services;
 
 // The monster's looks in the running program: the saved skin and look put
 // on at launch, the appearance page and the two handlers it reports to.
 class LooksShell : public QObject, public Module, public Wardrobe {
     Q_OBJECT
 public:
-    explicit LooksShell(ShellParts& parts, QObject* parent = nullptr);
+    using Parts = Takes<Basics, Stage, Prefs, HubPages, LaunchSteps, Services>;
+    explicit LooksShell(Parts parts, QObject* parent = nullptr);
 
     void declare() override;
     void launch() override;
@@ -37,5 +44,10 @@ private:
     // The skin's colours on the monster, when it exists.
     void wearColours(const Skin& skin);
 
-    ShellParts& m_parts;
+    Basics& m_basics;
+    Stage& m_stage;
+    Prefs& m_prefs;
+    HubPages& m_hubPages;
+    LaunchSteps& m_launch;
+    Services& m_services;
 };

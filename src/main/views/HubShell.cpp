@@ -8,7 +8,15 @@
 #include "main/LaunchDefaults.h"
 #include "main/views/HubPopover.h"
 #include "main/views/HubView.h"
-#include "main/views/ShellParts.h"
+#include "main/views/Basics.h"
+#include "main/views/Stage.h"
+#include "main/views/Prefs.h"
+#include "main/views/NamedActions.h"
+#include "main/views/MenuRows.h"
+#include "main/views/SettingsRows.h"
+#include "main/views/HubPages.h"
+#include "main/views/LaunchSteps.h"
+#include "main/Services.h"
 #include "mascot/views/Bubble.h"
 #include "mascot/views/MonsterView.h"
 #include "platform/MainThread.h"
@@ -22,10 +30,18 @@
 #include <QScreen>
 #include <QTimer>
 
-HubShell::HubShell(ShellParts& parts, Hub& hub, QObject* parent)
+HubShell::HubShell(Parts parts, Hub& hub, QObject* parent)
     : QObject(parent)
     , executable(QCoreApplication::applicationFilePath())
-    , m_parts(parts)
+    , m_basics(parts.part<Basics>())
+    , m_stage(parts.part<Stage>())
+    , m_prefs(parts.part<Prefs>())
+    , m_actions(parts.part<NamedActions>())
+    , m_menuRows(parts.part<MenuRows>())
+    , m_settingsRows(parts.part<SettingsRows>())
+    , m_hubPages(parts.part<HubPages>())
+    , m_launch(parts.part<LaunchSteps>())
+    , m_services(parts.part<Services>())
     , m_hub(hub)
 {
 }
@@ -38,32 +54,32 @@ HubShell::~HubShell()
 void HubShell::declare()
 {
     using S = StatusMenu::Section;
-    m_parts.services().publish<HubShell>(*this);
-    m_parts.services().publish<HubPanel>(*this);
-    m_parts.services().publish<Hub>(m_hub);
-    m_parts.addAction(ShellActionIds::toggleBelly, [this](QAction*) { toggleBelly(); });
-    m_parts.addAction(ShellActionIds::openSettings, [this](QAction*) { showHub(QStringLiteral("settings")); });
-    if (m_parts.ai()) {
-        m_parts.addAction(ShellActionIds::toggleTalkPanel, [this](QAction*) { toggleTalkPanel(); });
-        m_parts.addMenuRow(S::main, 10, [](StatusMenu::Builder& menu) {
+    m_services.publish<HubShell>(*this);
+    m_services.publish<HubPanel>(*this);
+    m_services.publish<Hub>(m_hub);
+    m_actions.addAction(ShellActionIds::toggleBelly, [this](QAction*) { toggleBelly(); });
+    m_actions.addAction(ShellActionIds::openSettings, [this](QAction*) { showHub(QStringLiteral("settings")); });
+    if (m_basics.ai()) {
+        m_actions.addAction(ShellActionIds::toggleTalkPanel, [this](QAction*) { toggleTalkPanel(); });
+        m_menuRows.addMenuRow(S::main, 10, [](StatusMenu::Builder& menu) {
             menu.item(L("Sohbet  (\\(keys))", "Chat  (\\(keys))", {StatusMenu::kChatKeys}),
                       ShellActionIds::toggleTalkPanel);
         });
     }
-    m_parts.addMenuRow(S::main, 40, [](StatusMenu::Builder& menu) {
+    m_menuRows.addMenuRow(S::main, 40, [](StatusMenu::Builder& menu) {
         menu.item(L("Karnı aç  (\\(keys))", "Open belly  (\\(keys))", {StatusMenu::kBellyKeys}),
                   ShellActionIds::toggleBelly);
     });
-    m_parts.addMenuRow(S::settings, 10, [](StatusMenu::Builder& menu) {
+    m_menuRows.addMenuRow(S::settings, 10, [](StatusMenu::Builder& menu) {
         menu.item(L("Ayarlar…", "Settings…"), ShellActionIds::openSettings);
     });
-    m_parts.addHubPage({.tab = HubTabs::settings,
+    m_hubPages.addHubPage({.tab = HubTabs::settings,
                         .title = [] { return L("Ayarlar", "Settings"); },
                         .symbol = QStringLiteral("⚙"),
                         .accent = [] { return Accent::look(); },
                         .place = {.order = 50},
                         .make = [this](HubView&) { return settingsPage(); }});
-    m_parts.observe(LaunchDefaults::language, std::function<void(QString)>([this](const QString&) {
+    m_prefs.observe(LaunchDefaults::language, std::function<void(QString)>([this](const QString&) {
         if (m_popover)
             m_popover->view()->relanguage();
     }));
@@ -72,14 +88,14 @@ void HubShell::declare()
 
 void HubShell::launch()
 {
-    m_parts.addLaunchStep(ShellParts::after("frameObserver"), "hubPopover", [this] { build(); });
+    m_launch.addLaunchStep(LaunchSteps::after("frameObserver"), "hubPopover", [this] { build(); });
 }
 
 QWidget* HubShell::settingsPage()
 {
     return new SettingsView(
-        m_parts.settings(), m_parts.settingsRows(), [this](const QString& name) { m_parts.run(name); },
-        [this](const QString& name) { return m_parts.handles(name); });
+        m_prefs.settings(), m_settingsRows.settingsRows(), [this](const QString& name) { m_actions.run(name); },
+        [this](const QString& name) { return m_actions.handles(name); });
 }
 
 void HubShell::toggleHub(const QString& tab)
@@ -91,38 +107,38 @@ void HubShell::toggleHub(const QString& tab)
 
 void HubShell::toggleBelly()
 {
-    if (m_parts.invisible())
-        m_parts.becomeVisible(false);
+    if (m_stage.invisible())
+        m_stage.becomeVisible(false);
     else
         toggleHub(QStringLiteral("belly"));
 }
 
 void HubShell::toggleTalkPanel()
 {
-    if (m_parts.invisible())
-        m_parts.becomeVisible(false);
+    if (m_stage.invisible())
+        m_stage.becomeVisible(false);
     else
-        toggleHub(m_parts.ai() ? QStringLiteral("chat") : QStringLiteral("belly"));
+        toggleHub(m_basics.ai() ? QStringLiteral("chat") : QStringLiteral("belly"));
 }
 
 HubView& HubShell::build()
 {
     auto* view = new HubView(m_hub);
     m_popover = new HubPopover(view);
-    m_parts.setPopover(m_popover);
+    m_hubPages.setPopover(m_popover);
     // The monster's click has its own say: it only closes the hub.
     m_popover->passesClickTo = [this](QWidget* window) {
-        return !m_parts.monster() || window != m_parts.monster()->window();
+        return !m_stage.monster() || window != m_stage.monster()->window();
     };
-    if (MonsterView* monster = m_parts.monster()) {
+    if (MonsterView* monster = m_stage.monster()) {
         m_watchedMonster = monster->window();
         m_watchedMonster->installEventFilter(this);
     }
     // The tour and the file lines speak while the hub is open: beside it.
-    m_parts.bubble().keepClearOf([popover = QPointer<HubPopover>(m_popover)] {
+    m_stage.bubble().keepClearOf([popover = QPointer<HubPopover>(m_popover)] {
         return popover && popover->isVisible() ? popover->frameGeometry() : QRect();
     });
-    UsageStats* stats = m_parts.services().find<UsageStats>();
+    UsageStats* stats = m_services.find<UsageStats>();
     connect(m_popover, &HubPopover::opened, this, [this, stats] {
         if (stats)
             stats->panelOpened(m_hub.tab().rawValue());
@@ -144,7 +160,7 @@ HubView& HubShell::build()
     };
     connect(&m_hub, &Hub::tabChanged, this, tabWatch);
     tabWatch(m_hub.tab());
-    m_parts.addPages(*view);
+    m_hubPages.addPages(*view);
     return *view;
 }
 
@@ -190,7 +206,7 @@ void HubShell::showHub(const QString& tab)
 {
     // Without the AI switch the chat and AI pages show the belly.
     const bool aiPage = tab == QLatin1String("chat") || tab == QLatin1String("ai");
-    emit showRequested(aiPage && !m_parts.ai() ? QStringLiteral("belly") : tab);
+    emit showRequested(aiPage && !m_basics.ai() ? QStringLiteral("belly") : tab);
     const std::optional<HubTab> page = m_hub.fromRawValue(tab);
     if (!m_popover || !page)
         return;
@@ -198,15 +214,15 @@ void HubShell::showHub(const QString& tab)
     m_hub.setTab(*page);
     if (m_popover->isShown())
         return;
-    if (*page != HubTabs::home && m_parts.monster())
-        m_parts.monster()->wake();
+    if (*page != HubTabs::home && m_stage.monster())
+        m_stage.monster()->wake();
     showPopover();
 }
 
 void HubShell::showPopover()
 {
     const QRect tray = trayPlace ? trayPlace() : QRect();
-    MonsterView* monster = m_parts.monster();
+    MonsterView* monster = m_stage.monster();
     // The hub keeps off the monster and the room above it, where its bubble
     // and its question cards stand.
     QRect monsterArea;

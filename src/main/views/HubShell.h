@@ -1,5 +1,6 @@
 #pragma once
 
+#include "main/views/Takes.h"
 #include "main/HubPanel.h"
 #include "main/Module.h"
 
@@ -14,7 +15,15 @@ class Hub;
 class QAction;
 class HubPopover;
 class HubView;
-class ShellParts;
+class Basics;
+class Stage;
+class Prefs;
+class NamedActions;
+class MenuRows;
+class SettingsRows;
+class HubPages;
+class LaunchSteps;
+class Services;
 
 // The hub in the running program: the popover that holds the hub's pages,
 // where it opens, which page it shows, and the usage counts of its use; the
@@ -22,7 +31,8 @@ class ShellParts;
 class HubShell : public QObject, public Module, public HubPanel {
     Q_OBJECT
 public:
-    HubShell(ShellParts& parts, Hub& hub, QObject* parent = nullptr);
+    using Parts = Takes<Basics, Stage, Prefs, NamedActions, MenuRows, SettingsRows, HubPages, LaunchSteps, Services>;
+    HubShell(Parts parts, Hub& hub, QObject* parent = nullptr);
     ~HubShell() override;
 
     void declare() override;
@@ -67,7 +77,15 @@ private:
     // Under the tray icon when it says where it is, else by the monster.
     void showPopover();
 
-    ShellParts& m_parts;
+    Basics& m_basics;
+    Stage& m_stage;
+    Prefs& m_prefs;
+    NamedActions& m_actions;
+    MenuRows& m_menuRows;
+    SettingsRows& m_settingsRows;
+    HubPages& m_hubPages;
+    LaunchSteps& m_launch;
+    Services& m_services;
     Hub& m_hub;
     QPointer<HubPopover> m_popover;
     QPointer<QWidget> m_watchedMonster;

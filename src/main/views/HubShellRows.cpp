@@ -10,7 +10,15 @@
 #include "main/LoginItem.h"
 #include "main/Updater.h"
 #include "main/views/SettingsView.h"
-#include "main/views/ShellParts.h"
+#include "main/views/Basics.h"
+#include "main/views/Stage.h"
+#include "main/views/Prefs.h"
+#include "main/views/NamedActions.h"
+#include "main/views/MenuRows.h"
+#include "main/views/SettingsRows.h"
+#include "main/views/HubPages.h"
+#include "main/views/LaunchSteps.h"
+#include "main/Services.h"
 #include "mascot/views/Bubble.h"
 #include "ui/Belly.h"
 #include "ui/Draw.h"
@@ -117,7 +125,7 @@ void HubShell::toggleLogin(QAction* item)
         alert.message = L("Ayar değiştirilemedi", "Couldn't change the setting");
         alert.informative = switched.error();
         alert.buttons = {L("Tamam", "OK")};
-        m_parts.prompter().alert(alert);
+        m_basics.prompter().alert(alert);
     }
     if (item)
         item->setChecked(LoginItem::enabled());
@@ -125,35 +133,35 @@ void HubShell::toggleLogin(QAction* item)
 
 void HubShell::declareRows()
 {
-    m_parts.addAction(ShellActionIds::toggleLogin, [this](QAction* item) { toggleLogin(item); });
+    m_actions.addAction(ShellActionIds::toggleLogin, [this](QAction* item) { toggleLogin(item); });
     using G = SettingsSection;
-    m_parts.declare(LaunchDefaults::sound);
-    m_parts.declare(LaunchDefaults::talk);
-    m_parts.addSettingsRow(G::general, 10, languageRow);
-    m_parts.addSettingsRow(G::general, 20, nameRow);
-    m_parts.addSettingsRow(G::general, 30, [this](SettingsView& page) { return loginRow(page, executable); });
-    m_parts.addSettingsRow(G::general, 40, [](SettingsView& page) {
+    m_prefs.declare(LaunchDefaults::sound);
+    m_prefs.declare(LaunchDefaults::talk);
+    m_settingsRows.addSettingsRow(G::general, 10, languageRow);
+    m_settingsRows.addSettingsRow(G::general, 20, nameRow);
+    m_settingsRows.addSettingsRow(G::general, 30, [this](SettingsView& page) { return loginRow(page, executable); });
+    m_settingsRows.addSettingsRow(G::general, 40, [](SettingsView& page) {
         return page.toggle(L("Sesler", "Sounds"), LaunchDefaults::sound);
     });
-    m_parts.addSettingsRow(G::general, 50, [](SettingsView& page) {
+    m_settingsRows.addSettingsRow(G::general, 50, [](SettingsView& page) {
         return page.toggle(L("Konuşma balonları", "Speech bubbles"), LaunchDefaults::talk);
     });
-    m_parts.addSettingsRow(G::privacy, 20, [](SettingsView& page) {
+    m_settingsRows.addSettingsRow(G::privacy, 20, [](SettingsView& page) {
         return page.toggle(L("Anonim kullanım istatistiği gönder", "Send anonymous usage stats"), UsageStats::enabledSetting);
     });
-    m_parts.addSettingsRow(G::about, 10, [](SettingsView& page) {
+    m_settingsRows.addSettingsRow(G::about, 10, [](SettingsView& page) {
         QLabel* version = page.text(versionLine(Updater::currentVersion(), Updater::currentBuild()), 12, true);
         version->setObjectName(QStringLiteral("version"));
         return version;
     });
-    m_parts.observe(LaunchDefaults::talk, std::function<void(bool)>([this](bool on) {
+    m_prefs.observe(LaunchDefaults::talk, std::function<void(bool)>([this](bool on) {
         if (!on)
-            m_parts.bubble().hide();
+            m_stage.bubble().hide();
     }));
-    m_parts.observe(LaunchDefaults::autoName, std::function<void(bool)>([this](bool on) {
-        const AIReady* ai = m_parts.services().find<AIReady>();
+    m_prefs.observe(LaunchDefaults::autoName, std::function<void(bool)>([this](bool on) {
+        const AIReady* ai = m_services.find<AIReady>();
         if (on && !(ai && ai->ready()))
-            m_parts.quip({L("Önce yapay zekâ ayarlarını yapmalısın.", "Set up the AI first.")}, 1.0, 5.0,
+            m_stage.quip({L("Önce yapay zekâ ayarlarını yapmalısın.", "Set up the AI first.")}, 1.0, 5.0,
                          [this] { showHub(QStringLiteral("ai")); });
     }));
 }

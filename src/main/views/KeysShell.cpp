@@ -2,29 +2,37 @@
 
 #include "base/Lang.h"
 #include "main/ShellActionIds.h"
-#include "main/views/ShellParts.h"
+#include "main/views/Basics.h"
+#include "main/views/Stage.h"
+#include "main/views/NamedActions.h"
+#include "main/views/GlobalKeys.h"
+#include "main/views/LaunchSteps.h"
 #include "platform/HotKeys.h"
 #include "platform/MainThread.h"
 
-KeysShell::KeysShell(ShellParts& parts, bool grab, QObject* parent)
+KeysShell::KeysShell(Parts parts, bool grab, QObject* parent)
     : QObject(parent)
-    , m_parts(parts)
+    , m_basics(parts.part<Basics>())
+    , m_stage(parts.part<Stage>())
+    , m_actions(parts.part<NamedActions>())
+    , m_globalKeys(parts.part<GlobalKeys>())
+    , m_launch(parts.part<LaunchSteps>())
     , m_grab(grab)
 {
 }
 
 void KeysShell::declare()
 {
-    if (m_parts.ai())
-        m_parts.addGlobalKey({'j', QStringLiteral("Super+Alt+J"), ShellActionIds::toggleTalkPanel, {}, true});
-    m_parts.addGlobalKey({'k', QStringLiteral("Super+Alt+K"), ShellActionIds::toggleBelly, {}, false});
+    if (m_basics.ai())
+        m_globalKeys.addGlobalKey({'j', QStringLiteral("Super+Alt+J"), ShellActionIds::toggleTalkPanel, {}, true});
+    m_globalKeys.addGlobalKey({'k', QStringLiteral("Super+Alt+K"), ShellActionIds::toggleBelly, {}, false});
 }
 
 void KeysShell::launch()
 {
     // Super+Alt+J and L come first, K a few steps later.
-    m_parts.addLaunchStep(220, "talkHotKeys", [this] { add(true); });
-    m_parts.addLaunchStep(270, "bellyHotKey", [this] {
+    m_launch.addLaunchStep(220, "talkHotKeys", [this] { add(true); });
+    m_launch.addLaunchStep(270, "bellyHotKey", [this] {
         add(false);
         reportTaken();
     });
@@ -37,14 +45,14 @@ void KeysShell::add(bool early)
     if (!m_keys)
         m_keys = new HotKeys(this);
     const quint16 mods = HotKeys::kSuper | HotKeys::kAlt;
-    for (const ShellParts::GlobalKey& key : m_parts.globalKeys()) {
+    for (const GlobalKeys::GlobalKey& key : m_globalKeys.globalKeys()) {
         if (key.early != early)
             continue;
         std::function<void()> up;
         if (!key.release.isEmpty())
-            up = guarded(this, [this, release = key.release] { m_parts.run(release); });
+            up = guarded(this, [this, release = key.release] { m_actions.run(release); });
         const HotKeys::Result result =
-            m_keys->add(quint32(key.letter), mods, guarded(this, [this, press = key.press] { m_parts.run(press); }), up);
+            m_keys->add(quint32(key.letter), mods, guarded(this, [this, press = key.press] { m_actions.run(press); }), up);
         if (result == HotKeys::Result::Taken)
             m_taken.append(key.name);
         else if (result == HotKeys::Result::Unavailable)
@@ -54,14 +62,14 @@ void KeysShell::add(bool early)
 
 void KeysShell::reportTaken()
 {
-    if (!m_parts.monster())
+    if (!m_stage.monster())
         return;
     if (!m_taken.isEmpty())
-        m_parts.report(L("\\(keys) kısayolunu başka bir program kullanıyor; bu kısayol çalışmayacak.",
+        m_stage.report(L("\\(keys) kısayolunu başka bir program kullanıyor; bu kısayol çalışmayacak.",
                          "Another program already uses \\(keys), so that shortcut won't work.", {m_taken.join(", ")}),
                        6);
     if (!m_unavailable.isEmpty())
-        m_parts.report(L("\\(keys) kısayolları bu masaüstünde kullanılamıyor.",
+        m_stage.report(L("\\(keys) kısayolları bu masaüstünde kullanılamıyor.",
                          "The shortcuts \\(keys) aren't available on this desktop.", {m_unavailable.join(", ")}),
                        6);
 }

@@ -1,12 +1,17 @@
 #pragma once
 
+#include "main/views/Takes.h"
 #include "main/Module.h"
 
 #include <QObject>
 #include <QStringList>
 
 class HotKeys;
-class ShellParts;
+class Basics;
+class Stage;
+class NamedActions;
+class GlobalKeys;
+class LaunchSteps;
 
 // The global keys in the running program: the frame's own, Super+Alt+J
 // (the chat, with the AI switch on) and Super+Alt+K (the belly), and those
@@ -17,7 +22,8 @@ class KeysShell : public QObject, public Module {
     Q_OBJECT
 public:
     // `grab`: false where global keys must not be taken (tests).
-    KeysShell(ShellParts& parts, bool grab, QObject* parent = nullptr);
+    using Parts = Takes<Basics, Stage, NamedActions, GlobalKeys, LaunchSteps>;
+    KeysShell(Parts parts, bool grab, QObject* parent = nullptr);
 
     void declare() override;
     void launch() override;
@@ -27,7 +33,11 @@ private:
     void add(bool early);
     void reportTaken();
 
-    ShellParts& m_parts;
+    Basics& m_basics;
+    Stage& m_stage;
+    NamedActions& m_actions;
+    GlobalKeys& m_globalKeys;
+    LaunchSteps& m_launch;
     bool m_grab;
     HotKeys* m_keys = nullptr;
     QStringList m_taken;

@@ -2,23 +2,33 @@
 
 #include "base/Lang.h"
 #include "main/Updater.h"
-#include "main/views/ShellParts.h"
+#include "main/views/Basics.h"
+#include "main/views/Stage.h"
+#include "main/views/NamedActions.h"
+#include "main/views/MenuRows.h"
+#include "main/views/SettingsRows.h"
+#include "main/views/LaunchSteps.h"
 #include "mascot/views/MonsterView.h"
 #include "platform/MainThread.h"
 #include "platform/Prompter.h"
 #include "main/ShellActionIds.h"
 
-UpdateShell::UpdateShell(ShellParts& parts, Updater& updater, QObject* parent)
+UpdateShell::UpdateShell(Parts parts, Updater& updater, QObject* parent)
     : QObject(parent)
-    , m_parts(parts)
+    , m_basics(parts.part<Basics>())
+    , m_stage(parts.part<Stage>())
+    , m_actions(parts.part<NamedActions>())
+    , m_menuRows(parts.part<MenuRows>())
+    , m_settingsRows(parts.part<SettingsRows>())
+    , m_launch(parts.part<LaunchSteps>())
     , m_updater(updater)
 {
 }
 
 void UpdateShell::declare()
 {
-    m_parts.addAction(ShellActionIds::downloadUpdate, [this](QAction*) { m_updater.install(); });
-    m_parts.addMenuRow(StatusMenu::Section::head, 10, [this](StatusMenu::Builder& menu) {
+    m_actions.addAction(ShellActionIds::downloadUpdate, [this](QAction*) { m_updater.install(); });
+    m_menuRows.addMenuRow(StatusMenu::Section::head, 10, [this](StatusMenu::Builder& menu) {
         const auto& release = m_updater.available();
         if (!release)
             return;
@@ -28,14 +38,14 @@ void UpdateShell::declare()
         menu.item(title, ShellActionIds::downloadUpdate);
         menu.separator();
     });
-    m_parts.addSettingsButton(
+    m_settingsRows.addSettingsButton(
         SettingsSection::about, 50,
         [this] {
             return m_updater.available() ? L("Yeni sürümü yükle", "Install new version")
                                                  : L("Güncelleme var mı?", "Check for updates");
         },
         ShellActionIds::update);
-    m_parts.addAction(ShellActionIds::update, [this](QAction*) {
+    m_actions.addAction(ShellActionIds::update, [this](QAction*) {
         if (m_updater.available()) {
             m_updater.install();
             return;
@@ -46,21 +56,21 @@ void UpdateShell::declare()
 
 void UpdateShell::launch()
 {
-    m_parts.addLaunchStep(125, QString(), [this] { start(); });
+    m_launch.addLaunchStep(125, QString(), [this] { start(); });
 }
 
 void UpdateShell::start()
 {
     Updater& updater = m_updater;
-    updater.setPrompter(&m_parts.prompter());
-    updater.setOpener(&m_parts.opener());
+    updater.setPrompter(&m_basics.prompter());
+    updater.setOpener(&m_basics.opener());
     updater.onFound = guarded(this, [this](const Updater::Release&) {
-        m_parts.buildMenu();
-        MonsterView* monster = m_parts.monster();
+        m_menuRows.buildMenu();
+        MonsterView* monster = m_stage.monster();
         if (!monster)
             return;
         monster->wake();
-        m_parts.say(L("Yeni sürümüm çıktı! Menüden \"Yeni sürümü indir\"e bas.",
+        m_stage.say(L("Yeni sürümüm çıktı! Menüden \"Yeni sürümü indir\"e bas.",
                       "A new version of me is out! Click \"Download new version\" in the menu."),
                     8, [this] { m_updater.install(); });
     });
@@ -85,5 +95,5 @@ void UpdateShell::updateAnswer(int result)
                               "Check your internet connection and try again in a moment.");
     }
     alert.buttons = {L("Tamam", "OK")};
-    m_parts.prompter().alert(alert);
+    m_basics.prompter().alert(alert);
 }

@@ -1,10 +1,16 @@
 #pragma once
 
+#include "main/views/Takes.h"
 #include "main/Module.h"
 
 #include <QObject>
 
-class ShellParts;
+class Basics;
+class Stage;
+class NamedActions;
+class MenuRows;
+class SettingsRows;
+class LaunchSteps;
 class Updater;
 
 // The update check in the running program: the menu's download item, the
@@ -13,7 +19,8 @@ class Updater;
 class UpdateShell : public QObject, public Module {
     Q_OBJECT
 public:
-    UpdateShell(ShellParts& parts, Updater& updater, QObject* parent = nullptr);
+    using Parts = Takes<Basics, Stage, NamedActions, MenuRows, SettingsRows, LaunchSteps>;
+    UpdateShell(Parts parts, Updater& updater, QObject* parent = nullptr);
 
     void declare() override;
     void launch() override;
@@ -24,6 +31,11 @@ public:
     void updateAnswer(int result);
 
 private:
-    ShellParts& m_parts;
+    Basics& m_basics;
+    Stage& m_stage;
+    NamedActions& m_actions;
+    MenuRows& m_menuRows;
+    SettingsRows& m_settingsRows;
+    LaunchSteps& m_launch;
     Updater& m_updater;
 };

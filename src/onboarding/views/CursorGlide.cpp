@@ -3,7 +3,9 @@
 #include "convert/views/ClickRipple.h"
 #include "main/Timers.h"
 #include "main/views/HubPopover.h"
-#include "main/views/ShellParts.h"
+#include "main/views/Basics.h"
+#include "main/views/Stage.h"
+#include "main/views/HubPages.h"
 #include "onboarding/GlidePath.h"
 #include "platform/PointerControl.h"
 #include "platform/views/Overlay.h"
@@ -39,9 +41,11 @@ protected:
     }
 };
 
-CursorGlide::CursorGlide(ShellParts& parts, TourRun& run, ClickRipple& ripple, QObject* parent)
+CursorGlide::CursorGlide(Parts parts, TourRun& run, ClickRipple& ripple, QObject* parent)
     : QObject(parent)
-    , m_parts(parts)
+    , m_basics(parts.part<Basics>())
+    , m_stage(parts.part<Stage>())
+    , m_hubPages(parts.part<HubPages>())
     , m_run(run)
     , m_ripple(ripple)
 {
@@ -66,7 +70,7 @@ void CursorGlide::hidePaintedPointer()
 void CursorGlide::pointTo(QPointF at)
 {
     const QPoint to(int(std::lround(at.x())), int(std::lround(at.y())));
-    PointerControl* pointer = m_parts.desktop().pointerControl.get();
+    PointerControl* pointer = m_basics.desktop().pointerControl.get();
     if (pointer && pointer->available()) {
         pointer->moveTo(to);
         return;
@@ -90,7 +94,7 @@ qint64 CursorGlide::nowMs() const
 
 void CursorGlide::glideCurved(QPointF to, double duration, std::function<void()> done)
 {
-    PointerControl* pointer = m_parts.desktop().pointerControl.get();
+    PointerControl* pointer = m_basics.desktop().pointerControl.get();
     const QPointF from = m_arrow && m_arrow->isVisible() ? QPointF(m_arrow->pos())
                          : pointer                       ? QPointF(pointer->position())
                                                          : to;
@@ -101,7 +105,7 @@ void CursorGlide::glideCurved(QPointF to, double duration, std::function<void()>
     // share anything and an abandoned one leaves nothing behind.
     auto* glide = new QObject(this);
     auto over = std::make_shared<bool>(false); // ticks may come before the object goes
-    m_parts.timers().schedule("glide", kTickMs, kTickMs, glide,
+    m_basics.timers().schedule("glide", kTickMs, kTickMs, glide,
                               [this, glide, over, path, started, duration, token, done = std::move(done)] {
                                   if (*over)
                                       return;
@@ -131,8 +135,8 @@ void CursorGlide::cursorClick(std::optional<QPointF> at, double duration, int st
         if (!m_run.current(token, step))
             return;
         m_ripple.show(point);
-        m_parts.play("Tink");
-        m_parts.timers().schedule("click", kClickDelayMs, 0, this, [this, token, step, action] {
+        m_stage.play("Tink");
+        m_basics.timers().schedule("click", kClickDelayMs, 0, this, [this, token, step, action] {
             if (m_run.current(token, step) && action)
                 action();
         });
@@ -141,7 +145,7 @@ void CursorGlide::cursorClick(std::optional<QPointF> at, double duration, int st
 
 std::optional<QRect> CursorGlide::panelFrame() const
 {
-    HubPopover* popover = m_parts.popover();
+    HubPopover* popover = m_hubPages.popover();
     if (!popover || !popover->isVisible())
         return std::nullopt;
     return popover->frameGeometry();

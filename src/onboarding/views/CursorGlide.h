@@ -1,5 +1,6 @@
 #pragma once
 
+#include "main/views/Takes.h"
 #include "onboarding/TourRun.h"
 
 #include <QObject>
@@ -11,7 +12,9 @@
 
 class ClickRipple;
 class PointerControl;
-class ShellParts;
+class Basics;
+class Stage;
+class HubPages;
 class QWidget;
 
 // The scripted pointer of the guided tour: glides the real pointer along a
@@ -22,7 +25,8 @@ class QWidget;
 class CursorGlide : public QObject {
     Q_OBJECT
 public:
-    CursorGlide(ShellParts& parts, TourRun& run, ClickRipple& ripple, QObject* parent = nullptr);
+    using Parts = Takes<Basics, Stage, HubPages>;
+    CursorGlide(Parts parts, TourRun& run, ClickRipple& ripple, QObject* parent = nullptr);
     ~CursorGlide() override;
 
     // Glides from where the pointer is to `to` over `duration` seconds;
@@ -50,7 +54,9 @@ private:
     qint64 nowMs() const;
     void pointTo(QPointF at);
 
-    ShellParts& m_parts;
+    Basics& m_basics;
+    Stage& m_stage;
+    HubPages& m_hubPages;
     TourRun& m_run;
     ClickRipple& m_ripple;
     Arrow* m_arrow = nullptr;

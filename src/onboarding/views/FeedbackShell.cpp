@@ -2,7 +2,12 @@
 
 #include "base/Lang.h"
 #include "main/views/FormWindow.h"
-#include "main/views/ShellParts.h"
+#include "main/views/Basics.h"
+#include "main/views/Prefs.h"
+#include "main/views/NamedActions.h"
+#include "main/views/SettingsRows.h"
+#include "main/views/LaunchSteps.h"
+#include "main/Services.h"
 #include "onboarding/CrashReporter.h"
 #include "onboarding/views/FeedbackView.h"
 #include "platform/MainThread.h"
@@ -10,25 +15,30 @@
 #include "onboarding/OnboardingActionIds.h"
 
 
-FeedbackShell::FeedbackShell(ShellParts& parts, std::function<QString()> logFile, QObject* parent)
+FeedbackShell::FeedbackShell(Parts parts, std::function<QString()> logFile, QObject* parent)
     : QObject(parent)
     , reportsFolder(CrashReporter::reportsFolder())
-    , m_parts(parts)
+    , m_basics(parts.part<Basics>())
+    , m_prefs(parts.part<Prefs>())
+    , m_actions(parts.part<NamedActions>())
+    , m_settingsRows(parts.part<SettingsRows>())
+    , m_launch(parts.part<LaunchSteps>())
+    , m_services(parts.part<Services>())
     , m_logFile(std::move(logFile))
 {
 }
 
 void FeedbackShell::declare()
 {
-    m_parts.addAction(OnboardingActionIds::feedback, [this](QAction*) { openFeedback(); });
-    m_parts.addAction(OnboardingActionIds::openFeedback, [this](QAction*) { openFeedback(); });
-    m_parts.addSettingsButton(SettingsSection::about, 60, [] { return L("Geri bildirim", "Feedback"); },
+    m_actions.addAction(OnboardingActionIds::feedback, [this](QAction*) { openFeedback(); });
+    m_actions.addAction(OnboardingActionIds::openFeedback, [this](QAction*) { openFeedback(); });
+    m_settingsRows.addSettingsButton(SettingsSection::about, 60, [] { return L("Geri bildirim", "Feedback"); },
                               OnboardingActionIds::feedback);
 }
 
 void FeedbackShell::launch()
 {
-    m_parts.addLaunchStep(130, "crashOffer", [this] { checkCrashes(); });
+    m_launch.addLaunchStep(130, "crashOffer", [this] { checkCrashes(); });
 }
 
 FeedbackShell::~FeedbackShell()
@@ -50,14 +60,14 @@ void FeedbackShell::openFeedback()
 
 void FeedbackShell::sendFeedback(const QString& text, const QString& name, bool includeLog, FeedbackSender::Done done)
 {
-    const FeedbackSender::Setup setup{m_parts.prompter(), m_parts.desktop().clipboard.get(),
-                                      m_logFile ? m_logFile() : QString(), m_parts.services().get<Privacy>()};
+    const FeedbackSender::Setup setup{m_basics.prompter(), m_basics.desktop().clipboard.get(),
+                                      m_logFile ? m_logFile() : QString(), m_services.get<Privacy>()};
     FeedbackSender::send(setup, text, name, includeLog, std::move(done));
 }
 
 void FeedbackShell::checkCrashes()
 {
-    const CrashReporter::Setup setup{m_parts.settings(), m_parts.services().get<Privacy>(), m_parts.prompter(), m_parts.timers(), this, reportsFolder,
-                                     m_parts.now()};
+    const CrashReporter::Setup setup{m_prefs.settings(), m_services.get<Privacy>(), m_basics.prompter(), m_basics.timers(), this, reportsFolder,
+                                     m_basics.now()};
     CrashReporter::checkOnLaunch(setup, [](const QString& digest) { CrashReporter::post(digest); });
 }

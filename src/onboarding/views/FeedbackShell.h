@@ -1,5 +1,6 @@
 #pragma once
 
+#include "main/views/Takes.h"
 #include "main/Module.h"
 #include "onboarding/FeedbackSender.h"
 
@@ -10,7 +11,12 @@
 #include <functional>
 
 class QWidget;
-class ShellParts;
+class Basics;
+class Prefs;
+class NamedActions;
+class SettingsRows;
+class LaunchSteps;
+class Services;
 
 // Feedback in the running program: the feedback window (the named action
 // "feedback" and the menu action "openFeedback" open it), its sending, and
@@ -19,7 +25,8 @@ class FeedbackShell : public QObject, public Module {
     Q_OBJECT
 public:
     // `logFile` gives the belly's event log.
-    FeedbackShell(ShellParts& parts, std::function<QString()> logFile, QObject* parent = nullptr);
+    using Parts = Takes<Basics, Prefs, NamedActions, SettingsRows, LaunchSteps, Services>;
+    FeedbackShell(Parts parts, std::function<QString()> logFile, QObject* parent = nullptr);
     ~FeedbackShell() override;
 
     void declare() override;
@@ -37,7 +44,12 @@ public:
     QString reportsFolder;
 
 private:
-    ShellParts& m_parts;
+    Basics& m_basics;
+    Prefs& m_prefs;
+    NamedActions& m_actions;
+    SettingsRows& m_settingsRows;
+    LaunchSteps& m_launch;
+    Services& m_services;
     std::function<QString()> m_logFile;
     QPointer<QWidget> m_window;
 };

@@ -10,7 +10,10 @@
 #include "main/views/HubHeader.h"
 #include "main/views/HubPopover.h"
 #include "main/views/HubView.h"
-#include "main/views/ShellParts.h"
+#include "main/views/Basics.h"
+#include "main/views/Stage.h"
+#include "main/views/Prefs.h"
+#include "main/views/HubPages.h"
 #include "mascot/views/Bubble.h"
 #include "mascot/views/MonsterView.h"
 #include "onboarding/TourScript.h"
@@ -41,9 +44,12 @@ int ms(double seconds)
 
 } // namespace
 
-GuidedTour::GuidedTour(ShellParts& parts, std::shared_ptr<Store> store, ClickRipple& ripple, QObject* parent)
+GuidedTour::GuidedTour(Parts parts, std::shared_ptr<Store> store, ClickRipple& ripple, QObject* parent)
     : QObject(parent)
-    , m_parts(parts)
+    , m_basics(parts.part<Basics>())
+    , m_stage(parts.part<Stage>())
+    , m_prefs(parts.part<Prefs>())
+    , m_hubPages(parts.part<HubPages>())
     , m_store(std::move(store))
     , m_glide(std::make_unique<CursorGlide>(parts, m_run, ripple))
 {
@@ -56,7 +62,7 @@ GuidedTour::~GuidedTour()
 
 void GuidedTour::startTutorial()
 {
-    m_parts.count("tur.basla");
+    m_basics.count("tur.basla");
     ++m_run.token;
     m_run.active = true;
     watchEscape();
@@ -65,7 +71,7 @@ void GuidedTour::startTutorial()
 
 void GuidedTour::later(double seconds, int step, int token, std::function<void()> fn)
 {
-    m_parts.timers().schedule("tour", ms(seconds), 0, this, [this, step, token, fn = std::move(fn)] {
+    m_basics.timers().schedule("tour", ms(seconds), 0, this, [this, step, token, fn = std::move(fn)] {
         if (m_run.current(token, step))
             fn();
     });
@@ -81,7 +87,7 @@ void GuidedTour::tutorial(int step, int token)
         end();
         return;
     }
-    MonsterView* monster = m_parts.monster();
+    MonsterView* monster = m_stage.monster();
     const QPointF centre = monster ? QPointF(monster->frameGeometry().center()) : QPointF();
     if (monster)
         monster->wake();
@@ -92,13 +98,13 @@ void GuidedTour::say(int step, const std::function<void()>& advance)
 {
     const TourScript::Timing timing = TourScript::timing(step);
     // Over the hub where it leaves room above itself, else over the monster.
-    HubPopover* hub = m_parts.popover();
+    HubPopover* hub = m_hubPages.popover();
     const bool overHub = hub && hub->isVisible() && hub->frameGeometry().top() >= kBubbleRoom;
-    QWidget* above = overHub ? static_cast<QWidget*>(hub) : static_cast<QWidget*>(m_parts.monster());
-    m_parts.play("Bubble");
-    m_parts.bubble().say(TourScript::bubble(step, Monster::name(m_parts.settings()), ai), above, timing.seconds, advance);
+    QWidget* above = overHub ? static_cast<QWidget*>(hub) : static_cast<QWidget*>(m_stage.monster());
+    m_stage.play("Bubble");
+    m_stage.bubble().say(TourScript::bubble(step, Monster::name(m_prefs.settings()), ai), above, timing.seconds, advance);
     raiseBubble();
-    m_parts.timers().schedule("tourAdvance", ms(timing.advance), 0, this, advance);
+    m_basics.timers().schedule("tourAdvance", ms(timing.advance), 0, this, advance);
 }
 
 void GuidedTour::showStep(int step, int token, QPointF centre)
@@ -112,12 +118,12 @@ void GuidedTour::showStep(int step, int token, QPointF centre)
         *fired = true;
         tutorial(step + 1, token);
     };
-    MonsterView* monster = m_parts.monster();
+    MonsterView* monster = m_stage.monster();
 
     switch (step) {
     case 0:
-        m_parts.react(ShellParts::Reaction::Happy);
-        m_parts.play("Purr");
+        m_stage.react(Stage::Reaction::Happy);
+        m_stage.play("Purr");
         say(step, advance);
         later(0.8, step, token, [this, centre] { m_glide->glideCurved(centre + QPointF(140, -40), 1.0); });
         break;
@@ -128,9 +134,9 @@ void GuidedTour::showStep(int step, int token, QPointF centre)
         later(2.4, step, token, [this] {
             if (!m_sample.unchanged())
                 return;
-            if (MonsterView* m = m_parts.monster())
+            if (MonsterView* m = m_stage.monster())
                 m->openMouthBriefly();
-            m_parts.play("Pop");
+            m_stage.play("Pop");
             m_store->eat({m_sample.path()});
         });
         break;
@@ -185,19 +191,19 @@ void GuidedTour::showStep(int step, int token, QPointF centre)
         break;
     case 6: {
         // Closed first, so that the bubble stands over the monster.
-        m_parts.dismissHub();
+        m_hubPages.dismissHub();
         say(step, advance);
         // Where the tray says where its icon is, the menu opens there; else
         // the monster's own menu opens by the monster.
-        const QRect icon = m_parts.desktop().tray ? m_parts.desktop().tray->iconRect() : QRect();
+        const QRect icon = m_basics.desktop().tray ? m_basics.desktop().tray->iconRect() : QRect();
         const QPointF target = icon.isEmpty() ? centre : QPointF(icon.center());
         const QPoint menuAt = icon.isEmpty() ? centre.toPoint() : icon.bottomLeft();
         if (!monster && icon.isEmpty())
             break;
         m_glide->cursorClick(target, 1.0, step, [this, menuAt] {
             // Neither is tied to the step: the menu stays its 2.2 s.
-            m_parts.timers().schedule("tourMenuClose", 2200, 0, this, [this] { closeMenu(); });
-            m_parts.timers().schedule("tourMenuOpen", 0, 0, this, [this, menuAt] { openMenuAt(menuAt); });
+            m_basics.timers().schedule("tourMenuClose", 2200, 0, this, [this] { closeMenu(); });
+            m_basics.timers().schedule("tourMenuOpen", 0, 0, this, [this, menuAt] { openMenuAt(menuAt); });
         });
         break;
     }
@@ -215,12 +221,12 @@ void GuidedTour::showStep(int step, int token, QPointF centre)
         });
         break;
     case 8:
-        m_parts.dismissHub();
+        m_hubPages.dismissHub();
         if (hooks.applySavedSkin)
             hooks.applySavedSkin();
-        m_parts.react(ShellParts::Reaction::Happy);
-        m_parts.play("Purr");
-        m_parts.count("tur.bitti");
+        m_stage.react(Stage::Reaction::Happy);
+        m_stage.play("Purr");
+        m_basics.count("tur.bitti");
         say(step, advance);
         m_glide->glideCurved(centre + QPointF(150, -60), 1.0);
         break;
@@ -248,9 +254,9 @@ void GuidedTour::spitSample()
 {
     if (!sampleRecord())
         return;
-    if (MonsterView* m = m_parts.monster())
+    if (MonsterView* m = m_stage.monster())
         m->openMouthBriefly();
-    m_parts.play("Bottle");
+    m_stage.play("Bottle");
     (void)spitSampleBack();
 }
 
@@ -266,7 +272,7 @@ void GuidedTour::end()
     // The sample leaves the belly however the tour ended (Esc between
     // eating and spitting, a step that found no hub), then goes to the Trash.
     m_sampleSpat = spitSampleBack();
-    m_parts.timers().schedule("tourSample", 1500, 0, this, [this] { clearSample(8); });
+    m_basics.timers().schedule("tourSample", 1500, 0, this, [this] { clearSample(8); });
 }
 
 std::optional<EatenFile> GuidedTour::sampleRecord() const
@@ -295,7 +301,7 @@ void GuidedTour::clearSample(int tries)
         if (!m_sampleSpat)
             m_sampleSpat = spitSampleBack();
         if (tries > 0)
-            m_parts.timers().schedule("tourSample", 250, 0, this, [this, tries] { clearSample(tries - 1); });
+            m_basics.timers().schedule("tourSample", 250, 0, this, [this, tries] { clearSample(tries - 1); });
         return;
     }
     m_sample.trashIfUnchanged();
@@ -305,10 +311,10 @@ bool GuidedTour::escape()
 {
     if (!m_run.active)
         return false;
-    m_parts.count("tur.gecildi");
+    m_basics.count("tur.gecildi");
     const int token = ++m_run.token;
     closeMenu();
-    m_parts.dismissHub();
+    m_hubPages.dismissHub();
     tutorial(TourScript::kEscaped, token);
     return true;
 }
@@ -319,7 +325,7 @@ void GuidedTour::watchEscape()
         return;
     m_watching = true;
     qApp->installEventFilter(this);
-    if (PointerControl* pointer = m_parts.desktop().pointerControl.get())
+    if (PointerControl* pointer = m_basics.desktop().pointerControl.get())
         pointer->grabEscape([guard = QPointer<GuidedTour>(this)] {
             if (guard)
                 guard->escape();
@@ -333,7 +339,7 @@ void GuidedTour::stopWatchingEscape()
     m_watching = false;
     if (qApp)
         qApp->removeEventFilter(this);
-    if (PointerControl* pointer = m_parts.desktop().pointerControl.get())
+    if (PointerControl* pointer = m_basics.desktop().pointerControl.get())
         pointer->releaseEscape();
 }
 
@@ -356,7 +362,7 @@ void GuidedTour::showHub(const QString& tab)
 void GuidedTour::raiseBubble()
 {
     // The bubble speaks over whatever the tour just opened.
-    if (QWidget* window = m_parts.bubble().window(); window && window->isVisible())
+    if (QWidget* window = m_stage.bubble().window(); window && window->isVisible())
         window->raise();
 }
 
@@ -374,7 +380,7 @@ void GuidedTour::openMenuAt(QPoint at)
         return;
     m_openedMenu = menu;
     // The menu stays clear of the bubble that speaks of it.
-    QWidget* bubble = m_parts.bubble().window();
+    QWidget* bubble = m_stage.bubble().window();
     QScreen* screen = QGuiApplication::screenAt(at);
     if (bubble && bubble->isVisible() && screen)
         at = TourScript::menuPlace(at, menu->sizeHint(), bubble->frameGeometry(), screen->availableGeometry());
@@ -386,9 +392,9 @@ std::optional<QPointF> GuidedTour::tabPoint(const QString& name) const
     const std::optional<QRect> frame = m_glide->panelFrame();
     if (!frame)
         return std::nullopt;
-    const std::optional<HubTab> tab = m_parts.popover() ? m_parts.popover()->view()->hub().fromRawValue(name) : std::nullopt;
-    if (tab && m_parts.popover() && m_parts.popover()->view()->header())
-        if (QWidget* button = m_parts.popover()->view()->header()->button(*tab); button && button->isVisible())
+    const std::optional<HubTab> tab = m_hubPages.popover() ? m_hubPages.popover()->view()->hub().fromRawValue(name) : std::nullopt;
+    if (tab && m_hubPages.popover() && m_hubPages.popover()->view()->header())
+        if (QWidget* button = m_hubPages.popover()->view()->header()->button(*tab); button && button->isVisible())
             return centreOf(button);
     const TourScript::Target target = name == QLatin1String("chat") ? TourScript::Target::chatTab
                                       : name == QLatin1String("ai") ? TourScript::Target::aiTab
@@ -401,7 +407,7 @@ std::optional<QPointF> GuidedTour::bellyRowPoint() const
     const std::optional<QRect> frame = m_glide->panelFrame();
     if (!frame)
         return std::nullopt;
-    if (auto* belly = m_parts.popover()->findChild<BellyView*>(); belly && belly->isVisible()) {
+    if (auto* belly = m_hubPages.popover()->findChild<BellyView*>(); belly && belly->isVisible()) {
         FileGrid* grid = belly->grid();
         const QStringList ids = grid->visibleIds();
         if (!ids.isEmpty())
@@ -415,7 +421,7 @@ std::optional<QPointF> GuidedTour::spitPoint() const
     const std::optional<QRect> frame = m_glide->panelFrame();
     if (!frame)
         return std::nullopt;
-    if (auto* belly = m_parts.popover()->findChild<BellyView*>(); belly && belly->isVisible()) {
+    if (auto* belly = m_hubPages.popover()->findChild<BellyView*>(); belly && belly->isVisible()) {
         for (ActionBar::Role role : {ActionBar::Role::spit, ActionBar::Role::spitAll})
             if (QWidget* button = belly->actionBar()->button(role); button && button->isVisible())
                 return centreOf(button);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "main/views/Takes.h"
 #include "belly/EatenFile.h"
 #include "onboarding/TourRun.h"
 #include "onboarding/TourSample.h"
@@ -16,7 +17,10 @@
 class ClickRipple;
 class CursorGlide;
 class QMenu;
-class ShellParts;
+class Basics;
+class Stage;
+class Prefs;
+class HubPages;
 class Store;
 
 // The guided tour: numbered bubbles in which the monster shows itself,
@@ -36,7 +40,8 @@ public:
         std::function<void(const QString& text)> setTyped;  // the chat's input field
     };
 
-    GuidedTour(ShellParts& parts, std::shared_ptr<Store> store, ClickRipple& ripple, QObject* parent = nullptr);
+    using Parts = Takes<Basics, Stage, Prefs, HubPages>;
+    GuidedTour(Parts parts, std::shared_ptr<Store> store, ClickRipple& ripple, QObject* parent = nullptr);
     ~GuidedTour() override;
 
     void startTutorial();
@@ -79,7 +84,10 @@ private:
     std::optional<QPointF> bellyRowPoint() const;
     std::optional<QPointF> spitPoint() const;
 
-    ShellParts& m_parts;
+    Basics& m_basics;
+    Stage& m_stage;
+    Prefs& m_prefs;
+    HubPages& m_hubPages;
     std::shared_ptr<Store> m_store;
     TourRun m_run;
     std::unique_ptr<CursorGlide> m_glide;

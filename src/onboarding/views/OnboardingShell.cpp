@@ -6,7 +6,15 @@
 #include "belly/DesktopIcons.h"
 #include "main/LaunchDefaults.h"
 #include "main/views/HubView.h"
-#include "main/views/ShellParts.h"
+#include "main/views/Basics.h"
+#include "main/views/Stage.h"
+#include "main/views/Prefs.h"
+#include "main/views/NamedActions.h"
+#include "main/views/MenuRows.h"
+#include "main/views/HubPages.h"
+#include "main/views/LaunchSteps.h"
+#include "main/Busy.h"
+#include "main/Services.h"
 #include "onboarding/Terms.h"
 #include "onboarding/views/GuidedTour.h"
 #include "onboarding/views/OnboardingView.h"
@@ -31,74 +39,82 @@
 
 #include <dirent.h>
 
-OnboardingShell::OnboardingShell(ShellParts& parts, std::shared_ptr<Store> store, ClickRipple& ripple,
+OnboardingShell::OnboardingShell(Parts parts, std::shared_ptr<Store> store, ClickRipple& ripple,
                                  QObject* parent)
     : QObject(parent)
-    , m_parts(parts)
+    , m_basics(parts.part<Basics>())
+    , m_stage(parts.part<Stage>())
+    , m_prefs(parts.part<Prefs>())
+    , m_actions(parts.part<NamedActions>())
+    , m_menuRows(parts.part<MenuRows>())
+    , m_hubPages(parts.part<HubPages>())
+    , m_launch(parts.part<LaunchSteps>())
+    , m_busy(parts.part<Busy>())
+    , m_services(parts.part<Services>())
     , m_store(store)
     , m_tour(std::make_unique<GuidedTour>(parts, std::move(store), ripple))
 {
     m_tour->hooks.showHub = [this](const QString& tab) { showHub(tab); };
-    m_tour->ai = parts.ai();
+    m_tour->ai = m_basics.ai();
 }
 
 void OnboardingShell::declare()
 {
     const auto replay = [this](QAction*) {
-        m_parts.dismissHub();
+        m_hubPages.dismissHub();
         startTutorial();
     };
-    m_parts.addAction(OnboardingActionIds::tour, replay);
-    m_parts.addAction(OnboardingActionIds::replayTour, replay);
-    m_parts.addAction(OnboardingActionIds::startTutorial, [this](QAction*) { startTutorial(); });
-    m_parts.addAction(OnboardingActionIds::openWelcome, [this](QAction*) { openWelcome(); });
-    m_parts.addAction(OnboardingActionIds::askTermsIfNeeded, [this](QAction*) { askTermsIfNeeded(); });
-    m_parts.busy().add(Busy::tour, [this] { return tutorialActive(); });
+    m_actions.addAction(OnboardingActionIds::tour, replay);
+    m_actions.addAction(OnboardingActionIds::replayTour, replay);
+    m_actions.addAction(OnboardingActionIds::startTutorial, [this](QAction*) { startTutorial(); });
+    m_actions.addAction(OnboardingActionIds::openWelcome, [this](QAction*) { openWelcome(); });
+    m_actions.addAction(OnboardingActionIds::askTermsIfNeeded, [this](QAction*) { askTermsIfNeeded(); });
+    m_busy.add(Busy::tour, [this] { return tutorialActive(); });
     // Until the terms are accepted the monster takes no initiative.
-    m_parts.busy().add(Busy::terms, [this] { return !Terms::accepted(m_parts.settings()); });
-    m_parts.addMenuRow(StatusMenu::Section::tools, 600, [](StatusMenu::Builder& menu) {
+    m_busy.add(Busy::terms, [this] { return !Terms::accepted(m_prefs.settings()); });
+    m_menuRows.addMenuRow(StatusMenu::Section::tools, 600, [](StatusMenu::Builder& menu) {
         menu.item(L("Tanıtımı tekrar izle", "Replay the tour"), OnboardingActionIds::replayTour);
     });
-    m_tour->hooks.menu = [this] { return m_parts.menu(); };
+    m_tour->hooks.menu = [this] { return m_menuRows.menu(); };
 }
 
 void OnboardingShell::link()
 {
-    m_hub = m_parts.services().find<HubPanel>();
-    if (auto* looks = m_parts.services().find<Wardrobe>()) {
+    m_hub = m_services.find<HubPanel>();
+    if (auto* looks = m_services.find<Wardrobe>()) {
         m_tour->hooks.applySavedSkin = [looks] { looks->applySavedSkin(); };
         m_tour->hooks.tryColour = [looks](const QString& skin) { looks->tryColour(skin); };
     }
     // The demo question is typed into the chat's field, never sent.
-    if (auto* chat = m_parts.services().find<Chat>())
+    if (auto* chat = m_services.find<Chat>())
         m_tour->hooks.setTyped = [chat](const QString& text) { chat->setTyped(text); };
 }
 
 void OnboardingShell::launch()
 {
-    m_parts.addLaunchStep(40, "termsQuestion", [this] { scheduleTerms(); });
-    m_parts.addLaunchStep(ShellParts::after("telemetry"), "greetByName", [this] { greetByName(); });
-    m_parts.addLaunchStep(290, "firstRun", [this] { firstRun(); });
+    m_launch.addLaunchStep(40, "termsQuestion", [this] { scheduleTerms(); });
+    m_launch.addLaunchStep(LaunchSteps::after("telemetry"), "greetByName", [this] { greetByName(); });
+    m_launch.addLaunchStep(290, "firstRun", [this] { firstRun(); });
 }
 
 void OnboardingShell::firstRun()
 {
     // The setup counts as done only when the welcome ends: a start that
     // stopped earlier (at the terms, say) begins the same way next time.
-    if (m_parts.get(LaunchDefaults::setUp))
+    if (m_prefs.get(LaunchDefaults::setUp))
         return;
     m_firstRunPending = true;
 }
 
 void OnboardingShell::hello()
 {
-    m_parts.later("hello", 1500, [this] {
-        MonsterView* monster = m_parts.monster();
+    m_basics.later("hello", 1500, [this] {
+        MonsterView* monster = m_stage.monster();
         if (!monster)
             return;
         monster->wake();
-        m_parts.react(MonsterState::Reaction::Happy);
-        m_parts.quip({L("Selam! Ben Nomlet. Bana tıkla ya da dosya sürükle; masaüstünü ben toplarım.",
+        m_stage.react(MonsterState::Reaction::Happy);
+        m_stage.quip({L("Selam! Ben Nomlet. Bana tıkla ya da dosya sürükle; masaüstünü ben toplarım.",
                         "Hi! I'm Nomlet. Click me or drag a file onto me; I'll tidy your desktop.")},
                      1.0, 8.0);
     });
@@ -116,13 +132,13 @@ void OnboardingShell::afterTerms()
     if (!held)
         return;
     greetByName();
-    m_parts.later("greetingAfterTerms", 7000, [this] { m_parts.run(DailyActionIds::greetIfNewDay); });
+    m_basics.later("greetingAfterTerms", 7000, [this] { m_actions.run(DailyActionIds::greetIfNewDay); });
 }
 
 // Once a day, a few seconds in, by the name the user gave.
 void OnboardingShell::greetByName()
 {
-    Defaults& settings = m_parts.settings();
+    Defaults& settings = m_prefs.settings();
     if (!Terms::accepted(settings)) {
         m_heldByTerms = true;
         return;
@@ -130,16 +146,16 @@ void OnboardingShell::greetByName()
     const QString name = Terms::userName(settings);
     if (name.isEmpty())
         return;
-    const QString today = m_parts.now().date().toString(Qt::ISODate);
+    const QString today = m_basics.now().date().toString(Qt::ISODate);
     if (LaunchDefaults::greetDay.read(settings) == today)
         return;
     settings.set(LaunchDefaults::greetDayKey, today);
-    m_parts.later("greeting", 5000, [this, name] {
-        MonsterView* monster = m_parts.monster();
-        if (m_parts.invisible() || !monster)
+    m_basics.later("greeting", 5000, [this, name] {
+        MonsterView* monster = m_stage.monster();
+        if (m_stage.invisible() || !monster)
             return;
         monster->wake();
-        m_parts.say(L("Selam \\(name)! 👋", "Hi \\(name)! 👋", {name}), 4);
+        m_stage.say(L("Selam \\(name)! 👋", "Hi \\(name)! 👋", {name}), 4);
     });
 }
 
@@ -158,12 +174,12 @@ OnboardingShell::~OnboardingShell()
 
 void OnboardingShell::scheduleTerms()
 {
-    m_parts.later("terms", 800, [this] { askTermsIfNeeded(); });
+    m_basics.later("terms", 800, [this] { askTermsIfNeeded(); });
 }
 
 void OnboardingShell::askTermsIfNeeded()
 {
-    if (Terms::askIfNeeded(m_parts.settings(), m_parts.prompter(), m_parts.opener(), quit, m_parts.ai()))
+    if (Terms::askIfNeeded(m_prefs.settings(), m_basics.prompter(), m_basics.opener(), quit, m_basics.ai()))
         afterTerms();
 }
 
@@ -173,11 +189,11 @@ void OnboardingShell::openWelcome()
 {
     if (!m_welcome) {
         auto* view = new OnboardingView(
-            m_parts.settings(), m_parts.ai(), [this](std::function<void(bool)> done) { checkDesktop(std::move(done)); },
+            m_prefs.settings(), m_basics.ai(), [this](std::function<void(bool)> done) { checkDesktop(std::move(done)); },
             [this](std::function<void(bool)> done) { done(iconSpotsKept()); },
             guarded(this, [this] { openAISettings(); }),
             guarded(this, [this](bool autoScreenshots) {
-                m_parts.firstStep("kurulum_bitti");
+                m_basics.firstStep("kurulum_bitti");
                 finishWelcome(autoScreenshots, true);
             }));
         auto* window = new QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
@@ -227,29 +243,29 @@ void OnboardingShell::checkDesktop(std::function<void(bool)> done)
 
 bool OnboardingShell::iconSpotsKept() const
 {
-    const std::shared_ptr<WindowList>& windows = m_parts.desktop().windows;
+    const std::shared_ptr<WindowList>& windows = m_basics.desktop().windows;
     return windows && windows->desktopWindow() && DesktopIcons::forSession(Paths::desktop())->available();
 }
 
 void OnboardingShell::openAISettings()
 {
-    m_parts.settings().set(LaunchDefaults::setUpKey, true);
+    m_prefs.settings().set(LaunchDefaults::setUpKey, true);
     closeWelcome();
-    m_parts.later("welcomeAI", 400, [this] {
+    m_basics.later("welcomeAI", 400, [this] {
         showHub("ai");
     });
 }
 
 void OnboardingShell::finishWelcome(std::optional<bool> autoScreenshots, bool thenTutorial)
 {
-    m_parts.settings().set(LaunchDefaults::setUpKey, true);
+    m_prefs.settings().set(LaunchDefaults::setUpKey, true);
     // Stored; the watcher follows its setting.
     if (autoScreenshots)
-        m_parts.set(DeskKeys::screenshots, *autoScreenshots);
-    m_parts.buildMenu();
+        m_prefs.set(DeskKeys::screenshots, *autoScreenshots);
+    m_menuRows.buildMenu();
     closeWelcome();
     if (thenTutorial)
-        m_parts.later("welcomeTour", 600, [this] { startTutorial(); });
+        m_basics.later("welcomeTour", 600, [this] { startTutorial(); });
 }
 
 void OnboardingShell::closeWelcome()

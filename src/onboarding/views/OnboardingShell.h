@@ -1,5 +1,6 @@
 #pragma once
 
+#include "main/views/Takes.h"
 #include "main/Module.h"
 
 #include <QObject>
@@ -14,7 +15,15 @@ class GuidedTour;
 class HubView;
 class OnboardingView;
 class SettingsView;
-class ShellParts;
+class Basics;
+class Stage;
+class Prefs;
+class NamedActions;
+class MenuRows;
+class HubPages;
+class LaunchSteps;
+class Busy;
+class Services;
 class Store;
 
 // Onboarding in the running program: the terms consent, the welcome window
@@ -22,7 +31,8 @@ class Store;
 class OnboardingShell : public QObject, public Module {
     Q_OBJECT
 public:
-    OnboardingShell(ShellParts& parts, std::shared_ptr<Store> store, ClickRipple& ripple, QObject* parent = nullptr);
+    using Parts = Takes<Basics, Stage, Prefs, NamedActions, MenuRows, HubPages, LaunchSteps, Busy, Services>;
+    OnboardingShell(Parts parts, std::shared_ptr<Store> store, ClickRipple& ripple, QObject* parent = nullptr);
     ~OnboardingShell() override;
 
     void declare() override;
@@ -60,7 +70,15 @@ private:
     void openAISettings();
     void closeWelcome();
 
-    ShellParts& m_parts;
+    Basics& m_basics;
+    Stage& m_stage;
+    Prefs& m_prefs;
+    NamedActions& m_actions;
+    MenuRows& m_menuRows;
+    HubPages& m_hubPages;
+    LaunchSteps& m_launch;
+    Busy& m_busy;
+    Services& m_services;
     std::shared_ptr<Store> m_store;
     class HubPanel* m_hub = nullptr;
     std::unique_ptr<GuidedTour> m_tour;

@@ -2,16 +2,22 @@
 
 #include "base/Lang.h"
 #include "main/views/FormWindow.h"
-#include "main/views/ShellParts.h"
+#include "main/views/Basics.h"
+#include "main/views/NamedActions.h"
+#include "main/views/SettingsRows.h"
+#include "main/Services.h"
 #include "platform/MainThread.h"
 #include "privacy/Privacy.h"
 #include "privacy/views/PrivacyView.h"
 #include "privacy/PrivacyActionIds.h"
 
-PrivacyShell::PrivacyShell(ShellParts& parts, Privacy& shield, std::function<QStringList()> bellyPaths,
+PrivacyShell::PrivacyShell(Parts parts, Privacy& shield, std::function<QStringList()> bellyPaths,
                            QObject* parent)
     : QObject(parent)
-    , m_parts(parts)
+    , m_basics(parts.part<Basics>())
+    , m_actions(parts.part<NamedActions>())
+    , m_settingsRows(parts.part<SettingsRows>())
+    , m_services(parts.part<Services>())
     , m_shield(shield)
     , m_bellyPaths(std::move(bellyPaths))
 {
@@ -20,10 +26,10 @@ PrivacyShell::PrivacyShell(ShellParts& parts, Privacy& shield, std::function<QSt
 void PrivacyShell::declare()
 {
     // The one shield of the process, for the modules that consult it.
-    m_parts.services().publish<Privacy>(m_shield);
-    m_parts.addAction(PrivacyActionIds::privacy, [this](QAction*) { openPrivacy(); });
-    m_parts.addAction(PrivacyActionIds::openPrivacy, [this](QAction*) { openPrivacy(); });
-    m_parts.addSettingsButton(SettingsSection::privacy, 50, [] { return L("Gizli dosyalar", "Private files"); },
+    m_services.publish<Privacy>(m_shield);
+    m_actions.addAction(PrivacyActionIds::privacy, [this](QAction*) { openPrivacy(); });
+    m_actions.addAction(PrivacyActionIds::openPrivacy, [this](QAction*) { openPrivacy(); });
+    m_settingsRows.addSettingsButton(SettingsSection::privacy, 50, [] { return L("Gizli dosyalar", "Private files"); },
                               PrivacyActionIds::privacy);
 }
 
@@ -35,7 +41,7 @@ PrivacyShell::~PrivacyShell()
 void PrivacyShell::openPrivacy()
 {
     FormWindow::open(m_window, L("Gizli dosyalar", "Private files"), QSize(480, 560), [this](auto drop) {
-        return new PrivacyView(m_shield, guarded(this, std::move(drop)), m_parts.sharedPrompter(),
+        return new PrivacyView(m_shield, guarded(this, std::move(drop)), m_basics.sharedPrompter(),
                                [paths = m_bellyPaths] { return paths ? paths() : QStringList(); });
     });
 }

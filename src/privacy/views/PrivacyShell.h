@@ -1,5 +1,6 @@
 #pragma once
 
+#include "main/views/Takes.h"
 #include "main/Module.h"
 
 #include <QObject>
@@ -10,7 +11,10 @@
 #include <functional>
 
 class Privacy;
-class ShellParts;
+class Basics;
+class NamedActions;
+class SettingsRows;
+class Services;
 
 // The privacy guard in the running program: the Private files window,
 // opened by name from the settings page.
@@ -19,7 +23,8 @@ class PrivacyShell : public QObject, public Module {
 public:
     // `shield`: the program's one shield, published for the other modules;
     // `bellyPaths`: where the belly's items came from, for the window's list.
-    PrivacyShell(ShellParts& parts, Privacy& shield, std::function<QStringList()> bellyPaths,
+    using Parts = Takes<Basics, NamedActions, SettingsRows, Services>;
+    PrivacyShell(Parts parts, Privacy& shield, std::function<QStringList()> bellyPaths,
                  QObject* parent = nullptr);
     ~PrivacyShell() override;
 
@@ -30,7 +35,10 @@ public:
     QWidget* privacyWindow() const { return m_window; }
 
 private:
-    ShellParts& m_parts;
+    Basics& m_basics;
+    NamedActions& m_actions;
+    SettingsRows& m_settingsRows;
+    Services& m_services;
     Privacy& m_shield;
     std::function<QStringList()> m_bellyPaths;
     QPointer<QWidget> m_window;

@@ -6,7 +6,15 @@
 
 #include "base/Lang.h"
 #include "main/views/HubView.h"
-#include "main/views/ShellParts.h"
+#include "main/views/Basics.h"
+#include "main/views/Stage.h"
+#include "main/views/Prefs.h"
+#include "main/views/MenuRows.h"
+#include "main/views/SettingsRows.h"
+#include "main/views/HubPages.h"
+#include "main/views/LaunchSteps.h"
+#include "main/Busy.h"
+#include "main/Services.h"
 #include "mascot/views/MonsterView.h"
 #include "platform/Defaults.h"
 #include "platform/MainThread.h"
@@ -19,35 +27,43 @@
 #include "system/SystemWatch.h"
 #include "system/views/MachineView.h"
 
-SystemShell::SystemShell(ShellParts& parts, SystemWatch& watch, QObject* parent)
+SystemShell::SystemShell(Parts parts, SystemWatch& watch, QObject* parent)
     : QObject(parent)
-    , m_parts(parts)
+    , m_basics(parts.part<Basics>())
+    , m_stage(parts.part<Stage>())
+    , m_prefs(parts.part<Prefs>())
+    , m_menuRows(parts.part<MenuRows>())
+    , m_settingsRows(parts.part<SettingsRows>())
+    , m_hubPages(parts.part<HubPages>())
+    , m_launch(parts.part<LaunchSteps>())
+    , m_busy(parts.part<Busy>())
+    , m_services(parts.part<Services>())
     , m_watch(watch)
-    , m_closer(std::make_unique<AppCloser>(parts.desktop().windows))
+    , m_closer(std::make_unique<AppCloser>(m_basics.desktop().windows))
     , m_disk(std::make_unique<DiskScanner>())
 {
-    m_watch.useWindows(m_parts.desktop().windows);
+    m_watch.useWindows(m_basics.desktop().windows);
 }
 
 SystemShell::~SystemShell() = default;
 
 void SystemShell::declare()
 {
-    m_parts.services().publish<SystemShell>(*this);
-    m_parts.services().publish<QuitAsker>(*this);
-    m_parts.services().publish<SystemWatch>(m_watch);
-    m_parts.services().publish<DiskScanner>(*m_disk);
-    m_parts.addSettingsRow(SettingsSection::desktop, 50, [](SettingsView& page) {
+    m_services.publish<SystemShell>(*this);
+    m_services.publish<QuitAsker>(*this);
+    m_services.publish<SystemWatch>(m_watch);
+    m_services.publish<DiskScanner>(*m_disk);
+    m_settingsRows.addSettingsRow(SettingsSection::desktop, 50, [](SettingsView& page) {
         return page.toggle(L("Bilgisayar zorlanınca haber ver", "Tell me when my computer struggles"), SystemWatch::enabledSetting);
     });
-    m_parts.observe(SystemWatch::enabledSetting, std::function<void(bool)>([this](bool on) {
+    m_prefs.observe(SystemWatch::enabledSetting, std::function<void(bool)>([this](bool on) {
         if (on)
             m_watch.start();
         else
             m_watch.stop();
-        m_parts.buildMenu();
+        m_menuRows.buildMenu();
     }));
-    m_parts.addHubPage({.tab = SystemPages::machine,
+    m_hubPages.addHubPage({.tab = SystemPages::machine,
                         .title = [] { return L("Bilgisayar", "Computer"); },
                         .symbol = QStringLiteral("◔"),
                         .accent = [] { return Accent::machine(); },
@@ -57,20 +73,20 @@ void SystemShell::declare()
 
 void SystemShell::launch()
 {
-    m_parts.addLaunchStep(90, "storeIfAbsent", [this] { storeIfAbsent(); });
-    m_parts.addLaunchStep(100, "systemWatch", [this] { start(); });
+    m_launch.addLaunchStep(90, "storeIfAbsent", [this] { storeIfAbsent(); });
+    m_launch.addLaunchStep(100, "systemWatch", [this] { start(); });
 }
 
 void SystemShell::storeIfAbsent()
 {
-    if (!SystemWatch::enabledSetting.isStored(m_parts.settings()))
-        m_parts.settings().set(SystemWatch::enabledKey, true);
+    if (!SystemWatch::enabledSetting.isStored(m_prefs.settings()))
+        m_prefs.settings().set(SystemWatch::enabledKey, true);
 }
 
 void SystemShell::start()
 {
     m_watch.onStrain = guarded(this, [this](double used, std::optional<AppLoad> heaviest) { offerRelief(used, heaviest); });
-    if (m_parts.get(SystemWatch::enabledSetting))
+    if (m_prefs.get(SystemWatch::enabledSetting))
         m_watch.start();
 }
 
@@ -81,33 +97,33 @@ QWidget* SystemShell::makePage(HubView&)
     given.quitMany = [this](const QList<RunningApp>& apps) { confirmQuitMany(apps); };
     // The page's switch stores the setting; the watch follows it above.
     // All of a finding's files in one view of the file manager.
-    given.show = [this](const QStringList& paths) { m_parts.opener().revealAll(paths); };
+    given.show = [this](const QStringList& paths) { m_basics.opener().revealAll(paths); };
     given.monitor = std::make_unique<SystemMonitor>();
-    given.monitor->useWindows(m_parts.desktop().windows);
+    given.monitor->useWindows(m_basics.desktop().windows);
     given.canQuit = m_closer->available();
     given.disk = m_disk.get();
-    given.settings = &m_parts.settings();
+    given.settings = &m_prefs.settings();
     auto* page = new MachineView(std::move(given));
-    page->followMotion(*m_parts.desktop().motion);
+    page->followMotion(*m_basics.desktop().motion);
     return page;
 }
 
 bool SystemShell::confirmQuit(const RunningApp& app, const QString& name)
 {
     if (!m_closer->available()) {
-        m_parts.say(AppCloser::unavailableReason(), 6);
+        m_stage.say(AppCloser::unavailableReason(), 6);
         return false;
     }
     // The prompter's alert comes to the front by itself.
-    if (m_parts.prompter().alert(QuitTexts::one(name)) != 1)
+    if (m_basics.prompter().alert(QuitTexts::one(name)) != 1)
         return false;
     const double before = SystemWatch::memoryUsed();
     if (m_closer->close(app) == 0) {
         // No window to ask: nothing was sent, so nothing is claimed.
-        m_parts.say(QuitTexts::noWindow(name), 6);
+        m_stage.say(QuitTexts::noWindow(name), 6);
         return false;
     }
-    if (RescueTally* tally = m_parts.services().find<RescueTally>())
+    if (RescueTally* tally = m_services.find<RescueTally>())
         tally->rescued();
     reliefLater(before);
     return true;
@@ -122,7 +138,7 @@ void SystemShell::confirmQuitMany(const QList<RunningApp>& apps)
         return;
     }
     if (!m_closer->available()) {
-        m_parts.say(AppCloser::unavailableReason(), 6);
+        m_stage.say(AppCloser::unavailableReason(), 6);
         return;
     }
     QStringList names;
@@ -130,46 +146,46 @@ void SystemShell::confirmQuitMany(const QList<RunningApp>& apps)
         if (!app.name.isEmpty())
             names << app.name;
     }
-    if (m_parts.prompter().alert(QuitTexts::many(names, int(apps.size()))) != 1)
+    if (m_basics.prompter().alert(QuitTexts::many(names, int(apps.size()))) != 1)
         return;
     const double before = SystemWatch::memoryUsed();
     int asked = 0;
     for (const RunningApp& app : apps)
         asked += m_closer->close(app);
     if (asked == 0) {
-        m_parts.say(QuitTexts::noWindow(names.join(", ")), 6);
+        m_stage.say(QuitTexts::noWindow(names.join(", ")), 6);
         return;
     }
     // One rescue for the whole group.
-    if (RescueTally* tally = m_parts.services().find<RescueTally>())
+    if (RescueTally* tally = m_services.find<RescueTally>())
         tally->rescued();
     reliefLater(before);
 }
 
 void SystemShell::reliefLater(double before)
 {
-    m_parts.later(QStringLiteral("quitRelief"), kReliefDelayMs, [this, before] {
+    m_basics.later(QStringLiteral("quitRelief"), kReliefDelayMs, [this, before] {
         const double after = SystemWatch::memoryUsed();
-        m_parts.react(ShellParts::Reaction::Happy);
-        m_parts.quip({QuitTexts::relief(before, after)}, 1.0, 6.0);
+        m_stage.react(Stage::Reaction::Happy);
+        m_stage.quip({QuitTexts::relief(before, after)}, 1.0, 6.0);
     });
 }
 
 void SystemShell::offerRelief(double used, const std::optional<AppLoad>& heaviest)
 {
-    if (m_parts.busy().any({Busy::chat, Busy::tour, Busy::demo}))
+    if (m_busy.any({Busy::chat, Busy::tour, Busy::demo}))
         return;
-    if (MonsterView* monster = m_parts.monster()) {
+    if (MonsterView* monster = m_stage.monster()) {
         monster->wake();
         monster->showMood(MonsterView::Mood::Surprised, 1.5);
     }
     const SystemWatch::Relief relief = SystemWatch::relief(used, heaviest);
     if (!relief.offersQuit) {
-        m_parts.quip({relief.text}, 1.0, relief.seconds);
+        m_stage.quip({relief.text}, 1.0, relief.seconds);
         return;
     }
     // The offer speaks even while speech bubbles are off or the monster hides.
-    m_parts.play(QStringLiteral("Bubble"));
+    m_stage.play(QStringLiteral("Bubble"));
     const AppLoad app = *relief.app;
-    m_parts.say(relief.text, relief.seconds, guarded(this, [this, app] { confirmQuit(app.app, app.name); }));
+    m_stage.say(relief.text, relief.seconds, guarded(this, [this, app] { confirmQuit(app.app, app.name); }));
 }

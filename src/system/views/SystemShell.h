@@ -1,5 +1,6 @@
 #pragma once
 
+#include "main/views/Takes.h"
 #include "main/Module.h"
 #include "system/AppLoad.h"
 #include "system/QuitAsker.h"
@@ -15,7 +16,15 @@
 class AppCloser;
 class DiskScanner;
 class HubView;
-class ShellParts;
+class Basics;
+class Stage;
+class Prefs;
+class MenuRows;
+class SettingsRows;
+class HubPages;
+class LaunchSteps;
+class Busy;
+class Services;
 class SystemWatch;
 
 // Machine health in the running program: the strain watch, started when
@@ -25,7 +34,8 @@ class SystemWatch;
 class SystemShell : public QObject, public Module, public QuitAsker {
     Q_OBJECT
 public:
-    SystemShell(ShellParts& parts, SystemWatch& watch, QObject* parent = nullptr);
+    using Parts = Takes<Basics, Stage, Prefs, MenuRows, SettingsRows, HubPages, LaunchSteps, Busy, Services>;
+    SystemShell(Parts parts, SystemWatch& watch, QObject* parent = nullptr);
     ~SystemShell() override;
 
     void declare() override;
@@ -52,7 +62,15 @@ public:
 private:
     void reliefLater(double before);
 
-    ShellParts& m_parts;
+    Basics& m_basics;
+    Stage& m_stage;
+    Prefs& m_prefs;
+    MenuRows& m_menuRows;
+    SettingsRows& m_settingsRows;
+    HubPages& m_hubPages;
+    LaunchSteps& m_launch;
+    Busy& m_busy;
+    Services& m_services;
     SystemWatch& m_watch;
     std::unique_ptr<AppCloser> m_closer;
     // The free-up-space scan outlives the page, and is published for others.

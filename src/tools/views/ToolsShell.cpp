@@ -8,7 +8,13 @@
 #include "belly/Feeding.h"
 #include "system/DiskScanner.h"
 #include "main/views/HubPopover.h"
-#include "main/views/ShellParts.h"
+#include "main/views/Basics.h"
+#include "main/views/Stage.h"
+#include "main/views/Prefs.h"
+#include "main/views/HubPages.h"
+#include "main/views/LaunchSteps.h"
+#include "main/Busy.h"
+#include "main/Services.h"
 #include "mascot/views/MonsterView.h"
 #include "platform/Defaults.h"
 #include "platform/Opener.h"
@@ -49,9 +55,15 @@ constexpr int kWarmMs = 90'000;
 
 } // namespace
 
-ToolsShell::ToolsShell(ShellParts& parts, Brain& chat, Brain& helper, WebReader::TestAccess web, QObject* parent)
+ToolsShell::ToolsShell(Parts parts, Brain& chat, Brain& helper, WebReader::TestAccess web, QObject* parent)
     : QObject(parent)
-    , m_parts(parts)
+    , m_basics(parts.part<Basics>())
+    , m_stage(parts.part<Stage>())
+    , m_prefs(parts.part<Prefs>())
+    , m_hubPages(parts.part<HubPages>())
+    , m_launch(parts.part<LaunchSteps>())
+    , m_busy(parts.part<Busy>())
+    , m_services(parts.part<Services>())
     , m_chat(chat)
     , m_helper(helper)
     , m_webAccess(std::move(web))
@@ -67,13 +79,13 @@ ToolsShell::~ToolsShell()
 
 void ToolsShell::declare()
 {
-    m_parts.services().publish<ToolsShell>(*this);
-    m_parts.services().publish<ToolDoor>(*this);
+    m_services.publish<ToolsShell>(*this);
+    m_services.publish<ToolDoor>(*this);
 }
 
 void ToolsShell::link()
 {
-    Services& services = m_parts.services();
+    Services& services = m_services;
     m_store = services.find<Store>();
     m_privacy = services.find<Privacy>();
     m_log = services.find<AILog>();
@@ -86,7 +98,7 @@ void ToolsShell::launch()
 {
     // The chat engine's list first; the background engine's once the system
     // watch has started.
-    m_parts.addLaunchStep(95, "chatTools", [this] {
+    m_launch.addLaunchStep(95, "chatTools", [this] {
         if (!m_chat.log)
             m_chat.log = [this](const QString& line) { aiLog(line); };
         m_chat.tools = makeChatTools();
@@ -98,7 +110,7 @@ void ToolsShell::launch()
                 SecretPlaces::find(home, {}, kWarmEntries, kWarmMs, stop.get());
             });
     });
-    m_parts.addLaunchStep(105, "helperTools", [this] {
+    m_launch.addLaunchStep(105, "helperTools", [this] {
         if (!m_helper.log)
             m_helper.log = [this](const QString& line) { aiLog("(arka plan) " + line); };
         m_helper.tools = makeTools();
@@ -111,7 +123,7 @@ std::shared_ptr<DeskTools> ToolsShell::makeDesk()
     DeskTools::Hands hands;
     hands.files = sources();
     hands.store = m_store;
-    hands.opener = &m_parts.opener();
+    hands.opener = &m_basics.opener();
     hands.feed = [self](const QStringList& paths) {
         if (!self || !self->m_belly)
             return;
@@ -123,19 +135,19 @@ std::shared_ptr<DeskTools> ToolsShell::makeDesk()
     hands.spat = [self] {
         if (!self)
             return;
-        if (MonsterView* monster = self->m_parts.monster())
+        if (MonsterView* monster = self->m_stage.monster())
             monster->openMouthBriefly();
-        self->m_parts.play("Bottle");
+        self->m_stage.play("Bottle");
     };
     hands.log = [self](const QString& line) {
         if (self)
             self->aiLog(line);
     };
     hands.request = [self] { return self && self->m_request ? self->m_request() : QString(); };
-    hands.scripted = [self] { return self && self->m_parts.busy().any({Busy::tour, Busy::demo}); };
+    hands.scripted = [self] { return self && self->m_busy.any({Busy::tour, Busy::demo}); };
     hands.count = [self](const QString& event) {
         if (self)
-            if (UsageStats* usage = self->m_parts.services().find<UsageStats>())
+            if (UsageStats* usage = self->m_services.find<UsageStats>())
                 usage->count(event);
     };
     auto desk = std::make_shared<DeskTools>(std::move(hands));
@@ -147,9 +159,9 @@ std::shared_ptr<MemoryTools> ToolsShell::makeMemory(const std::shared_ptr<Outsid
 {
     QPointer<ToolsShell> self(this);
     MemoryTools::Hands hands;
-    hands.settings = &m_parts.settings();
+    hands.settings = &m_prefs.settings();
     // The chat's memory file, which its system prompt reads back.
-    const MemoryFile* memory = m_parts.services().find<MemoryFile>();
+    const MemoryFile* memory = m_services.find<MemoryFile>();
     hands.memory = memory ? *memory : MemoryFile(Paths::dataDir());
     hands.addMode = [self](const QString& name, const QString& prompt) {
         if (!self || !self->m_addMode)
@@ -161,7 +173,7 @@ std::shared_ptr<MemoryTools> ToolsShell::makeMemory(const std::shared_ptr<Outsid
         if (self)
             self->aiLog(line);
     };
-    hands.now = [self] { return self ? self->m_parts.now() : QDateTime::currentDateTime(); };
+    hands.now = [self] { return self ? self->m_basics.now() : QDateTime::currentDateTime(); };
     hands.outside = [outside] { return outside->held(); };
     hands.confirm = [self](const QString& title, const QString& reason, const QString& detail) {
         return self && self->confirm(title, reason, detail);
@@ -187,7 +199,7 @@ std::shared_ptr<FileTools> ToolsShell::makeFiles()
     };
     hands.open = [self](const QString& path) {
         if (self)
-            self->m_parts.opener().open(QUrl::fromLocalFile(path));
+            self->m_basics.opener().open(QUrl::fromLocalFile(path));
     };
     hands.power = [self] { return self && self->powerEnabled(); };
     hands.log = [self](const QString& line) {
@@ -225,7 +237,7 @@ std::shared_ptr<SystemTools> ToolsShell::makeSystem()
     QPointer<ToolsShell> self(this);
     SystemTools::Hands hands;
     hands.report = [self] { return self && self->m_watch ? self->m_watch->report() : QString(); };
-    hands.windows = m_parts.desktop().windows;
+    hands.windows = m_basics.desktop().windows;
     hands.confirmQuit = [self](const RunningApp& app, const QString& name) {
         return self && self->m_system && self->m_system->confirmQuit(app, name);
     };
@@ -262,8 +274,8 @@ OutwardTools ToolsShell::makeOutward(Brain& engine)
     auto reader = std::make_shared<WebReader>(web, m_webAccess);
     m_outward << reader;
     NoteTools::Hands hands;
-    hands.clipboard = m_parts.desktop().clipboard.get();
-    hands.opener = &m_parts.opener();
+    hands.clipboard = m_basics.desktop().clipboard.get();
+    hands.opener = &m_basics.opener();
     hands.bus = QDBusConnection::sessionBus();
     hands.notesFolder = Paths::documents() + QStringLiteral("/Notlar");
     hands.confirm = web.confirm;
@@ -276,7 +288,7 @@ OutwardTools ToolsShell::makeOutward(Brain& engine)
         return !self || (self->m_privacy && self->m_privacy->blockReason(path, true).has_value());
     };
     hands.closePanel = [self] {
-        if (HubPopover* popover = self ? self->m_parts.popover() : nullptr; popover && popover->isShown())
+        if (HubPopover* popover = self ? self->m_hubPages.popover() : nullptr; popover && popover->isShown())
             popover->dismiss();
     };
     hands.activeWindow = &PasteKey::activeWindow;
@@ -293,9 +305,9 @@ OutwardTools ToolsShell::makeOutward(Brain& engine)
     auto notes = std::make_shared<NoteTools>(std::move(hands));
 
     ScreenTools::Hands screen;
-    screen.prompter = &m_parts.prompter();
+    screen.prompter = &m_basics.prompter();
     screen.raise = [self] {
-        if (MonsterView* monster = self ? self->m_parts.monster() : nullptr)
+        if (MonsterView* monster = self ? self->m_stage.monster() : nullptr)
             monster->window()->activateWindow();
     };
     screen.closePanel = closePanel;
@@ -306,11 +318,11 @@ OutwardTools ToolsShell::makeOutward(Brain& engine)
             return QString();
         return self->m_privacy->contentReason(path);
     };
-    screen.quotes = [ai = m_parts.ai()](const QStringList& symbols, std::function<void(const QString&)> done) {
+    screen.quotes = [ai = m_basics.ai()](const QStringList& symbols, std::function<void(const QString&)> done) {
         AIServer::quotes(symbols, std::move(done), ai);
     };
-    screen.settings = &m_parts.settings();
-    screen.disk = m_parts.services().find<DiskScanner>();
+    screen.settings = &m_prefs.settings();
+    screen.disk = m_services.find<DiskScanner>();
     screen.later = later;
     auto screenTools = std::make_shared<ScreenTools>(std::move(screen));
     m_outward << screenTools;
@@ -319,7 +331,7 @@ OutwardTools ToolsShell::makeOutward(Brain& engine)
     outward.web = reader;
     outward.notes = notes;
     outward.screen = screenTools;
-    outward.ai = m_parts.ai();
+    outward.ai = m_basics.ai();
     return outward;
 }
 
@@ -384,7 +396,7 @@ void ToolsShell::saveModesWith(std::function<void(const QString&, const QString&
 
 bool ToolsShell::confirm(const QString& title, const QString& reason, const QString& detail)
 {
-    return Permission::confirm(m_parts.prompter(), [this](const QString& line) { aiLog(line); }, title, reason, detail);
+    return Permission::confirm(m_basics.prompter(), [this](const QString& line) { aiLog(line); }, title, reason, detail);
 }
 
 void ToolsShell::runProcess(const QString& program, const QStringList& arguments, double timeoutSeconds,
@@ -424,7 +436,7 @@ QStringList ToolsShell::desktopItems() const
 
 bool ToolsShell::powerEnabled() const
 {
-    return m_parts.get(powerSetting);
+    return m_prefs.get(powerSetting);
 }
 
 void ToolsShell::aiLog(const QString& line) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "main/views/Takes.h"
 #include "ai/Brain.h"
 #include "main/Module.h"
 #include "platform/Setting.h"
@@ -27,7 +28,13 @@ class MemoryTools;
 class OutsideContent;
 class PowerTools;
 class Privacy;
-class ShellParts;
+class Basics;
+class Stage;
+class Prefs;
+class HubPages;
+class LaunchSteps;
+class Busy;
+class Services;
 class Store;
 class QuitAsker;
 class SystemTools;
@@ -45,7 +52,8 @@ class ToolsShell : public QObject, public Module, public ToolDoor {
 public:
     // `web` lets the page reader reach a test's own server; the program
     // hands in none.
-    ToolsShell(ShellParts& parts, Brain& chat, Brain& helper, WebReader::TestAccess web = {},
+    using Parts = Takes<Basics, Stage, Prefs, HubPages, LaunchSteps, Busy, Services>;
+    ToolsShell(Parts parts, Brain& chat, Brain& helper, WebReader::TestAccess web = {},
                QObject* parent = nullptr);
     ~ToolsShell() override;
 
@@ -113,7 +121,13 @@ private:
     OutwardTools makeOutward(Brain& engine);
     ToolFiles::Sources sources() const;
 
-    ShellParts& m_parts;
+    Basics& m_basics;
+    Stage& m_stage;
+    Prefs& m_prefs;
+    HubPages& m_hubPages;
+    LaunchSteps& m_launch;
+    Busy& m_busy;
+    Services& m_services;
     Brain& m_chat;
     Brain& m_helper;
     WebReader::TestAccess m_webAccess;

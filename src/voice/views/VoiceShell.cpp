@@ -9,7 +9,14 @@
 #include "chat/Chat.h"
 #include "convert/Converting.h"
 #include "daily/Care.h"
-#include "main/views/ShellParts.h"
+#include "main/views/Basics.h"
+#include "main/views/Stage.h"
+#include "main/views/Prefs.h"
+#include "main/views/NamedActions.h"
+#include "main/views/GlobalKeys.h"
+#include "main/views/LaunchSteps.h"
+#include "main/Busy.h"
+#include "main/Services.h"
 #include "mascot/views/Bubble.h"
 #include "mascot/views/MonsterView.h"
 #include "platform/Defaults.h"
@@ -27,17 +34,24 @@
 #include <QPointer>
 #include <QUrl>
 
-VoiceShell::VoiceShell(ShellParts& parts, std::shared_ptr<SpeechEngine> engine, Hearing hearing, QObject* parent)
+VoiceShell::VoiceShell(Parts parts, std::shared_ptr<SpeechEngine> engine, Hearing hearing, QObject* parent)
     : QObject(parent)
-    , m_parts(parts)
+    , m_basics(parts.part<Basics>())
+    , m_stage(parts.part<Stage>())
+    , m_prefs(parts.part<Prefs>())
+    , m_actions(parts.part<NamedActions>())
+    , m_globalKeys(parts.part<GlobalKeys>())
+    , m_launch(parts.part<LaunchSteps>())
+    , m_busy(parts.part<Busy>())
+    , m_services(parts.part<Services>())
     , m_speech(std::make_unique<Speech>(std::move(engine)))
     , m_hearing(std::move(hearing))
 {
-    m_speech->mouth = [&parts](bool open) {
-        if (MonsterView* monster = parts.monster())
+    m_speech->mouth = [this](bool open) {
+        if (MonsterView* monster = m_stage.monster())
             monster->setMouth(open);
     };
-    m_speech->unavailable = [&parts] { parts.report(noSpeechLine(), 6); };
+    m_speech->unavailable = [this] { m_stage.report(noSpeechLine(), 6); };
     m_input.available = [](const QString& language) { return Recogniser::available(language); };
     m_dictation.make = [this, self = QPointer<VoiceShell>(this)]() -> std::unique_ptr<Dictation> {
         return std::make_unique<VoiceDictation>(VoiceDictation::Hooks{
@@ -47,26 +61,26 @@ VoiceShell::VoiceShell(ShellParts& parts, std::shared_ptr<SpeechEngine> engine, 
         });
     };
     m_push = std::make_unique<PushToTalk>(PushToTalk::Hooks{
-        .say = [&parts](const QString& text, double seconds) { parts.say(text, seconds); },
-        .hideBubble = [&parts] { parts.bubble().hide(); },
-        .play = [&parts](const QString& sound) { parts.play(sound); },
+        .say = [this](const QString& text, double seconds) { m_stage.say(text, seconds); },
+        .hideBubble = [this] { m_stage.bubble().hide(); },
+        .play = [this](const QString& sound) { m_stage.play(sound); },
         .wake =
-            [&parts] {
-                if (MonsterView* monster = parts.monster()) {
+            [this] {
+                if (MonsterView* monster = m_stage.monster()) {
                     monster->wake();
                     monster->setMouth(false);
                 }
             },
         .stopSpeaking = [this] { m_speech->stop(); },
         .chatBusy = [this] { return m_chat && m_chat->busy(); },
-        .invisible = [&parts] { return parts.invisible(); },
-        .becomeVisible = [&parts] { parts.becomeVisible(false); },
-        .bubbles = [&parts] { return parts.talkOn(); },
+        .invisible = [this] { return m_stage.invisible(); },
+        .becomeVisible = [this] { m_stage.becomeVisible(false); },
+        .bubbles = [this] { return m_stage.talkOn(); },
         .language = [] { return Lang::current(); },
         .available = m_input.available,
         .handle = [this](const QString& sentence) { dispatch(sentence); },
-        .later = [&parts](int ms, std::function<void()> fn) { parts.later(QStringLiteral("pushToTalk"), ms, std::move(fn)); },
-        .settings = &parts.settings(),
+        .later = [this](int ms, std::function<void()> fn) { m_basics.later(QStringLiteral("pushToTalk"), ms, std::move(fn)); },
+        .settings = &m_prefs.settings(),
     });
 }
 
@@ -80,22 +94,22 @@ QString VoiceShell::noSpeechLine()
 
 void VoiceShell::declare()
 {
-    m_parts.services().publish<VoiceShell>(*this);
-    m_parts.services().publish<Speech>(*m_speech);
-    m_parts.setVoice([this](const QString& text) { speakAloud(text); }, [this] { m_speech->stop(); });
-    m_parts.busy().add(Busy::speaking, [this] { return m_speech->speaking(); });
+    m_services.publish<VoiceShell>(*this);
+    m_services.publish<Speech>(*m_speech);
+    m_stage.setVoice([this](const QString& text) { speakAloud(text); }, [this] { m_speech->stop(); });
+    m_busy.add(Busy::speaking, [this] { return m_speech->speaking(); });
     // Held down, it talks; the key exists only with this module.
-    m_parts.addGlobalKey({'l', QStringLiteral("Super+Alt+L"), ShellActionIds::startPushToTalk,
+    m_globalKeys.addGlobalKey({'l', QStringLiteral("Super+Alt+L"), ShellActionIds::startPushToTalk,
                           ShellActionIds::endPushToTalk, true});
-    m_parts.services().publish<VoiceInput>(m_input);
-    m_parts.services().publish<Dictation::Maker>(m_dictation);
+    m_services.publish<VoiceInput>(m_input);
+    m_services.publish<Dictation::Maker>(m_dictation);
     // Push-to-talk's run, or dictation's on the same recogniser.
-    m_parts.busy().add(Busy::listening, [this] { return m_push->active(); });
-    m_parts.addAction(ShellActionIds::startPushToTalk, [this](QAction*) {
+    m_busy.add(Busy::listening, [this] { return m_push->active(); });
+    m_actions.addAction(ShellActionIds::startPushToTalk, [this](QAction*) {
         sharedListener();
         m_push->startPushToTalk();
     });
-    m_parts.addAction(ShellActionIds::endPushToTalk, [this](QAction*) { m_push->endPushToTalk(); });
+    m_actions.addAction(ShellActionIds::endPushToTalk, [this](QAction*) { m_push->endPushToTalk(); });
 }
 
 void VoiceShell::launch()
@@ -104,9 +118,9 @@ void VoiceShell::launch()
     // thread and once the start has settled, so that the first press finds it
     // ready (until then a press loads it before the microphone opens). A
     // language picked later gets its model at once.
-    m_parts.addLaunchStep(135, QString(), [this] {
-        m_parts.later(QStringLiteral("listenAhead"), kListenAheadMs, [this] { prepareListener(); });
-        connect(&m_parts.settings(), &Defaults::changed, this, [this](const QString& key) {
+    m_launch.addLaunchStep(135, QString(), [this] {
+        m_basics.later(QStringLiteral("listenAhead"), kListenAheadMs, [this] { prepareListener(); });
+        connect(&m_prefs.settings(), &Defaults::changed, this, [this](const QString& key) {
             if (key == QLatin1String(Lang::key))
                 prepareListener();
         });
@@ -134,8 +148,7 @@ RecogniserSphinx* VoiceShell::sharedListener()
 
 void VoiceShell::link()
 {
-    ShellParts& parts = m_parts;
-    Services& services = parts.services();
+    Services& services = m_services;
     Care* care = services.find<Care>();
     Converting* converter = services.find<Converting>();
     Ask* ask = services.find<Ask>();
@@ -143,20 +156,20 @@ void VoiceShell::link()
     if (ask)
         ask->speakWith([this](const QString& text) { speakAloud(text); }, [this] { m_speech->stop(); });
     m_dispatch = std::make_unique<VoiceDispatch>(VoiceDispatch::Hands{
-        .happy = [&parts] { parts.react(ShellParts::Reaction::Happy); },
-        .care = [care, &parts](const QString& sentence) -> std::optional<QString> {
-            return care ? care->heard(sentence, parts.now()) : std::nullopt;
+        .happy = [this] { m_stage.react(Stage::Reaction::Happy); },
+        .care = [this, care](const QString& sentence) -> std::optional<QString> {
+            return care ? care->heard(sentence, m_basics.now()) : std::nullopt;
         },
-        .count = [&parts](const QString& key) { parts.count(key); },
-        .say = [&parts](const QString& text, double seconds) { parts.say(text, seconds); },
+        .count = [this](const QString& key) { m_basics.count(key); },
+        .say = [this](const QString& text, double seconds) { m_stage.say(text, seconds); },
         .speak = [this](const QString& text) { speakAloud(text); },
         .hush =
-            [this, &parts] {
+            [this] {
                 m_speech->stop();
-                parts.bubble().hide();
+                m_stage.bubble().hide();
             },
-        .run = [&parts](const QString& action) { parts.run(action); },
-        .invisible = [&parts] { return parts.invisible(); },
+        .run = [this](const QString& action) { m_actions.run(action); },
+        .invisible = [this] { return m_stage.invisible(); },
         .desktopItems = [this] { return desktopItems(); },
         .lastMeal = [this] { return lastMeal(); },
         .convert =
@@ -168,7 +181,7 @@ void VoiceShell::link()
                     urls.append(QUrl::fromLocalFile(file));
                 converter->convert(urls, target);
             },
-        .aiReady = [&parts, ask] { return ask && Brain::isReady(parts.settings(), parts.ai()); },
+        .aiReady = [this, ask] { return ask && Brain::isReady(m_prefs.settings(), m_basics.ai()); },
         .askByVoice =
             [ask](const QString& sentence) {
                 ask->replyByVoice = true;
@@ -176,11 +189,11 @@ void VoiceShell::link()
             },
         .localReady = [] { return LocalBrain::available(); },
         .askLocal =
-            [&parts](const QString& sentence, std::function<void(std::optional<QString>)> done) {
-                LocalBrain::ask(sentence, Monster::name(parts.settings()), L("Türkçe", "English"),
+            [this](const QString& sentence, std::function<void(std::optional<QString>)> done) {
+                LocalBrain::ask(sentence, Monster::name(m_prefs.settings()), L("Türkçe", "English"),
                                 [done = std::move(done)](const std::optional<QString>& answer) { done(answer); });
             },
-        .ai = parts.ai(),
+        .ai = m_basics.ai(),
     });
 }
 
@@ -197,7 +210,7 @@ void VoiceShell::speakAloud(const QString& text)
 
 QStringList VoiceShell::desktopItems() const
 {
-    if (const ToolDoor* tools = m_parts.services().find<ToolDoor>())
+    if (const ToolDoor* tools = m_services.find<ToolDoor>())
         return tools->desktopItems();
     QStringList out;
     for (const QFileInfo& item : QDir(Paths::desktop()).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
@@ -209,7 +222,7 @@ QStringList VoiceShell::desktopItems() const
 QStringList VoiceShell::lastMeal() const
 {
     QStringList out;
-    Store* store = m_parts.services().find<Store>();
+    Store* store = m_services.find<Store>();
     if (!store)
         return out;
     for (const Bite& bite : store->history()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "main/views/Takes.h"
 #include "chat/Dictation.h"
 #include "main/Module.h"
 #include "main/VoiceInput.h"
@@ -14,7 +15,14 @@ class AudioSource;
 class Chat;
 class PushToTalk;
 class RecogniserSphinx;
-class ShellParts;
+class Basics;
+class Stage;
+class Prefs;
+class NamedActions;
+class GlobalKeys;
+class LaunchSteps;
+class Busy;
+class Services;
 class Speech;
 class SpeechEngine;
 class VoiceDispatch;
@@ -33,7 +41,8 @@ public:
     using Hearing = std::function<AudioSource*()>;
 
     // Unset `engine`: the session's speech service, reached at the first word.
-    explicit VoiceShell(ShellParts& parts, std::shared_ptr<SpeechEngine> engine = {}, Hearing hearing = {},
+    using Parts = Takes<Basics, Stage, Prefs, NamedActions, GlobalKeys, LaunchSteps, Busy, Services>;
+    explicit VoiceShell(Parts parts, std::shared_ptr<SpeechEngine> engine = {}, Hearing hearing = {},
                         QObject* parent = nullptr);
     ~VoiceShell() override;
 
@@ -67,7 +76,14 @@ private:
     QStringList lastMeal() const;
     QStringList desktopItems() const;
 
-    ShellParts& m_parts;
+    Basics& m_basics;
+    Stage& m_stage;
+    Prefs& m_prefs;
+    NamedActions& m_actions;
+    GlobalKeys& m_globalKeys;
+    LaunchSteps& m_launch;
+    Busy& m_busy;
+    Services& m_services;
     std::unique_ptr<Speech> m_speech;
     std::unique_ptr<VoiceDispatch> m_dispatch;
     Hearing m_hearing;
