@@ -1,33 +1,3 @@
-# The folders of src/ in the order of the layers, from the foundation up. A
-# folder includes and links only folders listed before it, and only those it
-# declares below (src/CMakeLists.txt links them; scripts/check-layers reads
-# CMake's link graph). A new subsystem is its folder, one line in this list
-# and one declaration; a folder still to come simply has no sources yet.
-set(NOMLET_LAYERS
-    platform
-    scene
-    base
-    ui
-    mascot
-    main
-    privacy
-    documents
-    convert
-    belly
-    system
-    automation
-    clipboard
-    daily
-    looks
-    ai
-    tools
-    chat
-    voice
-    onboarding
-    devtools
-    app
-)
-
 # Folders whose own top-level files are widgets: their one library,
 # nomlet_<folder>, stands among the views libraries.
 set(NOMLET_WIDGET_FOLDERS
@@ -35,14 +5,20 @@ set(NOMLET_WIDGET_FOLDERS
     app
 )
 
-# What each folder uses, one line per folder: nomlet_uses(<folder> <used>...
-# [VIEWS <used>...]). The words before VIEWS are what its model library links;
-# those after, what its views library links besides its own model library. A
-# used word is a folder's model library (`belly`) or its views library
-# (`belly/views`, which brings that folder's model library along). A folder
-# that includes another folder's header names that folder here; the heavy
-# libraries each folder needs itself are in its deps.cmake.
+# The folders of src/, one line each, in the order of the layers from the
+# foundation up, each with what it uses: nomlet_uses(<folder> <used>...
+# [VIEWS <used>...]). A folder includes and links only folders above its line,
+# and only those it names (src/CMakeLists.txt links them; scripts/check-layers
+# reads CMake's link graph). The words before VIEWS are what its model library
+# links; those after, what its views library links besides its own model
+# library. A used word is a folder's model library (`belly`) or its views
+# library (`belly/views`, which brings that folder's model library along);
+# ALL_BELOW is every folder above the line (the composition root's). The
+# heavy libraries each folder needs itself are in its deps.cmake. A new
+# subsystem is its folder and its line here.
+set(NOMLET_LAYERS)
 macro(nomlet_uses folder)
+    list(APPEND NOMLET_LAYERS ${folder})
     cmake_parse_arguments(nomlet_uses "" "" "VIEWS" ${ARGN})
     set(NOMLET_USES_${folder} ${nomlet_uses_UNPARSED_ARGUMENTS})
     set(NOMLET_VIEWS_USE_${folder} ${nomlet_uses_VIEWS})
@@ -69,4 +45,4 @@ nomlet_uses(chat       platform base mascot main privacy documents convert belly
 nomlet_uses(voice      platform base main convert belly automation daily chat  VIEWS mascot/views main/views convert/views belly daily ai tools/views)
 nomlet_uses(onboarding platform base main privacy daily ai  VIEWS platform/views ui mascot/views main/views convert/views belly/views automation looks/views chat)
 nomlet_uses(devtools   platform base main privacy documents convert belly system automation clipboard daily voice onboarding  VIEWS ui mascot/views main/views belly/views automation/views looks/views ai tools chat)
-nomlet_uses(app          VIEWS platform/views base ui mascot/views main/views privacy/views convert/views belly/views system/views automation/views clipboard/views daily/views looks/views ai/views tools/views chat/views voice/views onboarding/views devtools/views)
+nomlet_uses(app          VIEWS ALL_BELOW)

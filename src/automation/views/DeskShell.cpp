@@ -39,6 +39,9 @@
 
 namespace {
 
+// The settings page's section of the automatic rules.
+constexpr SettingsSection kRulesSection{"rules"};
+
 int tidyByRules(Store& store, const Privacy& shield, const Defaults& settings)
 {
     return BellyActions::applyFolderRules(
@@ -294,20 +297,21 @@ void DeskShell::nudgeClicked(const QStringList& items)
 // their switches when they run.
 void DeskShell::declareRules()
 {
-    m_settingsRows.addSettingsRow(SettingsSection::rules, 10, [](SettingsView& page) {
+    m_settingsRows.addSettingsSection(kRulesSection, 30, [] { return L("KURALLAR", "RULES"); });
+    m_settingsRows.addSettingsRow(kRulesSection, 10, [](SettingsView& page) {
         return page.toggle(L("Ekran görüntüleri her gün Resimler › Ekran Görüntüleri'ne",
                              "Screenshots go to Pictures › Screenshots daily"),
                            AutoRules::screenshotSetting);
     });
-    m_settingsRows.addSettingsRow(SettingsSection::rules, 20, [](SettingsView& page) {
+    m_settingsRows.addSettingsRow(kRulesSection, 20, [](SettingsView& page) {
         return page.toggle(L("Masaüstündeki yükleyiciler İndirilenler'e", "Desktop installers go to Downloads"),
                            AutoRules::installerSetting);
     });
-    m_settingsRows.addSettingsRow(SettingsSection::rules, 30, [](SettingsView& page) {
+    m_settingsRows.addSettingsRow(kRulesSection, 30, [](SettingsView& page) {
         return page.toggle(L("Zamanlı temizlik", "Scheduled cleanup"), ScheduledCleanup::onSetting);
     });
-    m_settingsRows.addSettingsRow(SettingsSection::rules, 40, cleanupTimeRow);
-    m_settingsRows.addSettingsRow(SettingsSection::rules, 50, [](SettingsView& page) {
+    m_settingsRows.addSettingsRow(kRulesSection, 40, cleanupTimeRow);
+    m_settingsRows.addSettingsRow(kRulesSection, 50, [](SettingsView& page) {
         return page.note(L("Türe göre klasör kuralları Araçlar › Klasör kuralları'nda.",
                            "Folder rules by type are in Tools › Folder rules."),
                          10);

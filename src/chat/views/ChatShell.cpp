@@ -71,6 +71,9 @@
 
 namespace {
 
+// The settings page's section of the AI switches.
+constexpr SettingsSection kAISection{"ai"};
+
 // The morning brief's request; Turkish in every language: it is for the AI.
 const QString kFinanceBrief = QStringLiteral(
     "Finans özeti: Önce fiyat_bak ile izleme listemdeki her şirketin ve BIST 100, dolar/TL, altın ve Bitcoin'in "
@@ -266,23 +269,24 @@ void ChatShell::declare()
 // the parts that use it read it when they run.
 void ChatShell::declareSettings()
 {
-    m_settingsRows.addSettingsRow(SettingsSection::ai, 10, [](SettingsView& page) {
+    m_settingsRows.addSettingsSection(kAISection, 40, [] { return L("YAPAY ZEKÂ", "AI"); });
+    m_settingsRows.addSettingsRow(kAISection, 10, [](SettingsView& page) {
         return page.toggle(L("Cevapları sesli oku", "Read answers aloud"), Ask::readAloud);
     });
-    m_settingsRows.addSettingsRow(SettingsSection::ai, 20, [](SettingsView& page) {
+    m_settingsRows.addSettingsRow(kAISection, 20, [](SettingsView& page) {
         return page.toggle(L("Ekran görüntülerine yapay zekâ ad versin", "Let AI name screenshots"),
                            LaunchDefaults::autoName);
     });
-    m_settingsRows.addSettingsRow(SettingsSection::ai, 30, [this](SettingsView& page) { return autoModeRow(page); });
-    m_settingsRows.addSettingsRow(SettingsSection::ai, 40, [](SettingsView& page) {
+    m_settingsRows.addSettingsRow(kAISection, 30, [this](SettingsView& page) { return autoModeRow(page); });
+    m_settingsRows.addSettingsRow(kAISection, 40, [](SettingsView& page) {
         return page.toggle(L("Her sabah finans özeti", "Finance summary every morning"), DailyKeys::morning);
     });
-    m_settingsRows.addSettingsRow(SettingsSection::ai, 50, [](SettingsView& page) {
+    m_settingsRows.addSettingsRow(kAISection, 50, [](SettingsView& page) {
         return page.toggle(L("Tam yetki: komut çalıştırabilsin, uygulamaları yönetebilsin",
                              "Full access: run commands and manage apps"),
                            ToolsShell::powerSetting);
     });
-    m_settingsRows.addSettingsButton(SettingsSection::ai, 900, [] { return L("Hafıza", "Memory"); }, ChatActionIds::memory);
+    m_settingsRows.addSettingsButton(kAISection, 900, [] { return L("Hafıza", "Memory"); }, ChatActionIds::memory);
 }
 
 // "When a screenshot arrives": nothing, or one of the saved modes by name.

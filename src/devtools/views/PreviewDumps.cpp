@@ -339,7 +339,7 @@ void PreviewDumps::shootFullSettings(const QString& folder)
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new SettingsView(
-        m_prefs.settings(), m_settingsRows.settingsRows(), [](const QString&) {},
+        m_prefs.settings(), m_settingsRows.settingsSections(), m_settingsRows.settingsRows(), [](const QString&) {},
         [this](const QString& name) { return m_actions.handles(name); }));
     panel->setAttribute(Qt::WA_DontShowOnScreen);
     const auto fit = [panel, layout] {

@@ -94,7 +94,7 @@ void HubShell::launch()
 QWidget* HubShell::settingsPage()
 {
     return new SettingsView(
-        m_prefs.settings(), m_settingsRows.settingsRows(), [this](const QString& name) { m_actions.run(name); },
+        m_prefs.settings(), m_settingsRows.settingsSections(), m_settingsRows.settingsRows(), [this](const QString& name) { m_actions.run(name); },
         [this](const QString& name) { return m_actions.handles(name); });
 }
 

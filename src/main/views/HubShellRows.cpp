@@ -135,6 +135,10 @@ void HubShell::declareRows()
 {
     m_actions.addAction(ShellActionIds::toggleLogin, [this](QAction* item) { toggleLogin(item); });
     using G = SettingsSection;
+    m_settingsRows.addSettingsSection(G::general, 10, [] { return L("GENEL", "GENERAL"); });
+    m_settingsRows.addSettingsSection(G::desktop, 20, [] { return L("MASAÜSTÜ", "DESKTOP"); });
+    m_settingsRows.addSettingsSection(G::privacy, 50, [] { return L("GİZLİLİK", "PRIVACY"); });
+    m_settingsRows.addSettingsSection(G::about, 60, [] { return L("HAKKINDA", "ABOUT"); });
     m_prefs.declare(LaunchDefaults::sound);
     m_prefs.declare(LaunchDefaults::talk);
     m_settingsRows.addSettingsRow(G::general, 10, languageRow);

@@ -1,5 +1,10 @@
 #include "main/views/SettingsRows.h"
 
+void SettingsRows::addSettingsSection(SettingsSection section, int order, std::function<QString()> title)
+{
+    m_sections.append({section, order, std::move(title)});
+}
+
 void SettingsRows::addSettingsRow(SettingsSection section, int order, std::function<QWidget*(SettingsView&)> make)
 {
     m_settingsRows.append({section, order, std::move(make), {}, {}});

@@ -32,38 +32,29 @@ QWidget* column(int spacing)
     return box;
 }
 
-QString title(SettingsSection section)
-{
-    switch (section) {
-    case SettingsSection::general:
-        return L("GENEL", "GENERAL");
-    case SettingsSection::desktop:
-        return L("MASAÜSTÜ", "DESKTOP");
-    case SettingsSection::rules:
-        return L("KURALLAR", "RULES");
-    case SettingsSection::ai:
-        return L("YAPAY ZEKÂ", "AI");
-    case SettingsSection::privacy:
-        return L("GİZLİLİK", "PRIVACY");
-    case SettingsSection::about:
-        return L("HAKKINDA", "ABOUT");
-    }
-    return {};
-}
-
 } // namespace
 
-SettingsView::SettingsView(Defaults& settings, QList<SettingsRow> rows, std::function<void(const QString&)> run,
-                           std::function<bool(const QString&)> answers, QWidget* parent)
+SettingsView::SettingsView(Defaults& settings, QList<SettingsSectionPlace> sections, QList<SettingsRow> rows,
+                           std::function<void(const QString&)> run, std::function<bool(const QString&)> answers,
+                           QWidget* parent)
     : QWidget(parent)
     , m_settings(settings)
+    , m_sections(std::move(sections))
     , m_rows(std::move(rows))
     , m_run(std::move(run))
     , m_answers(std::move(answers))
 {
-    std::stable_sort(m_rows.begin(), m_rows.end(), [](const SettingsRow& a, const SettingsRow& b) {
-        return a.section != b.section ? a.section < b.section : a.order < b.order;
-    });
+    std::stable_sort(m_sections.begin(), m_sections.end(),
+                     [](const SettingsSectionPlace& a, const SettingsSectionPlace& b) { return a.order < b.order; });
+    for (const SettingsRow& r : std::as_const(m_rows)) {
+        const bool declared = std::any_of(m_sections.cbegin(), m_sections.cend(),
+                                          [&r](const SettingsSectionPlace& s) { return s.section == r.section; });
+        if (!declared)
+            qCritical("SettingsView: no module declared the section \"%.*s\" of a row", int(r.section.id.size()),
+                      r.section.id.data());
+    }
+    std::stable_sort(m_rows.begin(), m_rows.end(),
+                     [](const SettingsRow& a, const SettingsRow& b) { return a.order < b.order; });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -122,8 +113,7 @@ void SettingsView::build()
     stack->layout()->addWidget(new PanelHeader(
         L("AYARLAR", "SETTINGS"), L("\\(name) nasıl davransın?", "How should \\(name) behave?", {Monster::name(m_settings)}),
         Belly::lavender()));
-    for (SettingsSection which : {SettingsSection::general, SettingsSection::desktop, SettingsSection::rules,
-                                  SettingsSection::ai, SettingsSection::privacy, SettingsSection::about})
+    for (const SettingsSectionPlace& which : std::as_const(m_sections))
         if (QWidget* part = section(which))
             stack->layout()->addWidget(part);
 
@@ -132,12 +122,12 @@ void SettingsView::build()
     refresh();
 }
 
-QWidget* SettingsView::section(SettingsSection which)
+QWidget* SettingsView::section(const SettingsSectionPlace& which)
 {
     QWidget* box = column(8);
     QList<const SettingsRow*> pressable;
     for (const SettingsRow& r : std::as_const(m_rows)) {
-        if (r.section != which)
+        if (r.section != which.section)
             continue;
         if (r.make) {
             if (QWidget* made = r.make(*this))
@@ -152,7 +142,7 @@ QWidget* SettingsView::section(SettingsSection which)
         delete box;
         return nullptr;
     }
-    return new Section2(title(which), box);
+    return new Section2(which.title(), box);
 }
 
 QLabel* SettingsView::text(const QString& content, int pixels, bool bold)

@@ -8,13 +8,32 @@
 #include <QWidget>
 
 #include <functional>
+#include <string_view>
 #include <utility>
 
 class QLabel;
 class SettingsView;
 
-// The sections of the settings page, top to bottom.
-enum class SettingsSection { general, desktop, rules, ai, privacy, about };
+// A section of the settings page, named by its owner, who declares its title
+// and place (`SettingsRows::addSettingsSection`); the frame's own four are
+// here, a module may declare more.
+struct SettingsSection {
+    std::string_view id;
+    friend bool operator==(SettingsSection, SettingsSection) = default;
+    static const SettingsSection general, desktop, privacy, about;
+};
+inline constexpr SettingsSection SettingsSection::general{"general"};
+inline constexpr SettingsSection SettingsSection::desktop{"desktop"};
+inline constexpr SettingsSection SettingsSection::privacy{"privacy"};
+inline constexpr SettingsSection SettingsSection::about{"about"};
+
+// A declared section: its title (asked whenever the page is built, so it
+// follows the language) and its place, lowest first.
+struct SettingsSectionPlace {
+    SettingsSection section;
+    int order = 0;
+    std::function<QString()> title;
+};
 
 // What a module shows on the settings page: a row made afresh whenever the
 // page is built (also when the language changes), or a button that runs a
@@ -37,8 +56,10 @@ class SettingsView : public QWidget {
 public:
     // `run` carries out a button's named action; `answers` tells whether an
     // action has anywhere to go yet (the others' buttons are dimmed).
-    SettingsView(Defaults& settings, QList<SettingsRow> rows, std::function<void(const QString&)> run,
-                 std::function<bool(const QString&)> answers, QWidget* parent = nullptr);
+    // A row whose section nobody declared is left out, loudly.
+    SettingsView(Defaults& settings, QList<SettingsSectionPlace> sections, QList<SettingsRow> rows,
+                 std::function<void(const QString&)> run, std::function<bool(const QString&)> answers,
+                 QWidget* parent = nullptr);
 
     Defaults& settings() const { return m_settings; }
 
@@ -72,10 +93,11 @@ protected:
 private:
     void build();
     void settingChanged(const QString& key);
-    QWidget* section(SettingsSection which);
+    QWidget* section(const SettingsSectionPlace& which);
     QWidget* buttons(const QList<const SettingsRow*>& rows);
 
     Defaults& m_settings;
+    QList<SettingsSectionPlace> m_sections;
     QList<SettingsRow> m_rows;
     std::function<void(const QString&)> m_run;
     std::function<bool(const QString&)> m_answers;

@@ -52,7 +52,7 @@ protected:
             build();
         delegate->hubShell().executable = executable;
         page = std::make_unique<SettingsView>(
-            Defaults::standard(), delegate->shell().settingsRows(), [this](const QString& name) { runs.append(name); },
+            Defaults::standard(), delegate->shell().settingsSections(), delegate->shell().settingsRows(), [this](const QString& name) { runs.append(name); },
             [this](const QString& name) { return !answers || answers(name); });
         page->resize(480, 1400);
         page->show();

@@ -54,7 +54,7 @@ TEST_P(SettingsScreenshot, RendersThePageWhole)
     auto* layout = new QVBoxLayout(&host);
     layout->setContentsMargins(0, 0, 0, 0);
     build();
-    auto* page = new SettingsView(Defaults::standard(), delegate->shell().settingsRows(), {}, {});
+    auto* page = new SettingsView(Defaults::standard(), delegate->shell().settingsSections(), delegate->shell().settingsRows(), {}, {});
     layout->addWidget(page);
     host.setFixedWidth(480);
     host.show();
