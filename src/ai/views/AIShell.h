@@ -1,9 +1,9 @@
 #pragma once
 
-#include "main/views/Takes.h"
+#include "ai/AIConnection.h"
 #include "ai/AIStatusDot.h"
 #include "main/Module.h"
-#include "ai/AIConnection.h"
+#include "main/views/Takes.h"
 
 #include <QColor>
 #include <QObject>
@@ -12,13 +12,13 @@
 #include <optional>
 
 class AISettingsView;
+class Basics;
 class Brain;
 class Connections;
-class HubView;
-class Basics;
-class Stage;
 class HubPages;
+class HubView;
 class Services;
+class Stage;
 
 // AI connections in the running program: the keys read from the Secret
 // Service (first off the main thread), the engine's key reader, the AI

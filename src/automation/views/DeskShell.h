@@ -1,6 +1,5 @@
 #pragma once
 
-#include "main/views/Takes.h"
 #include "automation/DeskAI.h"
 #include "automation/DownloadsSweep.h"
 #include "automation/MessyDesktop.h"
@@ -8,6 +7,7 @@
 #include "belly/TidyRules.h"
 #include "convert/Converter.h"
 #include "main/Module.h"
+#include "main/views/Takes.h"
 
 #include <QObject>
 #include <QPointer>
@@ -16,24 +16,24 @@
 #include <functional>
 #include <memory>
 
-class Converting;
-class Feeding;
-class DownloadsWatch;
-class PresentCover;
-class PresentMode;
-class VideoWatch;
-class QAction;
-class ScreenshotWatcher;
 class Basics;
-class Stage;
-class Prefs;
-class NamedActions;
-class MenuRows;
-class SettingsRows;
+class Busy;
+class Converting;
+class DownloadsWatch;
+class Feeding;
 class HubPages;
 class LaunchSteps;
-class Busy;
+class MenuRows;
+class NamedActions;
+class Prefs;
+class PresentCover;
+class PresentMode;
+class QAction;
+class ScreenshotWatcher;
 class Services;
+class SettingsRows;
+class Stage;
+class VideoWatch;
 
 // Desk automation in the running program: the folder rules of the Tools
 // menu; fresh screenshots eaten and offered as one PDF; new downloads

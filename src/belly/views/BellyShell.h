@@ -1,10 +1,10 @@
 #pragma once
 
-#include "main/views/Takes.h"
 #include "belly/EatenFile.h"
 #include "belly/Feeding.h"
 #include "belly/Quitting.h"
 #include "main/Module.h"
+#include "main/views/Takes.h"
 
 #include <QList>
 #include <QObject>
@@ -14,18 +14,18 @@
 #include <functional>
 #include <memory>
 
-class Hand;
-class HubView;
 class Basics;
-class Stage;
-class Prefs;
-class NamedActions;
-class MenuRows;
-class SettingsRows;
+class Hand;
 class HubPages;
+class HubView;
 class LaunchSteps;
-class Services;
+class MenuRows;
+class NamedActions;
+class Prefs;
 class QWidget;
+class Services;
+class SettingsRows;
+class Stage;
 class Store;
 
 // The belly in the running program: feeding and spitting with the monster's

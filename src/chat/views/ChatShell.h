@@ -1,8 +1,8 @@
 #pragma once
 
-#include "main/views/Takes.h"
 #include "chat/AttachmentPayload.h"
 #include "main/Module.h"
+#include "main/views/Takes.h"
 
 #include <QList>
 #include <QObject>
@@ -14,31 +14,30 @@
 
 class AILog;
 class Ask;
+class Basics;
 class Brain;
+class Busy;
+class Care;
 class Chat;
+class CommandView;
 class Connections;
+class HubPages;
+class HubTab;
+class HubView;
 class LiveStatus;
 class MemoryFile;
+class NamedActions;
+class Prefs;
 class Privacy;
 class ProcFs;
-class Basics;
-class Stage;
-class Prefs;
-class NamedActions;
-class SettingsRows;
-class HubPages;
-class Busy;
-class Services;
+class QWidget;
 class ReportPages;
-class Store;
-class Care;
-class CommandView;
-class HubView;
+class Services;
+class SettingsRows;
 class SettingsView;
-class QWidget;
+class Stage;
+class Store;
 class WhatsNewCard;
-class HubTab;
-class QWidget;
 
 // The chat in the running program: the one chat model, the memory file and
 // the AI log, and what goes with every request (the system prompt, the live

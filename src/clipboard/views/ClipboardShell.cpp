@@ -1,15 +1,15 @@
 #include "clipboard/views/ClipboardShell.h"
 
 #include "base/Lang.h"
+#include "clipboard/ClipboardActionIds.h"
 #include "clipboard/ClipboardHistory.h"
 #include "main/views/Basics.h"
-#include "main/views/Stage.h"
-#include "main/views/Prefs.h"
-#include "main/views/NamedActions.h"
-#include "main/views/MenuRows.h"
 #include "main/views/LaunchSteps.h"
+#include "main/views/MenuRows.h"
+#include "main/views/NamedActions.h"
+#include "main/views/Prefs.h"
+#include "main/views/Stage.h"
 #include "ui/MenuTitle.h"
-#include "clipboard/ClipboardActionIds.h"
 
 #include <QAction>
 #include <QMenu>

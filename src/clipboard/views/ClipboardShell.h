@@ -1,20 +1,20 @@
 #pragma once
 
-#include "main/views/Takes.h"
 #include "main/Module.h"
+#include "main/views/Takes.h"
 
 #include <QObject>
 
 #include <memory>
 
-class ClipboardHistory;
-class QAction;
 class Basics;
-class Stage;
-class Prefs;
-class NamedActions;
-class MenuRows;
+class ClipboardHistory;
 class LaunchSteps;
+class MenuRows;
+class NamedActions;
+class Prefs;
+class QAction;
+class Stage;
 
 // The clipboard history in the running program: the texts copied lately, kept
 // in memory only, in the Tools menu, where a chosen one goes back on the

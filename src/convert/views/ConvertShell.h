@@ -1,10 +1,10 @@
 #pragma once
 
-#include "main/views/Takes.h"
 #include "convert/Converter.h"
 #include "convert/Converting.h"
 #include "convert/OutputShelf.h"
 #include "main/Module.h"
+#include "main/views/Takes.h"
 
 #include <QList>
 #include <QObject>
@@ -15,12 +15,12 @@
 #include <optional>
 
 class AskBubble;
+class Basics;
+class Busy;
 class ConvertRing;
 class PlaceBubble;
-class Basics;
-class Stage;
-class Busy;
 class Services;
+class Stage;
 
 // Converting in the running program: the ring of format bubbles while files
 // are dragged over the monster, the conversion while the monster chews and

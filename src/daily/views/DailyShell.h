@@ -1,9 +1,9 @@
 #pragma once
 
-#include "main/views/Takes.h"
 #include "belly/views/BellyCompanion.h"
 #include "convert/OutputTally.h"
 #include "main/Module.h"
+#include "main/views/Takes.h"
 #include "system/RescueTally.h"
 
 #include <QDateTime>
@@ -16,20 +16,20 @@
 #include <memory>
 #include <optional>
 
+class Basics;
+class Busy;
 class Care;
 class Companion;
 class Feeding;
-class QAction;
-class Basics;
-class Stage;
-class Prefs;
-class NamedActions;
-class MenuRows;
-class SettingsRows;
 class HubPages;
 class LaunchSteps;
-class Busy;
+class MenuRows;
+class NamedActions;
+class Prefs;
+class QAction;
 class Services;
+class SettingsRows;
+class Stage;
 class WeekReportView;
 struct WeekReport;
 

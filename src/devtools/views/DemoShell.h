@@ -1,8 +1,8 @@
 #pragma once
 
-#include "main/views/Takes.h"
 #include "devtools/DemoScript.h"
 #include "main/Module.h"
+#include "main/views/Takes.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -16,21 +16,21 @@
 #include <optional>
 
 class Ask;
+class Basics;
+class Busy;
 class Chat;
 class DemoRecorder;
 class Feeding;
+class HubPages;
 class HubPanel;
+class LaunchSteps;
+class NamedActions;
+class Prefs;
 class PreviewDumps;
 class ScreenshotWatcher;
-class Basics;
-class Stage;
-class Prefs;
-class NamedActions;
-class SettingsRows;
-class HubPages;
-class LaunchSteps;
-class Busy;
 class Services;
+class SettingsRows;
+class Stage;
 class Store;
 class Wardrobe;
 

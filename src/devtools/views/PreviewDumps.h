@@ -12,12 +12,12 @@
 #include <memory>
 
 class Basics;
-class Stage;
-class Prefs;
-class NamedActions;
-class SettingsRows;
 class HubPages;
+class NamedActions;
+class Prefs;
 class Services;
+class SettingsRows;
+class Stage;
 class Store;
 
 // Review material for a developer's project folder, written at launch: the

@@ -2,18 +2,18 @@
 
 #include "base/Lang.h"
 #include "looks/LooksPages.h"
-#include "system/SystemPages.h"
-#include "ui/Accent.h"
 #include "looks/views/AppearanceView.h"
-#include "main/views/HubView.h"
-#include "main/views/Basics.h"
-#include "main/views/Stage.h"
-#include "main/views/Prefs.h"
-#include "main/views/HubPages.h"
-#include "main/views/LaunchSteps.h"
 #include "main/Services.h"
+#include "main/views/Basics.h"
+#include "main/views/HubPages.h"
+#include "main/views/HubView.h"
+#include "main/views/LaunchSteps.h"
+#include "main/views/Prefs.h"
+#include "main/views/Stage.h"
 #include "mascot/views/MonsterView.h"
 #include "platform/Defaults.h"
+#include "system/SystemPages.h"
+#include "ui/Accent.h"
 
 LooksShell::LooksShell(Parts parts, QObject* parent)
     : QObject(parent)

@@ -1,20 +1,20 @@
 #pragma once
 
-#include "main/views/Takes.h"
 #include "looks/Skin.h"
 #include "looks/Wardrobe.h"
 #include "main/Module.h"
+#include "main/views/Takes.h"
 #include "mascot/Look.h"
 
 #include <QObject>
 
-class HubView;
 class Basics;
-class Stage;
-class Prefs;
 class HubPages;
+class HubView;
 class LaunchSteps;
+class Prefs;
 class Services;
+class Stage;
 
 // The monster's looks in the running program: the saved skin and look put
 // on at launch, the appearance page and the two handlers it reports to.

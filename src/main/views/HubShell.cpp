@@ -1,26 +1,26 @@
 #include "main/views/HubShell.h"
 
 #include "base/Lang.h"
-#include "main/views/SettingsView.h"
 #include "base/UsageStats.h"
-#include "ui/Accent.h"
 #include "main/Hub.h"
 #include "main/LaunchDefaults.h"
+#include "main/Services.h"
+#include "main/ShellActionIds.h"
+#include "main/views/Basics.h"
+#include "main/views/HubPages.h"
 #include "main/views/HubPopover.h"
 #include "main/views/HubView.h"
-#include "main/views/Basics.h"
-#include "main/views/Stage.h"
-#include "main/views/Prefs.h"
-#include "main/views/NamedActions.h"
-#include "main/views/MenuRows.h"
-#include "main/views/SettingsRows.h"
-#include "main/views/HubPages.h"
 #include "main/views/LaunchSteps.h"
-#include "main/Services.h"
+#include "main/views/MenuRows.h"
+#include "main/views/NamedActions.h"
+#include "main/views/Prefs.h"
+#include "main/views/SettingsRows.h"
+#include "main/views/SettingsView.h"
+#include "main/views/Stage.h"
 #include "mascot/views/Bubble.h"
 #include "mascot/views/MonsterView.h"
 #include "platform/MainThread.h"
-#include "main/ShellActionIds.h"
+#include "ui/Accent.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -29,6 +29,8 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+
+#include <algorithm>
 
 HubShell::HubShell(Parts parts, Hub& hub, QObject* parent)
     : QObject(parent)
@@ -110,7 +112,7 @@ void HubShell::toggleBelly()
     if (m_stage.invisible())
         m_stage.becomeVisible(false);
     else
-        toggleHub(QStringLiteral("belly"));
+        toggleHub(HubTabs::home.rawValue());
 }
 
 void HubShell::toggleTalkPanel()
@@ -118,7 +120,7 @@ void HubShell::toggleTalkPanel()
     if (m_stage.invisible())
         m_stage.becomeVisible(false);
     else
-        toggleHub(m_basics.ai() ? QStringLiteral("chat") : QStringLiteral("belly"));
+        toggleHub(m_basics.ai() ? QStringLiteral("chat") : HubTabs::home.rawValue());
 }
 
 HubView& HubShell::build()
@@ -204,9 +206,11 @@ bool HubShell::toggleCloses(const QString& tab)
 
 void HubShell::showHub(const QString& tab)
 {
-    // Without the AI switch the chat and AI pages show the belly.
-    const bool aiPage = tab == QLatin1String("chat") || tab == QLatin1String("ai");
-    emit showRequested(aiPage && !m_basics.ai() ? QStringLiteral("belly") : tab);
+    // Without the AI switch a page that needs it shows the home page.
+    const QList<HubPage>& pages = m_hubPages.hubPages();
+    const bool aiPage = std::any_of(pages.cbegin(), pages.cend(),
+                                    [&tab](const HubPage& page) { return page.needsAI && page.tab.rawValue() == tab; });
+    emit showRequested(aiPage && !m_basics.ai() ? HubTabs::home.rawValue() : tab);
     const std::optional<HubTab> page = m_hub.fromRawValue(tab);
     if (!m_popover || !page)
         return;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "main/views/Takes.h"
 #include "main/HubPanel.h"
 #include "main/Module.h"
+#include "main/views/Takes.h"
 
 #include <QObject>
 #include <QPointer>
@@ -11,19 +11,19 @@
 
 #include <functional>
 
+class Basics;
 class Hub;
-class QAction;
+class HubPages;
 class HubPopover;
 class HubView;
-class Basics;
-class Stage;
-class Prefs;
-class NamedActions;
-class MenuRows;
-class SettingsRows;
-class HubPages;
 class LaunchSteps;
+class MenuRows;
+class NamedActions;
+class Prefs;
+class QAction;
 class Services;
+class SettingsRows;
+class Stage;
 
 // The hub in the running program: the popover that holds the hub's pages,
 // where it opens, which page it shows, and the usage counts of its use; the

@@ -3,10 +3,10 @@
 #include "base/Lang.h"
 #include "main/ShellActionIds.h"
 #include "main/views/Basics.h"
-#include "main/views/Stage.h"
-#include "main/views/NamedActions.h"
 #include "main/views/GlobalKeys.h"
 #include "main/views/LaunchSteps.h"
+#include "main/views/NamedActions.h"
+#include "main/views/Stage.h"
 #include "platform/HotKeys.h"
 #include "platform/MainThread.h"
 

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "main/views/Takes.h"
 #include "main/Module.h"
+#include "main/views/Takes.h"
 
 #include <QObject>
 #include <QStringList>
 
-class HotKeys;
 class Basics;
-class Stage;
-class NamedActions;
 class GlobalKeys;
+class HotKeys;
 class LaunchSteps;
+class NamedActions;
+class Stage;
 
 // The global keys in the running program: the frame's own, Super+Alt+J
 // (the chat, with the AI switch on) and Super+Alt+K (the belly), and those

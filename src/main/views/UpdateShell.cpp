@@ -1,17 +1,17 @@
 #include "main/views/UpdateShell.h"
 
 #include "base/Lang.h"
+#include "main/ShellActionIds.h"
 #include "main/Updater.h"
 #include "main/views/Basics.h"
-#include "main/views/Stage.h"
-#include "main/views/NamedActions.h"
-#include "main/views/MenuRows.h"
-#include "main/views/SettingsRows.h"
 #include "main/views/LaunchSteps.h"
+#include "main/views/MenuRows.h"
+#include "main/views/NamedActions.h"
+#include "main/views/SettingsRows.h"
+#include "main/views/Stage.h"
 #include "mascot/views/MonsterView.h"
 #include "platform/MainThread.h"
 #include "platform/Prompter.h"
-#include "main/ShellActionIds.h"
 
 UpdateShell::UpdateShell(Parts parts, Updater& updater, QObject* parent)
     : QObject(parent)

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "main/views/Takes.h"
 #include "main/Module.h"
+#include "main/views/Takes.h"
 
 #include <QObject>
 
 class Basics;
-class Stage;
-class NamedActions;
-class MenuRows;
-class SettingsRows;
 class LaunchSteps;
+class MenuRows;
+class NamedActions;
+class SettingsRows;
+class Stage;
 class Updater;
 
 // The update check in the running program: the menu's download item, the

@@ -2,10 +2,10 @@
 
 #include "convert/views/ClickRipple.h"
 #include "main/Timers.h"
-#include "main/views/HubPopover.h"
 #include "main/views/Basics.h"
-#include "main/views/Stage.h"
 #include "main/views/HubPages.h"
+#include "main/views/HubPopover.h"
+#include "main/views/Stage.h"
 #include "onboarding/GlidePath.h"
 #include "platform/PointerControl.h"
 #include "platform/views/Overlay.h"

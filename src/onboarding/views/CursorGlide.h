@@ -10,12 +10,12 @@
 #include <functional>
 #include <optional>
 
-class ClickRipple;
-class PointerControl;
 class Basics;
-class Stage;
+class ClickRipple;
 class HubPages;
+class PointerControl;
 class QWidget;
+class Stage;
 
 // The scripted pointer of the guided tour: glides the real pointer along a
 // gently bowed path and "clicks" by showing a ripple, playing a tick and

@@ -1,18 +1,18 @@
 #include "onboarding/views/FeedbackShell.h"
 
 #include "base/Lang.h"
-#include "main/views/FormWindow.h"
-#include "main/views/Basics.h"
-#include "main/views/Prefs.h"
-#include "main/views/NamedActions.h"
-#include "main/views/SettingsRows.h"
-#include "main/views/LaunchSteps.h"
 #include "main/Services.h"
+#include "main/views/Basics.h"
+#include "main/views/FormWindow.h"
+#include "main/views/LaunchSteps.h"
+#include "main/views/NamedActions.h"
+#include "main/views/Prefs.h"
+#include "main/views/SettingsRows.h"
 #include "onboarding/CrashReporter.h"
+#include "onboarding/OnboardingActionIds.h"
 #include "onboarding/views/FeedbackView.h"
 #include "platform/MainThread.h"
 #include "privacy/Privacy.h"
-#include "onboarding/OnboardingActionIds.h"
 
 
 FeedbackShell::FeedbackShell(Parts parts, std::function<QString()> logFile, QObject* parent)

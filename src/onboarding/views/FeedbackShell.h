@@ -1,7 +1,7 @@
 #pragma once
 
-#include "main/views/Takes.h"
 #include "main/Module.h"
+#include "main/views/Takes.h"
 #include "onboarding/FeedbackSender.h"
 
 #include <QObject>
@@ -10,13 +10,13 @@
 
 #include <functional>
 
-class QWidget;
 class Basics;
-class Prefs;
-class NamedActions;
-class SettingsRows;
 class LaunchSteps;
+class NamedActions;
+class Prefs;
+class QWidget;
 class Services;
+class SettingsRows;
 
 // Feedback in the running program: the feedback window (the named action
 // "feedback" and the menu action "openFeedback" open it), its sending, and

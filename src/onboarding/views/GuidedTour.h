@@ -1,7 +1,7 @@
 #pragma once
 
-#include "main/views/Takes.h"
 #include "belly/EatenFile.h"
+#include "main/views/Takes.h"
 #include "onboarding/TourRun.h"
 #include "onboarding/TourSample.h"
 
@@ -14,13 +14,13 @@
 #include <memory>
 #include <optional>
 
+class Basics;
 class ClickRipple;
 class CursorGlide;
-class QMenu;
-class Basics;
-class Stage;
-class Prefs;
 class HubPages;
+class Prefs;
+class QMenu;
+class Stage;
 class Store;
 
 // The guided tour: numbered bubbles in which the monster shows itself,

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "main/views/Takes.h"
 #include "main/Module.h"
+#include "main/views/Takes.h"
 
 #include <QObject>
 #include <QPointer>
@@ -10,20 +10,20 @@
 #include <memory>
 #include <optional>
 
+class Basics;
+class Busy;
 class ClickRipple;
 class GuidedTour;
-class HubView;
-class OnboardingView;
-class SettingsView;
-class Basics;
-class Stage;
-class Prefs;
-class NamedActions;
-class MenuRows;
 class HubPages;
+class HubView;
 class LaunchSteps;
-class Busy;
+class MenuRows;
+class NamedActions;
+class OnboardingView;
+class Prefs;
 class Services;
+class SettingsView;
+class Stage;
 class Store;
 
 // Onboarding in the running program: the terms consent, the welcome window

@@ -1,15 +1,15 @@
 #include "privacy/views/PrivacyShell.h"
 
 #include "base/Lang.h"
-#include "main/views/FormWindow.h"
+#include "main/Services.h"
 #include "main/views/Basics.h"
+#include "main/views/FormWindow.h"
 #include "main/views/NamedActions.h"
 #include "main/views/SettingsRows.h"
-#include "main/Services.h"
 #include "platform/MainThread.h"
 #include "privacy/Privacy.h"
-#include "privacy/views/PrivacyView.h"
 #include "privacy/PrivacyActionIds.h"
+#include "privacy/views/PrivacyView.h"
 
 PrivacyShell::PrivacyShell(Parts parts, Privacy& shield, std::function<QStringList()> bellyPaths,
                            QObject* parent)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "main/views/Takes.h"
 #include "main/Module.h"
+#include "main/views/Takes.h"
 
 #include <QObject>
 #include <QPointer>
@@ -10,11 +10,11 @@
 
 #include <functional>
 
-class Privacy;
 class Basics;
 class NamedActions;
-class SettingsRows;
+class Privacy;
 class Services;
+class SettingsRows;
 
 // The privacy guard in the running program: the Private files window,
 // opened by name from the settings page.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "main/views/Takes.h"
 #include "main/Module.h"
+#include "main/views/Takes.h"
 #include "system/AppLoad.h"
 #include "system/QuitAsker.h"
 
@@ -14,17 +14,17 @@
 #include <optional>
 
 class AppCloser;
-class DiskScanner;
-class HubView;
 class Basics;
-class Stage;
-class Prefs;
-class MenuRows;
-class SettingsRows;
-class HubPages;
-class LaunchSteps;
 class Busy;
+class DiskScanner;
+class HubPages;
+class HubView;
+class LaunchSteps;
+class MenuRows;
+class Prefs;
 class Services;
+class SettingsRows;
+class Stage;
 class SystemWatch;
 
 // Machine health in the running program: the strain watch, started when

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "main/views/Takes.h"
 #include "ai/Brain.h"
 #include "main/Module.h"
+#include "main/views/Takes.h"
 #include "platform/Setting.h"
 #include "tools/OutwardTools.h"
 #include "tools/ToolDoor.h"
@@ -20,23 +20,23 @@
 #include <memory>
 
 class AILog;
-class Feeding;
+class Basics;
+class Busy;
 class ConversationText;
 class DeskTools;
+class Feeding;
 class FileTools;
+class HubPages;
+class LaunchSteps;
 class MemoryTools;
 class OutsideContent;
 class PowerTools;
-class Privacy;
-class Basics;
-class Stage;
 class Prefs;
-class HubPages;
-class LaunchSteps;
-class Busy;
-class Services;
-class Store;
+class Privacy;
 class QuitAsker;
+class Services;
+class Stage;
+class Store;
 class SystemTools;
 class SystemWatch;
 

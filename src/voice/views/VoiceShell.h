@@ -1,8 +1,8 @@
 #pragma once
 
-#include "main/views/Takes.h"
 #include "chat/Dictation.h"
 #include "main/Module.h"
+#include "main/views/Takes.h"
 #include "main/VoiceInput.h"
 
 #include <QObject>
@@ -12,19 +12,19 @@
 #include <memory>
 
 class AudioSource;
-class Chat;
-class PushToTalk;
-class RecogniserSphinx;
 class Basics;
-class Stage;
-class Prefs;
-class NamedActions;
+class Busy;
+class Chat;
 class GlobalKeys;
 class LaunchSteps;
-class Busy;
+class NamedActions;
+class Prefs;
+class PushToTalk;
+class RecogniserSphinx;
 class Services;
 class Speech;
 class SpeechEngine;
+class Stage;
 class VoiceDispatch;
 
 // Voice in the running program: the one `Speech` every module speaks
