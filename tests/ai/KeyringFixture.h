@@ -34,13 +34,16 @@ protected:
 
     static PrivateKeyring& keyring() { return PrivateKeyring::shared(); }
 
-    // The key store in a new process on the same keyring.
+    // The key store in a new process on the same keyring: what it answers
+    // (libsecret's own warnings, which it prints when a bus has no keyring
+    // service, go to the log).
     static QString tool(const QStringList& arguments, const QString& bus = PrivateKeyring::shared().address())
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus);
-        const testsupport::HelperRun run = testsupport::runHelper(
-            QStringLiteral(NOMLET_HELPER_DIR "/key_store_tool"), arguments, QStringLiteral("offscreen"), env, 30000);
+        const testsupport::HelperRun run =
+            testsupport::runHelper(QStringLiteral(NOMLET_HELPER_DIR "/key_store_tool"), arguments,
+                                   QStringLiteral("offscreen"), env, 30000, QProcess::ForwardedErrorChannel);
         return run.output.trimmed();
     }
 

@@ -13,22 +13,24 @@ struct HelperRun {
     bool finished = false;
     bool crashed = false;
     int exitCode = -1;
-    QString output; // standard output and error together
+    QString output; // standard output and error together (or output alone, when asked)
 };
 
 // Runs one of the folder's helper programs (widget tests need a widget
 // application, which the test binaries do not have) and waits for it.
-// `platform` sets QT_QPA_PLATFORM; empty keeps the caller's.
+// `platform` sets QT_QPA_PLATFORM; empty keeps the caller's. `channels`
+// ForwardedErrorChannel keeps the output to what the program answers and
+// passes what its libraries warn of to the test's log.
 inline HelperRun runHelper(const QString& path, const QStringList& arguments = {},
                            const QString& platform = QStringLiteral("offscreen"),
                            QProcessEnvironment env = QProcessEnvironment::systemEnvironment(),
-                           int timeoutMs = 180000)
+                           int timeoutMs = 180000, QProcess::ProcessChannelMode channels = QProcess::MergedChannels)
 {
     if (!platform.isEmpty())
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     QProcess program;
     program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.setProcessChannelMode(channels);
     program.start(path, arguments);
     HelperRun run;
     run.finished = program.waitForFinished(timeoutMs);
