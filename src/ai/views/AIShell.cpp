@@ -21,10 +21,7 @@
 
 AIShell::AIShell(Parts parts, Brain& brain, Connections& links, QObject* parent)
     : QObject(parent)
-    , m_basics(parts.part<Basics>())
-    , m_stage(parts.part<Stage>())
-    , m_hubPages(parts.part<HubPages>())
-    , m_services(parts.part<Services>())
+    , Parts(parts)
     , m_brain(brain)
     , m_links(links)
 {

@@ -12,21 +12,17 @@
 #include <optional>
 
 class AISettingsView;
-class Basics;
 class Brain;
 class Connections;
-class HubPages;
 class HubView;
-class Services;
-class Stage;
 
 // AI connections in the running program: the keys read from the Secret
 // Service (first off the main thread), the engine's key reader, the AI
 // page of the hub and its tab's status dot.
-class AIShell : public QObject, public Module, public AIStatusDot {
+class AIShell : public QObject, public Module, public AIStatusDot, private Takes<Basics, Stage, HubPages, Services> {
     Q_OBJECT
 public:
-    using Parts = Takes<Basics, Stage, HubPages, Services>;
+    using Parts = Takes;
     AIShell(Parts parts, Brain& brain, Connections& links, QObject* parent = nullptr);
 
     // Only AI builds show the page and its tab.
@@ -45,10 +41,6 @@ public:
 private:
     void updateDot();
 
-    Basics& m_basics;
-    Stage& m_stage;
-    HubPages& m_hubPages;
-    Services& m_services;
     Brain& m_brain;
     Connections& m_links;
     bool m_ready = false;

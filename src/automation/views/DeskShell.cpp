@@ -52,16 +52,7 @@ int tidyByRules(Store& store, const Privacy& shield, const Defaults& settings)
 
 DeskShell::DeskShell(Parts parts, Feeding& belly, QObject* parent)
     : QObject(parent)
-    , m_basics(parts.part<Basics>())
-    , m_stage(parts.part<Stage>())
-    , m_prefs(parts.part<Prefs>())
-    , m_actions(parts.part<NamedActions>())
-    , m_menuRows(parts.part<MenuRows>())
-    , m_settingsRows(parts.part<SettingsRows>())
-    , m_hubPages(parts.part<HubPages>())
-    , m_launch(parts.part<LaunchSteps>())
-    , m_busy(parts.part<Busy>())
-    , m_services(parts.part<Services>())
+    , Parts(parts)
     , m_belly(belly)
 {
     // Where screenshots land is read once: a change counts from the next launch.

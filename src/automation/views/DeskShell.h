@@ -16,23 +16,13 @@
 #include <functional>
 #include <memory>
 
-class Basics;
-class Busy;
 class Converting;
 class DownloadsWatch;
 class Feeding;
-class HubPages;
-class LaunchSteps;
-class MenuRows;
-class NamedActions;
-class Prefs;
 class PresentCover;
 class PresentMode;
 class QAction;
 class ScreenshotWatcher;
-class Services;
-class SettingsRows;
-class Stage;
 class VideoWatch;
 
 // Desk automation in the running program: the folder rules of the Tools
@@ -41,10 +31,13 @@ class VideoWatch;
 // present mode's covers; the monster stepping aside during videos; and the
 // switches of the watchers. When the scheduled tidy and the automatic rules
 // run is daily life's routine.
-class DeskShell : public QObject, public Module, public TidyRules {
+class DeskShell : public QObject,
+                  public Module,
+                  public TidyRules,
+                  private Takes<Basics, Stage, Prefs, NamedActions, MenuRows, SettingsRows, HubPages, LaunchSteps, Busy, Services> {
     Q_OBJECT
 public:
-    using Parts = Takes<Basics, Stage, Prefs, NamedActions, MenuRows, SettingsRows, HubPages, LaunchSteps, Busy, Services>;
+    using Parts = Takes;
     DeskShell(Parts parts, Feeding& belly, QObject* parent = nullptr);
     ~DeskShell() override;
 
@@ -115,16 +108,6 @@ private:
     void presentChanged(bool on);
     void videoChanged(bool playing);
 
-    Basics& m_basics;
-    Stage& m_stage;
-    Prefs& m_prefs;
-    NamedActions& m_actions;
-    MenuRows& m_menuRows;
-    SettingsRows& m_settingsRows;
-    HubPages& m_hubPages;
-    LaunchSteps& m_launch;
-    Busy& m_busy;
-    Services& m_services;
     Feeding& m_belly;
     std::unique_ptr<ScreenshotWatcher> m_screenshots;
     ScreenshotBurst m_burst{5, 600.0};

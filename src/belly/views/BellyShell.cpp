@@ -46,15 +46,7 @@
 
 BellyShell::BellyShell(Parts parts, std::shared_ptr<Store> store, Hand& hand, QObject* parent)
     : QObject(parent)
-    , m_basics(parts.part<Basics>())
-    , m_stage(parts.part<Stage>())
-    , m_prefs(parts.part<Prefs>())
-    , m_actions(parts.part<NamedActions>())
-    , m_menuRows(parts.part<MenuRows>())
-    , m_settingsRows(parts.part<SettingsRows>())
-    , m_hubPages(parts.part<HubPages>())
-    , m_launch(parts.part<LaunchSteps>())
-    , m_services(parts.part<Services>())
+    , Parts(parts)
     , m_store(std::move(store))
     , m_hand(hand)
 {

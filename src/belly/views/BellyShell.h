@@ -14,28 +14,22 @@
 #include <functional>
 #include <memory>
 
-class Basics;
 class Hand;
-class HubPages;
 class HubView;
-class LaunchSteps;
-class MenuRows;
-class NamedActions;
-class Prefs;
 class QWidget;
-class Services;
-class SettingsRows;
-class Stage;
 class Store;
 
 // The belly in the running program: feeding and spitting with the monster's
 // body language, tidying the desktop, putting everything back, the icon
 // layout, the belly page of the hub, the shield's view of where eaten files
 // came from, and quitting with a full belly.
-class BellyShell : public QObject, public Module, public Feeding {
+class BellyShell : public QObject,
+                   public Module,
+                   public Feeding,
+                   private Takes<Basics, Stage, Prefs, NamedActions, MenuRows, SettingsRows, HubPages, LaunchSteps, Services> {
     Q_OBJECT
 public:
-    using Parts = Takes<Basics, Stage, Prefs, NamedActions, MenuRows, SettingsRows, HubPages, LaunchSteps, Services>;
+    using Parts = Takes;
     BellyShell(Parts parts, std::shared_ptr<Store> store, Hand& hand, QObject* parent = nullptr);
 
     void declare() override;
@@ -65,15 +59,6 @@ public:
 
 
 private:
-    Basics& m_basics;
-    Stage& m_stage;
-    Prefs& m_prefs;
-    NamedActions& m_actions;
-    MenuRows& m_menuRows;
-    SettingsRows& m_settingsRows;
-    HubPages& m_hubPages;
-    LaunchSteps& m_launch;
-    Services& m_services;
     std::shared_ptr<Store> m_store;
     Hand& m_hand;
 };

@@ -14,28 +14,20 @@
 
 class AILog;
 class Ask;
-class Basics;
 class Brain;
-class Busy;
 class Care;
 class Chat;
 class CommandView;
 class Connections;
-class HubPages;
 class HubTab;
 class HubView;
 class LiveStatus;
 class MemoryFile;
-class NamedActions;
-class Prefs;
 class Privacy;
 class ProcFs;
 class QWidget;
 class ReportPages;
-class Services;
-class SettingsRows;
 class SettingsView;
-class Stage;
 class Store;
 class WhatsNewCard;
 
@@ -46,11 +38,13 @@ class WhatsNewCard;
 // it publishes that path for the modules below that wait for it (jobs,
 // screenshots, Downloads, the belly's items) and installs the finance brief
 // and the engines' log and progress lines.
-class ChatShell : public QObject, public Module {
+class ChatShell : public QObject,
+                  public Module,
+                  private Takes<Basics, Stage, Prefs, NamedActions, SettingsRows, HubPages, Busy, Services> {
     Q_OBJECT
 public:
     // `brain` answers the chat; `helper` works in the background (screenshot names).
-    using Parts = Takes<Basics, Stage, Prefs, NamedActions, SettingsRows, HubPages, Busy, Services>;
+    using Parts = Takes;
     ChatShell(Parts parts, Brain& brain, Brain& helper, QObject* parent = nullptr);
     ~ChatShell() override;
 
@@ -103,14 +97,6 @@ private:
         Store* store = nullptr;
     };
 
-    Basics& m_basics;
-    Stage& m_stage;
-    Prefs& m_prefs;
-    NamedActions& m_actions;
-    SettingsRows& m_settingsRows;
-    HubPages& m_hubPages;
-    Busy& m_busy;
-    Services& m_services;
     Brain& m_brain;
     Brain& m_helper;
     Peers m_peers;

@@ -16,12 +16,7 @@
 
 ClipboardShell::ClipboardShell(Parts parts, QObject* parent)
     : QObject(parent)
-    , m_basics(parts.part<Basics>())
-    , m_stage(parts.part<Stage>())
-    , m_prefs(parts.part<Prefs>())
-    , m_actions(parts.part<NamedActions>())
-    , m_menuRows(parts.part<MenuRows>())
-    , m_launch(parts.part<LaunchSteps>())
+    , Parts(parts)
     , m_history(std::make_unique<ClipboardHistory>(m_basics.desktop().clipboard, m_basics.timers()))
 {
 }

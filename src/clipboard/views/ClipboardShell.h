@@ -7,22 +7,18 @@
 
 #include <memory>
 
-class Basics;
 class ClipboardHistory;
-class LaunchSteps;
-class MenuRows;
-class NamedActions;
-class Prefs;
 class QAction;
-class Stage;
 
 // The clipboard history in the running program: the texts copied lately, kept
 // in memory only, in the Tools menu, where a chosen one goes back on the
 // clipboard; its switch "panoGecmisi".
-class ClipboardShell : public QObject, public Module {
+class ClipboardShell : public QObject,
+                       public Module,
+                       private Takes<Basics, Stage, Prefs, NamedActions, MenuRows, LaunchSteps> {
     Q_OBJECT
 public:
-    using Parts = Takes<Basics, Stage, Prefs, NamedActions, MenuRows, LaunchSteps>;
+    using Parts = Takes;
     explicit ClipboardShell(Parts parts, QObject* parent = nullptr);
     ~ClipboardShell() override;
 
@@ -34,11 +30,5 @@ public:
     void copyFromHistory(QAction* item);
 
 private:
-    Basics& m_basics;
-    Stage& m_stage;
-    Prefs& m_prefs;
-    NamedActions& m_actions;
-    MenuRows& m_menuRows;
-    LaunchSteps& m_launch;
     std::unique_ptr<ClipboardHistory> m_history;
 };

@@ -15,25 +15,21 @@
 #include <optional>
 
 class AskBubble;
-class Basics;
-class Busy;
 class ConvertRing;
 class PlaceBubble;
-class Services;
-class Stage;
 
 // Converting in the running program: the ring of format bubbles while files
 // are dragged over the monster, the conversion while the monster chews and
 // talks, its outputs waiting on the shelf (the belly) while the place card
 // asks where they go, and the text of pictures copied to the clipboard.
 // Also owns the question card that other subsystems ask through.
-class ConvertShell : public QObject, public Module, public Converting {
+class ConvertShell : public QObject, public Module, public Converting, private Takes<Basics, Stage, Busy, Services> {
     Q_OBJECT
 public:
     using Feed = std::function<void(const QList<QUrl>&, bool automatic)>;
 
     // `feed` eats files as an ordinary drop does (the ring's eat bubble).
-    using Parts = Takes<Basics, Stage, Busy, Services>;
+    using Parts = Takes;
     ConvertShell(Parts parts, std::shared_ptr<OutputShelf> shelf, Feed feed, QObject* parent = nullptr);
     ~ConvertShell() override;
 
@@ -81,10 +77,6 @@ private:
     std::shared_ptr<bool> startWork(const QString& name, const QString& line, double seconds);
     void endWork(bool& done);
 
-    Basics& m_basics;
-    Stage& m_stage;
-    Busy& m_busy;
-    Services& m_services;
     std::shared_ptr<OutputShelf> m_shelf;
     Feed m_feed;
     std::unique_ptr<ConvertRing> m_ring;

@@ -16,20 +16,10 @@
 #include <memory>
 #include <optional>
 
-class Basics;
-class Busy;
 class Care;
 class Companion;
 class Feeding;
-class HubPages;
-class LaunchSteps;
-class MenuRows;
-class NamedActions;
-class Prefs;
 class QAction;
-class Services;
-class SettingsRows;
-class Stage;
 class WeekReportView;
 struct WeekReport;
 
@@ -40,10 +30,11 @@ class DailyShell : public QObject,
                    public Module,
                    public BellyCompanion,
                    public OutputTally,
-                   public RescueTally {
+                   public RescueTally,
+                   private Takes<Basics, Stage, Prefs, NamedActions, MenuRows, SettingsRows, HubPages, LaunchSteps, Busy, Services> {
     Q_OBJECT
 public:
-    using Parts = Takes<Basics, Stage, Prefs, NamedActions, MenuRows, SettingsRows, HubPages, LaunchSteps, Busy, Services>;
+    using Parts = Takes;
     DailyShell(Parts parts, Feeding& belly, QObject* parent = nullptr);
     ~DailyShell() override;
 
@@ -111,16 +102,6 @@ private:
     void showReport(const WeekReport& report);
     void focusCard();
 
-    Basics& m_basics;
-    Stage& m_stage;
-    Prefs& m_prefs;
-    NamedActions& m_actions;
-    MenuRows& m_menuRows;
-    SettingsRows& m_settingsRows;
-    HubPages& m_hubPages;
-    LaunchSteps& m_launch;
-    Busy& m_busy;
-    Services& m_services;
     Feeding& m_belly;
     std::unique_ptr<Companion> m_companion;
     std::unique_ptr<Care> m_care;

@@ -66,15 +66,11 @@ int ms(double seconds)
 } // namespace
 
 DemoShell::DemoShell(Parts parts, std::shared_ptr<Store> store, QObject* parent)
-    : QObject(parent), m_basics(parts.part<Basics>())
-    , m_stage(parts.part<Stage>())
-    , m_prefs(parts.part<Prefs>())
-    , m_actions(parts.part<NamedActions>())
-    , m_hubPages(parts.part<HubPages>())
-    , m_launch(parts.part<LaunchSteps>())
-    , m_busy(parts.part<Busy>())
-    , m_services(parts.part<Services>()), m_store(std::move(store)), m_recorder(std::make_unique<DemoRecorder>()),
-      m_dumps(std::make_unique<PreviewDumps>(parts, m_store))
+    : QObject(parent)
+    , Parts(parts)
+    , m_store(std::move(store))
+    , m_recorder(std::make_unique<DemoRecorder>())
+    , m_dumps(std::make_unique<PreviewDumps>(parts, m_store))
 {
     canRecord = [](QString* why) { return DemoRecorder::available(why); };
     connect(m_recorder.get(), &DemoRecorder::ended, this, &DemoShell::recorderEnded);

@@ -16,21 +16,12 @@
 #include <optional>
 
 class Ask;
-class Basics;
-class Busy;
 class Chat;
 class DemoRecorder;
 class Feeding;
-class HubPages;
 class HubPanel;
-class LaunchSteps;
-class NamedActions;
-class Prefs;
 class PreviewDumps;
 class ScreenshotWatcher;
-class Services;
-class SettingsRows;
-class Stage;
 class Store;
 class Wardrobe;
 
@@ -38,11 +29,13 @@ class Wardrobe;
 // away, puts sample items on it, plays the script in English while the
 // screen is recorded, and gives the user back their desktop, language and
 // look. Nothing but a named action starts it.
-class DemoShell : public QObject, public Module {
+class DemoShell : public QObject,
+                  public Module,
+                  private Takes<Basics, Stage, Prefs, NamedActions, SettingsRows, HubPages, LaunchSteps, Busy, Services> {
     Q_OBJECT
 public:
     // Also arms the developer's previews at launch (PreviewDumps).
-    using Parts = Takes<Basics, Stage, Prefs, NamedActions, SettingsRows, HubPages, LaunchSteps, Busy, Services>;
+    using Parts = Takes;
     DemoShell(Parts parts, std::shared_ptr<Store> store, QObject* parent = nullptr);
     ~DemoShell() override;
 
@@ -101,14 +94,6 @@ private:
     QRectF monsterFrame() const;
     QRectF panelFrame() const;
 
-    Basics& m_basics;
-    Stage& m_stage;
-    Prefs& m_prefs;
-    NamedActions& m_actions;
-    HubPages& m_hubPages;
-    LaunchSteps& m_launch;
-    Busy& m_busy;
-    Services& m_services;
     std::shared_ptr<Store> m_store;
     HubPanel* m_hub = nullptr;
     Wardrobe* m_looks = nullptr;

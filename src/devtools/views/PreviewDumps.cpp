@@ -55,13 +55,9 @@ void clear(const QString& folder, const QStringList& names)
 } // namespace
 
 PreviewDumps::PreviewDumps(Parts parts, std::shared_ptr<Store> store, QObject* parent)
-    : QObject(parent), m_basics(parts.part<Basics>())
-    , m_stage(parts.part<Stage>())
-    , m_prefs(parts.part<Prefs>())
-    , m_actions(parts.part<NamedActions>())
-    , m_settingsRows(parts.part<SettingsRows>())
-    , m_hubPages(parts.part<HubPages>())
-    , m_services(parts.part<Services>()), m_store(std::move(store))
+    : QObject(parent)
+    , Parts(parts)
+    , m_store(std::move(store))
 {
 }
 

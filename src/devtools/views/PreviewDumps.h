@@ -11,13 +11,6 @@
 #include <functional>
 #include <memory>
 
-class Basics;
-class HubPages;
-class NamedActions;
-class Prefs;
-class Services;
-class SettingsRows;
-class Stage;
 class Store;
 
 // Review material for a developer's project folder, written at launch: the
@@ -25,10 +18,11 @@ class Store;
 // flag files ask for them, the avatars, the expressions, the accessories,
 // the sample deck and the writers' output samples. Each chain of pictures walks its list one
 // entry at a time on the frame's timers.
-class PreviewDumps : public QObject {
+class PreviewDumps : public QObject,
+                     private Takes<Basics, Stage, Prefs, NamedActions, SettingsRows, HubPages, Services> {
     Q_OBJECT
 public:
-    using Parts = Takes<Basics, Stage, Prefs, NamedActions, SettingsRows, HubPages, Services>;
+    using Parts = Takes;
     PreviewDumps(Parts parts, std::shared_ptr<Store> store, QObject* parent = nullptr);
 
     // Arms every step for the project folder `root`.
@@ -58,12 +52,5 @@ private:
 
     static constexpr int kPanelWidth = 480;
 
-    Basics& m_basics;
-    Stage& m_stage;
-    Prefs& m_prefs;
-    NamedActions& m_actions;
-    SettingsRows& m_settingsRows;
-    HubPages& m_hubPages;
-    Services& m_services;
     std::shared_ptr<Store> m_store;
 };

@@ -17,12 +17,7 @@
 
 LooksShell::LooksShell(Parts parts, QObject* parent)
     : QObject(parent)
-    , m_basics(parts.part<Basics>())
-    , m_stage(parts.part<Stage>())
-    , m_prefs(parts.part<Prefs>())
-    , m_hubPages(parts.part<HubPages>())
-    , m_launch(parts.part<LaunchSteps>())
-    , m_services(parts.part<Services>())
+    , Parts(parts)
 {
 }
 

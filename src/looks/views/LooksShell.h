@@ -8,20 +8,17 @@
 
 #include <QObject>
 
-class Basics;
-class HubPages;
 class HubView;
-class LaunchSteps;
-class Prefs;
-class Services;
-class Stage;
 
 // The monster's looks in the running program: the saved skin and look put
 // on at launch, the appearance page and the two handlers it reports to.
-class LooksShell : public QObject, public Module, public Wardrobe {
+class LooksShell : public QObject,
+                   public Module,
+                   public Wardrobe,
+                   private Takes<Basics, Stage, Prefs, HubPages, LaunchSteps, Services> {
     Q_OBJECT
 public:
-    using Parts = Takes<Basics, Stage, Prefs, HubPages, LaunchSteps, Services>;
+    using Parts = Takes;
     explicit LooksShell(Parts parts, QObject* parent = nullptr);
 
     void declare() override;
@@ -44,10 +41,4 @@ private:
     // The skin's colours on the monster, when it exists.
     void wearColours(const Skin& skin);
 
-    Basics& m_basics;
-    Stage& m_stage;
-    Prefs& m_prefs;
-    HubPages& m_hubPages;
-    LaunchSteps& m_launch;
-    Services& m_services;
 };

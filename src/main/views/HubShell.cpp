@@ -34,16 +34,8 @@
 
 HubShell::HubShell(Parts parts, Hub& hub, QObject* parent)
     : QObject(parent)
+    , Parts(parts)
     , executable(QCoreApplication::applicationFilePath())
-    , m_basics(parts.part<Basics>())
-    , m_stage(parts.part<Stage>())
-    , m_prefs(parts.part<Prefs>())
-    , m_actions(parts.part<NamedActions>())
-    , m_menuRows(parts.part<MenuRows>())
-    , m_settingsRows(parts.part<SettingsRows>())
-    , m_hubPages(parts.part<HubPages>())
-    , m_launch(parts.part<LaunchSteps>())
-    , m_services(parts.part<Services>())
     , m_hub(hub)
 {
 }

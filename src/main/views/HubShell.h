@@ -11,27 +11,21 @@
 
 #include <functional>
 
-class Basics;
 class Hub;
-class HubPages;
 class HubPopover;
 class HubView;
-class LaunchSteps;
-class MenuRows;
-class NamedActions;
-class Prefs;
 class QAction;
-class Services;
-class SettingsRows;
-class Stage;
 
 // The hub in the running program: the popover that holds the hub's pages,
 // where it opens, which page it shows, and the usage counts of its use; the
 // frame's own menu items, its settings page and that page's own rows.
-class HubShell : public QObject, public Module, public HubPanel {
+class HubShell : public QObject,
+                 public Module,
+                 public HubPanel,
+                 private Takes<Basics, Stage, Prefs, NamedActions, MenuRows, SettingsRows, HubPages, LaunchSteps, Services> {
     Q_OBJECT
 public:
-    using Parts = Takes<Basics, Stage, Prefs, NamedActions, MenuRows, SettingsRows, HubPages, LaunchSteps, Services>;
+    using Parts = Takes;
     HubShell(Parts parts, Hub& hub, QObject* parent = nullptr);
     ~HubShell() override;
 
@@ -77,15 +71,6 @@ private:
     // Under the tray icon when it says where it is, else by the monster.
     void showPopover();
 
-    Basics& m_basics;
-    Stage& m_stage;
-    Prefs& m_prefs;
-    NamedActions& m_actions;
-    MenuRows& m_menuRows;
-    SettingsRows& m_settingsRows;
-    HubPages& m_hubPages;
-    LaunchSteps& m_launch;
-    Services& m_services;
     Hub& m_hub;
     QPointer<HubPopover> m_popover;
     QPointer<QWidget> m_watchedMonster;

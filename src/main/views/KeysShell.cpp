@@ -12,11 +12,7 @@
 
 KeysShell::KeysShell(Parts parts, bool grab, QObject* parent)
     : QObject(parent)
-    , m_basics(parts.part<Basics>())
-    , m_stage(parts.part<Stage>())
-    , m_actions(parts.part<NamedActions>())
-    , m_globalKeys(parts.part<GlobalKeys>())
-    , m_launch(parts.part<LaunchSteps>())
+    , Parts(parts)
     , m_grab(grab)
 {
 }

@@ -6,23 +6,18 @@
 #include <QObject>
 #include <QStringList>
 
-class Basics;
-class GlobalKeys;
 class HotKeys;
-class LaunchSteps;
-class NamedActions;
-class Stage;
 
 // The global keys in the running program: the frame's own, Super+Alt+J
 // (the chat, with the AI switch on) and Super+Alt+K (the belly), and those
 // other modules declare (the voice's Super+Alt+L); each runs a named action.
 // A key another program holds, or one the session cannot give, is said once
 // for all of them.
-class KeysShell : public QObject, public Module {
+class KeysShell : public QObject, public Module, private Takes<Basics, Stage, NamedActions, GlobalKeys, LaunchSteps> {
     Q_OBJECT
 public:
     // `grab`: false where global keys must not be taken (tests).
-    using Parts = Takes<Basics, Stage, NamedActions, GlobalKeys, LaunchSteps>;
+    using Parts = Takes;
     KeysShell(Parts parts, bool grab, QObject* parent = nullptr);
 
     void declare() override;
@@ -33,11 +28,6 @@ private:
     void add(bool early);
     void reportTaken();
 
-    Basics& m_basics;
-    Stage& m_stage;
-    NamedActions& m_actions;
-    GlobalKeys& m_globalKeys;
-    LaunchSteps& m_launch;
     bool m_grab;
     HotKeys* m_keys = nullptr;
     QStringList m_taken;

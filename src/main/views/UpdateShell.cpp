@@ -15,12 +15,7 @@
 
 UpdateShell::UpdateShell(Parts parts, Updater& updater, QObject* parent)
     : QObject(parent)
-    , m_basics(parts.part<Basics>())
-    , m_stage(parts.part<Stage>())
-    , m_actions(parts.part<NamedActions>())
-    , m_menuRows(parts.part<MenuRows>())
-    , m_settingsRows(parts.part<SettingsRows>())
-    , m_launch(parts.part<LaunchSteps>())
+    , Parts(parts)
     , m_updater(updater)
 {
 }

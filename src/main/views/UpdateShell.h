@@ -5,21 +5,17 @@
 
 #include <QObject>
 
-class Basics;
-class LaunchSteps;
-class MenuRows;
-class NamedActions;
-class SettingsRows;
-class Stage;
 class Updater;
 
 // The update check in the running program: the menu's download item, the
 // monster's news of a new version, and the answer to a check asked for by
 // hand.
-class UpdateShell : public QObject, public Module {
+class UpdateShell : public QObject,
+                    public Module,
+                    private Takes<Basics, Stage, NamedActions, MenuRows, SettingsRows, LaunchSteps> {
     Q_OBJECT
 public:
-    using Parts = Takes<Basics, Stage, NamedActions, MenuRows, SettingsRows, LaunchSteps>;
+    using Parts = Takes;
     UpdateShell(Parts parts, Updater& updater, QObject* parent = nullptr);
 
     void declare() override;
@@ -31,11 +27,5 @@ public:
     void updateAnswer(int result);
 
 private:
-    Basics& m_basics;
-    Stage& m_stage;
-    NamedActions& m_actions;
-    MenuRows& m_menuRows;
-    SettingsRows& m_settingsRows;
-    LaunchSteps& m_launch;
     Updater& m_updater;
 };

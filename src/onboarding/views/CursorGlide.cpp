@@ -43,9 +43,7 @@ protected:
 
 CursorGlide::CursorGlide(Parts parts, TourRun& run, ClickRipple& ripple, QObject* parent)
     : QObject(parent)
-    , m_basics(parts.part<Basics>())
-    , m_stage(parts.part<Stage>())
-    , m_hubPages(parts.part<HubPages>())
+    , Parts(parts)
     , m_run(run)
     , m_ripple(ripple)
 {

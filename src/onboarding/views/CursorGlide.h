@@ -10,22 +10,19 @@
 #include <functional>
 #include <optional>
 
-class Basics;
 class ClickRipple;
-class HubPages;
 class PointerControl;
 class QWidget;
-class Stage;
 
 // The scripted pointer of the guided tour: glides the real pointer along a
 // gently bowed path and "clicks" by showing a ripple, playing a tick and
 // calling the click's action; no input event is ever made. Each move
 // belongs to the run that started it and stops by itself once that run is
 // skipped or restarted.
-class CursorGlide : public QObject {
+class CursorGlide : public QObject, private Takes<Basics, Stage, HubPages> {
     Q_OBJECT
 public:
-    using Parts = Takes<Basics, Stage, HubPages>;
+    using Parts = Takes;
     CursorGlide(Parts parts, TourRun& run, ClickRipple& ripple, QObject* parent = nullptr);
     ~CursorGlide() override;
 
@@ -54,9 +51,6 @@ private:
     qint64 nowMs() const;
     void pointTo(QPointF at);
 
-    Basics& m_basics;
-    Stage& m_stage;
-    HubPages& m_hubPages;
     TourRun& m_run;
     ClickRipple& m_ripple;
     Arrow* m_arrow = nullptr;

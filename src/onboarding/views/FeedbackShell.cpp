@@ -17,13 +17,8 @@
 
 FeedbackShell::FeedbackShell(Parts parts, std::function<QString()> logFile, QObject* parent)
     : QObject(parent)
+    , Parts(parts)
     , reportsFolder(CrashReporter::reportsFolder())
-    , m_basics(parts.part<Basics>())
-    , m_prefs(parts.part<Prefs>())
-    , m_actions(parts.part<NamedActions>())
-    , m_settingsRows(parts.part<SettingsRows>())
-    , m_launch(parts.part<LaunchSteps>())
-    , m_services(parts.part<Services>())
     , m_logFile(std::move(logFile))
 {
 }

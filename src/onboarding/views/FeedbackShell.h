@@ -10,22 +10,18 @@
 
 #include <functional>
 
-class Basics;
-class LaunchSteps;
-class NamedActions;
-class Prefs;
 class QWidget;
-class Services;
-class SettingsRows;
 
 // Feedback in the running program: the feedback window (the named action
 // "feedback" and the menu action "openFeedback" open it), its sending, and
 // at launch the offer to send a report of the last crash.
-class FeedbackShell : public QObject, public Module {
+class FeedbackShell : public QObject,
+                      public Module,
+                      private Takes<Basics, Prefs, NamedActions, SettingsRows, LaunchSteps, Services> {
     Q_OBJECT
 public:
     // `logFile` gives the belly's event log.
-    using Parts = Takes<Basics, Prefs, NamedActions, SettingsRows, LaunchSteps, Services>;
+    using Parts = Takes;
     FeedbackShell(Parts parts, std::function<QString()> logFile, QObject* parent = nullptr);
     ~FeedbackShell() override;
 
@@ -44,12 +40,6 @@ public:
     QString reportsFolder;
 
 private:
-    Basics& m_basics;
-    Prefs& m_prefs;
-    NamedActions& m_actions;
-    SettingsRows& m_settingsRows;
-    LaunchSteps& m_launch;
-    Services& m_services;
     std::function<QString()> m_logFile;
     QPointer<QWidget> m_window;
 };

@@ -46,10 +46,7 @@ int ms(double seconds)
 
 GuidedTour::GuidedTour(Parts parts, std::shared_ptr<Store> store, ClickRipple& ripple, QObject* parent)
     : QObject(parent)
-    , m_basics(parts.part<Basics>())
-    , m_stage(parts.part<Stage>())
-    , m_prefs(parts.part<Prefs>())
-    , m_hubPages(parts.part<HubPages>())
+    , Parts(parts)
     , m_store(std::move(store))
     , m_glide(std::make_unique<CursorGlide>(parts, m_run, ripple))
 {

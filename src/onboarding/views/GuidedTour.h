@@ -14,20 +14,16 @@
 #include <memory>
 #include <optional>
 
-class Basics;
 class ClickRipple;
 class CursorGlide;
-class HubPages;
-class Prefs;
 class QMenu;
-class Stage;
 class Store;
 
 // The guided tour: numbered bubbles in which the monster shows itself,
 // while the scripted pointer eats and spits a sample file, opens the hub's
 // pages, the menu and the look page, and finally gives the mouse back. A
 // click on a bubble moves on at once; Escape ends the tour at any step.
-class GuidedTour : public QObject {
+class GuidedTour : public QObject, private Takes<Basics, Stage, Prefs, HubPages> {
     Q_OBJECT
 public:
     // What the tour reaches of parts built after it or elsewhere; each unset
@@ -40,7 +36,7 @@ public:
         std::function<void(const QString& text)> setTyped;  // the chat's input field
     };
 
-    using Parts = Takes<Basics, Stage, Prefs, HubPages>;
+    using Parts = Takes;
     GuidedTour(Parts parts, std::shared_ptr<Store> store, ClickRipple& ripple, QObject* parent = nullptr);
     ~GuidedTour() override;
 
@@ -84,10 +80,6 @@ private:
     std::optional<QPointF> bellyRowPoint() const;
     std::optional<QPointF> spitPoint() const;
 
-    Basics& m_basics;
-    Stage& m_stage;
-    Prefs& m_prefs;
-    HubPages& m_hubPages;
     std::shared_ptr<Store> m_store;
     TourRun m_run;
     std::unique_ptr<CursorGlide> m_glide;

@@ -42,15 +42,7 @@
 OnboardingShell::OnboardingShell(Parts parts, std::shared_ptr<Store> store, ClickRipple& ripple,
                                  QObject* parent)
     : QObject(parent)
-    , m_basics(parts.part<Basics>())
-    , m_stage(parts.part<Stage>())
-    , m_prefs(parts.part<Prefs>())
-    , m_actions(parts.part<NamedActions>())
-    , m_menuRows(parts.part<MenuRows>())
-    , m_hubPages(parts.part<HubPages>())
-    , m_launch(parts.part<LaunchSteps>())
-    , m_busy(parts.part<Busy>())
-    , m_services(parts.part<Services>())
+    , Parts(parts)
     , m_store(store)
     , m_tour(std::make_unique<GuidedTour>(parts, std::move(store), ripple))
 {

@@ -10,28 +10,21 @@
 #include <memory>
 #include <optional>
 
-class Basics;
-class Busy;
 class ClickRipple;
 class GuidedTour;
-class HubPages;
 class HubView;
-class LaunchSteps;
-class MenuRows;
-class NamedActions;
 class OnboardingView;
-class Prefs;
-class Services;
 class SettingsView;
-class Stage;
 class Store;
 
 // Onboarding in the running program: the terms consent, the welcome window
 // and the guided tour (the busy state "tour" while it runs).
-class OnboardingShell : public QObject, public Module {
+class OnboardingShell : public QObject,
+                        public Module,
+                        private Takes<Basics, Stage, Prefs, NamedActions, MenuRows, HubPages, LaunchSteps, Busy, Services> {
     Q_OBJECT
 public:
-    using Parts = Takes<Basics, Stage, Prefs, NamedActions, MenuRows, HubPages, LaunchSteps, Busy, Services>;
+    using Parts = Takes;
     OnboardingShell(Parts parts, std::shared_ptr<Store> store, ClickRipple& ripple, QObject* parent = nullptr);
     ~OnboardingShell() override;
 
@@ -70,15 +63,6 @@ private:
     void openAISettings();
     void closeWelcome();
 
-    Basics& m_basics;
-    Stage& m_stage;
-    Prefs& m_prefs;
-    NamedActions& m_actions;
-    MenuRows& m_menuRows;
-    HubPages& m_hubPages;
-    LaunchSteps& m_launch;
-    Busy& m_busy;
-    Services& m_services;
     std::shared_ptr<Store> m_store;
     class HubPanel* m_hub = nullptr;
     std::unique_ptr<GuidedTour> m_tour;

@@ -14,10 +14,7 @@
 PrivacyShell::PrivacyShell(Parts parts, Privacy& shield, std::function<QStringList()> bellyPaths,
                            QObject* parent)
     : QObject(parent)
-    , m_basics(parts.part<Basics>())
-    , m_actions(parts.part<NamedActions>())
-    , m_settingsRows(parts.part<SettingsRows>())
-    , m_services(parts.part<Services>())
+    , Parts(parts)
     , m_shield(shield)
     , m_bellyPaths(std::move(bellyPaths))
 {

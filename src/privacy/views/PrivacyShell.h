@@ -10,20 +10,16 @@
 
 #include <functional>
 
-class Basics;
-class NamedActions;
 class Privacy;
-class Services;
-class SettingsRows;
 
 // The privacy guard in the running program: the Private files window,
 // opened by name from the settings page.
-class PrivacyShell : public QObject, public Module {
+class PrivacyShell : public QObject, public Module, private Takes<Basics, NamedActions, SettingsRows, Services> {
     Q_OBJECT
 public:
     // `shield`: the program's one shield, published for the other modules;
     // `bellyPaths`: where the belly's items came from, for the window's list.
-    using Parts = Takes<Basics, NamedActions, SettingsRows, Services>;
+    using Parts = Takes;
     PrivacyShell(Parts parts, Privacy& shield, std::function<QStringList()> bellyPaths,
                  QObject* parent = nullptr);
     ~PrivacyShell() override;
@@ -35,10 +31,6 @@ public:
     QWidget* privacyWindow() const { return m_window; }
 
 private:
-    Basics& m_basics;
-    NamedActions& m_actions;
-    SettingsRows& m_settingsRows;
-    Services& m_services;
     Privacy& m_shield;
     std::function<QStringList()> m_bellyPaths;
     QPointer<QWidget> m_window;

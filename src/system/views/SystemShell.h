@@ -14,27 +14,21 @@
 #include <optional>
 
 class AppCloser;
-class Basics;
-class Busy;
 class DiskScanner;
-class HubPages;
 class HubView;
-class LaunchSteps;
-class MenuRows;
-class Prefs;
-class Services;
-class SettingsRows;
-class Stage;
 class SystemWatch;
 
 // Machine health in the running program: the strain watch, started when
 // its setting is on and switched from the settings page or the machine
 // page; the monster's offer when the machine is strained; the machine page
 // of the hub; and the dialogs every request to quit an app goes through.
-class SystemShell : public QObject, public Module, public QuitAsker {
+class SystemShell : public QObject,
+                    public Module,
+                    public QuitAsker,
+                    private Takes<Basics, Stage, Prefs, MenuRows, SettingsRows, HubPages, LaunchSteps, Busy, Services> {
     Q_OBJECT
 public:
-    using Parts = Takes<Basics, Stage, Prefs, MenuRows, SettingsRows, HubPages, LaunchSteps, Busy, Services>;
+    using Parts = Takes;
     SystemShell(Parts parts, SystemWatch& watch, QObject* parent = nullptr);
     ~SystemShell() override;
 
@@ -62,15 +56,6 @@ public:
 private:
     void reliefLater(double before);
 
-    Basics& m_basics;
-    Stage& m_stage;
-    Prefs& m_prefs;
-    MenuRows& m_menuRows;
-    SettingsRows& m_settingsRows;
-    HubPages& m_hubPages;
-    LaunchSteps& m_launch;
-    Busy& m_busy;
-    Services& m_services;
     SystemWatch& m_watch;
     std::unique_ptr<AppCloser> m_closer;
     // The free-up-space scan outlives the page, and is published for others.

@@ -20,22 +20,15 @@
 #include <memory>
 
 class AILog;
-class Basics;
-class Busy;
 class ConversationText;
 class DeskTools;
 class Feeding;
 class FileTools;
-class HubPages;
-class LaunchSteps;
 class MemoryTools;
 class OutsideContent;
 class PowerTools;
-class Prefs;
 class Privacy;
 class QuitAsker;
-class Services;
-class Stage;
 class Store;
 class SystemTools;
 class SystemWatch;
@@ -47,12 +40,15 @@ class SystemWatch;
 // it publishes itself for the chat and the other tools: the catalogue, the
 // permission question, the process runner, the home-folder guard and the
 // Desktop listing.
-class ToolsShell : public QObject, public Module, public ToolDoor {
+class ToolsShell : public QObject,
+                   public Module,
+                   public ToolDoor,
+                   private Takes<Basics, Stage, Prefs, HubPages, LaunchSteps, Busy, Services> {
     Q_OBJECT
 public:
     // `web` lets the page reader reach a test's own server; the program
     // hands in none.
-    using Parts = Takes<Basics, Stage, Prefs, HubPages, LaunchSteps, Busy, Services>;
+    using Parts = Takes;
     ToolsShell(Parts parts, Brain& chat, Brain& helper, WebReader::TestAccess web = {},
                QObject* parent = nullptr);
     ~ToolsShell() override;
@@ -121,13 +117,6 @@ private:
     OutwardTools makeOutward(Brain& engine);
     ToolFiles::Sources sources() const;
 
-    Basics& m_basics;
-    Stage& m_stage;
-    Prefs& m_prefs;
-    HubPages& m_hubPages;
-    LaunchSteps& m_launch;
-    Busy& m_busy;
-    Services& m_services;
     Brain& m_chat;
     Brain& m_helper;
     WebReader::TestAccess m_webAccess;

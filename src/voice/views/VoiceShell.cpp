@@ -36,14 +36,7 @@
 
 VoiceShell::VoiceShell(Parts parts, std::shared_ptr<SpeechEngine> engine, Hearing hearing, QObject* parent)
     : QObject(parent)
-    , m_basics(parts.part<Basics>())
-    , m_stage(parts.part<Stage>())
-    , m_prefs(parts.part<Prefs>())
-    , m_actions(parts.part<NamedActions>())
-    , m_globalKeys(parts.part<GlobalKeys>())
-    , m_launch(parts.part<LaunchSteps>())
-    , m_busy(parts.part<Busy>())
-    , m_services(parts.part<Services>())
+    , Parts(parts)
     , m_speech(std::make_unique<Speech>(std::move(engine)))
     , m_hearing(std::move(hearing))
 {

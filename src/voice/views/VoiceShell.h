@@ -12,19 +12,11 @@
 #include <memory>
 
 class AudioSource;
-class Basics;
-class Busy;
 class Chat;
-class GlobalKeys;
-class LaunchSteps;
-class NamedActions;
-class Prefs;
 class PushToTalk;
 class RecogniserSphinx;
-class Services;
 class Speech;
 class SpeechEngine;
-class Stage;
 class VoiceDispatch;
 
 // Voice in the running program: the one `Speech` every module speaks
@@ -34,14 +26,16 @@ class VoiceDispatch;
 // recogniser (`Dictation::Maker`, published), whether a language can be
 // heard (`VoiceInput`, published), and the dispatch of a heard sentence to the care check-ins,
 // the desk commands or the AI.
-class VoiceShell : public QObject, public Module {
+class VoiceShell : public QObject,
+                   public Module,
+                   private Takes<Basics, Stage, Prefs, NamedActions, GlobalKeys, LaunchSteps, Busy, Services> {
     Q_OBJECT
 public:
     // Where the recogniser hears from; unset: the microphone.
     using Hearing = std::function<AudioSource*()>;
 
     // Unset `engine`: the session's speech service, reached at the first word.
-    using Parts = Takes<Basics, Stage, Prefs, NamedActions, GlobalKeys, LaunchSteps, Busy, Services>;
+    using Parts = Takes;
     explicit VoiceShell(Parts parts, std::shared_ptr<SpeechEngine> engine = {}, Hearing hearing = {},
                         QObject* parent = nullptr);
     ~VoiceShell() override;
@@ -76,14 +70,6 @@ private:
     QStringList lastMeal() const;
     QStringList desktopItems() const;
 
-    Basics& m_basics;
-    Stage& m_stage;
-    Prefs& m_prefs;
-    NamedActions& m_actions;
-    GlobalKeys& m_globalKeys;
-    LaunchSteps& m_launch;
-    Busy& m_busy;
-    Services& m_services;
     std::unique_ptr<Speech> m_speech;
     std::unique_ptr<VoiceDispatch> m_dispatch;
     Hearing m_hearing;
