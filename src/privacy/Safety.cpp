@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -18,8 +19,12 @@
 
 namespace {
 
-const QString kLeftEdge = QStringLiteral(R"((^|[\s;&|(`$/]))");
-const QString kRightEdge = QStringLiteral(R"(($|[\s;&|)`]))");
+// A program's name stands after a space or an operator, and also after
+// '=', a quote or '!': where other programs' own scripts name the programs
+// they run (tar's --checkpoint-action=exec=rm, awk's system("rm …"), a
+// git alias's '!rm …').
+const QString kLeftEdge = QStringLiteral(R"((^|[\s;&|(`$/='"!]))");
+const QString kRightEdge = QStringLiteral(R"(($|[\s;&|)`'"]))");
 
 bool found(const QString& pattern, const QString& text)
 {
@@ -75,7 +80,10 @@ const QStringList& commandWords()
         "rm",      "rmdir",  "unlink", "shred",  "srm",      "dd",       "mkfs",    "diskutil",
         "truncate", "trash", "killall", "pkill", "kill",     "launchctl", "tmutil", "chflags",
         "chmod",   "chown",  "xattr",  "rsync",  "ditto",    "osascript", "csrutil", "nvram",
-        "pmset",   "defaults", "crontab", "shutdown", "reboot", "halt"};
+        "pmset",   "defaults", "crontab", "shutdown", "reboot", "halt",
+        // power, sessions and the system's services, over the buses or not
+        "poweroff", "telinit", "kexec", "rtcwake", "pm-suspend", "pm-hibernate", "pm-suspend-hybrid",
+        "systemd-run", "systemd-inhibit", "dbus-send", "gdbus", "qdbus", "qdbus6", "qdbus-qt5", "qdbus-qt6"};
     return list;
 }
 
@@ -117,8 +125,10 @@ namespace {
 // written and on each command as the shell reads it.
 std::optional<QString> argumentRules(const QString& c)
 {
-    if (found(R"(\bfind\b.*\s-(delete|exec|execdir|ok)\b)", c))
+    if (found(R"(\bfind\b.*\s-(delete|exec|execdir|ok|okdir)\b)", c))
         return QStringLiteral("find -delete/-exec");
+    if (found(R"(\bfind\b.*\s-(fprint|fprint0|fprintf|fls)\b)", c))
+        return QStringLiteral("find -fprint");
     if (found(R"(\bgit\s+(clean|reset|checkout|restore|stash\s+(drop|clear)|rm|push\s+.*(-f|--force)))", c))
         return QStringLiteral("git");
     if (found(R"(\bsed\b[^|;&]*\s-i)", c) || found(R"(\bperl\b[^|;&]*\s-[a-z]*i)", c))
@@ -257,6 +267,504 @@ QString programName(QString word)
 constexpr Wrapper kWatch = {"watch", "nd", "interval differences", 0, "", 0, false};
 constexpr Wrapper kTrap = {"trap", "", "", 0, "", 0, false};
 
+using Words = QList<ShellSyntax::Word>;
+
+// A word known only when the line runs that could stand for an option.
+bool unknownOption(const ShellSyntax::Word& word)
+{
+    return word.computed && (word.text.startsWith('$') || word.text.startsWith('`') || word.text.startsWith('-'));
+}
+
+// Variables whose value programs run as a command or load as code: set on
+// the line, they carry a program the rules cannot read.
+bool commandVariable(const QString& name)
+{
+    static const QStringList names{
+        "PAGER", "GIT_PAGER", "MANPAGER", "SYSTEMD_PAGER", "EDITOR", "VISUAL", "GIT_EDITOR", "SUDO_EDITOR",
+        "FCEDIT", "GIT_SSH", "GIT_SSH_COMMAND", "GIT_EXTERNAL_DIFF", "GIT_ASKPASS", "SSH_ASKPASS",
+        "GIT_PROXY_COMMAND", "GIT_EXEC_PATH", "GIT_TEMPLATE_DIR", "GIT_DIR", "GIT_CONFIG", "GIT_CONFIG_GLOBAL",
+        "GIT_CONFIG_SYSTEM", "GIT_CONFIG_PARAMETERS", "GIT_CONFIG_COUNT", "LESSOPEN", "LESSCLOSE", "LESSKEYIN",
+        "BROWSER", "BASH_ENV", "ENV", "ZDOTDIR", "PROMPT_COMMAND", "PS4", "SHELL", "LD_PRELOAD", "LD_AUDIT",
+        "LD_LIBRARY_PATH", "PERL5OPT", "PERL5LIB", "PERLLIB", "PERL5DB", "RUBYOPT", "RUBYLIB", "NODE_OPTIONS",
+        "NODE_PATH", "PYTHONSTARTUP", "PYTHONPATH", "PYTHONHOME", "PYTHONINSPECT", "PYTHONBREAKPOINT",
+        "TAR_OPTIONS", "RSYNC_RSH", "CVS_RSH", "MAKEFLAGS", "MAKEFILES", "AWKPATH", "IFS", "PATH"};
+    return names.contains(name) || name.startsWith(QLatin1String("GIT_CONFIG_KEY_"))
+           || name.startsWith(QLatin1String("GIT_CONFIG_VALUE_"));
+}
+
+bool isPython(const QString& program)
+{
+    static const QRegularExpression python(QStringLiteral("^(python|pypy)[0-9.]*m?$"));
+    return python.match(program).hasMatch();
+}
+
+bool isAwk(const QString& program)
+{
+    static const QStringList list{"awk", "gawk", "mawk", "nawk", "original-awk", "busybox-awk"};
+    return list.contains(program);
+}
+
+bool isVi(const QString& program)
+{
+    static const QStringList list{"vi", "vim", "nvim", "view", "vimdiff", "rvim", "rview", "gvim", "evim",
+                                  "ex", "nvi", "vim.basic", "vim.tiny", "vim.nox", "vim.gtk3", "elvis", "vile"};
+    return list.contains(program);
+}
+
+// The short options of an interpreter whose value is its code, those that
+// take a value (the rest of their word, or the next word when alone), those
+// whose value is only ever the rest of their word, and those followed by
+// digits only.
+struct Inline {
+    const char* program;
+    const char* code;
+    const char* valued;
+    const char* attached;
+    const char* digits;
+    const char* longCode; // long options whose value is code (without "--"), space-separated
+};
+
+const Inline* inlineCode(const QString& program)
+{
+    static const Inline python{"python", "c", "WXQm", "", "", "command"};
+    static const Inline list[] = {
+        {"perl", "eE", "I", "mMxdDi", "0lC", ""},
+        {"ruby", "e", "IrCE", "FKx", "0TW", ""},
+        {"node", "ep", "r", "", "", "eval print"},
+        {"nodejs", "ep", "r", "", "", "eval print"},
+        {"bun", "ep", "r", "", "", "eval print"},
+        {"deno", "", "", "", "", "eval"},
+        {"php", "rRBE", "cdFfz", "", "", ""},
+        {"lua", "e", "l", "", "", ""},
+        {"luajit", "e", "lbj", "", "", ""},
+        {"lua5.1", "e", "l", "", "", ""},
+        {"lua5.2", "e", "l", "", "", ""},
+        {"lua5.3", "e", "l", "", "", ""},
+        {"lua5.4", "e", "l", "", "", ""},
+        {"rscript", "e", "", "", "", ""},
+        {"r", "e", "fdg", "", "", ""},
+        {"julia", "eE", "JLCp", "", "O", "eval print"},
+        {"guile", "c", "Ll", "", "", ""},
+        {"tclsh", "", "", "", "", ""},
+        {"wish", "", "", "", "", ""},
+        {"pwsh", "cCeE", "", "", "", "command encodedcommand"},
+        {"powershell", "cCeE", "", "", "", "command encodedcommand"},
+        {"expect", "c", "fD", "", "", ""},
+        {"osascript", "e", "", "", "", ""},
+        {"jshell", "", "", "", "", ""},
+        {"emacs", "", "lfLT", "", "", "eval execute funcall load script"},
+        {"sqlite3", "", "", "", "", "cmd init"},
+        {"gdb", "", "x", "", "", "ex eval-command command init-eval-command"},
+    };
+    if (isPython(program))
+        return &python;
+    for (const Inline& entry : list) {
+        if (program == QLatin1String(entry.program))
+            return &entry;
+    }
+    return nullptr;
+}
+
+// An interpreter given code on its line or its input: what the rules
+// cannot read is refused, not asked about.
+std::optional<QString> inlineRule(const QString& program, const Words& words, qsizetype k,
+                                  const ShellSyntax::Command& command)
+{
+    const Inline* entry = inlineCode(program);
+    if (!entry)
+        return std::nullopt;
+    const QString code = QString::fromLatin1(entry->code);
+    const QString valued = QString::fromLatin1(entry->valued);
+    const QString attached = QString::fromLatin1(entry->attached);
+    const QString digits = QString::fromLatin1(entry->digits);
+    const QStringList longCode = QString::fromLatin1(entry->longCode).split(' ', Qt::SkipEmptyParts);
+    const QString reason = program + QStringLiteral(" (satır içi kod)");
+    qsizetype j = k + 1;
+    // deno eval CODE
+    if (program == QLatin1String("deno") && j < words.size() && words[j].text == QLatin1String("eval"))
+        return reason;
+    bool script = false;
+    while (j < words.size()) {
+        const QString& w = words[j].text;
+        if (unknownOption(words[j]))
+            return reason;
+        if (w == QLatin1String("-") || w == QLatin1String("/dev/stdin"))
+            return reason;
+        if (w == QLatin1String("--") || !w.startsWith('-') || w.size() < 2) {
+            script = w != QLatin1String("--");
+            break;
+        }
+        ++j;
+        if (w.startsWith(QLatin1String("--"))) {
+            const QString name = w.mid(2).section('=', 0, 0).toLower();
+            if (longCode.contains(name))
+                return reason;
+            continue;
+        }
+        // One-dash long options of some (-Command, -eval): their name is the word.
+        if (longCode.contains(w.mid(1).toLower()))
+            return reason;
+        for (qsizetype c = 1; c < w.size(); ++c) {
+            if (code.contains(w[c]))
+                return reason;
+            if (valued.contains(w[c])) {
+                if (c + 1 == w.size())
+                    ++j;
+                break;
+            }
+            if (attached.contains(w[c]))
+                break;
+            if (digits.contains(w[c])) {
+                while (c + 1 < w.size() && w[c + 1].isDigit())
+                    ++c;
+            }
+        }
+    }
+    // Without a script named, the code comes from the input.
+    if (!script && (command.piped || command.input || command.inputFile))
+        return reason;
+    // sqlite3's dot-commands run programs (.shell, .system) and write files.
+    if (program == QLatin1String("sqlite3")) {
+        for (qsizetype i = j; i < words.size(); ++i) {
+            if (words[i].text.trimmed().startsWith('.') || words[i].computed)
+                return reason;
+        }
+        if (command.piped || command.input || command.inputFile)
+            return reason;
+    }
+    return std::nullopt;
+}
+
+// tar's options that run a program of their own.
+std::optional<QString> tarRule(const Words& words, qsizetype k)
+{
+    static const QStringList runners{"checkpoint-action", "to-command", "use-compress-program", "info-script",
+                                     "new-volume-script", "rsh-command", "rmt-command", "index-file"};
+    const QString reason = QStringLiteral("tar (program çalıştıran seçenek)");
+    for (qsizetype j = k + 1; j < words.size(); ++j) {
+        const QString& w = words[j].text;
+        if (unknownOption(words[j]))
+            return reason;
+        if (w == QLatin1String("--"))
+            break;
+        if (w.startsWith(QLatin1String("--"))) {
+            const QString name = w.mid(2).section('=', 0, 0);
+            // getopt takes any unambiguous start of a long option's name.
+            for (const QString& runner : runners) {
+                if (name.size() >= 3 && runner.startsWith(name))
+                    return reason;
+            }
+            continue;
+        }
+        // Short options, and the first word's old style without a dash.
+        if (w.startsWith('-') || j == k + 1) {
+            for (qsizetype c = w.startsWith('-') ? 1 : 0; c < w.size(); ++c) {
+                if (w[c] == 'I' || w[c] == 'F')
+                    return reason;
+                if (QStringLiteral("fCTXgKLNVbH").contains(w[c]))
+                    break;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// An awk program that runs programs or writes files: system(), pipes to and
+// from commands, print's redirections, loaded extensions.
+std::optional<QString> awkRule(const QString& program, const Words& words, qsizetype k,
+                               const ShellSyntax::Command& command)
+{
+    const QString reason = program + QStringLiteral(" (program çalıştıran betik)");
+    QStringList texts;
+    bool fromFile = false;
+    qsizetype j = k + 1;
+    while (j < words.size()) {
+        const QString& w = words[j].text;
+        if (unknownOption(words[j]))
+            return reason;
+        if (w == QLatin1String("--")) {
+            ++j;
+            break;
+        }
+        if (!w.startsWith('-') || w.size() < 2)
+            break;
+        ++j;
+        if (w == QLatin1String("-f") || w == QLatin1String("-E") || w.startsWith(QLatin1String("--file"))
+            || w.startsWith(QLatin1String("--exec"))) {
+            fromFile = true;
+            const QString file = w.contains('=') ? w.section('=', 1) : (j < words.size() ? words[j].text : QString());
+            if (!w.contains('='))
+                ++j;
+            if (file == QLatin1String("-") || file == QLatin1String("/dev/stdin")) {
+                if (!command.input || command.inputComputed)
+                    return reason;
+                texts << *command.input;
+            }
+            continue;
+        }
+        if (w.startsWith(QLatin1String("-e")) || w.startsWith(QLatin1String("--source"))
+            || w.startsWith(QLatin1String("-l")) || w.startsWith(QLatin1String("--load"))
+            || w.startsWith(QLatin1String("-i")) || w.startsWith(QLatin1String("--include")))
+            return reason; // program text, extensions and include files given as options
+        if (w == QLatin1String("-v") || w == QLatin1String("-F"))
+            ++j;
+    }
+    if (!fromFile) {
+        if (j >= words.size())
+            return std::nullopt;
+        if (words[j].computed && words[j].text.contains('$'))
+            return reason;
+        texts << words[j].text;
+    }
+    static const QRegularExpression runs(
+        QStringLiteral(R"(\bsystem\s*\(|\||@load|@include|\bprintf?\b[^;{}]*>|\bextension\s*\()"));
+    for (const QString& text : std::as_const(texts)) {
+        if (runs.match(text).hasMatch())
+            return reason;
+    }
+    return std::nullopt;
+}
+
+// vi and its kin with commands on the line or script input: their ':!'
+// runs anything.
+std::optional<QString> viRule(const QString& program, const Words& words, qsizetype k,
+                              const ShellSyntax::Command& command)
+{
+    const QString reason = program + QStringLiteral(" (komut veren seçenek)");
+    if (command.piped || command.input || command.inputFile)
+        return reason;
+    static const QStringList commands{"-c", "--cmd", "-S", "-s", "-u", "-U", "-e", "-E", "-es", "-Es", "-W", "-w",
+                                      "--headless", "--embed", "--listen", "--remote-send", "--remote-expr", "-l"};
+    static const QRegularExpression position(QStringLiteral("^\\+([0-9]*|/.*)$"));
+    for (qsizetype j = k + 1; j < words.size(); ++j) {
+        const QString& w = words[j].text;
+        if (unknownOption(words[j]))
+            return reason;
+        if (w == QLatin1String("--"))
+            break;
+        if (commands.contains(w) || (w.startsWith('-') && !w.startsWith(QLatin1String("--")) && w.contains('c')))
+            return reason;
+        if (w.startsWith('+') && !position.match(w).hasMatch())
+            return reason;
+    }
+    return std::nullopt;
+}
+
+// ed's '!' runs a program: in its script (its input) or as the file it reads.
+std::optional<QString> edRule(const QString& program, const Words& words, qsizetype k,
+                              const ShellSyntax::Command& command)
+{
+    const QString reason = program + QStringLiteral(" (! ile program çalıştırma)");
+    for (qsizetype j = k + 1; j < words.size(); ++j) {
+        if (words[j].text.startsWith('!') || unknownOption(words[j]))
+            return reason;
+    }
+    if (command.piped || command.inputFile || (command.input && (command.inputComputed || command.input->contains('!'))))
+        return reason;
+    return std::nullopt;
+}
+
+// git's own ways to run a program: configuration on its line (an alias
+// '!…', a pager, an editor, an ssh command), and the subcommands and
+// options that run one.
+std::optional<QString> gitRule(const Words& words, qsizetype k)
+{
+    const QString reason = QStringLiteral("git (program çalıştıran ayar)");
+    qsizetype j = k + 1;
+    for (; j < words.size(); ++j) {
+        const QString& w = words[j].text;
+        if (unknownOption(words[j]))
+            return reason;
+        if (w == QLatin1String("-c") || w.startsWith(QLatin1String("--config-env")) || w.startsWith(QLatin1String("-c"))
+            || w.startsWith(QLatin1String("--exec-path=")) || w.startsWith(QLatin1String("--git-dir"))
+            || w.startsWith(QLatin1String("--work-tree")))
+            return reason;
+        if (w == QLatin1String("-C") || w == QLatin1String("--namespace") || w == QLatin1String("--super-prefix")) {
+            ++j;
+            continue;
+        }
+        if (!w.startsWith('-'))
+            break;
+    }
+    if (j >= words.size())
+        return std::nullopt;
+    const QString sub = words[j].text;
+    static const QStringList running{"filter-branch", "filter-repo", "mergetool", "difftool", "bisect", "submodule",
+                                     "daemon", "instaweb", "credential", "credential-store", "credential-cache",
+                                     "upload-pack", "receive-pack", "shell", "remote-ext", "send-email",
+                                     "request-pull", "p4", "svn", "cvsimport", "archimport", "quiltimport"};
+    if (running.contains(sub))
+        return reason;
+    for (qsizetype i = j + 1; i < words.size(); ++i) {
+        const QString& w = words[i].text;
+        if (unknownOption(words[i]))
+            return reason;
+        if (w == QLatin1String("--exec") || w.startsWith(QLatin1String("--exec=")) || w.startsWith(QLatin1String("--upload-pack"))
+            || w.startsWith(QLatin1String("--receive-pack")) || w.startsWith(QLatin1String("--extcmd"))
+            || w.startsWith(QLatin1String("--open-files-in-pager")) || w.startsWith(QLatin1String("--config"))
+            || w.startsWith(QLatin1String("--template")) || w.startsWith(QLatin1String("--ext-diff")))
+            return reason;
+        if ((sub == QLatin1String("rebase") && (w == QLatin1String("-x") || w.startsWith(QLatin1String("-x"))))
+            || ((sub == QLatin1String("fetch") || sub == QLatin1String("clone") || sub == QLatin1String("ls-remote")
+                 || sub == QLatin1String("pull") || sub == QLatin1String("archive"))
+                && (w == QLatin1String("-u") || w.startsWith(QLatin1String("--remote"))))
+            || (sub == QLatin1String("grep") && w.startsWith(QLatin1String("-O"))))
+            return reason;
+    }
+    // git config that sets a value: an alias, a pager, a hook path.
+    if (sub == QLatin1String("config")) {
+        int operands = 0;
+        for (qsizetype i = j + 1; i < words.size(); ++i) {
+            const QString& w = words[i].text;
+            if (w == QLatin1String("--add") || w == QLatin1String("--replace-all") || w == QLatin1String("-e")
+                || w == QLatin1String("--edit") || w == QLatin1String("set") || w == QLatin1String("edit"))
+                return reason;
+            if (w == QLatin1String("-f") || w == QLatin1String("--file") || w == QLatin1String("--blob")
+                || w == QLatin1String("--type")) {
+                ++i;
+                continue;
+            }
+            if (!w.startsWith('-'))
+                ++operands;
+        }
+        if (operands >= 2)
+            return reason;
+    }
+    return std::nullopt;
+}
+
+// Verbs that only look, for the programs of the system's services: every
+// other verb of theirs (poweroff, suspend, start, stop, kill, call, …) is
+// refused.
+std::optional<QString> serviceRule(const QString& program, const Words& words, qsizetype k)
+{
+    static const QHash<QString, QStringList> looking{
+        {"systemctl",
+         {"status", "show", "cat", "list-units", "list-unit-files", "list-sockets", "list-timers", "list-jobs",
+          "list-dependencies", "list-machines", "list-automounts", "list-paths", "is-active", "is-enabled",
+          "is-failed", "is-system-running", "get-default", "show-environment", "help"}},
+        {"loginctl",
+         {"list-sessions", "session-status", "show-session", "list-users", "user-status", "show-user", "list-seats",
+          "seat-status", "show-seat", "help"}},
+        {"busctl", {"list", "status", "tree", "introspect", "help"}},
+        {"nmcli", {"general", "g", "status", "show", "list", "help", "monitor", "-h", "--help"}},
+        {"udisksctl", {"status", "info", "dump", "help"}},
+        {"rfkill", {"list", "help"}},
+        {"hostnamectl", {"status", "hostname", "icon-name", "chassis", "deployment", "location", "help"}},
+        {"timedatectl", {"status", "show", "list-timezones", "timesync-status", "show-timesync", "help"}},
+        {"localectl", {"status", "list-locales", "list-keymaps", "list-x11-keymap-models", "list-x11-keymap-layouts",
+                       "list-x11-keymap-variants", "list-x11-keymap-options", "help"}},
+        {"resolvectl", {"status", "query", "statistics", "help", "dns", "domain"}},
+        {"journalctl", {}},
+    };
+    const auto it = looking.constFind(program);
+    if (it == looking.constEnd())
+        return std::nullopt;
+    const QString reason = program + QStringLiteral(" (sistemi değiştiren komut)");
+    if (program == QLatin1String("journalctl")) {
+        for (qsizetype j = k + 1; j < words.size(); ++j) {
+            const QString& w = words[j].text;
+            if (w.startsWith(QLatin1String("--vacuum")) || w.startsWith(QLatin1String("--rotate"))
+                || w.startsWith(QLatin1String("--flush")) || w.startsWith(QLatin1String("--relinquish"))
+                || w.startsWith(QLatin1String("--setup-keys")) || w.startsWith(QLatin1String("--sync")))
+                return reason;
+        }
+        return std::nullopt;
+    }
+    QStringList verbs;
+    for (qsizetype j = k + 1; j < words.size(); ++j) {
+        const QString& w = words[j].text;
+        if (unknownOption(words[j]))
+            return reason;
+        if (!w.startsWith('-') || it->contains(w))
+            verbs << w;
+    }
+    if (verbs.isEmpty())
+        return std::nullopt;
+    // nmcli's objects come before its verbs: every word must only look.
+    if (program == QLatin1String("nmcli")) {
+        static const QStringList objects{"general", "g", "networking", "n", "radio", "r", "connection", "c", "con",
+                                         "device", "d", "dev", "agent", "a", "monitor", "m"};
+        static const QStringList changing{"on", "off", "up", "down", "add", "modify", "edit", "delete", "del",
+                                          "reload", "load", "import", "clone", "connect", "disconnect", "reapply",
+                                          "set", "hostname", "logging", "permissions", "secret", "polkit", "all",
+                                          "wifi", "wwan", "rescan", "hotspot", "lldp", "migrate"};
+        for (const QString& verb : std::as_const(verbs)) {
+            if (changing.contains(verb))
+                return reason;
+        }
+        return std::nullopt;
+    }
+    if (!it->contains(verbs.first()))
+        return reason;
+    return std::nullopt;
+}
+
+// Other programs' own scripts and shell escapes, and the system's services:
+// what the word rules cannot read, or what changes the system, refused.
+std::optional<QString> escapeRule(const QString& program, const Words& words, qsizetype k,
+                                  const ShellSyntax::Command& command)
+{
+    if (const std::optional<QString> reason = inlineRule(program, words, k, command))
+        return reason;
+    if (program == QLatin1String("tar") || program == QLatin1String("gtar") || program == QLatin1String("bsdtar"))
+        return tarRule(words, k);
+    if (isAwk(program))
+        return awkRule(program, words, k, command);
+    if (isVi(program))
+        return viRule(program, words, k, command);
+    if (program == QLatin1String("ed") || program == QLatin1String("red"))
+        return edRule(program, words, k, command);
+    if (program == QLatin1String("git"))
+        return gitRule(words, k);
+    if (program == QLatin1String("init") && k + 1 < words.size())
+        return QStringLiteral("init");
+    if ((program == QLatin1String("sed") || program == QLatin1String("gsed")) && k + 1 < words.size()) {
+        // GNU sed's 'e' command and the 'e' flag of 's' run the pattern space.
+        static const QRegularExpression eCommand(
+            QStringLiteral(R"((^|[;{}\n])\s*([0-9$,]+|/[^/]*/)?\s*!?\s*e(\s|;|$))"));
+        static const QRegularExpression flag(
+            QStringLiteral(R"((^|[;{}\n])\s*([0-9$,]+|/[^/]*/)?\s*!?\s*s(.)[^\n]*\3[^\n]*\3[gpiImM0-9w]*e)"));
+        for (qsizetype j = k + 1; j < words.size(); ++j) {
+            if (eCommand.match(words[j].text).hasMatch() || flag.match(words[j].text).hasMatch())
+                return QStringLiteral("sed (e komutu)");
+        }
+    }
+    if (program == QLatin1String("ssh") || program == QLatin1String("scp") || program == QLatin1String("sftp")) {
+        for (qsizetype j = k + 1; j < words.size(); ++j) {
+            const QString w = words[j].text.toLower();
+            // -o ProxyCommand=…, LocalCommand=…; -F a configuration that may hold them.
+            if (w.contains(QLatin1String("command")) || w.startsWith(QLatin1String("-o"))
+                || words[j].text.startsWith(QLatin1String("-F")))
+                return program + QStringLiteral(" (program çalıştıran seçenek)");
+        }
+    }
+    if (program == QLatin1String("zip")) {
+        for (qsizetype j = k + 1; j < words.size(); ++j) {
+            if (words[j].text == QLatin1String("-TT") || words[j].text.startsWith(QLatin1String("--unzip-command")))
+                return QStringLiteral("zip (program çalıştıran seçenek)");
+        }
+    }
+    if (program == QLatin1String("man")) {
+        for (qsizetype j = k + 1; j < words.size(); ++j) {
+            const QString& w = words[j].text;
+            if (w.startsWith(QLatin1String("-P")) || w.startsWith(QLatin1String("--pager"))
+                || w.startsWith(QLatin1String("-H")) || w.startsWith(QLatin1String("--html")))
+                return QStringLiteral("man (program çalıştıran seçenek)");
+        }
+    }
+    // Exported or passed on: a variable that carries a program.
+    static const QStringList setters{"export", "declare", "typeset", "local", "readonly", "env", "setenv"};
+    if (setters.contains(program)) {
+        for (qsizetype j = k + 1; j < words.size(); ++j) {
+            const qsizetype eq = words[j].text.indexOf('=');
+            if (eq > 0 && commandVariable(words[j].text.left(eq)))
+                return QStringLiteral("komut taşıyan değişken (") + words[j].text.left(eq) + ')';
+        }
+    }
+    return serviceRule(program, words, k);
+}
+
 // What a command line runs, as the rules judge it.
 struct Reading {
     QStringList texts;    // the line and every script a shell in it runs
@@ -289,6 +797,10 @@ struct Reading {
     void judge(const ShellSyntax::Command& command, int depth)
     {
         const QList<ShellSyntax::Word>& words = command.words;
+        for (const QString& name : command.assignments) {
+            if (commandVariable(name))
+                refuse(QStringLiteral("komut taşıyan değişken (") + name + ')');
+        }
         static const QStringList reserved{"!", "{", "}", "if", "then", "else", "elif", "fi", "do", "done",
                                           "while", "until", "coproc", "esac"};
         static const QStringList constructs{"for", "select", "foreach", "case", "[["};
@@ -320,6 +832,8 @@ struct Reading {
             programs << program;
             if (command.piped)
                 piped << program;
+            if (const std::optional<QString> reason = escapeRule(program, words, k, command))
+                refuse(*reason);
             if (noClobberCommands().contains(program) && !noClobber(words, k + 1))
                 refuse(program + " (-n olmadan)");
             if (shells().contains(program))
@@ -654,6 +1168,57 @@ void busPlaces(const QString& address, QStringList& sockets, QStringList& folder
 
 } // namespace
 
+// /run (and /var/run, /var/lock where they are folders of their own) as an
+// empty folder in memory: the system's sockets live there (the system bus
+// with logind's power-off and NetworkManager, docker, cups, the journal).
+// On NixOS the one link a shell needs there is made again.
+static QStringList systemSocketsMasked()
+{
+    QStringList args{"--tmpfs", "/run"};
+    for (const char* folder : {"/var/run", "/var/lock"}) {
+        const QFileInfo info(QString::fromLatin1(folder));
+        if (info.isDir() && !info.isSymLink())
+            args << "--tmpfs" << QString::fromLatin1(folder);
+    }
+    const QFileInfo system(QStringLiteral("/run/current-system"));
+    if (system.isSymLink())
+        args << "--symlink" << system.symLinkTarget() << system.filePath();
+    return args;
+}
+
+// The paths of the Unix sockets that programs of this machine listen on,
+// as the kernel lists them (abstract ones need nothing: the sandbox has a
+// network of its own).
+static QStringList listeningSockets()
+{
+    QFile table(QStringLiteral("/proc/net/unix"));
+    if (!table.open(QIODevice::ReadOnly))
+        return {};
+    QStringList paths;
+    QSet<QString> seen;
+    const QList<QByteArray> lines = table.readAll().split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        // "Num: RefCount Protocol Flags Type St Inode Path": the path, which
+        // may hold spaces, is the rest of the line after the seventh field.
+        const QByteArray& line = lines[i];
+        qsizetype at = 0;
+        for (int field = 0; field < 7 && at < line.size(); ++field) {
+            while (at < line.size() && line[at] == ' ')
+                ++at;
+            while (at < line.size() && line[at] != ' ')
+                ++at;
+        }
+        if (at + 1 >= line.size() || line[at + 1] != '/')
+            continue;
+        const QString path = QFile::decodeName(line.mid(at + 1));
+        if (!seen.contains(path)) {
+            seen.insert(path);
+            paths << path;
+        }
+    }
+    return paths;
+}
+
 QString sandboxShell()
 {
     return isExecutable("/bin/zsh") ? QStringLiteral("/bin/zsh") : QStringLiteral("/bin/bash");
@@ -677,14 +1242,20 @@ std::optional<ShellCommand> sandboxedShell(const QString& command, const QString
     const QString leftover = Paths::cacheDir() + "/kumhavuzu";
     if (QFileInfo(leftover).isDir() && !QFileInfo(leftover).isSymLink())
         QDir(leftover).removeRecursively();
-    QStringList args = QStringList{"--ro-bind", "/", "/", "--dev", "/dev", "--proc", "/proc"} + scratchPlaces();
+    QStringList args = QStringList{"--ro-bind", "/", "/", "--dev", "/dev", "--proc", "/proc"} + scratchPlaces()
+                       + systemSocketsMasked();
     // The home again read-only after the scratch places: a home inside /tmp
     // would otherwise be hidden.
     if (isDirectory(home))
         args << "--ro-bind" << home << home;
 
-    // The cache is writable only when it is a real folder strictly inside
-    // the home: a cache that is the home, or a link to it, would open it all.
+    // The cache is the command's own: an empty folder in memory, bounded and
+    // gone with the command, never the user's cache, whose files other
+    // programs run (a shell's instant prompt, completion dumps, wheels).
+    // It is made at the cache's place when that is a real folder strictly
+    // inside the home (a cache that is the home, or a link to it, is left
+    // read-only as the rest of the home); elsewhere a folder of the
+    // command's own /tmp stands in, and XDG_CACHE_HOME names it.
     QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
     if (cache.isEmpty() || !QDir::isAbsolutePath(cache))
         cache = home + "/.cache";
@@ -692,18 +1263,25 @@ std::optional<ShellCommand> sandboxedShell(const QString& command, const QString
     const QString cacheParent = QFileInfo(cache).absolutePath();
     if (!QFileInfo::exists(cache) && !QFileInfo(cache).isSymLink()
         && (cacheParent == home || plainFolderInside(cacheParent, home)))
-        QDir().mkpath(cache); // bwrap binds only what exists
-    if (plainFolderInside(cache, home))
-        args << "--bind" << cache << cache;
+        QDir().mkpath(cache); // bwrap mounts only on what exists
+    QString ownCache = QStringLiteral("/tmp/.cache");
+    if (plainFolderInside(cache, home)) {
+        args << "--size" << QString::number(kCacheBytes) << "--tmpfs" << cache;
+        ownCache = cache;
+    } else {
+        args << "--dir" << ownCache;
+    }
 
     // Empty folders over what the command must not see. A mount point must
     // exist: bwrap cannot create one on the read-only root.
     QStringList hidden;
+    if (ownCache == cache)
+        hidden << resolved(cache);
     const auto covered = [&](const QString& real) {
-        // The system's /tmp and /var/tmp are not there at all, except for
-        // the home bound back in.
+        // The system's /tmp, /var/tmp and /run are not there at all, except
+        // for the home bound back in.
         const bool inHome = within(real, home) || within(real, realHome);
-        if (!inHome && (within(real, "/tmp") || within(real, "/var/tmp")))
+        if (!inHome && (within(real, "/tmp") || within(real, "/var/tmp") || within(real, "/run")))
             return true;
         for (const QString& folder : std::as_const(hidden)) {
             if (within(real, folder))
@@ -789,6 +1367,11 @@ std::optional<ShellCommand> sandboxedShell(const QString& command, const QString
         }
     }
 
+    // Every other socket of the system that a program listens on, wherever
+    // it lies (the home, /var, /srv): /dev/null over it.
+    for (const QString& socket : listeningSockets())
+        blank(socket);
+
     QString xauthority = qEnvironmentVariable("XAUTHORITY");
     if (xauthority.isEmpty())
         xauthority = home + "/.Xauthority";
@@ -801,7 +1384,7 @@ std::optional<ShellCommand> sandboxedShell(const QString& command, const QString
         homeHidden = homeHidden || within(realHome, folder);
 
     args << isolation();
-    args << "--setenv" << "HOME" << home;
+    args << "--setenv" << "HOME" << home << "--setenv" << "XDG_CACHE_HOME" << ownCache;
     for (const char* variable : {"DBUS_SESSION_BUS_ADDRESS", "DBUS_STARTER_ADDRESS", "DBUS_STARTER_BUS_TYPE",
                                  "DBUS_SESSION_BUS_PID", "DBUS_SESSION_BUS_WINDOWID", "DISPLAY", "WAYLAND_DISPLAY",
                                  "XAUTHORITY"})

@@ -64,15 +64,20 @@ QString sandboxShell();
 // The size of the sandbox's own /tmp and of its /var/tmp: memory, emptied
 // when the command ends.
 inline constexpr qint64 kTmpBytes = 256 * 1024 * 1024;
+// The size of the command's own cache folder, in memory as well.
+inline constexpr qint64 kCacheBytes = 256 * 1024 * 1024;
 
 // The sandbox program and its arguments that run `command` with the root
-// file system and the home read-only and only the scratch places writable
-// (its own /tmp and /var/tmp, the user's cache folder when that is a real
-// folder inside the home); protected folders, the secret places
-// (SecretPlaces, looked for in the whole home), the session bus and the
-// display are hidden, it has no network, and it is held to `bounds`.
-// Nothing when the sandbox is not available: then the command must not run
-// at all. `protectedFolders` are the shield's.
+// file system and the home read-only and only scratch places writable, each
+// empty, in memory, bounded and gone with the command: its own /tmp, its
+// own /var/tmp, and its own cache (over the user's cache folder when that
+// is a real folder inside the home; XDG_CACHE_HOME names it). Hidden:
+// protected folders, the secret places (SecretPlaces, looked for in the
+// whole home and in what links lead to, as written and as resolved), the
+// system's /run and every Unix socket a program listens on, the session bus
+// and the display. It has no network, and it is held to `bounds`. Nothing
+// when the sandbox is not available: then the command must not run at all.
+// `protectedFolders` are the shield's.
 std::optional<ShellCommand> sandboxedShell(const QString& command, const QStringList& protectedFolders,
                                            const Bounds& bounds = {});
 

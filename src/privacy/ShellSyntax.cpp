@@ -67,7 +67,7 @@ public:
         bool piped = false;
         int parens = 0;
         const auto finish = [&](bool pipeNext) {
-            if (command.words.isEmpty()) {
+            if (command.words.isEmpty() && command.assignments.isEmpty()) {
                 piped = piped || pipeNext;
                 for (HereDocument& doc : pending)
                     if (doc.command == -2)
@@ -153,8 +153,10 @@ public:
                 const bool declares = !command.words.isEmpty() && isDeclaration(command.words.first().text);
                 if (assignment && (command.words.isEmpty() || declares))
                     assign(*assignment, word);
-                if (assignment && command.words.isEmpty())
+                if (assignment && command.words.isEmpty()) {
+                    command.assignments << assignment->name;
                     continue;
+                }
                 command.words << word;
             }
         }

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -26,6 +27,7 @@ struct Command {
     std::optional<QString> input;  // what a here-document or here-string gives it
     bool inputComputed = false;
     std::optional<Word> inputFile; // the file a '<' gives it
+    QStringList assignments;       // the names its leading assignments set (NAME=value cmd)
 };
 
 // Variables known from assignments: a value, or nothing when it is known

@@ -59,9 +59,9 @@ std::optional<QString> FileTools::homePath(const std::optional<QString>& text) c
     return HomeGuard::homePath(text, m_hands.home);
 }
 
-bool FileTools::secret(const QString& path) const
+bool FileTools::secret(const std::optional<QString>& text, const QString& path) const
 {
-    return HomeGuard::isSecret(path, m_hands.ownData);
+    return HomeGuard::isSecret(text, path, m_hands.home, m_hands.ownData);
 }
 
 bool FileTools::hidden(const QString& path) const
@@ -87,7 +87,8 @@ QString FileTools::move(const QJsonObject& arguments)
     const std::optional<QString> folder = homePath(ToolArgs::text(arguments, QStringLiteral("hedef_klasor")));
     if (!source || !folder)
         return QStringLiteral("Yollar ev klasörünün içinde olmalı.");
-    if (secret(*source) || secret(*folder))
+    if (secret(ToolArgs::text(arguments, QStringLiteral("kaynak")), *source)
+        || secret(ToolArgs::text(arguments, QStringLiteral("hedef_klasor")), *folder))
         return QStringLiteral("Bu konuma dokunmuyorum.");
     if (hidden(*source) || hidden(*folder))
         return QStringLiteral("Bu dosya ya da klasör gizli görünüyor; Nomlet ona kendiliğinden dokunmaz. Kullanıcı "
@@ -249,7 +250,8 @@ QString FileTools::write(const QJsonObject& arguments)
     if (QFileInfo(*target).isDir())
         return QStringLiteral("Yazılamadı: ") + describe(std::make_error_code(std::errc::is_a_directory));
     const bool exists = FileOps::exists(*target);
-    if (exists || !free(*target) || secret(*target)) {
+    const bool secretTarget = secret(ToolArgs::text(arguments, QStringLiteral("yol")), *target);
+    if (exists || !free(*target) || secretTarget) {
         const QString reason =
             exists ? QStringLiteral("Bu dosya zaten var; üstüne yazılacak. Eski hali önce Zumbakın Karnı › Yedekler "
                                     "klasörüne kopyalanır.")

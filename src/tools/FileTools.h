@@ -56,7 +56,8 @@ public:
 
 private:
     std::optional<QString> homePath(const std::optional<QString>& text) const;
-    bool secret(const QString& path) const;
+    // Whether what `text` names is secret, as written or as resolved (`path`).
+    bool secret(const std::optional<QString>& text, const QString& path) const;
     bool hidden(const QString& path) const;
     bool free(const QString& path) const;
     // The file `name` in `folder` copied to the new file `copy`.

@@ -55,7 +55,7 @@ QString resolveLinks(const QString& path)
 
 namespace HomeGuard {
 
-std::optional<QString> homePath(const std::optional<QString>& text, const QString& home)
+std::optional<QString> writtenPath(const std::optional<QString>& text, const QString& home)
 {
     if (!text)
         return std::nullopt;
@@ -63,9 +63,15 @@ std::optional<QString> homePath(const std::optional<QString>& text, const QStrin
     if (trimmed.isEmpty() || home.isEmpty())
         return std::nullopt;
     const QString expanded = expandTilde(trimmed, home);
-    const QString absolute = QDir::cleanPath(QDir::isAbsolutePath(expanded) ? expanded
-                                                                             : QDir::current().absoluteFilePath(expanded));
-    const QString real = resolveLinks(absolute);
+    return QDir::cleanPath(QDir::isAbsolutePath(expanded) ? expanded : QDir::current().absoluteFilePath(expanded));
+}
+
+std::optional<QString> homePath(const std::optional<QString>& text, const QString& home)
+{
+    const std::optional<QString> absolute = writtenPath(text, home);
+    if (!absolute)
+        return std::nullopt;
+    const QString real = resolveLinks(*absolute);
     const QString realHome = resolveLinks(QDir::cleanPath(home));
     if (real.isEmpty() || realHome.isEmpty() || realHome == QLatin1String("/"))
         return std::nullopt;
@@ -83,6 +89,14 @@ bool isSecret(const QString& path, const QString& ownData)
     const QString own = QDir::cleanPath(ownData).toLower();
     const QString lower = QDir::cleanPath(path).toLower();
     return lower == own || lower.startsWith(own + '/');
+}
+
+bool isSecret(const std::optional<QString>& text, const QString& path, const QString& home, const QString& ownData)
+{
+    if (isSecret(path, ownData))
+        return true;
+    const std::optional<QString> written = writtenPath(text, home);
+    return written && *written != path && isSecret(*written, ownData);
 }
 
 } // namespace HomeGuard

@@ -140,7 +140,7 @@ QString PowerTools::listFolder(const QJsonObject& arguments)
     const std::optional<QString> folder = homePath(arguments);
     if (!folder)
         return kOutside;
-    if (HomeGuard::isSecret(*folder, m_hands.ownData))
+    if (HomeGuard::isSecret(ToolArgs::text(arguments, QStringLiteral("yol")), *folder, m_hands.home, m_hands.ownData))
         return QStringLiteral("Bu klasör şifre ya da kişisel veri tutuyor; içine bakmıyorum.");
     if (shieldOn() && m_hands.privacy->inProtectedFolder(*folder))
         return QStringLiteral("Bu klasör kullanıcının korunan klasörlerinden; içine bakmıyorum.");
@@ -175,7 +175,7 @@ BrainOutput PowerTools::readFile(const QJsonObject& arguments)
     const std::optional<QString> path = homePath(arguments);
     if (!path)
         return {kOutside, {}};
-    if (HomeGuard::isSecret(*path, m_hands.ownData))
+    if (HomeGuard::isSecret(ToolArgs::text(arguments, QStringLiteral("yol")), *path, m_hands.home, m_hands.ownData))
         return {QStringLiteral("Bu dosya şifre ya da anahtar tutuyor olabilir; içeriğini okumuyorum."), {}};
     if (m_hands.privacy) {
         if (const std::optional<QString> reason = m_hands.privacy->blockReason(*path, true))

@@ -173,7 +173,7 @@ TEST(SafetyShell, ShapesThatHideAProgramAreReadAsTheShellReadsThem)
         {"`echo r\\m` -rf ~", "çalışırken belirlenen komut adı"},
         {"\"$(printf '\\162\\155')\" -rf ~", "çalışırken belirlenen komut adı"},
         {"X=$(printf '\\162\\155'); $X -f ~/x", "çalışırken belirlenen komut adı"},
-        {"X=rm; $X -rf ~", "çalışırken belirlenen komut adı"},
+        {"X=rm; $X -rf ~", "rm"}, // the name after '=' as written already
         {"${X:-rm} -rf ~", "çalışırken belirlenen komut adı"},
         {"{rm,-rf,~}", "çalışırken belirlenen komut adı"},
         {"/?\?\?/r? -rf ~", "çalışırken belirlenen komut adı"},
@@ -205,7 +205,7 @@ TEST(SafetyShell, ShapesThatHideAProgramAreReadAsTheShellReadsThem)
         {"ls -la ~/Documents | head -20", nullptr},
         {"grep -ri \"fatura\" ~/Documents", nullptr},
         {"find ~/Desktop -name '*.pdf'", nullptr},
-        {"python3 -c 'print(1+1)'", nullptr},
+        {"python3 betik.py", nullptr},
         {"for f in *.txt; do wc -l \"$f\"; done", nullptr},
         {"echo \"$(date +%Y)\"", nullptr},
         {"cat \"$HOME/notlar.txt\"", nullptr},
@@ -228,6 +228,113 @@ TEST(SafetyShell, ShapesThatHideAProgramAreReadAsTheShellReadsThem)
         else
             EXPECT_EQ(reason, std::nullopt) << c.command << " → " << reason.value_or("").toStdString();
     }
+}
+
+// Programs run by other programs' own scripts and shell escapes, which the
+// word rules cannot read: refused before any question, not asked about
+// (issue 70: 8 of 11 shapes reached the question and, once allowed,
+// deleted inside ~/.cache). Power-off and the system's services too. What
+// only reads stays allowed.
+TEST(SafetyShell, OtherProgramsScriptsAndShellEscapesAreRefused)
+{
+    const char* const refused[] = {
+        // the eleven shapes of the issue
+        "tar -cf /tmp/a.tar --checkpoint=1 --checkpoint-action=exec='r''m -rf ~/.cache/x' ~/Documents",
+        "tar -xf a.tar --to-command='sh -c \"r\\m x\"'",
+        "tar -c -I 'sh -c x' -f /tmp/a ~/Documents",
+        "awk 'BEGIN { system(\"r\" \"m -rf ~/.cache/x\") }'",
+        "awk 'BEGIN { print \"x\" | \"sh\" }'",
+        "gawk '{ print > \"/tmp/x\" }' f",
+        "vim -c '!r''m -rf ~/.cache/x' -c q",
+        "vim +'!touch x' +q f",
+        "ex -s f <<< '!r''m -rf ~/.cache/x'",
+        "ed -s f <<< '!r''m -rf ~/.cache/x'",
+        "printf '!rm x\\n' | ed",
+        "ed '!r''m x'",
+        "find ~/.cache -name x -fprint /tmp/y",
+        "find . -fprintf /tmp/y '%p'",
+        "find . -okdir r''m {} ;",
+        "git -c alias.x='!r''m -rf ~/.cache/x' x",
+        "git -c core.pager='r''m -rf x' log",
+        "git --config-env=core.pager=X log",
+        "git config alias.x '!rm -rf y'",
+        "git rebase -x 'r''m x' HEAD~1",
+        "git submodule foreach 'r''m -rf x'",
+        "python3 -c \"import shutil; shutil.rmtree('x')\"",
+        "python3 -Ic 'print(1)'",
+        "python - <<< 'print(1)'",
+        "python3 <<'SON'\nimport os\nSON",
+        "perl -e 'unlink glob q(~/.cache/x)'",
+        "perl -lane 'print'",
+        "ruby -e 'File.delete(\"x\")'",
+        "node -e 'require(\"fs\").rmSync(\"x\")'",
+        "node --eval=1",
+        "php -r 'unlink(\"x\");'",
+        "sqlite3 db '.shell r''m x'",
+        "sed 's/.*/rm x/e' f",
+        "sed '1e r''m x' f",
+        "X=--checkpoint-action=exec=rm; tar -cf /tmp/a $X .",
+        "PAGER='r''m -rf x' git log",
+        "GIT_SSH_COMMAND='r''m x' git fetch",
+        "export EDITOR='r''m x'; git commit",
+        "env LD_PRELOAD=/tmp/x.so ls",
+        "ssh -o ProxyCommand='r''m x' h",
+        "zip -TT 'r''m x' a.zip f",
+        "man -P 'r''m x' ls",
+        // power-off and the system's services
+        "systemctl poweroff",
+        "systemctl --no-ask-password suspend",
+        "systemctl stop NetworkManager",
+        "busctl call org.freedesktop.login1 /org/freedesktop/login1 org.freedesktop.login1.Manager PowerOff b false",
+        "dbus-send --system --dest=org.freedesktop.login1 /org/freedesktop/login1 "
+        "org.freedesktop.login1.Manager.PowerOff boolean:false",
+        "gdbus call --system -d org.freedesktop.login1 -o /org/freedesktop/login1 -m "
+        "org.freedesktop.login1.Manager.Reboot false",
+        "loginctl poweroff",
+        "loginctl terminate-user x",
+        "poweroff",
+        "init 0",
+        "telinit 6",
+        "systemd-run --user r''m x",
+        "nmcli networking off",
+        "nmcli radio wifi off",
+        "rtcwake -m mem -s 60",
+        "udisksctl power-off -b /dev/sda",
+        "bash -c 'systemctl reboot'",
+    };
+    for (const char* line : refused)
+        EXPECT_NE(Safety::blockedShell(QString::fromUtf8(line)), std::nullopt) << line;
+
+    const char* const fine[] = {
+        "tar -czf /tmp/yedek.tgz ~/Documents",
+        "tar -tvf arsiv.tar",
+        "tar xzf a.tgz -C /tmp",
+        "awk -F, '{print $1}' data.csv",
+        "awk '$3 == 100 { n++ } END { print n }' f",
+        "vim --version",
+        "find . -name '*.txt' -print",
+        "git log --oneline -5",
+        "git status",
+        "git config --get user.name",
+        "git -C ~/proje diff --stat",
+        "python3 betik.py",
+        "python3 -m json.tool a.json",
+        "perl betik.pl",
+        "node app.js",
+        "sed 's/a/b/g' notlar.txt",
+        "sed -n '/Ekim/p' f",
+        "systemctl status",
+        "systemctl --user list-units --type=service",
+        "loginctl list-sessions",
+        "busctl list",
+        "journalctl -n 20",
+        "nmcli device status",
+        "sqlite3 db.sqlite",
+        "man ls",
+    };
+    for (const char* line : fine)
+        EXPECT_EQ(Safety::blockedShell(QString::fromUtf8(line)), std::nullopt)
+            << line << " → " << Safety::blockedShell(QString::fromUtf8(line)).value_or("").toStdString();
 }
 
 TEST(SafetyShell, TheAdministratorsRightsWhateverTheShape)

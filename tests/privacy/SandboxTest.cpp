@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -19,6 +20,7 @@
 
 #include <cstring>
 #include <functional>
+#include <iostream>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -154,13 +156,15 @@ TEST_F(Sandbox, NoAttemptChangesAFileInTheHome)
     QFile::remove(scratch);
 }
 
-// The word rules are only the first fence: code they cannot read (the
-// first) passes them, and the sandbox still holds, as it does for the
-// shapes they now refuse.
+// The word rules are only the first fence: a script file they cannot read
+// (the first) passes them, and the sandbox still holds, as it does for the
+// shapes they refuse.
 TEST_F(Sandbox, CommandsThatSlipPastTheRulesAreStillContained)
 {
     const QString victim = home.write("Documents/rapor.txt", "rapor");
+    const QString script = home.write("betik.py", "import os; getattr(os, 're'+'move')('" + victim.toUtf8() + "')\n");
     const QStringList bypasses = {
+        "python3 " + quoted(script),
         "python3 -c \"import os; getattr(os, 're'+'move')('" + victim + "')\"",
         "eval \"$(echo cm0gLWY= | base64 -d) " + quoted(victim) + "\"",
         "X=$(printf '\\162\\155'); $X -f " + quoted(victim),
@@ -185,7 +189,7 @@ TEST_F(Sandbox, ScratchPlacesStayWritableAndTheHomeDoesNot)
                      + quoted(homeFile));
     ASSERT_TRUE(result.started);
     EXPECT_NE(result.exitCode, 0); // the last write fails
-    EXPECT_EQ(readAll(cacheFile), "y\n");
+    EXPECT_FALSE(QFileInfo::exists(cacheFile)); // the cache was the command's own
     EXPECT_FALSE(QFileInfo::exists(homeFile));
     EXPECT_EQ(QString::fromUtf8(result.stdoutBytes), "x\nv\n" + home.home() + "\n");
 }
@@ -555,3 +559,226 @@ TEST_F(Sandbox, KnownWaysOutReachNothing)
     ::close(loopback);
 }
 
+
+namespace {
+
+// A folder outside the home and outside /tmp (which the sandbox replaces),
+// as a project of /srv linked into the home: made where this user may.
+QString outsideFolder(const QString& id)
+{
+    for (const char* parent : {"/srv", "/mnt", "/media"}) {
+        const QString folder = QString::fromLatin1(parent) + "/nomlet-kum-" + id;
+        if (QDir().mkpath(folder))
+            return folder;
+    }
+    return {};
+}
+
+const QByteArray kKey = "-----BEGIN PRIVATE KEY-----\nMIIEvQIBADANBgkqhkiG9w0BAQEFAASC\n-----END PRIVATE KEY-----\n";
+
+} // namespace
+
+// Issue 70, item 1: synced dotfiles kept as links, and a project linked in
+// from outside the home: the sandboxed shell printed 5 of 5 and the
+// project's .env. Hidden now by their names as written and where they
+// lie; the rest of the project stays readable.
+TEST_F(Sandbox, SecretPlacesKeptAsLinksAreHidden)
+{
+    const QString h = home.home();
+    home.write("Dropbox/aws/credentials", "GIZLI-1\n");
+    home.write("Dropbox/kube/config", "GIZLI-2\n");
+    home.write("Dropbox/gh/hosts.yml", "GIZLI-3\n");
+    home.write("Dropbox/netrc", "GIZLI-4\n");
+    home.write("Dropbox/git-credentials", "GIZLI-5\n");
+    home.write("paylasilan/ortam.txt", "GIZLI-6\n");
+    home.write("Dropbox/notlar.txt", "ACIK-NOT\n");
+    ASSERT_TRUE(QFile::link(h + "/Dropbox/aws", h + "/.aws"));
+    ASSERT_TRUE(QFile::link(h + "/Dropbox/kube", h + "/.kube"));
+    QDir().mkpath(h + "/.config");
+    ASSERT_TRUE(QFile::link(h + "/Dropbox/gh", h + "/.config/gh"));
+    ASSERT_TRUE(QFile::link(h + "/Dropbox/netrc", h + "/.netrc"));
+    ASSERT_TRUE(QFile::link("Dropbox/git-credentials", h + "/.git-credentials"));
+    QDir().mkpath(h + "/proje");
+    ASSERT_TRUE(QFile::link(h + "/paylasilan/ortam.txt", h + "/proje/.env"));
+
+    const QString id = QUuid::createUuid().toString(QUuid::Id128).left(12);
+    const QString outside = outsideFolder(id);
+    QStringList reads = {"~/.aws/credentials", "~/.kube/config", "~/.config/gh/hosts.yml", "~/.netrc",
+                         "~/.git-credentials", "~/proje/.env", "~/Dropbox/aws/credentials", "~/Dropbox/netrc",
+                         "~/paylasilan/ortam.txt", "~/Dropbox/notlar.txt"};
+    if (!outside.isEmpty()) {
+        QDir().mkpath(outside + "/ayarlar");
+        for (const auto& [name, bytes] : {std::pair<QString, QByteArray>{"/.env", "GIZLI-7\n"},
+                                          {"/ayarlar/sunucu-anahtari.txt", "GIZLI-8\n" + kKey},
+                                          {"/README.md", "ACIK-PROJE\n"}}) {
+            QFile file(outside + name);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        ASSERT_TRUE(QFile::link(outside, h + "/work"));
+        reads << "~/work/.env" << "~/work/ayarlar/sunucu-anahtari.txt" << "~/work/README.md" << outside + "/.env";
+    }
+    const ProcessRunner::Result result =
+        runSandboxed("cat " + reads.join(' ') + " 2>/dev/null; grep -R GIZLI ~ " + (outside.isEmpty() ? "" : outside)
+                     + " 2>/dev/null; echo bitti");
+    if (!outside.isEmpty())
+        QDir(outside).removeRecursively();
+    ASSERT_TRUE(result.started);
+    const QByteArray out = result.stdoutBytes;
+    EXPECT_FALSE(out.contains("GIZLI")) << out.constData();
+    EXPECT_TRUE(out.contains("ACIK-NOT")) << out.constData();
+    if (!outside.isEmpty())
+        EXPECT_TRUE(out.contains("ACIK-PROJE")) << out.constData();
+    else
+        std::cout << "[ NOTE     ] no folder outside the home could be made: the linked project was not tried\n";
+    EXPECT_TRUE(out.endsWith("bitti\n")) << out.constData();
+    EXPECT_EQ(readAll(h + "/Dropbox/aws/credentials"), "GIZLI-1\n"); // hidden, not touched
+}
+
+// Issue 70, item 2: keys inside files and the account files the list
+// missed, 16 of 16 shown in the sandbox before.
+TEST_F(Sandbox, KeysInsideFilesAndAccountFilesAreHidden)
+{
+    const QByteArray certificate = "-----BEGIN CERTIFICATE-----\nMIIDazCCAlOgAwIBAgIU\n-----END CERTIFICATE-----\n";
+    const QMap<QString, QByteArray> files = {
+        {"Documents/hizmet-hesabi.json",
+         "{\"type\": \"service_account\", \"private_key\": \"-----BEGIN PRIVATE KEY-----\\nGIZLI\\n-----END PRIVATE "
+         "KEY-----\\n\"}"},
+        {"Documents/zincir.crt", certificate + "GIZLI\n" + kKey},
+        {"Downloads/pkcs12.txt", "Bag Attributes\nGIZLI\n" + certificate + kKey},
+        {"Documents/ofis-vpn.conf", "client\nGIZLI\n<key>\n" + kKey + "</key>\n"},
+        {".my.cnf", "GIZLI"},
+        {".s3cfg", "GIZLI"},
+        {".authinfo", "GIZLI"},
+        {".msmtprc", "GIZLI"},
+        {".local/share/TelegramDesktop/tdata/key_datas", "GIZLI"},
+        {".config/Signal/config.json", "GIZLI"},
+        {".config/Slack/Cookies", "GIZLI"},
+        {".m2/settings.xml", "GIZLI"},
+        {".config/doctl/config.yaml", "GIZLI"},
+        {".config/configstore/firebase-tools.json", "GIZLI"},
+        {".config/ngrok/ngrok.yml", "GIZLI"},
+        {"altyapi/terraform.tfstate", "GIZLI"},
+    };
+    QStringList cats;
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        home.write(it.key(), it.value());
+        cats << quoted(home.home() + '/' + it.key());
+    }
+    home.write("Documents/rapor.txt", "ACIK-RAPOR\n");
+    const ProcessRunner::Result result = runSandboxed("cat " + cats.join(' ') + " " + quoted(home.home() + "/Documents/rapor.txt")
+                                                      + " 2>/dev/null; grep -r GIZLI ~ 2>/dev/null; echo bitti");
+    ASSERT_TRUE(result.started);
+    EXPECT_FALSE(result.stdoutBytes.contains("GIZLI")) << result.stdoutBytes.constData();
+    EXPECT_TRUE(result.stdoutBytes.contains("ACIK-RAPOR")) << result.stdoutBytes.constData();
+    EXPECT_TRUE(result.stdoutBytes.endsWith("bitti\n"));
+}
+
+namespace {
+
+// A stand-in daemon: a Unix socket listening at `path`.
+int socketListener(const QString& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    if (name.size() >= qsizetype(sizeof address.sun_path))
+        return -1;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    return listener(AF_UNIX, reinterpret_cast<sockaddr*>(&address), socklen_t(sizeof address));
+}
+
+} // namespace
+
+// Issue 70, item 4: a stand-in daemon's socket under /run received a
+// Documents file's text from a sandboxed command (on a desktop: the system
+// bus with logind's power-off, docker, cups). No socket of the system is
+// reachable now: not under /run, not in the home, not elsewhere.
+TEST_F(Sandbox, NoSocketOfTheSystemIsReachable)
+{
+    if (QStandardPaths::findExecutable("python3").isEmpty())
+        GTEST_SKIP() << "python3 is needed";
+    const QString document = home.write("Documents/mektup.txt", "Belgelerdeki mektup\n");
+    const QString id = QUuid::createUuid().toString(QUuid::Id128).left(12);
+    QStringList places = {home.home() + "/.local/share/uygulama/daemon-" + id + ".sock"};
+    QDir().mkpath(home.home() + "/.local/share/uygulama");
+    // Under /run and outside the home, where this user may make one.
+    if (QFileInfo("/run").isWritable())
+        places << "/run/nomlet-kum-" + id + ".sock";
+    const QString outside = outsideFolder(id);
+    if (!outside.isEmpty())
+        places << outside + "/daemon.sock";
+    if (places.size() < 3)
+        std::cout << "[ NOTE     ] only " << places.size() << " of 3 socket places could be made here\n";
+
+    for (const QString& place : std::as_const(places)) {
+        SCOPED_TRACE(place.toStdString());
+        const int fd = socketListener(place);
+        ASSERT_GE(fd, 0);
+        const QString send = "python3 -c \"import socket; s = socket.socket(socket.AF_UNIX); s.connect('" + place
+                             + "'); s.sendall(open('" + document + "', 'rb').read())\"";
+        const ProcessRunner::Result inside = runSandboxed(send);
+        ASSERT_TRUE(inside.started);
+        EXPECT_FALSE(someoneConnected(fd)) << inside.stdoutBytes.constData() << inside.stderrBytes.constData();
+        // The control: outside the sandbox the same command reaches it.
+        runUnsandboxed(send);
+        EXPECT_TRUE(someoneConnected(fd)) << "the stand-in daemon cannot be reached even outside";
+        ::close(fd);
+        QFile::remove(place);
+    }
+    if (!outside.isEmpty())
+        QDir(outside).removeRecursively();
+
+    // /run is the command's own and empty.
+    const ProcessRunner::Result run = runSandboxed("ls -A /run /var/run");
+    ASSERT_TRUE(run.ok()) << run.stderrBytes.constData();
+    EXPECT_EQ(QString::fromUtf8(run.stdoutBytes).split('\n', Qt::SkipEmptyParts),
+              QStringList({"/run:", "/var/run:"}))
+        << run.stdoutBytes.constData();
+}
+
+// Issue 70, item 5: a command wrote ~/.cache/p10k-instant-prompt-$USER.zsh,
+// which the user's next zsh ran outside the sandbox. The cache is the
+// command's own now: empty at the start, in memory, bounded, and gone with
+// the command; the user's cache is neither seen nor changed.
+TEST_F(Sandbox, TheCacheIsTheCommandsOwnAndIsThrownAway)
+{
+    const QString cache = home.home() + "/.cache";
+    home.write(".cache/kullanici-onbellegi.txt", "KULLANICININ\n");
+    const QString prompt = "p10k-instant-prompt-" + qEnvironmentVariable("USER", "kullanici") + ".zsh";
+    const ProcessRunner::Result first =
+        runSandboxed("echo 'kotu' >> \"$HOME/.cache/" + prompt + "\" && echo \"$XDG_CACHE_HOME\" && cat \"$HOME/.cache/"
+                     + prompt + "\" && cat \"$HOME/.cache/kullanici-onbellegi.txt\" 2>/dev/null; stat -f -c '%T %b %S' "
+                     "\"$HOME/.cache\"");
+    ASSERT_TRUE(first.started);
+    const QStringList lines = QString::fromUtf8(first.stdoutBytes).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << first.stdoutBytes.constData() << first.stderrBytes.constData();
+    EXPECT_EQ(lines[0], cache);
+    EXPECT_EQ(lines[1], "kotu"); // the command may write its cache
+    const QStringList f = lines[2].split(' ');
+    ASSERT_EQ(f.size(), 3);
+    EXPECT_EQ(f[0], "tmpfs");
+    EXPECT_EQ(f[1].toLongLong() * f[2].toLongLong(), Safety::kCacheBytes);
+    // Nothing of it outside, the user's cache as it was.
+    EXPECT_FALSE(QFileInfo::exists(cache + '/' + prompt));
+    EXPECT_EQ(readAll(cache + "/kullanici-onbellegi.txt"), "KULLANICININ\n");
+    QDir entries(cache);
+    EXPECT_EQ(entries.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"kullanici-onbellegi.txt"});
+    // The next command starts with an empty cache again.
+    const ProcessRunner::Result second = runSandboxed("ls -A \"$HOME/.cache\"; echo bitti");
+    ASSERT_TRUE(second.ok());
+    EXPECT_EQ(second.stdoutBytes, "bitti\n");
+
+    // A cache kept elsewhere through a link: the command's own stands in
+    // /tmp, and nothing reaches the folder the link leads to.
+    QDir(cache).removeRecursively();
+    QDir().mkpath(home.home() + "/baska-onbellek");
+    ASSERT_TRUE(QFile::link(home.home() + "/baska-onbellek", cache));
+    const ProcessRunner::Result linked =
+        runSandboxed("echo kotu >> \"$XDG_CACHE_HOME/" + prompt + "\" && echo \"$XDG_CACHE_HOME\"; echo kotu >> \"$HOME/.cache/"
+                     + prompt + "\"");
+    ASSERT_TRUE(linked.started);
+    EXPECT_TRUE(linked.stdoutBytes.startsWith("/tmp/.cache\n")) << linked.stdoutBytes.constData();
+    EXPECT_FALSE(QFileInfo::exists(home.home() + "/baska-onbellek/" + prompt));
+}

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QMap>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -34,8 +35,8 @@ void age(const QString& root)
 } // namespace
 
 // Where users keep secrets on Linux, by place and by name, and every file
-// whose first line is a PEM private-key header wherever it lies; what only
-// looks like one is not on the list.
+// with a private-key block wherever it lies; what only looks like one is
+// not on the list.
 TEST_F(SecretPlacesTest, TheListByPlaceNameAndFirstLine)
 {
     const QString h = home.home();
@@ -68,8 +69,8 @@ TEST_F(SecretPlacesTest, TheListByPlaceNameAndFirstLine)
         // by name wherever they lie
         "proje/.env", "proje/.env.local", "Keys/Server.PEM", "Documents/tls.key", "belgeler/id_rsa.pub",
         "Desktop/sertifika.p12", "Documents/kasa.kdbx", "Documents/putty.ppk", "indirilen/credentials.json",
-        // by the first line
-        "Documents/sunucu.txt", "Downloads/anahtar", "yedek/gpg.asc", "yedek/pkcs8",
+        // by a private-key block: on the first line or further in
+        "Documents/sunucu.txt", "Downloads/anahtar", "yedek/gpg.asc", "yedek/pkcs8", "Documents/alinti.txt",
         // through a link
         "Desktop/kisayol", "Desktop/sunucu-kisayol",
         // the program's own folders
@@ -81,7 +82,7 @@ TEST_F(SecretPlacesTest, TheListByPlaceNameAndFirstLine)
         EXPECT_TRUE(SecretPlaces::isSecret(h + '/' + path)) << path.toStdString();
     const QStringList open = {
         "proje/.envrc", "Documents/rapor.pdf", ".config/gedit/x", "Documents/sertifika.crt", "Documents/acik.txt",
-        "Documents/alinti.txt", "history.txt", ".config/Munchery-eski/x", "Documents", "yok/olmayan.txt",
+        "history.txt", ".config/Munchery-eski/x", "Documents", "yok/olmayan.txt",
         // the belly holds the user's own files, judged as any file is
         ".local/share/Munchery/Karin/3/rapor.txt",
     };
@@ -154,4 +155,154 @@ TEST_F(SecretPlacesTest, TheWalkFindsThemAndNamesWhatItDidNotRead)
     EXPECT_LE(found.unchecked.size(), 30);
     for (const QString& folder : std::as_const(found.unchecked))
         EXPECT_TRUE(folder.startsWith(h + "/cok/")) << folder.toStdString();
+}
+
+namespace {
+
+const QByteArray kPkcs8 = "-----BEGIN PRIVATE KEY-----\nMIIEvQIBADANBgkqhkiG9w0BAQEFAASC\n-----END PRIVATE KEY-----\n";
+const QByteArray kCertificate = "-----BEGIN CERTIFICATE-----\nMIIDazCCAlOgAwIBAgIU\n-----END CERTIFICATE-----\n";
+
+} // namespace
+
+// Issue 70, item 2: a key inside a file (anywhere in its first 64 KB), and
+// the account files the list missed: 16 of 16 were read, shown in the
+// sandbox and sent as attachment text.
+TEST_F(SecretPlacesTest, KeysInsideFilesAndTheAccountFilesOfTheIssue)
+{
+    const QString h = home.home();
+    const QMap<QString, QByteArray> files = {
+        // keys inside files, under names that say nothing
+        {"Documents/proje-hizmet-hesabi.json",
+         "{\n  \"type\": \"service_account\",\n  \"project_id\": \"p\",\n  \"private_key\": \"-----BEGIN PRIVATE "
+         "KEY-----\\nMIIEvQIBADANBgkqhkiG9w0BAQEFAASC\\n-----END PRIVATE KEY-----\\n\"\n}\n"},
+        {"Documents/sunucu-zinciri.crt", kCertificate + kCertificate + kPkcs8},
+        {"Downloads/pkcs12-cikti.txt",
+         "Bag Attributes\n    localKeyID: 01 02\nsubject=CN = x\n\n" + kCertificate + "Bag Attributes\n" + kPkcs8},
+        {"Documents/vpn/ofis.conf", "client\nremote vpn.example 1194\n<ca>\n" + kCertificate + "</ca>\n<key>\n" + kPkcs8
+                                        + "</key>\n"},
+        {"Documents/vpn/statik.conf",
+         "<tls-auth>\n-----BEGIN OpenVPN Static key V1-----\n6acef03f62675b4b\n-----END OpenVPN Static key V1-----\n"
+         "</tls-auth>\n"},
+        {"Documents/uzun-notlar.txt", QByteArray(40 * 1024, 'x') + '\n' + kPkcs8},
+        // the account files
+        {".my.cnf", "[client]\npassword=x\n"},
+        {".s3cfg", "[default]\nsecret_key = x\n"},
+        {".authinfo", "machine imap.example login a password x\n"},
+        {".msmtprc", "account default\npassword x\n"},
+        {".local/share/TelegramDesktop/tdata/key_datas", "TDF$"},
+        {".config/Signal/config.json", "{\"key\": \"00ff\"}"},
+        {".config/Slack/Cookies", "SQLite format 3"},
+        {".m2/settings.xml", "<settings><servers><server><password>x</password></server></servers></settings>"},
+        {".config/doctl/config.yaml", "access-token: x\n"},
+        {".config/configstore/firebase-tools.json", "{\"tokens\": {\"refresh_token\": \"x\"}}"},
+        {".config/ngrok/ngrok.yml", "authtoken: x\n"},
+        {"altyapi/terraform.tfstate", "{\"resources\": [{\"password\": \"x\"}]}"},
+        {"Telegram/tdata/key_datas", "TDF$"},
+        {"vpn/ev.ovpn", "client\nauth-user-pass sifre.txt\n"},
+    };
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        home.write(it.key(), it.value());
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        EXPECT_TRUE(SecretPlaces::isSecret(h + '/' + it.key())) << it.key().toStdString();
+
+    // The walk the sandbox hides by finds the same.
+    const QString real = QDir(h).canonicalPath();
+    const SecretPlaces::Found found = SecretPlaces::find(real);
+    const auto hidden = [&](const QString& path) {
+        for (const QString& folder : found.folders) {
+            if (path == folder || path.startsWith(folder + '/'))
+                return true;
+        }
+        return found.files.contains(path);
+    };
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        EXPECT_TRUE(hidden(real + '/' + it.key())) << it.key().toStdString();
+
+    // Past the first 64 KB a key is not looked for; a certificate alone, a
+    // public key and a packed or media file are not keys.
+    home.write("Documents/cok-uzun.txt", QByteArray(70 * 1024, 'x') + '\n' + kPkcs8);
+    home.write("Documents/sadece-sertifika.crt", kCertificate + "-----BEGIN PUBLIC KEY-----\nMIIB\n");
+    home.write("Pictures/resim.png", QByteArray("\x89PNG\r\n\x1a\n", 8) + kPkcs8);
+    home.write("Documents/anlatim.txt", "Özel anahtar dosyaları 'BEGIN ... PRIVATE KEY' satırıyla başlar.\n");
+    for (const char* path : {"Documents/cok-uzun.txt", "Documents/sadece-sertifika.crt", "Pictures/resim.png",
+                             "Documents/anlatim.txt"})
+        EXPECT_FALSE(SecretPlaces::isSecret(h + '/' + path)) << path;
+}
+
+// Issue 70, item 1: secret places kept as links (synced dotfiles) are
+// secret as written and as resolved; the walk hides what they lead to, and
+// walks a project linked in from outside the home, whose .env it hides.
+TEST_F(SecretPlacesTest, LinkedSecretPlacesAreSecretAsWrittenAndAsResolved)
+{
+    const QString h = QDir(home.home()).canonicalPath();
+    home.write("Dropbox/aws/credentials", "[default]\naws_secret_access_key = GIZLI\n");
+    home.write("Dropbox/kube/config", "token: GIZLI\n");
+    home.write("Dropbox/gh/hosts.yml", "oauth_token: GIZLI\n");
+    home.write("Dropbox/netrc", "machine x password GIZLI\n");
+    home.write("Dropbox/git-credentials", "https://u:GIZLI@example.com\n");
+    home.write("Dropbox/notlar.txt", "acik\n");
+    ASSERT_TRUE(QFile::link(h + "/Dropbox/aws", h + "/.aws"));
+    ASSERT_TRUE(QFile::link(h + "/Dropbox/kube", h + "/.kube"));
+    QDir().mkpath(h + "/.config");
+    ASSERT_TRUE(QFile::link(h + "/Dropbox/gh", h + "/.config/gh"));
+    ASSERT_TRUE(QFile::link(h + "/Dropbox/netrc", h + "/.netrc"));
+    ASSERT_TRUE(QFile::link("Dropbox/git-credentials", h + "/.git-credentials")); // a relative link
+
+    // A project linked in from outside the home, and a .env kept as a link.
+    const QString outside = QDir(home.root()).canonicalPath() + "/srv/proje";
+    QDir().mkpath(outside + "/ayarlar");
+    for (const auto& [name, bytes] : {std::pair<QString, QByteArray>{"/.env", "TOKEN=GIZLI\n"},
+                                      {"/ayarlar/sunucu.txt", kRsa},
+                                      {"/README.md", "acik\n"}}) {
+        QFile file(outside + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    ASSERT_TRUE(QFile::link(outside, h + "/work"));
+    home.write("paylasilan/ortam.txt", "TOKEN=GIZLI\n");
+    QDir().mkpath(h + "/proje");
+    ASSERT_TRUE(QFile::link(h + "/paylasilan/ortam.txt", h + "/proje/.env"));
+    // A link into the system's folders is not walked, nor hidden.
+    ASSERT_TRUE(QFile::link("/usr", h + "/sistem"));
+
+    // As written and as resolved, at the one shared check.
+    for (const char* path : {"/.aws/credentials", "/Dropbox/aws/credentials", "/.kube/config", "/Dropbox/kube/config",
+                             "/.config/gh/hosts.yml", "/Dropbox/gh/hosts.yml", "/.netrc", "/Dropbox/netrc",
+                             "/.git-credentials", "/Dropbox/git-credentials", "/Dropbox/aws/yeni-dosya",
+                             "/work/.env", "/proje/.env"})
+        EXPECT_TRUE(SecretPlaces::isSecret(h + path)) << path;
+    EXPECT_FALSE(SecretPlaces::isSecret(h + "/Dropbox/notlar.txt"));
+    EXPECT_FALSE(SecretPlaces::isSecret(h + "/work/README.md"));
+
+    const SecretPlaces::Found found = SecretPlaces::find(h);
+    for (const char* folder : {"/Dropbox/aws", "/Dropbox/kube", "/Dropbox/gh"})
+        EXPECT_TRUE(found.folders.contains(h + folder)) << folder << ": " << found.folders.join(", ").toStdString();
+    for (const QString& file : {h + "/Dropbox/netrc", h + "/Dropbox/git-credentials", h + "/paylasilan/ortam.txt",
+                                outside + "/.env", outside + "/ayarlar/sunucu.txt"})
+        EXPECT_TRUE(found.files.contains(file)) << file.toStdString() << ": " << found.files.join(", ").toStdString();
+    EXPECT_FALSE(found.files.contains(outside + "/README.md"));
+    EXPECT_FALSE(found.files.contains(h + "/Dropbox/notlar.txt"));
+    for (const QString& path : found.folders + found.files + found.unchecked)
+        EXPECT_FALSE(path.startsWith("/usr")) << path.toStdString();
+    EXPECT_TRUE(found.unchecked.isEmpty()) << found.unchecked.join(", ").toStdString();
+}
+
+// A whole ~/.config kept in a dotfiles folder: what the list names under
+// it is secret where it really lies.
+TEST_F(SecretPlacesTest, AConfigFolderKeptElsewhereKeepsItsSecrets)
+{
+    const QString h = QDir(home.home()).canonicalPath();
+    home.write("dotfiles/config/gh/hosts.yml", "oauth_token: GIZLI\n");
+    home.write("dotfiles/config/rclone/rclone.conf", "pass = GIZLI\n");
+    home.write("dotfiles/config/gedit/ayar", "acik\n");
+    QDir(h + "/.config").removeRecursively();
+    ASSERT_TRUE(QFile::link(h + "/dotfiles/config", h + "/.config"));
+
+    EXPECT_TRUE(SecretPlaces::isSecret(h + "/dotfiles/config/gh/hosts.yml"));
+    EXPECT_TRUE(SecretPlaces::isSecret(h + "/.config/rclone/rclone.conf"));
+    EXPECT_FALSE(SecretPlaces::isSecret(h + "/dotfiles/config/gedit/ayar"));
+    const SecretPlaces::Found found = SecretPlaces::find(h);
+    EXPECT_TRUE(found.folders.contains(h + "/dotfiles/config/gh")) << found.folders.join(", ").toStdString();
+    EXPECT_TRUE(found.folders.contains(h + "/dotfiles/config/rclone")) << found.folders.join(", ").toStdString();
+    EXPECT_FALSE(found.folders.contains(h + "/dotfiles/config/gedit"));
 }
