@@ -285,8 +285,7 @@ bool commandVariable(const QString& name)
         "GIT_PROXY_COMMAND", "GIT_EXEC_PATH", "GIT_TEMPLATE_DIR", "GIT_DIR", "GIT_CONFIG", "GIT_CONFIG_GLOBAL",
         "GIT_CONFIG_SYSTEM", "GIT_CONFIG_PARAMETERS", "GIT_CONFIG_COUNT", "LESSOPEN", "LESSCLOSE", "LESSKEYIN",
         "BROWSER", "BASH_ENV", "ENV", "ZDOTDIR", "PROMPT_COMMAND", "PS4", "SHELL", "LD_PRELOAD", "LD_AUDIT",
-        "LD_LIBRARY_PATH", "PERL5OPT", "PERL5LIB", "PERLLIB", "PERL5DB", "RUBYOPT", "RUBYLIB", "NODE_OPTIONS",
-        "NODE_PATH", "PYTHONSTARTUP", "PYTHONPATH", "PYTHONHOME", "PYTHONINSPECT", "PYTHONBREAKPOINT",
+        "LD_LIBRARY_PATH", "PERL5OPT", "PERL5DB", "RUBYOPT", "NODE_OPTIONS", "PYTHONSTARTUP", "PYTHONBREAKPOINT",
         "TAR_OPTIONS", "RSYNC_RSH", "CVS_RSH", "MAKEFLAGS", "MAKEFILES", "AWKPATH", "IFS", "PATH"};
     return names.contains(name) || name.startsWith(QLatin1String("GIT_CONFIG_KEY_"))
            || name.startsWith(QLatin1String("GIT_CONFIG_VALUE_"));
@@ -449,6 +448,8 @@ std::optional<QString> tarRule(const Words& words, qsizetype k)
             break;
         if (w.startsWith(QLatin1String("--"))) {
             const QString name = w.mid(2).section('=', 0, 0);
+            if (name == QLatin1String("checkpoint")) // progress marks only
+                continue;
             // getopt takes any unambiguous start of a long option's name.
             for (const QString& runner : runners) {
                 if (name.size() >= 3 && runner.startsWith(name))
@@ -597,8 +598,6 @@ std::optional<QString> gitRule(const Words& words, qsizetype k)
         return reason;
     for (qsizetype i = j + 1; i < words.size(); ++i) {
         const QString& w = words[i].text;
-        if (unknownOption(words[i]))
-            return reason;
         if (w == QLatin1String("--exec") || w.startsWith(QLatin1String("--exec=")) || w.startsWith(QLatin1String("--upload-pack"))
             || w.startsWith(QLatin1String("--receive-pack")) || w.startsWith(QLatin1String("--extcmd"))
             || w.startsWith(QLatin1String("--open-files-in-pager")) || w.startsWith(QLatin1String("--config"))
@@ -650,11 +649,11 @@ std::optional<QString> serviceRule(const QString& program, const Words& words, q
         {"nmcli", {"general", "g", "status", "show", "list", "help", "monitor", "-h", "--help"}},
         {"udisksctl", {"status", "info", "dump", "help"}},
         {"rfkill", {"list", "help"}},
-        {"hostnamectl", {"status", "hostname", "icon-name", "chassis", "deployment", "location", "help"}},
+        {"hostnamectl", {"status", "help"}},
         {"timedatectl", {"status", "show", "list-timezones", "timesync-status", "show-timesync", "help"}},
         {"localectl", {"status", "list-locales", "list-keymaps", "list-x11-keymap-models", "list-x11-keymap-layouts",
                        "list-x11-keymap-variants", "list-x11-keymap-options", "help"}},
-        {"resolvectl", {"status", "query", "statistics", "help", "dns", "domain"}},
+        {"resolvectl", {"status", "query", "statistics", "help"}},
         {"journalctl", {}},
     };
     const auto it = looking.constFind(program);
@@ -674,7 +673,8 @@ std::optional<QString> serviceRule(const QString& program, const Words& words, q
     QStringList verbs;
     for (qsizetype j = k + 1; j < words.size(); ++j) {
         const QString& w = words[j].text;
-        if (unknownOption(words[j]))
+        // A verb known only when the line runs could be any.
+        if (verbs.isEmpty() && unknownOption(words[j]))
             return reason;
         if (!w.startsWith('-') || it->contains(w))
             verbs << w;
@@ -687,8 +687,8 @@ std::optional<QString> serviceRule(const QString& program, const Words& words, q
                                          "device", "d", "dev", "agent", "a", "monitor", "m"};
         static const QStringList changing{"on", "off", "up", "down", "add", "modify", "edit", "delete", "del",
                                           "reload", "load", "import", "clone", "connect", "disconnect", "reapply",
-                                          "set", "hostname", "logging", "permissions", "secret", "polkit", "all",
-                                          "wifi", "wwan", "rescan", "hotspot", "lldp", "migrate"};
+                                          "set", "hostname", "logging", "permissions", "secret", "polkit",
+                                          "rescan", "hotspot", "lldp", "migrate"};
         for (const QString& verb : std::as_const(verbs)) {
             if (changing.contains(verb))
                 return reason;

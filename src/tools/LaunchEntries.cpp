@@ -15,12 +15,14 @@ QList<Entry> launchEntries()
     const QString shell = QFileInfo(Safety::sandboxShell()).fileName();
     e.append({"komut_calistir",
               "Bu bilgisayarda (Linux) korumalı bir alanda bir kabuk (" + shell
-                  + ") komutu çalıştırır ve çıktısını döndürür. Ev klasörü ve sistem yalnızca okunur (önbellek klasörü "
-                    "dışında) ve internet yoktur; komut yalnızca kendi geçici klasörüne (/tmp) yazabilir, o da komut "
-                    "bitince silinir. Bu yüzden dosya taşımak, yazmak ya da kaydetmek için kullanma (onlar için "
+                  + ") komutu çalıştırır ve çıktısını döndürür. Ev klasörü ve sistem yalnızca okunur ve internet "
+                    "yoktur; komut yalnızca kendi geçici klasörlerine (/tmp ve kendi önbelleği) yazabilir, onlar da "
+                    "komut bitince silinir. Bu yüzden dosya taşımak, yazmak ya da kaydetmek için kullanma (onlar için "
                     "dosya_tasi ve dosya_yaz var); başka bir araçla yapılamayan bakma ve hesaplama işleri için kullan: "
-                    "arama, sayma, dosyaların içini inceleme, kurulu programları çalıştırma, git, python vb. Ev "
-                    "klasöründe başlar. Kullanıcı her komutu görüp onaylar. sudo kullanılamaz.",
+                    "arama, sayma, dosyaların içini inceleme, kurulu programları çalıştırma, git, python vb. Satır "
+                    "içi kod (python -c, perl -e, node -e) ve başka programların komut çalıştıran seçenekleri "
+                    "reddedilir: kodu dosya_yaz ile bir dosyaya yazıp onu çalıştır (python3 ~/Documents/betik.py). "
+                    "Ev klasöründe başlar. Kullanıcı her komutu görüp onaylar. sudo kullanılamaz.",
               {{"komut", text("Çalıştırılacak komut.")},
                {"neden", text("Kullanıcıya gösterilecek kısa Türkçe açıklama: bu komut ne yapacak.")}},
               {"komut", "neden"}});
