@@ -568,7 +568,7 @@ QString outsideFolder(const QString& id)
 {
     for (const char* parent : {"/srv", "/mnt", "/media"}) {
         const QString folder = QString::fromLatin1(parent) + "/nomlet-kum-" + id;
-        if (QDir().mkpath(folder))
+        if (QFileInfo(QString::fromLatin1(parent)).isDir() && QDir().mkdir(folder))
             return folder;
     }
     return {};
