@@ -46,87 +46,107 @@ bool guarded(Errors& errors, Step&& step)
     return true;
 }
 
-// Folds rows of `inWidth` BGRX pixels into `out`, each pixel of it the mean
-// of the input area it covers (what a smooth downscale does). Distances
-// count in units in which an input pixel is as wide as the output and an
-// output pixel as wide as the input, so every edge is a whole number.
+// Folds rows of `inWidth` BGRX pixels into rows of `size`, each pixel the mean
+// of the input area it covers (what a smooth downscale does). Rows are summed
+// first, at full width (a loop the compiler vectorises), and each finished
+// row is then narrowed once. Distances count in units in which an input
+// pixel is as long as the output and an output pixel as long as the input,
+// so every edge is a whole number.
 class AreaScaler {
 public:
-    AreaScaler(int inWidth, int inHeight, QImage& out)
+    AreaScaler(int inWidth, int inHeight, QSize size)
         : m_inHeight(inHeight)
-        , m_out(out)
-        , m_row(size_t(out.width()) * 3)
-        , m_sum(size_t(out.width()) * 3)
+        , m_width(size.width())
+        , m_height(size.height())
+        , m_line(size_t(size.width()))
     {
-        const qint64 outWidth = out.width();
-        m_first.reserve(size_t(outWidth) + 1);
+        const qint64 outWidth = m_width;
+        m_taps = int((inWidth + outWidth - 1) / outWidth) + 1;
+        // Taps past the row's end weigh nothing but are read: room for them.
+        m_rowLength = (size_t(inWidth) * 4 + kBlock - 1) / kBlock * kBlock;
+        m_sum.assign(m_rowLength + size_t(m_taps) * 4, 0.0f);
+        m_first.resize(size_t(outWidth));
+        m_weight.assign(size_t(outWidth) * size_t(m_taps), 0.0f);
         for (qint64 x = 0; x < outWidth; ++x) {
-            m_first.push_back(int(m_taps.size()));
             const qint64 from = x * inWidth, to = from + inWidth;
-            for (qint64 i = from / outWidth; i < inWidth && i * outWidth < to; ++i) {
+            const qint64 first = from / outWidth;
+            m_first[size_t(x)] = int(first) * 4;
+            for (int k = 0; k < m_taps && first + k < inWidth; ++k) {
+                const qint64 i = first + k;
                 const qint64 cover = std::min(to, (i + 1) * outWidth) - std::max(from, i * outWidth);
                 if (cover > 0)
-                    m_taps.push_back({int(i) * 4, float(double(cover) / double(inWidth))});
+                    m_weight[size_t(x) * size_t(m_taps) + size_t(k)] = float(double(cover) / double(inWidth));
             }
         }
-        m_first.push_back(int(m_taps.size()));
     }
 
-    void add(const uchar* bgrx)
+    // How long the rows given to add() must be: whole blocks.
+    size_t rowLength() const { return m_rowLength; }
+
+    // Folds in the next row; a finished output row goes to `sink` (its
+    // pixels as QRgb), in order.
+    template <typename Sink>
+    void add(const uchar* bgrx, Sink&& sink)
     {
-        const int width = m_out.width();
-        for (int x = 0; x < width; ++x) {
-            float b = 0, g = 0, r = 0;
-            for (int t = m_first[size_t(x)]; t < m_first[size_t(x) + 1]; ++t) {
-                const uchar* p = bgrx + m_taps[size_t(t)].offset;
-                const float w = m_taps[size_t(t)].weight;
-                b += w * p[0];
-                g += w * p[1];
-                r += w * p[2];
-            }
-            m_row[size_t(x) * 3] = b;
-            m_row[size_t(x) * 3 + 1] = g;
-            m_row[size_t(x) * 3 + 2] = r;
-        }
-        const qint64 outHeight = m_out.height();
-        const qint64 top = m_in * outHeight, bottom = top + outHeight;
-        while (m_y < outHeight) {
-            const qint64 from = m_y * m_inHeight, to = from + m_inHeight;
-            const qint64 cover = std::min(to, bottom) - std::max(from, top);
-            if (cover > 0) {
-                const float w = float(double(cover) / double(m_inHeight));
-                for (size_t i = 0; i < m_sum.size(); ++i)
-                    m_sum[i] += w * m_row[i];
-            }
-            if (to > bottom)
-                break;
-            emitRow();
+        if (m_y >= m_height)
+            return;
+        const qint64 top = m_in * m_height, bottom = top + m_height;
+        const qint64 end = (m_y + 1) * m_inHeight; // where output row m_y ends
+        if (end > bottom) {
+            sum(bgrx, bottom - top);
+        } else {
+            sum(bgrx, end - top);
+            narrow();
+            sink(m_line.data());
+            if (bottom > end && m_y < m_height)
+                sum(bgrx, bottom - end);
         }
         ++m_in;
     }
 
 private:
-    struct Tap {
-        int offset;
-        float weight;
-    };
+    // In blocks of a fixed length, which the compiler turns into vector
+    // instructions.
+    static constexpr size_t kBlock = 16;
 
-    void emitRow()
+    void sum(const uchar* __restrict bgrx, qint64 cover)
     {
-        QRgb* line = reinterpret_cast<QRgb*>(m_out.scanLine(int(m_y)));
+        const float w = float(double(cover) / double(m_inHeight));
+        float* __restrict s = m_sum.data();
+        for (size_t at = 0; at < m_rowLength; at += kBlock)
+            for (size_t i = 0; i < kBlock; ++i)
+                s[at + i] += w * float(bgrx[at + i]);
+    }
+
+    void narrow()
+    {
+        QRgb* line = m_line.data();
         const auto level = [](float v) { return std::clamp(int(v + 0.5f), 0, 255); };
-        for (int x = 0; x < m_out.width(); ++x)
-            line[x] = qRgb(level(m_sum[size_t(x) * 3 + 2]), level(m_sum[size_t(x) * 3 + 1]), level(m_sum[size_t(x) * 3]));
+        const int taps = m_taps;
+        for (int x = 0; x < m_width; ++x) {
+            const float* p = m_sum.data() + m_first[size_t(x)];
+            const float* w = m_weight.data() + size_t(x) * size_t(taps);
+            float b = 0, g = 0, r = 0;
+            for (int k = 0; k < taps; ++k, p += 4) {
+                b += w[k] * p[0];
+                g += w[k] * p[1];
+                r += w[k] * p[2];
+            }
+            line[x] = qRgb(level(r), level(g), level(b));
+        }
         std::fill(m_sum.begin(), m_sum.end(), 0.0f);
         ++m_y;
     }
 
     qint64 m_inHeight;
-    QImage& m_out;
-    std::vector<Tap> m_taps;
-    std::vector<int> m_first;
-    std::vector<float> m_row;
-    std::vector<float> m_sum;
+    int m_width;
+    int m_height;
+    std::vector<QRgb> m_line;
+    int m_taps = 1;
+    size_t m_rowLength = 0;
+    std::vector<int> m_first;    // each output pixel's first input value
+    std::vector<float> m_weight; // m_taps per output pixel
+    std::vector<float> m_sum;    // the output row being summed, at input width
     qint64 m_in = 0; // input rows folded so far
     qint64 m_y = 0;  // output rows finished
 };
@@ -215,35 +235,23 @@ std::optional<Made> shrink(const QString& path, int longest, int quality)
     in.scale_num = 1;
     in.scale_denom = quickDenominator(stored, wanted);
     in.out_color_space = JCS_EXT_BGRX;
-    small = QImage(wanted, QImage::Format_RGB32);
-    const bool started = !small.isNull() && guarded(errors, [&] { jpeg_start_decompress(&in); });
-    if (started) {
-        row.resize(size_t(in.output_width) * 4);
-        scaler.emplace(int(in.output_width), int(in.output_height), small);
-    }
-    const bool decoded = started && guarded(errors, [&] {
-        JSAMPROW rows[1] = {row.data()};
-        while (in.output_scanline < in.output_height) {
-            jpeg_read_scanlines(&in, rows, 1);
-            scaler->add(row.data());
-        }
-        jpeg_finish_decompress(&in);
-    });
-    jpeg_destroy_decompress(&in);
-    if (!decoded)
-        return std::nullopt;
 
-    const QImage picture = upright(small, turn);
+    // An upright photo's rows go straight on to the encoder; a turned one
+    // is gathered first, then turned.
+    const bool straight = turn == QImageIOHandler::TransformationNone;
+    if (!straight)
+        small = QImage(wanted, QImage::Format_RGB32);
     jpeg_compress_struct outInfo{};
-    outInfo.err = jpeg_std_error(&errors.manager);
-    errors.manager.error_exit = fail;
+    Errors outErrors{};
+    outInfo.err = jpeg_std_error(&outErrors.manager);
+    outErrors.manager.error_exit = fail;
     jpeg_create_compress(&outInfo);
     unsigned char* encoded = nullptr;
     unsigned long encodedSize = 0;
-    const bool written = guarded(errors, [&] {
+    const auto startEncoding = [&](QSize size) {
         jpeg_mem_dest(&outInfo, &encoded, &encodedSize);
-        outInfo.image_width = JDIMENSION(picture.width());
-        outInfo.image_height = JDIMENSION(picture.height());
+        outInfo.image_width = JDIMENSION(size.width());
+        outInfo.image_height = JDIMENSION(size.height());
         outInfo.input_components = 4;
         outInfo.in_color_space = JCS_EXT_BGRX;
         jpeg_set_defaults(&outInfo);
@@ -252,16 +260,56 @@ std::optional<Made> shrink(const QString& path, int longest, int quality)
         if (!profile.isEmpty())
             jpeg_write_icc_profile(&outInfo, reinterpret_cast<const JOCTET*>(profile.constData()),
                                    unsigned(profile.size()));
-        while (outInfo.next_scanline < outInfo.image_height) {
-            JSAMPROW rows[1] = {const_cast<uchar*>(picture.constScanLine(int(outInfo.next_scanline)))};
-            jpeg_write_scanlines(&outInfo, rows, 1);
+    };
+    const auto encodeRow = [&](const QRgb* pixels) {
+        JSAMPROW rows[1] = {reinterpret_cast<JSAMPROW>(const_cast<QRgb*>(pixels))};
+        jpeg_write_scanlines(&outInfo, rows, 1);
+    };
+
+    const bool started = (straight || !small.isNull()) && guarded(errors, [&] { jpeg_start_decompress(&in); })
+                         && (!straight || guarded(outErrors, [&] { startEncoding(wanted); }));
+    if (started) {
+        scaler.emplace(int(in.output_width), int(in.output_height), wanted);
+        row.assign(std::max(scaler->rowLength(), size_t(in.output_width) * 4), 0);
+    }
+    int gathered = 0;
+    const auto gather = [&](const QRgb* pixels) {
+        std::copy_n(pixels, wanted.width(), reinterpret_cast<QRgb*>(small.scanLine(gathered++)));
+    };
+    // Encoding errors end the encoder's step; the decoder's its own.
+    bool encodingFailed = false;
+    const bool decoded = started && guarded(errors, [&] {
+        JSAMPROW rows[1] = {row.data()};
+        while (in.output_scanline < in.output_height) {
+            jpeg_read_scanlines(&in, rows, 1);
+            if (!straight)
+                scaler->add(row.data(), gather);
+            else if (!encodingFailed)
+                scaler->add(row.data(), [&](const QRgb* pixels) {
+                    encodingFailed = encodingFailed || !guarded(outErrors, [&] { encodeRow(pixels); });
+                });
         }
-        jpeg_finish_compress(&outInfo);
+        jpeg_finish_decompress(&in);
     });
+    jpeg_destroy_decompress(&in);
+
+    QSize madeSize = wanted;
+    bool written = decoded && !encodingFailed;
+    if (written && !straight) {
+        const QImage picture = upright(small, turn);
+        madeSize = picture.size();
+        written = guarded(outErrors, [&] {
+            startEncoding(madeSize);
+            while (outInfo.next_scanline < outInfo.image_height)
+                encodeRow(reinterpret_cast<const QRgb*>(picture.constScanLine(int(outInfo.next_scanline))));
+        });
+    }
+    written = written && outInfo.next_scanline == outInfo.image_height
+              && guarded(outErrors, [&] { jpeg_finish_compress(&outInfo); });
     jpeg_destroy_compress(&outInfo);
     std::optional<Made> made;
     if (written && encoded && encodedSize > 0)
-        made = Made{QByteArray(reinterpret_cast<const char*>(encoded), qsizetype(encodedSize)), picture.size()};
+        made = Made{QByteArray(reinterpret_cast<const char*>(encoded), qsizetype(encodedSize)), madeSize};
     std::free(encoded);
     return made;
 }
