@@ -235,6 +235,12 @@ std::optional<Made> shrink(const QString& path, int longest, int quality)
     in.scale_num = 1;
     in.scale_denom = quickDenominator(stored, wanted);
     in.out_color_space = JCS_EXT_BGRX;
+    if (wanted != stored) {
+        // Shrunk afterwards anyway: the quicker inverse DCT and plain
+        // chroma upsampling differ by less than the averaging smooths out.
+        in.dct_method = JDCT_IFAST;
+        in.do_fancy_upsampling = FALSE;
+    }
 
     // An upright photo's rows go straight on to the encoder; a turned one
     // is gathered first, then turned.
