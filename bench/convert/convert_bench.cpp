@@ -183,6 +183,12 @@ QString newest(const QString& dir, const QString& pattern)
     return files.isEmpty() ? QString() : files.first().filePath();
 }
 
+// The PDF steps' own program, beside this one.
+QString pdfEngine()
+{
+    return QCoreApplication::applicationDirPath() + "/pdf_engine";
+}
+
 int engine(const QString& mode, const QStringList& files)
 {
     QElapsedTimer timer;
@@ -222,7 +228,7 @@ void pdfTask(const QString& self, const QTemporaryDir& work, const QStringList& 
         for (const QFileInfo& made : QDir(work.filePath("engine")).entryInfoList({"*.pdf"}, QDir::Files))
             QFile::remove(made.filePath());
         QFile::remove(copied);
-        ours.push_back(measure(QStringList{self, "--engine=pdf"} + engineSet));
+        ours.push_back(measure(QStringList{pdfEngine(), "pdf"} + engineSet));
         copies.push_back(measure(QStringList{"sh", "-c", copyAll, "sh", copied} + engineSet));
         if (magick)
             theirs.push_back(measure(QStringList{"sh", "-c", magickLoop, "sh"} + magickSet));
@@ -278,7 +284,7 @@ void mergeTask(const QString& self, const QTemporaryDir& work)
         for (const QFileInfo& made : QDir(work.path()).entryInfoList({"part01 *.pdf"}, QDir::Files))
             QFile::remove(made.filePath());
         QFile::remove(work.filePath("qpdf-merged20.pdf"));
-        ours.push_back(measure(QStringList{self, "--engine=merge"} + books));
+        ours.push_back(measure(QStringList{pdfEngine(), "merge"} + books));
         theirs.push_back(measure(QStringList{"qpdf", "--empty", "--pages"} + books
                                  + QStringList{"--", work.filePath("qpdf-merged20.pdf")}));
     }
@@ -296,11 +302,16 @@ void mergeTask(const QString& self, const QTemporaryDir& work)
 
 int main(int argc, char** argv)
 {
+    // The engine's run needs no display: as in the program, where it runs
+    // on a worker, it is the conversion alone, not a window system's start.
+    if (argc >= 3 && QByteArray(argv[1]).startsWith("--engine=")) {
+        QCoreApplication core(argc, argv);
+        const QStringList args = core.arguments();
+        return engine(args.at(1).section('=', 1), args.mid(2));
+    }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() >= 3 && args.at(1).startsWith("--engine="))
-        return engine(args.at(1).section('=', 1), args.mid(2));
 
     // convert_bench [photos] [png] [pdf] [merge] [merge20] [nomagick]: the
     // tasks named, all without a name; nomagick leaves ImageMagick's PDF out.
