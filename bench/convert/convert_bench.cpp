@@ -1,5 +1,7 @@
 // The converter's figures beside peer tools: photos to PNG and to one PDF
-// (engine, vips, ImageMagick), and a 100-page PDF merged (engine, qpdf).
+// (engine, vips, ImageMagick, and copying the photos' bytes into one file,
+// the floor of a PDF that carries them as they are), a 100-page PDF merged
+// and 20 PDFs merged (engine, the qpdf program).
 // Every step runs as its own process under /usr/bin/time, so times and
 // peak memory are measured the same way for everybody. The PDF is made in
 // turns with ImageMagick, its size set beside the photos', and checked:
@@ -181,6 +183,12 @@ QString newest(const QString& dir, const QString& pattern)
     return files.isEmpty() ? QString() : files.first().filePath();
 }
 
+// The PDF steps' own program, beside this one.
+QString pdfEngine()
+{
+    return QCoreApplication::applicationDirPath() + "/pdf_engine";
+}
+
 int engine(const QString& mode, const QStringList& files)
 {
     QElapsedTimer timer;
@@ -196,7 +204,8 @@ int engine(const QString& mode, const QStringList& files)
 
 // The photos into one PDF, in turns with ImageMagick, then the size and the
 // checks of the result.
-void pdfTask(const QString& self, const QTemporaryDir& work, const QStringList& engineSet, const QStringList& magickSet)
+void pdfTask(const QString& self, const QTemporaryDir& work, const QStringList& engineSet, const QStringList& magickSet,
+             bool magick)
 {
     // Turns, so that both tools see the same load; the median of each.
     const QString onePdf = QString("%1 photos to one PDF").arg(engineSet.size());
@@ -210,26 +219,39 @@ void pdfTask(const QString& self, const QTemporaryDir& work, const QStringList& 
     // starts instead of one.
     const QString magickLoop = "while [ $# -gt 1 ]; do convert \"$1\" \"$2\" \"pdfa:$1.pdf\" || exit 1; shift 2; done; "
                                "[ $# -eq 0 ] || convert \"$1\" \"pdfa:$1.pdf\"";
-    std::vector<Figure> ours, theirs;
+    // The floor: the photos' bytes copied into one new file.
+    const QString copyAll = "out=$1; shift; cat \"$@\" > \"$out\"";
+    const QString copied = work.filePath("copied.bin");
+    std::vector<Figure> ours, theirs, copies;
     for (int turn = 0; turn < turns; ++turn) {
         // Only the last PDF is kept: the disk may be short.
         for (const QFileInfo& made : QDir(work.filePath("engine")).entryInfoList({"*.pdf"}, QDir::Files))
             QFile::remove(made.filePath());
-        ours.push_back(measure(QStringList{self, "--engine=pdf"} + engineSet));
-        theirs.push_back(measure(QStringList{"sh", "-c", magickLoop, "sh"} + magickSet));
+        QFile::remove(copied);
+        ours.push_back(measure(QStringList{pdfEngine(), "pdf"} + engineSet));
+        copies.push_back(measure(QStringList{"sh", "-c", copyAll, "sh", copied} + engineSet));
+        if (magick)
+            theirs.push_back(measure(QStringList{"sh", "-c", magickLoop, "sh"} + magickSet));
     }
+    QFile::remove(copied);
     QStringList magickPdfs;
     for (const QFileInfo& made : QDir(work.filePath("magick")).entryInfoList({"*.pdf"}, QDir::Files))
         magickPdfs << made.filePath();
     const Figure our = median(ours);
-    const Figure their = median(theirs);
+    const Figure copy = median(copies);
     row(qPrintable(onePdf), "Nomlet", our);
+    row(qPrintable(onePdf), "cat (the bytes)", copy);
+    if (our.ok && copy.ok)
+        std::printf("%-26s Nomlet / copying the bytes: %.2f (goal at most 5)   (load after %s)\n", "",
+                    our.seconds / std::max(0.01, copy.seconds), qPrintable(load()));
     // vips has no PDF writer.
     std::printf("%-26s %-14s   n/a (vips writes no PDF)\n", qPrintable(onePdf), "vips");
-    row(qPrintable(onePdf), "ImageMagick", their);
-    if (our.ok && their.ok)
-        std::printf("%-26s ImageMagick / Nomlet: %.2f   (load after %s)\n", "", their.seconds / our.seconds,
-                    qPrintable(load()));
+    if (magick) {
+        const Figure their = median(theirs);
+        row(qPrintable(onePdf), "ImageMagick", their);
+        if (our.ok && their.ok)
+            std::printf("%-26s ImageMagick / Nomlet: %.2f\n", "", their.seconds / our.seconds);
+    }
     const QString ourPdf = newest(work.filePath("engine"), "*.pdf");
     const double mb = 1024.0 * 1024.0;
     const qint64 photoBytes = sizeOf(engineSet);
@@ -247,21 +269,57 @@ void pdfTask(const QString& self, const QTemporaryDir& work, const QStringList& 
     std::fflush(stdout);
 }
 
+// Twenty 5-page PDFs merged, in turns with the qpdf program.
+void mergeTask(const QString& self, const QTemporaryDir& work)
+{
+    QStringList books;
+    for (int i = 0; i < 20; ++i) {
+        books << work.filePath(QString("part%1.pdf").arg(i + 1, 2, 10, QChar('0')));
+        makeBook(books.last(), 5);
+    }
+    const int turns = 7;
+    std::printf("20 PDFs merged: %d turns each, load before %s\n", turns, qPrintable(load()));
+    std::vector<Figure> ours, theirs;
+    for (int turn = 0; turn < turns; ++turn) {
+        for (const QFileInfo& made : QDir(work.path()).entryInfoList({"part01 *.pdf"}, QDir::Files))
+            QFile::remove(made.filePath());
+        QFile::remove(work.filePath("qpdf-merged20.pdf"));
+        ours.push_back(measure(QStringList{pdfEngine(), "merge"} + books));
+        theirs.push_back(measure(QStringList{"qpdf", "--empty", "--pages"} + books
+                                 + QStringList{"--", work.filePath("qpdf-merged20.pdf")}));
+    }
+    const Figure our = median(ours);
+    const Figure their = median(theirs);
+    row("20 PDFs merged", "Nomlet", our);
+    row("20 PDFs merged", "qpdf", their);
+    if (our.ok && their.ok)
+        std::printf("%-26s qpdf / Nomlet: %.2f (goal at least 1)   (load after %s)\n", "",
+                    their.seconds / std::max(0.01, our.seconds), qPrintable(load()));
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // The engine's run needs no display: as in the program, where it runs
+    // on a worker, it is the conversion alone, not a window system's start.
+    if (argc >= 3 && QByteArray(argv[1]).startsWith("--engine=")) {
+        QCoreApplication core(argc, argv);
+        const QStringList args = core.arguments();
+        return engine(args.at(1).section('=', 1), args.mid(2));
+    }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() >= 3 && args.at(1).startsWith("--engine="))
-        return engine(args.at(1).section('=', 1), args.mid(2));
 
-    // convert_bench [photos] [png] [pdf] [merge]: the tasks named, all without a name.
+    // convert_bench [photos] [png] [pdf] [merge] [merge20] [nomagick]: the
+    // tasks named, all without a name; nomagick leaves ImageMagick's PDF out.
     const int count = args.size() > 1 ? args.at(1).toInt() : 50;
     QStringList tasks = args.mid(2);
+    const bool magick = !tasks.removeAll("nomagick");
     if (tasks.isEmpty())
-        tasks = QStringList{"png", "pdf", "merge"};
+        tasks = QStringList{"png", "pdf", "merge", "merge20"};
     QTemporaryDir work(QDir::currentPath() + "/convert-bench-XXXXXX");
     if (!work.isValid() || count < 1)
         return 1;
@@ -293,7 +351,7 @@ int main(int argc, char** argv)
         row(qPrintable(photos), "ImageMagick", measure(QStringList{"sh", "-c", magickLoop, "sh"} + magickSet));
     }
     if (tasks.contains("pdf"))
-        pdfTask(self, work, engineSet, magickSet);
+        pdfTask(self, work, engineSet, magickSet, magick);
     if (tasks.contains("merge")) {
         row("100-page PDF merged (x2)", "Nomlet",
             measure({self, "--engine=merge", work.filePath("book.pdf"), work.filePath("book2.pdf")}));
@@ -301,6 +359,8 @@ int main(int argc, char** argv)
             measure({"qpdf", "--empty", "--pages", work.filePath("book.pdf"), work.filePath("book2.pdf"), "--",
                      work.filePath("qpdf-merged.pdf")}));
     }
+    if (tasks.contains("merge20"))
+        mergeTask(self, work);
     return 0;
 }
 

@@ -26,6 +26,11 @@ QString ConvertTalk::title(const QStringList& names)
     return names.size() == 1 ? names.first() : filesText(int(names.size()));
 }
 
+QString ConvertTalk::cardTitle(const QStringList& names, const QStringList& notes)
+{
+    return notes.isEmpty() ? title(names) : notes.first();
+}
+
 QString ConvertTalk::sizeTitle(const QStringList& names, qint64 before, qint64 after)
 {
     return title(names) + QStringLiteral(" · ") + bytesText(before) + QStringLiteral(" → ") + bytesText(after);

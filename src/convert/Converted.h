@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // What one conversion of one source published: the file, or the one folder
 // of page images, beside the source. `note` is a line for the user about
@@ -14,4 +15,7 @@ struct Converted {
 
     QString path;
     QString note;
+    // The pictures (by name) that went in damaged, decoded as far as they
+    // go: said on the place card, not as an error.
+    QStringList damaged;
 };

@@ -181,17 +181,23 @@ QString Converter::outputURL(const QString& source, const QString& ext, const QS
 Converter::Report Converter::convertNow(const QStringList& paths, const QString& key)
 {
     Report report;
-    const auto whole = [&report](const Result<QString>& made) {
-        if (made)
-            report.outputs = {made.value()};
-        else if (!made.error().isEmpty())
+    const auto noteDamaged = [&report](const Converted& made) {
+        if (!made.damaged.isEmpty())
+            report.notes << ImageConversion::damagedNote(made.damaged);
+    };
+    const auto whole = [&report, &noteDamaged](const Result<Converted>& made) {
+        if (made) {
+            report.outputs = {made.value().path};
+            noteDamaged(made.value());
+        } else if (!made.error().isEmpty()) {
             report.errors << made.error();
+        }
     };
     const bool allImages = std::all_of(paths.begin(), paths.end(), [](const QString& p) {
         return imageExts().contains(Workspace::extension(p));
     });
     if (key == "pdf" && paths.size() >= 2 && allImages) {
-        whole(imagesToPDF(paths));
+        whole(ImageConversion::imagesToPDF(paths));
         return report;
     }
     if (key == "merge") {
@@ -203,8 +209,10 @@ Converter::Report Converter::convertNow(const QStringList& paths, const QString&
     for (const QString& path : paths) {
         const Result<Converted> made = convertOne(path, key);
         const QString problem = made ? made.value().note : made.error();
-        if (made)
+        if (made) {
             report.outputs << made.value().path;
+            noteDamaged(made.value());
+        }
         if (!problem.isEmpty())
             report.errors << QFileInfo(path).fileName() + ": " + problem;
     }
@@ -218,14 +226,17 @@ void Converter::convert(const QStringList& paths, const Target& target, Done don
         const Report report = convertNow(paths, key);
         onMain([done, report] {
             if (done)
-                done(report.outputs, report.errors);
+                done(report.outputs, report.errors, report.notes);
         });
     });
 }
 
 Result<QString> Converter::imagesToPDF(const QStringList& paths)
 {
-    return ImageConversion::imagesToPDF(paths);
+    const Result<Converted> made = ImageConversion::imagesToPDF(paths);
+    if (!made)
+        return Failure{made.error()};
+    return made.value().path;
 }
 
 Result<QString> Converter::mergePDFs(const QStringList& paths)

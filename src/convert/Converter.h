@@ -43,7 +43,9 @@ public:
 
     static constexpr int kMaxTargets = 8;
 
-    using Done = std::function<void(const QStringList& outputs, const QStringList& errors)>;
+    // `notes`: lines for the place card about outputs that were made all
+    // the same (a damaged picture that went in).
+    using Done = std::function<void(const QStringList& outputs, const QStringList& errors, const QStringList& notes)>;
 
     // Converts on a worker thread and returns at once; `done` runs exactly
     // once, on the main thread, with everything written and one line per
@@ -53,6 +55,7 @@ public:
     struct Report {
         QStringList outputs;
         QStringList errors;
+        QStringList notes;
     };
     // The same request on the calling thread.
     static Report convertNow(const QStringList& paths, const QString& key);

@@ -7,6 +7,7 @@
 #include "privacy/ImageLoader.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImageWriter>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
@@ -92,7 +93,7 @@ bool ImageConversion::write(const QImage& image, const QString& key, const QStri
     return writer.write(image);
 }
 
-Result<QString> ImageConversion::imagesToPDF(const QStringList& paths)
+Result<Converted> ImageConversion::imagesToPDF(const QStringList& paths)
 {
     if (paths.isEmpty())
         return Failure{L("Görsel yok.", "No images.")};
@@ -110,9 +111,15 @@ Result<QString> ImageConversion::imagesToPDF(const QStringList& paths)
             return PicturePdf::prepare(paths.at(i), work.path(QStringLiteral("picture-%1").arg(i)));
         });
     std::vector<PicturePdf::Picture> pictures;
-    for (const std::optional<PicturePdf::Picture>& picture : prepared)
-        if (picture)
-            pictures.push_back(*picture); // one unreadable picture only loses its page
+    QStringList damaged;
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const std::optional<PicturePdf::Picture>& picture = prepared.at(size_t(i));
+        if (!picture)
+            continue; // one unreadable picture only loses its page
+        pictures.push_back(*picture);
+        if (picture->damaged)
+            damaged << QFileInfo(paths.at(i)).fileName();
+    }
     if (pictures.empty())
         return Failure{openFailure()};
     const QString file = work.path("out.pdf");
@@ -121,10 +128,22 @@ Result<QString> ImageConversion::imagesToPDF(const QStringList& paths)
     const QString& first = paths.first();
     const qsizetype more = paths.size() - 1;
     const QString suffix = more > 0 ? L(" ve \\(n) görsel", " and \\(n) more", {QString::number(more)}) : QString();
-    return Workspace::publish(file, Workspace::folder(first), Workspace::stem(first) + suffix, "pdf");
+    const Result<QString> made = Workspace::publish(file, Workspace::folder(first), Workspace::stem(first) + suffix, "pdf");
+    if (!made)
+        return made;
+    Converted result(made.value());
+    result.damaged = damaged;
+    return result;
 }
 
-Result<QString> ImageConversion::convert(const QString& path, const QString& key)
+QString ImageConversion::damagedNote(const QStringList& names)
+{
+    if (names.size() == 1)
+        return L("Bir görsel hasarlıydı: \\(name)", "A picture was damaged: \\(name)", {names.first()});
+    return L("\\(n) görsel hasarlıydı", "\\(n) pictures were damaged", {QString::number(names.size())});
+}
+
+Result<Converted> ImageConversion::convert(const QString& path, const QString& key)
 {
     if (key == "pdf")
         return imagesToPDF({path});

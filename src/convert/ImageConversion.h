@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Converted.h"
+
 #include "platform/Result.h"
 
 #include <QImage>
@@ -22,10 +24,11 @@ public:
     // One A4 page per picture, in order, turned to landscape for a picture
     // wider than kLandscapeRatio times its height; the picture centred at
     // one point per pixel at most, inside kPageMargin, with a faint frame.
-    // A JPEG keeps its own bytes (PicturePdf).
-    static Result<QString> imagesToPDF(const QStringList& paths);
+    // A JPEG keeps its own bytes (PicturePdf); one that is not whole is
+    // decoded, and named in `damaged`.
+    static Result<Converted> imagesToPDF(const QStringList& paths);
     // `key`: "pdf", "jpg", "png", "heic", "tiff".
-    static Result<QString> convert(const QString& path, const QString& key);
+    static Result<Converted> convert(const QString& path, const QString& key);
     static Result<QString> shrink(const QString& path);
 
     // The picture upright and at full size (also when the file gives no
@@ -37,6 +40,8 @@ public:
     // Drawn on opaque white: what JPEG gets, so transparency turns white.
     static QImage flatten(const QImage& image);
 
+    // The line for the damaged pictures `names` that went in all the same.
+    static QString damagedNote(const QStringList& names);
     static QString openFailure();
     static QString writeFailure();
 };

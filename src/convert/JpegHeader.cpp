@@ -3,10 +3,14 @@
 #include <QIODevice>
 #include <QMap>
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 constexpr int kMaxIfds = 10;
 constexpr qsizetype kMaxProfile = 4 * 1024 * 1024;
+constexpr qint64 kChunk = 1 << 20;
 
 struct Reader {
     const QByteArray& bytes;
@@ -163,6 +167,83 @@ std::optional<JpegHeader> JpegHeader::read(QIODevice& device)
         } else if (code == 0xEE && body.startsWith("Adobe") && body.size() >= 12) {
             header.adobe = true;
             header.adobeTransform = uchar(body[11]);
+        }
+    }
+}
+
+bool JpegHeader::restIsWhole(QIODevice& device)
+{
+    // Entropy-coded bytes run until a marker; segments between scans are
+    // passed over by their length, so no byte inside them is taken for a
+    // marker. Bytes after the end marker (some cameras pad) do not matter.
+    enum class At { data, marker, length, segment };
+    At at = At::data;
+    bool inScan = true;
+    qint64 scanBytes = 0;
+    uchar segmentCode = 0;
+    int lengthRead = 0;
+    qint64 left = 0;
+    for (;;) {
+        const QByteArray chunk = device.read(kChunk);
+        if (chunk.isEmpty())
+            return false; // cut off before its end marker
+        const uchar* p = reinterpret_cast<const uchar*>(chunk.constData());
+        const uchar* const end = p + chunk.size();
+        while (p < end) {
+            switch (at) {
+            case At::data: {
+                const auto* mark = static_cast<const uchar*>(std::memchr(p, 0xFF, size_t(end - p)));
+                scanBytes += (mark ? mark : end) - p;
+                p = mark ? mark + 1 : end;
+                if (mark)
+                    at = At::marker;
+                break;
+            }
+            case At::marker: {
+                const uchar code = *p++;
+                if (code == 0xFF)
+                    break; // fill before a marker
+                if (code == 0x00 || (code >= 0xD0 && code <= 0xD7)) {
+                    scanBytes += code == 0x00; // a stuffed 0xFF, or a restart
+                    at = At::data;
+                    break;
+                }
+                if (inScan && scanBytes == 0)
+                    return false; // a scan with no data
+                inScan = false;
+                if (code == 0xD9)
+                    return true;
+                if (code == 0x01) {
+                    at = At::data;
+                    break;
+                }
+                segmentCode = code;
+                lengthRead = 0;
+                left = 0;
+                at = At::length;
+                break;
+            }
+            case At::length:
+                left = left << 8 | *p++;
+                if (++lengthRead == 2) {
+                    left -= 2;
+                    if (left < 0)
+                        return false;
+                    at = At::segment;
+                }
+                break;
+            case At::segment: {
+                const qint64 step = std::min<qint64>(left, end - p);
+                p += step;
+                left -= step;
+                break;
+            }
+            }
+            if (at == At::segment && left == 0) {
+                inScan = segmentCode == 0xDA;
+                scanBytes = 0;
+                at = At::data;
+            }
         }
     }
 }

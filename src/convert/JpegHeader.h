@@ -31,6 +31,11 @@ struct JpegHeader {
     // no JPEG or end before the first scan.
     static std::optional<JpegHeader> read(QIODevice& device);
 
+    // Reads on from just past the first scan's header (where read() stops):
+    // true when the scans hold data and the end marker follows them. A file
+    // cut short fails here, though its header reads well.
+    static bool restIsWhole(QIODevice& device);
+
     // True when a PDF viewer decodes the bytes, untouched, to the colours a
     // JPEG decoder gives: 8-bit grey or colour, baseline or progressive, and
     // one reading of whether the colour is stored as RGB or YCbCr.

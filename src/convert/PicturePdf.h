@@ -9,8 +9,9 @@
 // A PDF of pictures, one A4 page each (see ImageConversion::imagesToPDF for
 // the layout). A JPEG goes in as its own compressed bytes, the page's
 // transform turning it upright; only what a PDF cannot carry that way
-// (other formats, a CMYK or arithmetic-coded JPEG) is decoded, and then
-// encoded once.
+// (other formats, a CMYK or arithmetic-coded JPEG, a JPEG that is not whole)
+// is decoded, and then encoded once. Each picture's bytes are copied from
+// its file into the PDF as it is written.
 namespace PicturePdf {
 
 // What one page's image stream is made of: the bytes of `file`, read when
@@ -25,6 +26,9 @@ struct Picture {
     int components = 0; // 1 or 3
     int orientation = 1; // EXIF 1…8
     QByteArray iccProfile;
+    // A JPEG cut short or with an empty scan: decoded as far as it goes (the
+    // rest comes out grey) rather than passed on as it is.
+    bool damaged = false;
 };
 
 // The picture at `path` ready for its page, or nothing when the file gives

@@ -1,5 +1,7 @@
 #include "Slides.h"
 
+#include "SmallJpeg.h"
+
 #include "base/Graphemes.h"
 #include "base/Lang.h"
 #include "platform/FreeName.h"
@@ -70,6 +72,10 @@ QString Slides::langTag()
 
 std::optional<Slides::Jpeg> Slides::jpeg(const QString& imagePath, int longest)
 {
+    constexpr int kQuality = 85;
+    // A JPEG photo is shrunk as it is decoded, never held at full size.
+    if (const std::optional<SmallJpeg::Made> small = SmallJpeg::shrink(imagePath, std::max(longest, 0), kQuality))
+        return Jpeg{small->data, double(small->size.width()), double(small->size.height())};
     // Decoded at about the size it is shown: a full-size decode of a photo
     // was nearly all of a deck's time.
     const QImage image = ImageLoader::fromFile(imagePath, std::max(longest, 0));
@@ -84,7 +90,7 @@ std::optional<Slides::Jpeg> Slides::jpeg(const QString& imagePath, int longest)
     if (!buffer.open(QIODevice::WriteOnly))
         return std::nullopt;
     QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(85);
+    writer.setQuality(kQuality);
     if (!writer.write(canvas) || data.isEmpty())
         return std::nullopt;
     return Jpeg{data, double(canvas.width()), double(canvas.height())};

@@ -3,6 +3,10 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(NOMLET_DOCUMENTS_ZIP REQUIRED IMPORTED_TARGET libzip)
 target_link_libraries(nomlet_documents PRIVATE PkgConfig::NOMLET_DOCUMENTS_ZIP)
 
+# Slide photos are shrunk while libjpeg decodes them (SmallJpeg).
+pkg_check_modules(NOMLET_DOCUMENTS_JPEG REQUIRED IMPORTED_TARGET libjpeg)
+target_link_libraries(nomlet_documents PRIVATE PkgConfig::NOMLET_DOCUMENTS_JPEG)
+
 # The writers of Word, PDF, CSV and spreadsheet files: libxml2's forgiving
 # HTML parser reads the AI's HTML.
 find_package(PkgConfig REQUIRED)

@@ -139,7 +139,7 @@ TEST_F(HomeTest, ConversionsAtTheSameTimeNeverShareAName)
     auto results = std::make_shared<QStringList>();
     auto calls = std::make_shared<int>(0);
     for (int i = 0; i < 4; ++i)
-        Converter::convert({a}, Converter::Target{"jpg", {}, {}}, [results, calls](const QStringList& o, const QStringList&) {
+        Converter::convert({a}, Converter::Target{"jpg", {}, {}}, [results, calls](const QStringList& o, const QStringList&, const QStringList&) {
             *results << o;
             ++*calls;
         });

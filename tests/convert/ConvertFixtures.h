@@ -123,15 +123,18 @@ inline QStringList listing(const QString& folder)
 struct Completion {
     QStringList outputs;
     QStringList errors;
+    QStringList notes;
     int calls = 0;
 };
 
 inline Completion convert(const QStringList& paths, const QString& key, int timeoutMs = 120000)
 {
     auto done = std::make_shared<Completion>();
-    Converter::convert(paths, Converter::Target{key, {}, {}}, [done](const QStringList& o, const QStringList& e) {
+    Converter::convert(paths, Converter::Target{key, {}, {}}, [done](const QStringList& o, const QStringList& e,
+                                                                               const QStringList& n) {
         done->outputs = o;
         done->errors = e;
+        done->notes = n;
         ++done->calls;
     });
     QElapsedTimer timer;

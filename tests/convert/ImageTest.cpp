@@ -1,10 +1,13 @@
 #include "ConvertFixtures.h"
 
+#include "convert/ConvertTalk.h"
 #include "convert/ImageConversion.h"
+#include "convert/JpegHeader.h"
 #include "convert/PicturePdf.h"
 #include "privacy/ImageLoader.h"
 #include "support/Jpegs.h"
 
+#include <QBuffer>
 #include <QColorSpace>
 #include <QFileInfo>
 #include <QImageReader>
@@ -278,4 +281,78 @@ TEST_F(HomeTest, APhotoChangedBeforeThePdfIsWrittenFailsIt)
 
     save(photo, Jpegs::quarters(100, 200)); // another photo in its place
     EXPECT_FALSE(PicturePdf::write({*picture}, home.root() + "/after.pdf"));
+}
+
+// Whether a JPEG's scans are whole, read on from where its header ends.
+TEST(JpegHeaderTest, ARestIsWholeOnlyWithDataInEveryScanAndTheEndMarker)
+{
+    const QByteArray whole = Jpegs::quarters(64, 48);
+    const QByteArray progressive = Jpegs::quarters(64, 48, true);
+    const qsizetype scan = whole.indexOf(QByteArray("\xFF\xDA", 2));
+    ASSERT_GT(scan, 0);
+    const int scanHeader = 2 + (uchar(whole[scan + 2]) << 8 | uchar(whole[scan + 3]));
+    const QByteArray headerOnly = whole.left(scan + scanHeader);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool whole;
+    } cases[] = {
+        {"whole", whole, true},
+        {"progressive, several scans", progressive, true},
+        {"padded after its end", whole + QByteArray(300, '\0'), true},
+        {"cut in its scan", whole.left(scan + (whole.size() - scan) / 2), false},
+        {"cut between progressive scans", progressive.left(progressive.lastIndexOf(QByteArray("\xFF\xDA", 2))), false},
+        {"without its end marker", whole.chopped(2), false},
+        {"an empty scan", headerOnly + QByteArray("\xFF\xD9", 2), false},
+        {"the fixture", bytes(NOMLET_TEST_DATA_DIR "/truncated.jpg"), false},
+    };
+    for (const auto& c : cases) {
+        QByteArray data = c.bytes;
+        QBuffer buffer(&data);
+        ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(JpegHeader::read(buffer)) << c.name;
+        EXPECT_EQ(JpegHeader::restIsWhole(buffer), c.whole) << c.name;
+    }
+}
+
+// A JPEG cut short goes in decoded (its missing part grey), never as its
+// bytes, and the card names it; the other photos keep theirs.
+TEST_F(HomeTest, ADamagedJpegIsDecodedAndTheCardSaysSo)
+{
+    setLanguage("en");
+    const QString cut = home.desktop() + "/cut.jpg";
+    ASSERT_TRUE(QFile::copy(NOMLET_TEST_DATA_DIR "/truncated.jpg", cut));
+    const QString photo = save(home.desktop() + "/photo.jpg", Jpegs::quarters(200, 100));
+
+    const Completion report = convert({cut, photo}, "pdf");
+    EXPECT_TRUE(report.errors.isEmpty()) << report.errors.join('\n').toStdString();
+    EXPECT_EQ(report.notes, QStringList{"A picture was damaged: cut.jpg"});
+    ASSERT_EQ(report.outputs.size(), 1);
+    const QString pdf = report.outputs.first();
+    EXPECT_TRUE(run("qpdf", {"--check", pdf}).ok());
+    ASSERT_EQ(pages(pdf), 2);
+    const QSet<QByteArray> extracted = extractedJpegs(pdf, home.root() + "/extracted");
+    EXPECT_FALSE(extracted.contains(bytes(cut)));
+    EXPECT_TRUE(extracted.contains(bytes(photo)));
+    // The top of the picture as it was, the lost bottom grey.
+    const QImage decoded = ImageLoader::fromFile(cut);
+    const QImage shot = openPdf(pdf)->page(0)->renderToImage(72, 72);
+    const QPoint origin((shot.width() - decoded.width()) / 2, (shot.height() - decoded.height()) / 2);
+    for (const QPoint at : {QPoint(48, 4), QPoint(48, 60)}) {
+        const QColor want = decoded.pixelColor(at);
+        const QColor got = shot.pixelColor(origin + at);
+        EXPECT_NEAR(got.red(), want.red(), 16) << at.y();
+        EXPECT_NEAR(got.blue(), want.blue(), 16) << at.y();
+    }
+    const QColor lost = decoded.pixelColor(48, 60);
+    EXPECT_NEAR(lost.red(), 128, 8);
+    EXPECT_NEAR(lost.green(), 128, 8);
+
+    // Alone, and through the card's title.
+    const Converter::Report alone = Converter::convertNow({cut}, "pdf");
+    EXPECT_TRUE(alone.errors.isEmpty());
+    EXPECT_EQ(alone.notes, QStringList{"A picture was damaged: cut.jpg"});
+    EXPECT_EQ(ConvertTalk::cardTitle({"cut.pdf"}, alone.notes), "A picture was damaged: cut.jpg");
+    EXPECT_EQ(ConvertTalk::cardTitle({"photo.pdf"}, {}), "photo.pdf");
+    EXPECT_EQ(ImageConversion::damagedNote({"a.jpg", "b.jpg"}), "2 pictures were damaged");
 }

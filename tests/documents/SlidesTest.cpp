@@ -7,6 +7,7 @@
 #include "support/TestHome.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -285,6 +286,71 @@ TEST_F(SlidesJpegTest, turnedPhotosAreDecodedAtTheSizeShown)
             EXPECT_NEAR(got.blue(), want.blue(), 24);
         }
     }
+}
+
+// A JPEG is shrunk while it is decoded: whatever its coding, the colours
+// are those of the general decoder at the size shown, its colour profile
+// stays, and a file cut short still gives its picture (the rest grey).
+TEST_F(SlidesJpegTest, jpegsShrunkWhileDecodedKeepTheirColours)
+{
+    QImage grey(1200, 900, QImage::Format_Grayscale8);
+    for (int y = 0; y < grey.height(); ++y)
+        std::fill_n(grey.scanLine(y), grey.width(), uchar(y < 450 ? 60 : 200));
+    QImage p3(1000, 800, QImage::Format_RGB32);
+    p3.fill(QColor(200, 80, 40));
+    p3.setColorSpace(QColorSpace::DisplayP3);
+    const QByteArray whole = Jpegs::quarters(2400, 1600);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QSize shown;
+    } cases[] = {
+        {"baseline", whole, {1600, 1066}},
+        {"progressive", Jpegs::quarters(1800, 1200, true), {1600, 1066}},
+        {"small, kept at its size", Jpegs::quarters(300, 200), {300, 200}},
+        {"an eighth and a bit", Jpegs::quarters(12900, 300), {1600, 37}},
+        {"grey", [&] {
+             QByteArray b;
+             QBuffer buffer(&b);
+             buffer.open(QIODevice::WriteOnly);
+             grey.save(&buffer, "JPEG", 90);
+             return b;
+         }(), {1200, 900}},
+        {"with a colour profile", [&] {
+             QByteArray b;
+             QBuffer buffer(&b);
+             buffer.open(QIODevice::WriteOnly);
+             p3.save(&buffer, "JPEG", 90);
+             return b;
+         }(), {1000, 800}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = home.write(QString("Pictures/%1.jpg").arg(c.name), c.bytes);
+        const auto j = Slides::jpeg(path, 1600);
+        ASSERT_TRUE(j);
+        EXPECT_EQ(QSizeF(j->width, j->height), QSizeF(c.shown));
+        const QImage shown = QImage::fromData(j->data, "JPEG");
+        ASSERT_EQ(shown.size(), c.shown);
+        const QImage full = ImageLoader::fromFile(path);
+        EXPECT_EQ(shown.colorSpace(), full.colorSpace());
+        for (const QPoint quarter : {QPoint(1, 1), QPoint(3, 1), QPoint(1, 3), QPoint(3, 3)}) {
+            const QColor want = full.pixelColor(full.width() * quarter.x() / 4, full.height() * quarter.y() / 4);
+            const QColor got = shown.pixelColor(shown.width() * quarter.x() / 4, shown.height() * quarter.y() / 4);
+            EXPECT_NEAR(got.red(), want.red(), 12);
+            EXPECT_NEAR(got.green(), want.green(), 12);
+            EXPECT_NEAR(got.blue(), want.blue(), 12);
+        }
+    }
+
+    const QString cut = home.write("Pictures/cut.jpg", whole.left(whole.size() / 2));
+    const auto j = Slides::jpeg(cut, 1600);
+    ASSERT_TRUE(j);
+    const QImage shown = QImage::fromData(j->data, "JPEG");
+    ASSERT_EQ(shown.size(), QSize(1600, 1066));
+    const QColor lost = shown.pixelColor(1200, 1000);
+    EXPECT_NEAR(lost.red(), 128, 10);
+    EXPECT_NEAR(lost.blue(), 128, 10);
 }
 
 TEST(SlidesPrefetched, asksEachListedFileOnceAndTheRestWhenTheyCome)

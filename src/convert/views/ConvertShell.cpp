@@ -226,14 +226,15 @@ void ConvertShell::convert(const QList<QUrl>& urls, const Converter::Target& tar
                   L("Çiğniyorum… \\(label) geliyor.", "Chewing… \\(label) coming up.", {target.label}), 60);
     Converter::convert(sources, target,
                        guarded(this, [this, done, urls, target, sourceBytes](const QStringList& outputs,
-                                                                           const QStringList& errors) {
+                                                                           const QStringList& errors,
+                                                                           const QStringList& notes) {
                            endWork(*done);
                            if (!outputs.isEmpty()) {
                                if (OutputTally* tally = m_services.find<OutputTally>())
                                    tally->madeOutput();
-                               m_shelf->keep(outputs, guarded(this, [this, urls, target, sourceBytes](
+                               m_shelf->keep(outputs, guarded(this, [this, urls, target, sourceBytes, notes](
                                                                         const QList<OutputShelf::Item>& items) {
-                                                 eaten(items, urls, target, sourceBytes);
+                                                 eaten(items, urls, target, sourceBytes, notes);
                                              }));
                            } else {
                                m_stage.bubble().hide();
@@ -248,7 +249,7 @@ void ConvertShell::convert(const QList<QUrl>& urls, const Converter::Target& tar
 }
 
 void ConvertShell::eaten(const QList<OutputShelf::Item>& items, const QList<QUrl>& urls,
-                         const Converter::Target& target, qint64 sourceBytes)
+                         const Converter::Target& target, qint64 sourceBytes, const QStringList& notes)
 {
     // Nothing kept: the working line goes all the same.
     m_stage.bubble().hide();
@@ -260,6 +261,8 @@ void ConvertShell::eaten(const QList<OutputShelf::Item>& items, const QList<QUrl
     if (target.ext == QLatin1String("small"))
         title = ConvertTalk::sizeTitle(names(items), sourceBytes, totalSize(locations(items)));
     const QStringList sources = localPaths(urls);
+    if (!notes.isEmpty())
+        title = ConvertTalk::cardTitle(names(items), notes);
     askWhereToPut(items, sources.isEmpty() ? std::nullopt : std::optional(m_shelf->home(sources.first())), title);
 }
 

@@ -65,9 +65,10 @@ public:
 
 private:
     void speak(const QString& line, double seconds, std::function<void()> onClick = {});
-    // One conversion's outputs are in: the card opens.
+    // One conversion's outputs are in: the card opens, its title the first
+    // of `notes` when there are any.
     void eaten(const QList<OutputShelf::Item>& items, const QList<QUrl>& urls, const Converter::Target& target,
-               qint64 sourceBytes);
+               qint64 sourceBytes, const QStringList& notes);
     void askMotion();
     bool dragOn() const;
     void showQuestion(const QString& question, const QStringList& choices,
