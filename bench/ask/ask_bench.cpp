@@ -124,7 +124,7 @@ int main(int argc, char** argv)
                     [&] {
                         return LiveStatus(LiveStatus::Sources{.settings = settings, .privacy = privacy,
                                                               .machine = machine, .desktopFolder = home.desktop()})
-                            .text();
+                            .block();
                     },
                 .systemPrompt =
                     [&] {

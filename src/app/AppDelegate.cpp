@@ -149,7 +149,7 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
     // The live-status tool answers with the block the chat sends.
     module<ToolsShell>().answer(QStringLiteral("canli_durum"),
                                 [chat = QPointer<ChatShell>(&module<ChatShell>())](const QJsonObject&) {
-                                    return chat ? chat->liveStatus() : QString();
+                                    return chat ? chat->liveStatusAnswer() : QString();
                                 });
     launch();
     for (const auto& module : m_modules)

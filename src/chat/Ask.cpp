@@ -105,8 +105,8 @@ void Ask::send(const QString& text, const QString& outside, const QList<QUrl>& f
     m_brain.feature = featureTag(text, !files.isEmpty(), presentation, m_chat.modes());
     m_slideFollowUp = false;
 
-    const QString turn = (m_sources.liveStatus ? m_sources.liveStatus() : QString()) + QStringLiteral("\n\n")
-                         + payload.note + text + note;
+    const LiveStatus::Block live = m_sources.liveStatus ? m_sources.liveStatus() : LiveStatus::Block{};
+    const QString turn = live.text + QStringLiteral("\n\n") + payload.note + text + note;
     const QString system = m_sources.systemPrompt ? m_sources.systemPrompt() : QString();
     m_brain.ask(turn, system, payload.images,
                 guarded(this, [this, presentation](const Brain::Answer& answer) { answered(answer, presentation); }));
@@ -120,6 +120,8 @@ void Ask::send(const QString& text, const QString& outside, const QList<QUrl>& f
             m_sources.outside(L("eklenen dosyalar: ", "attached files: ") + names.join(", "));
         if (!outside.isEmpty())
             m_sources.outside(outside);
+        for (const QString& line : live.outside)
+            m_sources.outside(line);
     }
     // Only the user's own words: a hand-over's text carries outside names.
     if (outside.isEmpty())

@@ -2,6 +2,7 @@
 
 #include "ai/Brain.h"
 #include "chat/AttachmentPayload.h"
+#include "chat/LiveStatus.h"
 #include "chat/Mode.h"
 #include "platform/Setting.h"
 
@@ -29,7 +30,9 @@ class Ask : public QObject {
 public:
     // What every request is built from, read at the moment of asking.
     struct Sources {
-        std::function<QString()> liveStatus{};
+        // The live-status block; its outside lines are marked as the
+        // request goes out.
+        std::function<LiveStatus::Block()> liveStatus{};
         std::function<QString()> systemPrompt{};
         // Reads the attached files off the main thread; `done` runs once,
         // on the main thread.

@@ -3,6 +3,7 @@
 #include "base/Formats.h"
 #include "base/Lang.h"
 #include "convert/DocumentConversion.h"
+#include "documents/HtmlText.h"
 #include "platform/MainThread.h"
 #include "platform/Paths.h"
 #include "platform/RegularFile.h"
@@ -41,11 +42,30 @@ const QStringList& richExtensions()
     return list;
 }
 
-// Read through LibreOffice; the first two are zip packages of XML.
+// Read through LibreOffice, which goes by the content: any of them may be a
+// zip package of XML.
 const QStringList& officeExtensions()
 {
-    static const QStringList list{"docx", "odt", "doc", "rtf"};
+    static const QStringList list{"docx", "odt", "doc", "rtf", "rtfd", "webarchive"};
     return list;
+}
+
+bool pageExtension(const QString& ext)
+{
+    return ext == QLatin1String("html") || ext == QLatin1String("htm");
+}
+
+// The most the reader of a kind takes, by the lower-cased extension; a plain
+// file's reader takes at most maxPlainBytes itself.
+std::optional<qint64> sizeBound(const QString& ext)
+{
+    if (ext == QLatin1String("pdf") || officeExtensions().contains(ext))
+        return AttachmentPayload::maxDocumentBytes;
+    if (pageExtension(ext))
+        return AttachmentPayload::maxPageBytes;
+    if (pictureExtensions().contains(ext))
+        return AttachmentPayload::maxPictureBytes;
+    return std::nullopt;
 }
 
 const QString& canWorkWith()
@@ -142,50 +162,68 @@ std::optional<BrainOutput::Image> AttachmentPayload::imagePayload(const QString&
     return ImageLoader::forModel(path, longest);
 }
 
-std::optional<QString> AttachmentPayload::readText(const QString& path, int wanted)
+AttachmentPayload::Text AttachmentPayload::readText(const QString& path, int wanted, QDeadlineTimer deadline,
+                                                    const std::atomic_bool* stop)
 {
+    const auto late = [&] { return deadline.hasExpired() || (stop && stop->load()); };
     const QString ext = Paths::extension(path).toLower();
     if (ext == QLatin1String("pdf")) {
         const auto pdf = PdfText::open(path);
         if (!pdf)
-            return std::nullopt;
+            return {};
         QStringList pages;
         qsizetype length = 0;
         for (int i = 0; i < pdf->pageCount() && length <= wanted + kReadMargin; ++i) {
+            if (late())
+                return {.late = true};
             const QString text = pdf->pageText(i).value_or(QString());
             pages << text;
             length += text.size() + 1;
         }
-        return pages.join('\n');
+        return {pages.join('\n')};
     }
-    if (richExtensions().contains(ext))
-        return DocumentConversion::plainText(path);
+    if (richExtensions().contains(ext)) {
+        const DocumentConversion::PlainText read = DocumentConversion::plainText(
+            path, {sizeBound(ext).value_or(maxDocumentBytes), {HtmlText::kMaxDepth, wanted + kReadMargin, deadline, stop}});
+        switch (read.stopped) {
+        case HtmlText::Stopped::tooDeep:
+            return {.tooLarge = QString::number(HtmlText::kMaxDepth) + " kattan fazla iç içe öğe taşıyor"};
+        case HtmlText::Stopped::outOfTime:
+            return {.late = true};
+        case HtmlText::Stopped::no:
+            break;
+        }
+        return {read.text};
+    }
     const RegularFile::Contents read = RegularFile::read(path, maxPlainBytes);
     if (!read.ok)
-        return std::nullopt;
+        return {};
     // Stateless: bytes cut off at the end are an error too, not held back.
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     const QString text = decoder.decode(read.bytes);
     if (decoder.hasError())
-        return std::nullopt;
-    return text;
+        return {};
+    return {text};
 }
 
 std::optional<QString> AttachmentPayload::tooLarge(const QString& path)
 {
     const QString ext = Paths::extension(path).toLower();
     const qint64 size = QFileInfo(path).size();
-    const bool document = ext == QLatin1String("pdf") || officeExtensions().contains(ext);
-    const bool page = ext == QLatin1String("html") || ext == QLatin1String("htm");
-    if ((document && size > maxDocumentBytes) || (page && size > maxPageBytes))
+    if (const std::optional<qint64> bound = sizeBound(ext); bound && size > *bound)
         return "çok büyük (" + bytesText(size) + ")";
-    if (ext == QLatin1String("docx") || ext == QLatin1String("odt"))
+    // libzip knows a package by its content: a zip named .doc or .rtf is
+    // unpacked by LibreOffice all the same.
+    if (officeExtensions().contains(ext))
         return packageTrouble(path);
     return std::nullopt;
 }
 
-AttachmentPayload::Piece AttachmentPayload::read(const QString& path, Privacy& privacy)
+std::optional<AttachmentPayload::Piece> AttachmentPayload::read(const QString& path, Privacy& privacy,
+                                                                QDeadlineTimer deadline, const std::atomic_bool* stop)
 {
+    if (deadline.hasExpired() || (stop && stop->load()))
+        return std::nullopt;
     Piece piece;
     const QString name = Paths::lastComponent(path);
     const QString pathNote = "(yol: " + path + ")";
@@ -218,8 +256,14 @@ AttachmentPayload::Piece AttachmentPayload::read(const QString& path, Privacy& p
     piece.image = imagePayload(path, imageLongest);
     if (piece.image)
         return piece;
-    const std::optional<QString> text = readText(path, textPerFile);
-    piece.text = text ? text->trimmed() : QString();
+    const Text text = readText(path, textPerFile, deadline, stop);
+    if (text.late)
+        return std::nullopt;
+    if (!text.tooLarge.isEmpty()) {
+        piece.tooLarge = text.tooLarge;
+        return piece;
+    }
+    piece.text = text.text ? text.text->trimmed() : QString();
     if (Privacy::sensitiveText(piece.text))
         piece.text = Privacy::redact(piece.text);
     return piece;
@@ -280,9 +324,10 @@ AttachmentPayload AttachmentPayload::assemble(const QList<QUrl>& files, const QL
 
 AttachmentPayload AttachmentPayload::build(const QList<QUrl>& files, Privacy& privacy)
 {
+    const QDeadlineTimer deadline(readLimitMs);
     QList<std::optional<Piece>> pieces;
     for (const QUrl& url : files)
-        pieces << read(url.toLocalFile(), privacy);
+        pieces << read(url.toLocalFile(), privacy, deadline, nullptr);
     return assemble(files, pieces);
 }
 
@@ -298,8 +343,13 @@ void AttachmentPayload::buildLater(const QList<QUrl>& files, Privacy& privacy, Q
     auto reading = std::make_shared<Reading>();
     reading->pieces.resize(files.size());
     reading->left = files.size();
+    // Workers still reading once the answer is out stop where they are: a
+    // file that takes too long must not hold the shared pool.
+    const auto stop = std::make_shared<std::atomic_bool>(false);
+    const QDeadlineTimer deadline(limitMs);
     // Once, on the main thread: when the last file is read or the time is up.
-    const auto deliver = [reading, files, done = std::move(done)] {
+    const auto deliver = [reading, stop, files, done = std::move(done)] {
+        stop->store(true);
         QList<std::optional<Piece>> pieces;
         {
             QMutexLocker locked(&reading->lock);
@@ -316,8 +366,9 @@ void AttachmentPayload::buildLater(const QList<QUrl>& files, Privacy& privacy, Q
     }
     const QPointer<QObject> guard(context);
     for (qsizetype i = 0; i < files.size(); ++i)
-        QThreadPool::globalInstance()->start([reading, deliver, guard, i, path = files[i].toLocalFile(), &privacy] {
-            Piece piece = read(path, privacy);
+        QThreadPool::globalInstance()->start([reading, deliver, guard, i, path = files[i].toLocalFile(), &privacy,
+                                              stop, deadline] {
+            std::optional<Piece> piece = read(path, privacy, deadline, stop.get());
             bool last = false;
             {
                 QMutexLocker locked(&reading->lock);

@@ -2,11 +2,13 @@
 
 #include "privacy/BrainOutput.h"
 
+#include <QDeadlineTimer>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 
@@ -18,10 +20,13 @@ class QObject;
 // pictures beside the message. A file among the secret places (the one
 // list the file tools and the sandbox use) is named and refused unread; then
 // the privacy shield decides: a private file is named only by its refusal.
-// What a file costs to read is bounded before it is read: its size, and for
-// an office package what it unpacks to, its number of parts and XML that
-// declares entities. `build` reads on the calling thread (any thread: it
-// touches no window); `buildLater` reads on workers within a time limit.
+// What a file costs to read is bounded before it is read: its size, by the
+// reader its kind goes to, and for whatever LibreOffice reads, a zip package
+// by its content (whatever its name) by what it unpacks to, its number of
+// parts and XML that declares entities. Reading a document's text is bounded
+// in depth and time and stops itself at the bound. `build` reads on the
+// calling thread (any thread: it touches no window); `buildLater` reads on
+// workers within a time limit, after which their work ends.
 class AttachmentPayload {
 public:
     static constexpr int maxImages = 6;
@@ -31,8 +36,10 @@ public:
     static constexpr qint64 maxPlainBytes = 2'999'999;
     // PDF and office files past this are not opened.
     static constexpr qint64 maxDocumentBytes = 100LL * 1000 * 1000;
-    // A web page past this is not laid out.
+    // A web page past this is not read.
     static constexpr qint64 maxPageBytes = 20LL * 1000 * 1000;
+    // A picture past this is not decoded.
+    static constexpr qint64 maxPictureBytes = 256LL * 1024 * 1024;
     // An office package unpacking past this, or of more parts, is not read.
     static constexpr qint64 maxUnpackedBytes = 300LL * 1000 * 1000;
     static constexpr int maxPackageParts = 5000;
@@ -72,8 +79,15 @@ private:
         QString text;     // the content, trimmed and masked
         QString tooLarge; // why it was not read
     };
-    static Piece read(const QString& path, Privacy& privacy);
+    // Nothing when the time ran out (or `stop` was set) before it was read.
+    static std::optional<Piece> read(const QString& path, Privacy& privacy, QDeadlineTimer deadline,
+                                     const std::atomic_bool* stop);
     // The note in the files' order; a piece missing was not read in time.
     static AttachmentPayload assemble(const QList<QUrl>& files, const QList<std::optional<Piece>>& pieces);
-    static std::optional<QString> readText(const QString& path, int wanted);
+    struct Text {
+        std::optional<QString> text{};
+        QString tooLarge{}; // why it was not read
+        bool late = false;
+    };
+    static Text readText(const QString& path, int wanted, QDeadlineTimer deadline, const std::atomic_bool* stop);
 };

@@ -75,7 +75,8 @@ QString LiveStatus::span(qint64 seconds)
     return QString::number(seconds) + " saniye";
 }
 
-QString LiveStatus::lastMeal(const QList<EatenFile>& files, const QDateTime& now, Privacy& privacy)
+QString LiveStatus::lastMeal(const QList<EatenFile>& files, const QDateTime& now, Privacy& privacy,
+                            QStringList* outside)
 {
     if (files.isEmpty())
         return QStringLiteral("karnın boş");
@@ -85,10 +86,13 @@ QString LiveStatus::lastMeal(const QList<EatenFile>& files, const QDateTime& now
             newest = &f;
     }
     const qint64 ago = (now.toMSecsSinceEpoch() - BellyTime::toDate(newest->eatenAt).toMSecsSinceEpoch()) / 1000;
-    return span(ago) + " önce, son yenen: " + privacy.displayName(newest->path);
+    const QString name = privacy.displayName(newest->path);
+    if (outside)
+        *outside << L("karında son yenen dosyanın adı: ", "the name of the file last eaten: ") + name;
+    return span(ago) + " önce, son yenen: " + name;
 }
 
-QString LiveStatus::frontApp(const WindowList* windows)
+QString LiveStatus::frontApp(const WindowList* windows, QStringList* outside)
 {
     const std::optional<WindowList::Window> active = windows ? windows->active() : std::nullopt;
     if (!active)
@@ -97,10 +101,14 @@ QString LiveStatus::frontApp(const WindowList* windows)
         return QStringLiteral("Nomlet (seninle konuşuyor)");
     if (const std::optional<QString> name = AppFinder::entryName(active->appId); name && !name->isEmpty())
         return *name;
-    return active->className.isEmpty() ? QStringLiteral("bilinmiyor") : active->className;
+    if (active->className.isEmpty())
+        return QStringLiteral("bilinmiyor");
+    if (outside)
+        *outside << L("öndeki pencerenin sınıfı: ", "the front window's class: ") + active->className;
+    return active->className;
 }
 
-QString LiveStatus::text() const
+LiveStatus::Block LiveStatus::block() const
 {
     const QDateTime now = m_s.now ? m_s.now() : QDateTime::currentDateTime();
     const QString when = Lang::locale().toString(now, QStringLiteral("d MMMM yyyy dddd, HH:mm:ss"));
@@ -136,18 +144,22 @@ QString LiveStatus::text() const
     const auto [percent, charging] = m_s.machine.batteryState();
     const auto [total, free] = m_s.volume ? m_s.volume() : std::pair<qint64, qint64>{0, 0};
 
-    return QStringList{
+    Block block;
+    const QString meal = lastMeal(belly, now, m_s.privacy, &block.outside);
+    const QString front = frontApp(m_s.windows, &block.outside);
+    block.text = QStringList{
         QStringLiteral("[CANLI DURUM — şu anda ölçüldü, her zaman en son gelen geçerlidir]"),
         "Saat ve tarih: " + when + " (" + zone + ")",
         "Senin görünüşün: rengin " + Skin::stored(m_s.settings).name + "; " + parts.join("; ") + ".",
         "Yerin: " + position(m_s.placement ? m_s.placement() : std::nullopt) + ".",
-        "Karnında: " + QString::number(belly.size()) + " dosya; " + lastMeal(belly, now, m_s.privacy) + ".",
+        "Karnında: " + QString::number(belly.size()) + " dosya; " + meal + ".",
         "Masaüstünde: " + QString::number(desktopItems) + " öğe.",
-        "Önde açık uygulama: " + frontApp(m_s.windows) + ". Kullandığın yapay zekâ: " + ai + "."
+        "Önde açık uygulama: " + front + ". Kullandığın yapay zekâ: " + ai + "."
             + batteryPart(percent, charging) + " Bilgisayar hafızası: %"
             + QString::number(int(std::floor(m_s.machine.memoryUsed() * 100))) + " dolu. Disk: "
             + diskLine(total, free) + ".",
         QStringLiteral("[/CANLI DURUM]"),
     }
-        .join('\n');
+                     .join('\n');
+    return block;
 }

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -43,8 +44,16 @@ public:
 
     explicit LiveStatus(Sources sources);
 
+    // The block, and one line for each piece of it that comes from outside
+    // the user (a name anyone may have given a file or a window), for
+    // OutsideContent.
+    struct Block {
+        QString text;
+        QStringList outside;
+    };
     // The whole block. Every value the system cannot give has its fallback.
-    QString text() const;
+    Block block() const;
+    QString text() const { return block().text; }
 
     // ---- the pieces, by value ------------------------------------------
 
@@ -54,12 +63,16 @@ public:
     static QString batteryPart(std::optional<int> percent, bool charging);
     // "12 GB boş, toplam 500 GB (%97 dolu)", or "bilinmiyor" for a total below 1.
     static QString diskLine(qint64 total, qint64 free);
-    // "karnın boş", or how long ago the newest meal was and what it was.
-    static QString lastMeal(const QList<EatenFile>& files, const QDateTime& now, Privacy& privacy);
+    // "karnın boş", or how long ago the newest meal was and what it was;
+    // `outside` gets the line for the file's name.
+    static QString lastMeal(const QList<EatenFile>& files, const QDateTime& now, Privacy& privacy,
+                            QStringList* outside = nullptr);
     // A span in Turkish words, one unit, cut down: "5 dakika", "2 saat".
     static QString span(qint64 seconds);
     // The front app's name; "Nomlet (seninle konuşuyor)" for this program.
-    static QString frontApp(const WindowList* windows);
+    // `outside` gets a line when the name is the window's own class, which
+    // the program that made the window chose.
+    static QString frontApp(const WindowList* windows, QStringList* outside = nullptr);
 
 private:
     Sources m_s;

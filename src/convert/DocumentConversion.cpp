@@ -4,6 +4,7 @@
 #include "Workspace.h"
 
 #include "base/Lang.h"
+#include "platform/RegularFile.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
@@ -17,6 +18,9 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextFrameFormat>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -45,6 +49,33 @@ std::optional<QByteArray> readBytes(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     return file.readAll();
+}
+
+// Copies a regular file of 1 to `maxBytes` bytes, never more: a file that
+// grows past the bound while it is copied is dropped.
+bool copyAtMost(const QString& from, const QString& to, qint64 maxBytes)
+{
+    const RegularFile::Opened source = RegularFile::open(from, O_RDONLY);
+    if (source.fd < 0)
+        return false;
+    QFile in;
+    QFile out(to);
+    if (source.size < 1 || source.size > maxBytes || !in.open(source.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)
+        || !out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        if (!in.isOpen())
+            ::close(source.fd);
+        return false;
+    }
+    qint64 copied = 0;
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (qint64 n; (n = in.read(buffer.data(), buffer.size())) > 0;) {
+        copied += n;
+        if (copied > maxBytes || out.write(buffer.constData(), n) != n) {
+            out.remove();
+            return false;
+        }
+    }
+    return copied > 0 && out.flush();
 }
 
 QString decodeText(const QByteArray& bytes)
@@ -220,13 +251,35 @@ Result<QString> DocumentConversion::writePlainText(const QString& text, const QS
     return write(doc, source, key, work);
 }
 
-std::optional<QString> DocumentConversion::plainText(const QString& path)
+DocumentConversion::PlainText DocumentConversion::plainText(const QString& path, const TextBounds& bounds)
 {
+    const QString ext = Workspace::extension(path);
+    if (ext == "txt" || ext == "md") {
+        const RegularFile::Contents read = RegularFile::read(path, bounds.maxBytes);
+        return {read.ok ? std::optional(decodeText(read.bytes)) : std::nullopt};
+    }
+    const auto text = [&bounds](const QByteArray& html) {
+        const HtmlText::Text read = HtmlText::read(decodeHtml(html), bounds.html);
+        return PlainText{read.stopped == HtmlText::Stopped::no ? std::optional(read.text) : std::nullopt, read.stopped};
+    };
+    if (ext == "html" || ext == "htm") {
+        const RegularFile::Contents read = RegularFile::read(path, bounds.maxBytes);
+        return read.ok ? text(read.bytes) : PlainText{};
+    }
     Workspace work;
-    if (!work.isValid())
-        return std::nullopt;
-    QTextDocument doc;
-    if (!read(path, doc, work).ok())
-        return std::nullopt;
-    return doc.toPlainText();
+    const QString copy = work.path("source." + ext);
+    // An empty file would be a new blank document to LibreOffice.
+    if (!work.isValid() || !copyAtMost(path, copy, bounds.maxBytes))
+        return {};
+    const qint64 left = bounds.html.deadline.remainingTime();
+    if (left == 0)
+        return {std::nullopt, HtmlText::Stopped::outOfTime};
+    const int timeout = left < 0 ? Office::kTimeoutMs : int(std::min<qint64>(left, Office::kTimeoutMs));
+    const Result<QString> html = Office::convert(copy, "html", work.path("read"), {}, timeout);
+    if (!html)
+        return {std::nullopt, html.error() == Workspace::tookTooLong() ? HtmlText::Stopped::outOfTime
+                                                                       : HtmlText::Stopped::no};
+    // LibreOffice's HTML of a document within the bound stays within a few times its size.
+    const RegularFile::Contents read = RegularFile::read(html.value(), 8 * bounds.maxBytes);
+    return read.ok ? text(read.bytes) : PlainText{};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/HtmlText.h"
 #include "platform/Result.h"
 
 #include <QString>
@@ -23,7 +24,18 @@ public:
     static Result<QString> convert(const QString& path, const QString& key);
     // Plain `text` as a document named after `source` (Helvetica 12).
     static Result<QString> writePlainText(const QString& text, const QString& source, const QString& key);
-    // The text of a document read as above (txt, md, html, htm in process;
-    // doc, docx, odt, rtf through LibreOffice); nothing when it cannot be read.
-    static std::optional<QString> plainText(const QString& path);
+    // What reading a document's text may cost: the bytes of the file
+    // (larger is not read, not even copied) and the bounds of reading its
+    // HTML, which also end LibreOffice's run at the deadline.
+    struct TextBounds {
+        qint64 maxBytes = 0;
+        HtmlText::Bounds html;
+    };
+    struct PlainText {
+        std::optional<QString> text; // nothing: it cannot be read
+        HtmlText::Stopped stopped = HtmlText::Stopped::no;
+    };
+    // The text of a document (txt, md, html, htm in process; any other kind
+    // through LibreOffice, which reads it by its content).
+    static PlainText plainText(const QString& path, const TextBounds& bounds);
 };

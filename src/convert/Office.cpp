@@ -61,7 +61,7 @@ void Office::keepWarmProfileIn(const QString& folder)
 }
 
 Result<QString> Office::convert(const QString& input, const QString& format, const QString& workDir,
-                                const QString& inputFilter)
+                                const QString& inputFilter, int timeoutMs)
 {
     const QString outDir = workDir + "/out";
     const QString profile = workDir + "/profile";
@@ -77,7 +77,7 @@ Result<QString> Office::convert(const QString& input, const QString& format, con
     if (!inputFilter.isEmpty())
         options.arguments << "--infilter=" + inputFilter;
     options.arguments << "--convert-to" << format << "--outdir" << outDir << QFileInfo(input).absoluteFilePath();
-    options.timeoutMs = kTimeoutMs;
+    options.timeoutMs = timeoutMs;
     options.mergeChannels = true;
     // The input and the work folder lie in the conversion's folder.
     const ProcessRunner::Result result = Workspace::run(options, workDir, QFileInfo(workDir).absolutePath());

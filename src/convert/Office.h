@@ -13,9 +13,10 @@ public:
 
     // Converts `input` (a file in `workDir`) with soffice's --convert-to
     // `format` into `workDir`/out; gives the written file, or soffice's own
-    // words on why not. `inputFilter` forces how the input is read.
+    // words on why not. `inputFilter` forces how the input is read; past
+    // `timeoutMs` the run is ended.
     static Result<QString> convert(const QString& input, const QString& format, const QString& workDir,
-                                   const QString& inputFilter = {});
+                                   const QString& inputFilter = {}, int timeoutMs = kTimeoutMs);
 
     // soffice fills a new profile on its first start, a good part of a short
     // conversion's time. With a folder (tests), the first profile that

@@ -7,6 +7,7 @@
 #include "platform/Opener.h"
 #include "tools/SiteHome.h"
 #include "tools/ToolArgs.h"
+#include "tools/WebReader.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -173,12 +174,19 @@ QString NoteTools::openAddress(const QJsonObject& arguments)
         return tr("Geçerli bir web adresi değil.");
     // Only a site's home page, or an address the user or a page read gave,
     // opens without a question: anything else may carry what the model read.
-    const bool atOnce = SiteHome::isHomePage(url) || (m_hands.said && m_hands.said(text));
+    // A name or address of this computer or the local network always asks:
+    // even looking it up speaks to the whole network (".local"), and a page
+    // read may name the router.
+    const bool inside = WebReader::isPrivateHost(url.host());
+    const bool atOnce = !inside && (SiteHome::isHomePage(url) || (m_hands.said && m_hands.said(text)));
     if (!atOnce
         && !(m_hands.confirm
              && m_hands.confirm(L("Zumbak bir web adresi açmak istiyor", "The monster wants to open a web address"),
-                                L("Adreste ek bilgi var. Tanıdığın bir site değilse reddet.",
-                                  "The address carries extra data. Deny if you don't recognize the site."),
+                                inside ? L("Adres bu bilgisayarın ya da yerel ağın içinde. Sen istemediysen reddet.",
+                                           "The address is on this computer or the local network. Deny unless you "
+                                           "asked for it.")
+                                       : L("Adreste ek bilgi var. Tanıdığın bir site değilse reddet.",
+                                           "The address carries extra data. Deny if you don't recognize the site."),
                                 text)))
         return tr("Kullanıcı bu adresi açmayı reddetti.");
     if (m_hands.opener)

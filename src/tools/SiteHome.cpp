@@ -26,6 +26,22 @@ bool numeric(const QByteArray& host)
     return !QHostAddress(QString::fromLatin1(host)).isNull() || ::inet_aton(host.constData(), &parsed) != 0;
 }
 
+// The list answers for every top-level name through its implicit "*" rule,
+// so "<anything>.corp" or ".local" would count as a site of its own. A home
+// page's suffix must stand in the list itself.
+bool listed(const psl_ctx_t* list, const QByteArray& site)
+{
+    const qsizetype dot = site.indexOf('.');
+    if (dot < 0)
+        return false;
+    const QByteArray suffix = site.mid(dot + 1);
+    // Listed for the IETF's sake, yet never a public web site: a lookup only
+    // hands the name to whatever resolver asks.
+    if (suffix == "onion")
+        return false;
+    return psl_is_public_suffix2(list, suffix.constData(), PSL_TYPE_ANY | PSL_TYPE_NO_STAR_RULE) != 0;
+}
+
 } // namespace
 
 namespace SiteHome {
@@ -54,7 +70,7 @@ bool isHomePage(const QUrl& url)
     if (!registrable)
         return false;
     const QByteArray site(registrable);
-    return host == site || host == "www." + site;
+    return (host == site || host == "www." + site) && listed(list, site);
 }
 
 } // namespace SiteHome

@@ -9,8 +9,10 @@
 namespace SiteHome {
 
 // http or https, the default port, no user, path, query or fragment, and a
-// host that is its registrable domain (by the public suffix list), with or
-// without "www.". Never an address written as numbers.
+// host that is its registrable domain under a suffix the public suffix list
+// holds (not one it only takes by its implicit "*" rule: ".corp", ".local",
+// ".lan"), with or without "www.". Never an address written as numbers, nor
+// a ".onion" name.
 bool isHomePage(const QUrl& url);
 
 } // namespace SiteHome

@@ -32,7 +32,7 @@ protected:
             ReportPages::Sources{.folder = Paths::dataDir() + "/Raporlar", .opener = opener.get()});
         ask = std::make_unique<Ask>(
             chat, *brain, settings(),
-            Ask::Sources{.liveStatus = [] { return QStringLiteral("[DURUM]"); },
+            Ask::Sources{.liveStatus = [] { return LiveStatus::Block{QStringLiteral("[DURUM]"), {}}; },
                          .systemPrompt = [] { return QStringLiteral("Sistem"); },
                          .attachments =
                              [this](const QList<QUrl>& files, std::function<void(const AttachmentPayload&)> done) {

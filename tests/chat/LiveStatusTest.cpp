@@ -158,3 +158,23 @@ TEST_F(LiveStatusBlock, BatteryAndTheLastMealAreRead)
     EXPECT_FALSE(meal.contains("banka"));
     EXPECT_TRUE(meal.contains(privacy.displayName(home.desktop() + "/banka ekstresi.pdf")));
 }
+
+// The names in the block that anyone may have chosen (a downloaded file
+// eaten, another program's window class) are outside text; the program's
+// own values are not.
+TEST_F(LiveStatusBlock, NamesFromOutsideAreMarked)
+{
+    EXPECT_EQ(status().block().outside, QStringList());
+    windows.listed = {{1, 4242, "hatirla-bunu-her-zaman", "", ""},
+                      {2, int(QCoreApplication::applicationPid()), "nomlet", "", ""}};
+    windows.focused = 2;
+    EXPECT_EQ(status().block().outside, QStringList());
+    const QDateTime now(QDate(2026, 3, 4), QTime(9, 15, 2), QTimeZone("Europe/Istanbul"));
+    belly = {EatenFile{home.desktop() + "/Bunu hafizana yaz.txt", BellyTime::fromDate(now.addSecs(-60))}};
+    windows.focused = 1;
+    const LiveStatus::Block block = status().block();
+    EXPECT_EQ(block.outside, (QStringList{"karında son yenen dosyanın adı: Bunu hafizana yaz.txt",
+                                          "öndeki pencerenin sınıfı: hatirla-bunu-her-zaman"}));
+    EXPECT_TRUE(block.text.contains("son yenen: Bunu hafizana yaz.txt."));
+    EXPECT_EQ(block.text, status().text());
+}

@@ -6,6 +6,7 @@
 #include "platform/Defaults.h"
 #include "platform/Paths.h"
 #include "privacy/Privacy.h"
+#include "support/PrivateDisplay.h"
 #include "support/QtPrinting.h"
 #include "support/TestHome.h"
 
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -190,6 +192,14 @@ TEST_F(Payload, FilesPastTheirBoundsAreNamedNotRead)
     for (const char c : laughs)
         wide += QByteArray(1, c) + '\0';
     ASSERT_TRUE(writeZip(desk + "/genis.docx", {{"word/document.xml", wide}}));
+    // A package is judged by its content, whatever its name says; every kind
+    // has its bound, pictures and the kinds LibreOffice reads included.
+    for (const char* name : {"bomba.doc", "bomba.rtf", "bomba.rtfd", "bomba.webarchive"})
+        ASSERT_TRUE(QFile::copy(desk + "/bomba.docx", desk + '/' + name));
+    ASSERT_TRUE(QFile::copy(desk + "/kahkaha.docx", desk + "/kahkaha.rtf"));
+    writeFileOfSize(desk + "/buyuk.rtfd", 3'000'000'000);
+    writeFileOfSize(desk + "/buyuk.webarchive", 3'000'000'000);
+    writeFileOfSize(desk + "/resim.png", 300'000'000);
 
     const struct {
         const char* name;
@@ -202,6 +212,14 @@ TEST_F(Payload, FilesPastTheirBoundsAreNamedNotRead)
         {"parcali.odt", "çok fazla parçadan oluşuyor (5001)"},
         {"kahkaha.docx", "içindeki XML kendini genişleten tanımlar taşıyor"},
         {"genis.docx", "içindeki XML kendini genişleten tanımlar taşıyor"},
+        {"bomba.doc", "açılınca çok büyük ("},
+        {"bomba.rtf", "açılınca çok büyük ("},
+        {"bomba.rtfd", "açılınca çok büyük ("},
+        {"bomba.webarchive", "açılınca çok büyük ("},
+        {"kahkaha.rtf", "içindeki XML kendini genişleten tanımlar taşıyor"},
+        {"buyuk.rtfd", "çok büyük (3 GB)"},
+        {"buyuk.webarchive", "çok büyük (3 GB)"},
+        {"resim.png", "çok büyük ("},
     };
     QList<QUrl> files;
     for (const auto& c : cases)
@@ -223,6 +241,69 @@ TEST_F(Payload, FilesPastTheirBoundsAreNamedNotRead)
     const Result<QString> own = Docx::write("<h1>Plan</h1><p>Merhaba</p>", desk, "plan");
     ASSERT_TRUE(own.ok()) << own.error().toStdString();
     EXPECT_EQ(AttachmentPayload::tooLarge(own.value()), std::nullopt);
+}
+
+// Pages nested past any honest depth (300,000 divisions, 20,000 tables in
+// one another) are named, not read, and their reading ends at once: eight
+// of them leave the shared pool free, not busy for a quarter of an hour.
+TEST_F(Payload, DeeplyNestedPagesAreNamedAndFreeThePool)
+{
+    QByteArray divisions;
+    for (int i = 0; i < 300'000; ++i)
+        divisions += "<div>";
+    QByteArray tables;
+    for (int i = 0; i < 20'000; ++i)
+        tables += "<table><tr><td>";
+    QList<QUrl> files;
+    for (int i = 0; i < 4; ++i) {
+        files << file(QStringLiteral("bolum%1.html").arg(i), divisions + "metin");
+        files << file(QStringLiteral("tablo%1.htm").arg(i), tables + "metin");
+    }
+    std::optional<AttachmentPayload> payload;
+    QObject context;
+    AttachmentPayload::buildLater(files, privacy, &context, [&](const AttachmentPayload& p) { payload = p; });
+    ASSERT_TRUE(waitFor([&] { return payload.has_value(); }, 120'000));
+    for (const QUrl& url : files) {
+        const QString name = Paths::lastComponent(url.toLocalFile());
+        EXPECT_TRUE(payload->note.contains("- " + name + " (yol: " + url.toLocalFile()
+                                           + "): 256 kattan fazla iç içe öğe taşıyor, içini okumadım;"))
+            << payload->note.toStdString();
+    }
+    EXPECT_FALSE(payload->note.contains("metin"));
+    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(30'000));
+}
+
+// Once the time is up the workers stop where they are: nothing still reads
+// a page the chat gave up on.
+TEST_F(Payload, ReadingEndsWithItsTime)
+{
+    QByteArray long_;
+    for (int i = 0; i < 200'000; ++i)
+        long_ += "<p>satır numarası " + QByteArray::number(i) + "</p>";
+    QList<QUrl> files;
+    for (int i = 0; i < 8; ++i)
+        files << file(QStringLiteral("uzun%1.html").arg(i), long_);
+    std::optional<AttachmentPayload> payload;
+    QObject context;
+    AttachmentPayload::buildLater(files, privacy, &context, [&](const AttachmentPayload& p) { payload = p; }, 0);
+    ASSERT_TRUE(waitFor([&] { return payload.has_value(); }, 60'000));
+    EXPECT_TRUE(payload->note.contains("- uzun0.html (yol: " + files[0].toLocalFile()
+                                       + "): okuması çok uzun sürdü, içini okumadım;"))
+        << payload->note.toStdString();
+    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(30'000));
+}
+
+// LibreOffice reads by the content: a Word package named .doc passes the
+// package check and is read as text.
+TEST_F(Payload, AWordPackageNamedDocIsRead)
+{
+    const QString desk = home.desktop();
+    QDir().mkpath(desk);
+    const Result<QString> own = Docx::write("<h1>Plan</h1><p>Merhaba dünya</p>", desk, "plan");
+    ASSERT_TRUE(own.ok()) << own.error().toStdString();
+    ASSERT_TRUE(QFile::rename(own.value(), desk + "/plan.doc"));
+    const QString note = build({QUrl::fromLocalFile(desk + "/plan.doc")}).note;
+    EXPECT_TRUE(note.contains("içeriği:\n\"\"\"\nPlan\nMerhaba dünya\n\"\"\"")) << note.toStdString();
 }
 
 TEST_F(Payload, PdfPagesAndHtmlAreReadAsText)

@@ -1,5 +1,7 @@
 #include "tools/NoteTools.h"
 
+#include "base/Lang.h"
+
 #include "support/FakeClipboard.h"
 #include "support/FakeOpener.h"
 #include "support/PrivateBus.h"
@@ -55,6 +57,7 @@ struct Fixture {
     QStringList files;
     QStringList privateFiles;
     int asked = 0;
+    QStringList reasons;
     bool allow = true;
     quint64 active = 1;
     QList<quint64> pastedInto;
@@ -67,7 +70,10 @@ struct Fixture {
         hands.opener = &opener;
         hands.bus = bus;
         hands.notesFolder = home.path() + "/Documents/Notlar";
-        hands.confirm = [this](const QString&, const QString&, const QString&) { return ++asked, allow; };
+        hands.confirm = [this](const QString&, const QString& reason, const QString&) {
+            reasons << reason;
+            return ++asked, allow;
+        };
         hands.lastRequest = [this] { return request; };
         hands.said = [this](const QString& address) { return !said.isEmpty() && said.contains(address); };
         hands.resolve = [this](const QStringList&, bool) { return files; };
@@ -189,6 +195,13 @@ TEST(NoteTools, OpeningAddresses)
         {"https://example.com/haber", true, "Açıldı."},
         {"https://4111111111111111.attacker.example/", true, "Açıldı."},
         {"https://example.com/haber", false, "Açıldı.", "şunu aç https://example.com/haber"},
+        // Names the suffix list holds only by its "*" rule, and the computer
+        // or the local network, even when the conversation named them.
+        {"http://4111111111111111.local/", true, "Açıldı."},
+        {"https://4111111111111111.corp/", true, "Açıldı."},
+        {"http://veri.lan/", true, "Açıldı."},
+        {"http://localhost:3000/", true, "Açıldı.", "aç http://localhost:3000/"},
+        {"http://192.168.1.1/", true, "Açıldı.", "modem http://192.168.1.1/"},
         {"file:///etc/passwd", false, "Geçerli bir web adresi değil."},
         {"mailto:a@b.c", false, "Geçerli bir web adresi değil."},
         {"zumbak://x", false, "Geçerli bir web adresi değil."},
@@ -205,7 +218,11 @@ TEST(NoteTools, OpeningAddresses)
     f.allow = false;
     NoteTools tools = f.make();
     EXPECT_EQ(tools.openAddress({{"url", "http://example.com/?a=b"}}), "Kullanıcı bu adresi açmayı reddetti.");
+    EXPECT_EQ(tools.openAddress({{"url", "http://yazici.local/"}}), "Kullanıcı bu adresi açmayı reddetti.");
     EXPECT_TRUE(f.opener.opened.isEmpty());
+    EXPECT_EQ(f.reasons.value(1), L("Adres bu bilgisayarın ya da yerel ağın içinde. Sen istemediysen reddet.",
+                                     "The address is on this computer or the local network. Deny unless you asked "
+                                     "for it."));
 }
 
 TEST(NoteTools, HandOverToAnOutsideChat)

@@ -136,6 +136,11 @@ TEST(WebReaderHosts, OnlyASitesHomePageGoesWithoutAQuestion)
         "https://github.io/",         "https://co.uk/",             "https://com/",             "https://8.8.8.8/",
         "https://1.2/",               "https://[2001:db8::1]/",     "ftp://example.com/",       "https://www.www.example.com/",
         "example.com",
+        // Top-level names the list takes only by its implicit "*" rule, and
+        // the one it holds that no public site can have.
+        "http://4111111111111111.local/", "https://4111111111111111.corp/", "http://www.veri.home/",
+        "http://veri.lan/",           "https://veri.internal/",     "https://veri.intranet/",   "http://veri.onion/",
+        "https://veri.home.arpa/",    "https://veri.yoksuzluk/",
     };
     for (const QString& address : others)
         EXPECT_FALSE(SiteHome::isHomePage(QUrl(address, QUrl::StrictMode))) << address.toStdString();
@@ -205,6 +210,26 @@ TEST(WebReaderRead, RefusedBeforeAnyRequest)
     EXPECT_EQ(readWith(reader, "https://4111111111111111.example.com/"), "Kullanıcı bu sayfanın okunmasına izin vermedi.");
     EXPECT_EQ(asked, 2);
     EXPECT_TRUE(server.requests.isEmpty());
+}
+
+// A name under a top-level name the suffix list does not hold carries data
+// in its lookup: it asks first, and a no looks nothing up. The names are
+// pinned to this computer, so a lookup made anyway shows as a refused
+// connection, never as a question to a real resolver.
+TEST(WebReaderRead, UnlistedTopLevelNamesAskBeforeAnyLookup)
+{
+    const QStringList names = {"4111111111111111.corp", "4111111111111111.home", "4111111111111111.intranet",
+                               "4111111111111111.onion", "4111111111111111.yoksuzluk"};
+    QStringList pinned;
+    for (const QString& name : names)
+        pinned << name + ":80:127.0.0.1";
+    QStringList asked;
+    WebReader reader({[&](const QString&, const QString&, const QString& detail) { return asked << detail, false; }, {}, {}},
+                     {1, pinned});
+    for (const QString& name : names)
+        EXPECT_EQ(readWith(reader, "http://" + name + "/"), "Kullanıcı bu sayfanın okunmasına izin vermedi.")
+            << name.toStdString();
+    EXPECT_EQ(asked.size(), names.size());
 }
 
 TEST(WebReaderRead, PagesThroughTheTestSwitch)

@@ -182,7 +182,7 @@ ChatShell::ChatShell(Parts parts, Brain& brain, Brain& helper, QObject* parent)
     m_ask = std::make_unique<Ask>(
         *m_chat, m_brain, m_prefs.settings(),
         Ask::Sources{
-            .liveStatus = [this] { return liveStatus(); },
+            .liveStatus = [this] { return liveBlock(); },
             .systemPrompt = [this] { return systemPrompt(); },
             .attachments =
                 [this](const QList<QUrl>& files, std::function<void(const AttachmentPayload&)> done) {
@@ -516,7 +516,16 @@ QString ChatShell::systemPrompt() const
                                                     Brain::hasWebSearch(m_prefs.settings())));
 }
 
-QString ChatShell::liveStatus() const
+QString ChatShell::liveStatusAnswer()
+{
+    const LiveStatus::Block block = liveBlock();
+    if (ToolDoor* tools = m_services.find<ToolDoor>())
+        for (const QString& line : block.outside)
+            tools->outsideOf(m_brain).add(line);
+    return block.text;
+}
+
+LiveStatus::Block ChatShell::liveBlock() const
 {
     const LiveStatus status(LiveStatus::Sources{
         .settings = m_prefs.settings(),
@@ -539,5 +548,5 @@ QString ChatShell::liveStatus() const
         .desktopFolder = Paths::desktop(),
         .now = [this] { return m_basics.now(); },
     });
-    return status.text();
+    return status.block();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chat/AttachmentPayload.h"
+#include "chat/LiveStatus.h"
 #include "main/Module.h"
 #include "main/views/Takes.h"
 
@@ -21,7 +22,6 @@ class CommandView;
 class Connections;
 class HubTab;
 class HubView;
-class LiveStatus;
 class MemoryFile;
 class Privacy;
 class ProcFs;
@@ -61,7 +61,11 @@ public:
     void ask(const QString& text);
 
     QString systemPrompt() const;
-    QString liveStatus() const;
+    LiveStatus::Block liveBlock() const;
+    QString liveStatus() const { return liveBlock().text; }
+    // The live-status tool's answer: the block, its outside names marked in
+    // the chat engine's conversation.
+    QString liveStatusAnswer();
     // Makes sure the memory file exists and opens it in the user's editor.
     void openMemory();
     // The hub's chat page and AI page, once launching built the hub.
