@@ -1,12 +1,12 @@
 // Writes a 40-slide deck with 20 photos (every other slide a picture beside
 // its bullets or a full-bleed photo) five times and prints the time of each
 // write and the process's peak memory. The photos are made before timing.
-// Then, side by side in turns, the same deck as a whole process: this
-// program writing it once, and pptxgenjs (bench/documents/pptxgenjs-deck.js;
+// Then, side by side in turns, the same deck as a whole process: deck_once
+// writing it once (it loads only the document writers), and pptxgenjs (bench/documents/pptxgenjs-deck.js;
 // install it with the build target pptxgenjs). Run it pinned as the other
 // figures are: taskset -c 0,1 deck_bench.
 
-#include "documents/PptxWriter.h"
+#include "DeckSample.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -27,23 +27,6 @@
 
 namespace {
 
-QString makePhoto(const QString& path, int w, int h, int seed)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QLinearGradient g(0, 0, w, h);
-    g.setColorAt(0, QColor::fromHsv((seed * 37) % 360, 160, 230));
-    g.setColorAt(1, QColor::fromHsv((seed * 37 + 120) % 360, 200, 90));
-    painter.fillRect(image.rect(), g);
-    // Detail, so that the encoder has real work.
-    for (int i = 0; i < 400; ++i)
-        painter.fillRect((i * 7919 + seed * 131) % w, (i * 104729 + seed) % h, 40, 30,
-                         QColor::fromHsv((i * 13 + seed) % 360, 120, 200));
-    painter.end();
-    image.save(path, "JPEG", 90);
-    return path;
-}
-
 double cpuSeconds()
 {
     rusage usage{};
@@ -56,36 +39,6 @@ long peakKB()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
-}
-
-QList<Slides::Slide> deck(const QString& dir, int width, int height, bool makePhotos)
-{
-    QList<Slides::Slide> slides;
-    for (int i = 0; i < 40; ++i) {
-        Slides::Slide s;
-        s.title = QStringLiteral("Slayt %1: okyanuslar ve iklim").arg(i + 1);
-        s.bullets = {"Son 40 yılda yüzey ısısı 0,9 °C arttı", "Mercan resiflerinin yarısı risk altında",
-                     "2020 | 435", "2025 | 475"};
-        s.notes = "Bu slaytta dinleyiciye ana fikri iki cümleyle anlat.";
-        static const char* const layouts[] = {"maddeler", "foto", "grafik", "rakamlar", "kartlar"};
-        if (i % 2 == 0) {
-            s.layout = i % 4 == 0 ? "maddeler" : "foto";
-            s.image = QDir(dir).filePath(QStringLiteral("foto%1.jpg").arg(i));
-            if (makePhotos)
-                makePhoto(s.image, width, height, i);
-            s.credit = "Foto: Ada";
-        } else {
-            s.layout = layouts[i % 5];
-        }
-        slides.append(s);
-    }
-    return slides;
-}
-
-Result<QString> write(const QList<Slides::Slide>& slides, const QString& dir)
-{
-    return Slides::writePPTX("Okyanusları Kurtarmak", "Coğrafya · 10-B", slides, Slides::Theme::named("okyanus"), dir,
-                             "Deste");
 }
 
 // Wall milliseconds of one whole process, or -1 when it failed.
@@ -125,7 +78,7 @@ void sideBySide(const QString& dir, int rounds)
     std::fflush(stdout);
     std::vector<qint64> ours, theirs;
     for (int round = 0; round < rounds; ++round) {
-        ours.push_back(timed(QCoreApplication::applicationFilePath(), {"--once", dir}));
+        ours.push_back(timed(QCoreApplication::applicationDirPath() + "/deck_once", {dir}));
         if (peer)
             theirs.push_back(timed("node", {DECK_SCRIPT, dir, QDir(dir).filePath("pptxgenjs.pptx")}, node));
     }
@@ -147,8 +100,6 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() == 3 && args.at(1) == "--once")
-        return write(deck(args.at(2), 0, 0, false), args.at(2)) ? 0 : 1;
     const int width = argc > 1 ? std::max(100, atoi(argv[1])) : 2400;
     const int height = width * 2 / 3;
     QTemporaryDir dir;

@@ -179,6 +179,19 @@ QString savePng(const TestHome& home, const QString& name, const QImage& image)
     return path;
 }
 
+// The colours at the middles of the four quarters of `shown` are those of
+// `full`, within `tolerance`.
+void expectQuartersAlike(const QImage& shown, const QImage& full, int tolerance)
+{
+    for (const QPoint quarter : {QPoint(1, 1), QPoint(3, 1), QPoint(1, 3), QPoint(3, 3)}) {
+        const QColor want = full.pixelColor(full.width() * quarter.x() / 4, full.height() * quarter.y() / 4);
+        const QColor got = shown.pixelColor(shown.width() * quarter.x() / 4, shown.height() * quarter.y() / 4);
+        EXPECT_NEAR(got.red(), want.red(), tolerance);
+        EXPECT_NEAR(got.green(), want.green(), tolerance);
+        EXPECT_NEAR(got.blue(), want.blue(), tolerance);
+    }
+}
+
 TEST_F(SlidesJpegTest, shrinksToTheLongerSideAndNeverEnlarges)
 {
     const struct {
@@ -278,13 +291,7 @@ TEST_F(SlidesJpegTest, turnedPhotosAreDecodedAtTheSizeShown)
         const QImage shown = QImage::fromData(j->data, "JPEG");
         const QImage full = ImageLoader::fromFile(path);
         ASSERT_EQ(shown.size(), c.shown.toSize());
-        for (const QPoint quarter : {QPoint(1, 1), QPoint(3, 1), QPoint(1, 3), QPoint(3, 3)}) {
-            const QColor want = full.pixelColor(full.width() * quarter.x() / 4, full.height() * quarter.y() / 4);
-            const QColor got = shown.pixelColor(shown.width() * quarter.x() / 4, shown.height() * quarter.y() / 4);
-            EXPECT_NEAR(got.red(), want.red(), 24);
-            EXPECT_NEAR(got.green(), want.green(), 24);
-            EXPECT_NEAR(got.blue(), want.blue(), 24);
-        }
+        expectQuartersAlike(shown, full, 24);
     }
 }
 
@@ -300,6 +307,13 @@ TEST_F(SlidesJpegTest, jpegsShrunkWhileDecodedKeepTheirColours)
     p3.fill(QColor(200, 80, 40));
     p3.setColorSpace(QColorSpace::DisplayP3);
     const QByteArray whole = Jpegs::quarters(2400, 1600);
+    const auto encoded = [](const QImage& image) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPEG", 90);
+        return bytes;
+    };
     const struct {
         const char* name;
         QByteArray bytes;
@@ -309,20 +323,8 @@ TEST_F(SlidesJpegTest, jpegsShrunkWhileDecodedKeepTheirColours)
         {"progressive", Jpegs::quarters(1800, 1200, true), {1600, 1066}},
         {"small, kept at its size", Jpegs::quarters(300, 200), {300, 200}},
         {"an eighth and a bit", Jpegs::quarters(12900, 300), {1600, 37}},
-        {"grey", [&] {
-             QByteArray b;
-             QBuffer buffer(&b);
-             buffer.open(QIODevice::WriteOnly);
-             grey.save(&buffer, "JPEG", 90);
-             return b;
-         }(), {1200, 900}},
-        {"with a colour profile", [&] {
-             QByteArray b;
-             QBuffer buffer(&b);
-             buffer.open(QIODevice::WriteOnly);
-             p3.save(&buffer, "JPEG", 90);
-             return b;
-         }(), {1000, 800}},
+        {"grey", encoded(grey), {1200, 900}},
+        {"with a colour profile", encoded(p3), {1000, 800}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -334,13 +336,7 @@ TEST_F(SlidesJpegTest, jpegsShrunkWhileDecodedKeepTheirColours)
         ASSERT_EQ(shown.size(), c.shown);
         const QImage full = ImageLoader::fromFile(path);
         EXPECT_EQ(shown.colorSpace(), full.colorSpace());
-        for (const QPoint quarter : {QPoint(1, 1), QPoint(3, 1), QPoint(1, 3), QPoint(3, 3)}) {
-            const QColor want = full.pixelColor(full.width() * quarter.x() / 4, full.height() * quarter.y() / 4);
-            const QColor got = shown.pixelColor(shown.width() * quarter.x() / 4, shown.height() * quarter.y() / 4);
-            EXPECT_NEAR(got.red(), want.red(), 12);
-            EXPECT_NEAR(got.green(), want.green(), 12);
-            EXPECT_NEAR(got.blue(), want.blue(), 12);
-        }
+        expectQuartersAlike(shown, full, 12);
     }
 
     const QString cut = home.write("Pictures/cut.jpg", whole.left(whole.size() / 2));

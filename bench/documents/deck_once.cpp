@@ -1,0 +1,17 @@
+// The deck of deck_bench written once, as a process of its own that loads
+// only the document writers: `deck_once FOLDER` (the photos already there).
+
+#include "DeckSample.h"
+
+#include <QGuiApplication>
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 2)
+        return 2;
+    return write(deck(args.at(1), 0, 0, false), args.at(1)) ? 0 : 1;
+}
