@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include <pocketsphinx.h>
 
@@ -118,6 +119,10 @@ RecogniserDecoder::~RecogniserDecoder()
 
 std::unique_ptr<RecogniserDecoder> RecogniserDecoder::load(const RecogniserModel& model, bool commands)
 {
+    // PocketSphinx's set-up is not safe on two threads at once: two
+    // recognisers loading together crash.
+    static std::mutex loading;
+    const std::lock_guard<std::mutex> lock(loading);
     std::unique_ptr<RecogniserDecoder> decoder(new RecogniserDecoder);
     decoder->m_model = model;
     decoder->m_free = make(model, true);

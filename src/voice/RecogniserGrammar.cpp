@@ -74,7 +74,8 @@ QList<QPair<QString, QString>> RecogniserGrammar::extraWords()
         {"jpg", "JH EY P EH G"},     {"jpg", "JH EY P IY JH IY"},
         {"jpeg", "JH EY P EH G"},    {"png", "P IY EH N JH IY"},
         {"png", "P IH NG"},          {"heic", "HH IY K"},
-        {"heic", "EY CH IY AY S IY"}, {"mp4", "EH M P IY F AO R"},
+        {"heic", "HH AY K"},         {"heic", "EY CH IY AY S IY"},
+        {"mp4", "EH M P IY F AO R"},
         {"gif", "G IH F"},           {"gif", "JH IH F"},
     };
     for (const QString& sound : kSounds)

@@ -5,6 +5,7 @@
 #include "voice/RecogniserModel.h"
 #include "voice/RecogniserSphinx.h"
 #include "voice/SpokenInTheRoom.h"
+#include "voice/SpokenPhrases.h"
 #include "voice/VoiceCommands.h"
 
 #include <QCoreApplication>
@@ -21,6 +22,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <span>
 
 namespace {
 
@@ -246,6 +248,21 @@ TEST(RecogniserTest, EverySentenceOfTheCommandGrammarParsesToACommand)
                                     << unparsed.mid(0, 10).join(" / ").toStdString();
 }
 
+// Every phrase of the spoken tables means what the table says when read as
+// text, and is a sentence of the command grammar, so that every miss of the
+// recogniser on them (voice_table under bench/voice) is the recogniser's.
+TEST(RecogniserTest, TheSpokenTablesMeanWhatTheySay)
+{
+    const QStringList sentences = GrammarSentences(RecogniserGrammar::jsgf()).of("command");
+    for (const SpokenCommand& c : kSpokenCommands) {
+        EXPECT_EQ(VoiceCommands::parse(QString::fromLatin1(c.said)), c.expected) << c.said;
+        EXPECT_TRUE(sentences.contains(QString::fromLatin1(c.said))) << c.said << " is no sentence of the grammar";
+    }
+    for (const char* said : kEverydaySentences)
+        EXPECT_FALSE(VoiceCommands::parse(QString::fromLatin1(said))) << said;
+    EXPECT_GE(std::size(kEverydaySentences), 40u);
+}
+
 // Spoken in two voices: every English command is heard as its command, and
 // everyday sentences (small talk, thanks, greetings, wishes) as no command,
 // so that they go to the chat. A grammar alone hears each of them as the
@@ -294,36 +311,9 @@ TEST_P(SpokenTable, CommandsAreHeardAndEverydaySentencesAreNot)
         {"what did you eat", VoiceCommand(Kind::openBelly)},
         {"show me your belly", VoiceCommand(Kind::openBelly)},
     };
-    const char* everyday[] = {
-        "hello there",
-        "good morning",
-        "how are you today",
-        "thank you very much",
-        "thanks a lot",
-        "tell me a joke",
-        "play some music",
-        "what is the weather like today",
-        "what time is it",
-        "i am feeling tired today",
-        "good night",
-        "see you later",
-        "what is your name",
-        "i love you",
-        "can you sing a song",
-        "how was your day",
-        "nice to meet you",
-        "i had a long day at work",
-        "what should i cook for dinner",
-        "remind me to call my mother",
-        "do you like pizza",
-        "let us play a game",
-        "who are you",
-        "i am bored",
-        "that is great",
-        "you are so cute",
-        "where do you live",
-        "is it going to rain tomorrow",
-    };
+    // The first 28 everyday sentences, on which the other-speech prices
+    // were chosen; the whole table is voice_table's (bench/voice).
+    const std::span<const char* const> everyday = std::span(kEverydaySentences).first(28);
     const QString voice = QString::fromLatin1(GetParam());
     QTemporaryDir dir;
     Listener listener;
@@ -349,7 +339,7 @@ TEST_P(SpokenTable, CommandsAreHeardAndEverydaySentencesAreNot)
                               << sentence.toStdString() << "\", the command " << command->printed().toStdString();
     }
     std::printf("%s: %d of %zu commands heard, %d of %zu everyday sentences taken for commands\n", GetParam(),
-                commandsHeard, std::size(commands), everydayMapped, std::size(everyday));
+                commandsHeard, std::size(commands), everydayMapped, everyday.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Voices, SpokenTable, testing::Values("en-us", "en-gb"),
