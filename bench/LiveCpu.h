@@ -9,11 +9,23 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <functional>
+
 inline void runFor(int ms)
 {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+// Runs the event loop until `done` or `ms` have passed; whether it is done.
+inline bool until(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms)
+        runFor(1);
+    return done();
 }
 
 // CPU seconds per wall second over `seconds`.

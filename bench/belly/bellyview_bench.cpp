@@ -3,6 +3,7 @@
 // the page to its grid's first paint, the memory the page took, and the
 // frame times of scrolling through every item, pictures loading meanwhile.
 
+#include "../NoOpener.h"
 #include "belly/Store.h"
 #include "belly/Thumbnails.h"
 #include "belly/views/BellyView.h"
@@ -25,14 +26,6 @@
 #include <cstdio>
 
 namespace {
-
-class NoOpener : public Opener {
-public:
-    bool available() const override { return true; }
-    bool open(const QUrl&) override { return true; }
-    bool reveal(const QString&) override { return true; }
-    bool revealAll(const QStringList&) override { return true; }
-};
 
 long rssKiB()
 {

@@ -22,15 +22,6 @@
 
 namespace {
 
-bool until(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        runFor(1);
-    return done();
-}
-
 struct Opened {
     double buildMs = 0;
     double shownMs = 0; // the page on screen, its monster made

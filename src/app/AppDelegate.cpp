@@ -56,6 +56,7 @@
 #include <QMetaMethod>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 
 namespace K = LaunchDefaults;
 
@@ -266,11 +267,37 @@ void AppDelegate::applicationDidFinishLaunching()
     if (m_launched)
         return;
     m_launched = true;
-    for (const ShellParts::LaunchStep& step : m_shell->launchSteps()) {
+    m_stepsToRun = m_shell->launchSteps();
+    runLaunchSteps();
+}
+
+void AppDelegate::runLaunchSteps()
+{
+    while (!m_stepsToRun.isEmpty()) {
+        const ShellParts::LaunchStep step = m_stepsToRun.takeFirst();
         step.run();
         if (!step.name.isEmpty() && (m_launchSteps.isEmpty() || m_launchSteps.last() != step.name))
             m_launchSteps.append(step.name);
+        // The user sees the monster before the rest of the launch is made.
+        if (m_parts.firstFrameFirst && !m_waitedForFrame && m_monster && m_monster->isVisible()
+            && !m_monster->framePainted() && !m_stepsToRun.isEmpty()) {
+            m_waitedForFrame = true;
+            m_waitingForFrame = true;
+            connect(m_monster, &MonsterView::firstFramePainted, this, &AppDelegate::resumeLaunch,
+                    Qt::SingleShotConnection);
+            QTimer::singleShot(kFirstFrameWaitMs, this, &AppDelegate::resumeLaunch);
+            return;
+        }
     }
+}
+
+void AppDelegate::resumeLaunch()
+{
+    if (!m_waitingForFrame)
+        return;
+    m_waitingForFrame = false;
+    // After the paint has gone to the screen.
+    QTimer::singleShot(0, this, &AppDelegate::runLaunchSteps);
 }
 
 void AppDelegate::placeMonster()
@@ -288,6 +315,8 @@ void AppDelegate::placeMonster()
     m_monster->setGeometry(frame);
     m_monster->setCount(int(m_store->files().size()));
     m_shell->setMonster(m_monster);
+    // Its first frame already wears the saved look.
+    looks().applySavedSkin();
 }
 
 void AppDelegate::installMonsterCallbacks()
@@ -314,15 +343,23 @@ void AppDelegate::installMonsterCallbacks()
 
 bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_monster && (event->type() == QEvent::Move || event->type() == QEvent::Resize)
-        && m_monster->isVisible())
+    if (watched != m_monster || !m_monster->isVisible())
+        return QObject::eventFilter(watched, event);
+    // A drag moves the window a hundred times a second: its place is stored
+    // once, where it is let go (a settings write in the middle of a drag
+    // holds a frame back).
+    const bool dragged = m_monster->monster().state().dragging;
+    if ((event->type() == QEvent::Move && !dragged) || event->type() == QEvent::Resize
+        || (event->type() == QEvent::MouseButtonRelease && dragged))
         frameChanged();
     return QObject::eventFilter(watched, event);
 }
 
 void AppDelegate::frameChanged()
 {
-    settings().set(K::frameKey, LaunchDefaults::rectText(m_monster->geometry()));
+    const QString frame = LaunchDefaults::rectText(m_monster->geometry());
+    if (K::frame.read(settings()) != frame)
+        settings().set(K::frameKey, frame);
 }
 
 void AppDelegate::startTelemetry()

@@ -4,6 +4,7 @@
 #include "belly/EatenFile.h"
 #include "belly/Quitting.h"
 #include "main/views/HubPopover.h"
+#include "main/views/ShellParts.h"
 #include "mascot/MonsterState.h"
 #include "platform/Desktop.h"
 #include "tools/WebReader.h"
@@ -84,7 +85,12 @@ public:
         std::shared_ptr<SpeechEngine> speech; // unset: the session's speech service
         std::function<AudioSource*()> hearing; // what push-to-talk hears; unset: the microphone
         WebReader::TestAccess webAccess; // a test's own page server; empty: public addresses only
+        // The launch steps after the monster's window wait until its first
+        // frame is on screen (the program); unset, they all run at once.
+        bool firstFrameFirst = false;
     };
+    // How long the later launch steps wait at most for the monster's first frame.
+    static constexpr int kFirstFrameWaitMs = 1500;
 
     explicit AppDelegate(QObject* parent = nullptr);
     explicit AppDelegate(Parts parts, QObject* parent = nullptr);
@@ -155,6 +161,10 @@ private:
     T& module() const;
     void declare();
     void launch();
+    // Runs the launch steps still to run, in order; stops after the monster's
+    // window shows, until its first frame is painted.
+    void runLaunchSteps();
+    void resumeLaunch();
     void placeMonster();
     void installMonsterCallbacks();
     void startTelemetry();
@@ -186,4 +196,7 @@ private:
     QString m_menuLanguage;
     bool m_launched = false;
     QStringList m_launchSteps;
+    QList<ShellParts::LaunchStep> m_stepsToRun;
+    bool m_waitingForFrame = false;
+    bool m_waitedForFrame = false;
 };

@@ -37,7 +37,9 @@ int main(int argc, char** argv)
         return *status;
 
     // Every window goes before the application object does.
-    auto delegate = std::make_unique<AppDelegate>();
+    AppDelegate::Parts parts;
+    parts.firstFrameFirst = true;
+    auto delegate = std::make_unique<AppDelegate>(std::move(parts));
     ReopenChannel reopen;
     reopen.onReopen = [&delegate] { delegate->applicationShouldHandleReopen(); };
     reopen.listen(Paths::dataDir());

@@ -101,7 +101,11 @@ void MonsterView::showEvent(QShowEvent* event)
         m_occlusion->watch(w);
         m_covered = m_occlusion->covered(w);
     }
-    m_gate.invalidate();
+    // The first paint shows the monster, never an empty window.
+    if (m_frame.isNull())
+        drawFrame(true);
+    else
+        m_gate.invalidate();
     updateAnimation();
 }
 
@@ -128,8 +132,13 @@ void MonsterView::paintEvent(QPaintEvent*)
         if (m_frame.isNull() || m_frame.deviceIndependentSize() != QSizeF(size()))
             p.fillRect(rect(), Qt::transparent);
     }
-    if (!m_frame.isNull())
+    if (!m_frame.isNull()) {
         p.drawImage(QPointF(0, 0), m_frame);
+        if (!m_framePainted) {
+            m_framePainted = true;
+            emit firstFramePainted();
+        }
+    }
 }
 
 void MonsterView::updateAnimation()

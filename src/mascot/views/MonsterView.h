@@ -74,6 +74,8 @@ public:
     // have been drawn so far and how long the last one took (ms).
     QImage frame() const { return m_frame; }
     int framesDrawn() const { return m_framesDrawn; }
+    // Whether a drawn frame has been painted on screen yet.
+    bool framePainted() const { return m_framePainted; }
     double lastFrameMs() const { return m_lastFrameMs; }
     // How finely frames are drawn now.
     scene::RenderQuality quality() const;
@@ -108,6 +110,10 @@ public:
     // The outline follows each drawn frame (frames are drawn only when the
     // picture changes) and goes to the server when it moved enough to see.
     void shapeWith(std::shared_ptr<WindowShape> shape);
+
+signals:
+    // The first drawn frame went on screen.
+    void firstFramePainted();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -148,6 +154,7 @@ private:
     scene::FrameGate m_gate;
     QImage m_frame;
     int m_framesDrawn = 0;
+    bool m_framePainted = false;
     double m_lastFrameMs = 0;
     std::shared_ptr<WindowOcclusion> m_occlusion;
     bool m_covered = false;

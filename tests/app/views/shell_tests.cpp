@@ -244,6 +244,58 @@ TEST_F(Shell, LaterLaunchesKeepTheUsersChoicesAndSayNoHello)
         << d.string("pencere", "").toStdString();
 }
 
+// A drag stores the monster's place once, where it is let go: a settings
+// write during the drag would hold a frame back.
+TEST_F(Shell, ADragStoresTheMonstersPlaceWhereItIsLetGo)
+{
+    Defaults& d = Defaults::standard();
+    d.set("pencere", "{{40, 50}, {220, 220}}");
+    d.set("cerceve2", true);
+    delegate->applicationDidFinishLaunching();
+    MonsterView* monster = delegate->monster();
+    ASSERT_TRUE(until([&] { return monster->isVisible(); }));
+    int writes = 0;
+    QObject::connect(&d, &Defaults::changed, [&](const QString& key) { writes += key == "pencere"; });
+    const auto mouse = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, QPointF(monster->mapFromGlobal(at)), QPointF(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(monster, &e);
+    };
+    const QPoint grip = monster->geometry().center();
+    mouse(QEvent::MouseButtonPress, grip, Qt::LeftButton);
+    for (int step = 1; step <= 10; ++step)
+        mouse(QEvent::MouseMove, grip + QPoint(3 * step, 2 * step), Qt::LeftButton);
+    EXPECT_EQ(monster->pos(), QPoint(70, 70));
+    EXPECT_EQ(writes, 0);
+    EXPECT_EQ(d.string("pencere"), QString("{{40, 50}, {220, 220}}"));
+    mouse(QEvent::MouseButtonRelease, grip + QPoint(30, 20), Qt::NoButton);
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(d.string("pencere"), QString("{{70, 70}, {220, 220}}"));
+}
+
+// The program's launch: the monster's window shows with its first frame
+// drawn and the rest of the launch waits until that frame is on screen.
+class FirstFrame : public Shell {
+protected:
+    void adjust(AppDelegate::Parts& parts) override { parts.firstFrameFirst = true; }
+};
+
+TEST_F(FirstFrame, TheLaunchGoesOnOnceTheMonsterIsOnScreen)
+{
+    delegate->applicationDidFinishLaunching();
+    MonsterView* monster = delegate->monster();
+    ASSERT_NE(monster, nullptr);
+    if (!monster->rendererReady())
+        GTEST_SKIP() << "no OpenGL 3.3 here";
+    EXPECT_TRUE(monster->isVisible());
+    EXPECT_GE(monster->framesDrawn(), 1);
+    if (!monster->framePainted()) {
+        EXPECT_EQ(delegate->launchSteps().last(), "frameObserver");
+    }
+    ASSERT_TRUE(until([&] { return delegate->launchSteps().last() == "stash"; }));
+    EXPECT_TRUE(monster->framePainted());
+    EXPECT_EQ(delegate->launchSteps().size(), 35); // every step, once
+}
+
 TEST_P(ShellEitherWay, MenuOrderAndTitlesInBothLanguages)
 {
     Defaults::standard().set("dil", "en");

@@ -64,6 +64,27 @@ TEST(MonsterViewProbe, AnimatesOnlyWhileShownAndDrawsTheMonster)
 }
 
 // Nobody sees a covered or hidden monster: it neither animates nor draws.
+// Its window never shows empty: the frame is drawn when it shows, before
+// the first paint, and that paint says so once.
+TEST(MonsterViewProbe, TheFirstPaintShowsTheMonster)
+{
+    MonsterView view(nullptr, QSize(204, 204));
+    view.setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
+    int painted = 0;
+    QObject::connect(&view, &MonsterView::firstFramePainted, [&] { ++painted; });
+    view.show();
+    if (!view.rendererReady())
+        GTEST_SKIP() << "no OpenGL 3.3 here";
+    EXPECT_EQ(view.framesDrawn(), 1) << "drawn as it showed, before any tick";
+    const QImage frame = view.frame().convertToFormat(QImage::Format_RGBA8888);
+    ASSERT_FALSE(frame.isNull());
+    EXPECT_EQ(qAlpha(frame.pixel(frame.width() / 2, frame.height() / 2)), 255);
+    EXPECT_FALSE(view.framePainted());
+    EXPECT_TRUE(until([&] { return view.framePainted(); }));
+    spin(200);
+    EXPECT_EQ(painted, 1);
+}
+
 TEST(MonsterViewProbe, StillWhileCoveredOrHidden)
 {
     auto occlusion = std::make_shared<FakeWindowOcclusion>();
