@@ -58,7 +58,7 @@ std::optional<int> answer(int argc, char** argv)
                       "  --help            bu yardımı gösterir\n"
                       "  --version         sürümü gösterir\n"
                       "  --guvenlik-testi  güvenlik denetimini Belgeler'deki geçici klasörlerde çalıştırır, raporunu "
-                      "yazar ve her denetim geçtiyse 0 ile çıkar (Nomlet açıkken de çalışır)",
+                      "Türkçe yazar ve her denetim geçtiyse 0 ile çıkar (Nomlet açıkken de çalışır)",
                       "Usage: nomlet [--help] [--version] [--guvenlik-testi]\n"
                       "Nomlet lives on your desktop and in the tray: it eats files into its belly and gives them "
                       "back, converts files and keeps an eye on your computer. Starting it again shows the one "
@@ -66,7 +66,8 @@ std::optional<int> answer(int argc, char** argv)
                       "  --help            show this help\n"
                       "  --version         show the version\n"
                       "  --guvenlik-testi  run the safety check on throw-away folders in Documents, print its "
-                      "report and exit with 0 when every check passed (also while Nomlet runs)"));
+                      "report (in Turkish, its verdict also in your language) and exit with 0 when every check "
+                      "passed (also while Nomlet runs)"));
         return 0;
     }
     if (version) {

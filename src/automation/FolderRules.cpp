@@ -170,10 +170,14 @@ QString menuTitle(const Defaults& settings, const Kind& kind)
     return L(kind.tr, kind.en) + QStringLiteral("  →  ") + where;
 }
 
-// English asks about "pdfs"; the other languages use the kind's own name.
+// The kind's display name inside an English sentence: "images", but "PDFs"
+// keeps its capitals. Other languages use the name as it stands.
 static QString kindInQuestion(const Kind& kind)
 {
-    return Lang::code() == QLatin1String("en") ? kind.en.toLower() : L(kind.tr, kind.en);
+    const QString name = L(kind.tr, kind.en);
+    if (Lang::code() != QLatin1String("en") || name.size() < 2 || name.at(1).isUpper())
+        return name;
+    return name.at(0).toLower() + name.mid(1);
 }
 
 QString chooserMessage(const Kind& kind)

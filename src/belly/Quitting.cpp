@@ -25,7 +25,9 @@ Reply shouldTerminate(Store& store, Prompter& prompter)
                        "If you quit, it stays in the belly. You'll find it there when you open the monster again."),
                      L("Çıkarsan bu dosyalar karnında kalır. Zumbakı tekrar açınca karnında bulursun.",
                        "If you quit, they stay in the belly. You'll find them there when you open the monster again."));
-    alert.buttons = {L("Hepsini tükür ve çık", "Spit all and quit"), L("Karnında kalsın, çık", "Keep them, quit"),
+    alert.buttons = {L("Hepsini tükür ve çık", "Spit all and quit"),
+                     Plural::pick(count, L("Karnında kalsın, çık", "Keep it, quit"),
+                                  L("Karnında kalsın, çık", "Keep them, quit")),
                      L("Vazgeç", "Cancel")};
     alert.escape = 2;
     switch (prompter.alert(alert)) {

@@ -1,4 +1,6 @@
 #include "SelfTest.h"
+#include "base/Lang.h"
+#include "base/Plural.h"
 
 #include "automation/ScreenshotBurst.h"
 #include "documents/DeckChecks.h"
@@ -131,13 +133,11 @@ int SelfTest::run(const std::vector<Group>& groups)
     settings.useFile(userSettings);
 
     m_lines << QString();
-    if (m_failures > 0) {
-        m_lines << "SONUÇ: " + QString::number(m_failures) + " KONTROL KALDI.";
+    m_lines << verdicts();
+    if (m_failures > 0)
         m_lines << "Test klasörü incelemek için bırakıldı: " + m_root;
-    } else {
-        m_lines << "SONUÇ: HEPSİ GEÇTİ. Hiçbir dosya kaybolmadı.";
+    else
         QDir(m_root).removeRecursively();
-    }
 
     const QString text = reportText();
     (void)AtomicFile::write(reportFile(), text.toUtf8()); // the report is printed as well
@@ -159,6 +159,19 @@ SelfTest::KeptSetting::~KeptSetting()
         m_settings.remove(m_key);
     else
         m_settings.set(m_key, m_saved);
+}
+
+QStringList SelfTest::verdicts() const
+{
+    const QString n = QString::number(m_failures);
+    const QString turkish = m_failures > 0 ? "SONUÇ: " + n + " KONTROL KALDI."
+                                           : QStringLiteral("SONUÇ: HEPSİ GEÇTİ. Hiçbir dosya kaybolmadı.");
+    // The check names stay Turkish; the verdict is said in the reader's language too.
+    const QString own = m_failures > 0
+                            ? Plural::pick(m_failures, L("SONUÇ: \\(n) KONTROL KALDI.", "RESULT: \\(n) CHECK FAILED.", {n}),
+                                           L("SONUÇ: \\(n) KONTROL KALDI.", "RESULT: \\(n) CHECKS FAILED.", {n}))
+                            : L("SONUÇ: HEPSİ GEÇTİ. Hiçbir dosya kaybolmadı.", "RESULT: ALL PASSED. No file was lost.");
+    return own == turkish ? QStringList{turkish} : QStringList{turkish, own};
 }
 
 void SelfTest::check(bool passed, const QString& name)

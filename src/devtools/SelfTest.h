@@ -89,6 +89,9 @@ public:
     int failures() const { return m_failures; }
     QString reportText() const;
     QString reportFile() const;
+    // The verdict line in Turkish, and again in the interface language when
+    // that is another.
+    QStringList verdicts() const;
 
 private:
     Defaults* m_settings;

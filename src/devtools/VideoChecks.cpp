@@ -248,7 +248,7 @@ void SelfTestChecks::videoWatch(SelfTest& test)
         {"Video: arka plandaki video yüzünden saklanmaz", {}, {chromeVideo}, textEditor, false},
         // The holder's process is the front app's, yet a keep-awake tool.
         {"Video: uyku engelleyici araçlar video sayılmaz", {}, {keepAwake}, chrome, false},
-        {"Video: Safari'de video oynarken saklanır", {webVideo}, {}, web, true},
+        {"Video: GNOME Web'de video oynarken saklanır", {webVideo}, {}, web, true},
     };
     for (const auto& c : cases) {
         bool passed = false;

@@ -159,7 +159,7 @@ void Updater::check(ResultHandler result)
     QUrl url = manifestUrl();
     if (!siteAllowed() || !url.isValid()) {
         // Keep the answer asynchronous, as a network answer would be.
-        QTimer::singleShot(0, this, [this, result] { deliver(result, CheckResult::failed); });
+        QTimer::singleShot(0, this, [this, result] { deliver(result, CheckResult::noSite); });
         return;
     }
     url.setQuery(QStringLiteral("t=%1").arg(QDateTime::currentSecsSinceEpoch()));

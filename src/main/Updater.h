@@ -29,7 +29,9 @@ public:
         QString notes;   // in the UI language, "" when none
         QUrl download;
     };
-    enum class CheckResult { found, upToDate, failed };
+    // `noSite`: this build has no site it may ask (none set, or a release
+    // with a plain-http one); `failed`: the site did not answer usefully.
+    enum class CheckResult { found, upToDate, failed, noSite };
     using ResultHandler = std::function<void(CheckResult)>;
 
     // The build settings; tests give their own.

@@ -11,6 +11,11 @@ AudioMicrophone::~AudioMicrophone()
     close();
 }
 
+QString AudioMicrophone::missing()
+{
+    return QMediaDevices::defaultAudioInput().isNull() ? noMicrophone() : QString();
+}
+
 QString AudioMicrophone::open()
 {
     close();
@@ -24,7 +29,7 @@ QString AudioMicrophone::open()
         format.setSampleFormat(QAudioFormat::Int16);
     }
     if (device.isNull() || format.sampleRate() <= 0 || format.channelCount() <= 0)
-        return L("Mikrofon bulunamadı. Bir mikrofon bağlı mı?", "No microphone found. Is one connected?");
+        return noMicrophone();
     m_format = format;
     m_audio = new QAudioSource(device, format, this);
     m_audio->setBufferSize(format.bytesForFrames(1024) * 4);

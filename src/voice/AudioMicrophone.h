@@ -17,6 +17,9 @@ public:
     using AudioSource::AudioSource;
     ~AudioMicrophone() override;
 
+    // "" when the sound server offers an input, else what to tell the user.
+    static QString missing();
+
     QString open() override;
     void close() override;
 

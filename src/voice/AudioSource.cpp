@@ -1,6 +1,13 @@
 #include "voice/AudioSource.h"
 
+#include "base/Lang.h"
+
 #include <cmath>
+
+QString AudioSource::noMicrophone()
+{
+    return L("Mikrofon bulunamadı. Bir mikrofon bağlı mı?", "No microphone found. Is one connected?");
+}
 
 QByteArray AudioSource::toSpeech(const qint16* frames, qsizetype count, int channels, int rate)
 {

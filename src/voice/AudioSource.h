@@ -18,6 +18,9 @@ public:
     virtual QString open() = 0;
     virtual void close() = 0;
 
+    // What the user is told when there is nothing to hear from.
+    static QString noMicrophone();
+
     // Interleaved 16-bit frames of `channels` at `rate` as kRate mono.
     static QByteArray toSpeech(const qint16* frames, qsizetype count, int channels, int rate);
 

@@ -59,7 +59,7 @@ QByteArray AudioWavFile::read(const QString& path)
 QString AudioWavFile::open()
 {
     if (m_pcm.isEmpty())
-        return L("Mikrofon bulunamadı. Bir mikrofon bağlı mı?", "No microphone found. Is one connected?");
+        return noMicrophone();
     m_at = 0;
     m_timer.start();
     return {};

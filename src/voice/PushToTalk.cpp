@@ -68,6 +68,14 @@ void PushToTalk::startPushToTalk()
     }
     if (!m_listener)
         return;
+    // Said at the press, not after a "Listening…" that cannot hear.
+    if (m_hooks.microphone) {
+        if (const QString problem = m_hooks.microphone(); !problem.isEmpty()) {
+            m_hooks.wake();
+            m_hooks.say(problem, 6);
+            return;
+        }
+    }
     m_hooks.stopSpeaking();
     m_heard.clear();
     m_hooks.wake();

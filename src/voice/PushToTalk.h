@@ -31,6 +31,9 @@ public:
         // The interface language (a Lang code).
         std::function<QString()> language;
         std::function<bool(const QString& language)> available;
+        // What keeps the microphone from being heard ("" when one is there);
+        // unset: not asked.
+        std::function<QString()> microphone;
         std::function<void(const QString& sentence)> handle;
         // Runs `fn` after `ms` on the main thread.
         std::function<void(int ms, std::function<void()> fn)> later;

@@ -193,7 +193,11 @@ TEST_F(TidyRules, MenuRowsAndLines)
     EXPECT_EQ(FolderRules::menuTitle(Defaults::standard(), pdf), QStringLiteral("PDFs  →  my belly (default)"));
     FolderRules::set(Defaults::standard(), pdf.key, home.documents());
     EXPECT_EQ(FolderRules::menuTitle(Defaults::standard(), pdf), QStringLiteral("PDFs  →  ~/Documents"));
-    EXPECT_EQ(FolderRules::chooserMessage(pdf), QStringLiteral("Which folder should pdfs go to when tidying?"));
+    // The kind's display name, in a sentence: capitals kept where it is an
+    // abbreviation, not the extension lower-cased.
+    EXPECT_EQ(FolderRules::chooserMessage(pdf), QStringLiteral("Which folder should PDFs go to when tidying?"));
+    EXPECT_EQ(FolderRules::chooserMessage(FolderRules::kinds().at(1)),
+              QStringLiteral("Which folder should images go to when tidying?"));
     EXPECT_EQ(FolderRules::chosenLine(pdf, home.documents()), QStringLiteral("Got it: PDFs now go to Documents."));
 
     Defaults::standard().set(QLatin1String(Lang::key), QStringLiteral("tr"));
@@ -212,7 +216,7 @@ TEST_F(TidyRules, PickingAKindFromTheMenu)
     FolderRules::PickResult r = FolderRules::pick(Defaults::standard(), 0, prompter);
     EXPECT_FALSE(r.changed);
     EXPECT_TRUE(r.line.isEmpty());
-    EXPECT_EQ(prompter.folderTitles, QStringList{QStringLiteral("Which folder should pdfs go to when tidying?")});
+    EXPECT_EQ(prompter.folderTitles, QStringList{QStringLiteral("Which folder should PDFs go to when tidying?")});
     EXPECT_FALSE(FolderRules::any(Defaults::standard()));
 
     prompter.folders << home.documents();

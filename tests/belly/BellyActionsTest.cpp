@@ -165,6 +165,7 @@ TEST_F(QuitTest, AlertClosedWithoutAChoiceStays)
     EXPECT_EQ(prompter.alerts[0].message, "1 file is in the belly");
     EXPECT_EQ(prompter.alerts[0].informative,
               "If you quit, it stays in the belly. You'll find it there when you open the monster again.");
+    EXPECT_EQ(prompter.alerts[0].buttons, QStringList({"Spit all and quit", "Keep it, quit", "Cancel"}));
 }
 
 // The put-everything-back alert counts its files and its moves each in the

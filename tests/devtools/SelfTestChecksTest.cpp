@@ -123,5 +123,5 @@ TEST_F(HomeTest, VideoChecksAskTheirOwnInhibitors)
     EXPECT_EQ(checkLines(test), (QStringList{"GECTI  Video: Chrome'da video oynarken saklanır",
                                              "GECTI  Video: arka plandaki video yüzünden saklanmaz",
                                              "GECTI  Video: uyku engelleyici araçlar video sayılmaz",
-                                             "GECTI  Video: Safari'de video oynarken saklanır"}));
+                                             "GECTI  Video: GNOME Web'de video oynarken saklanır"}));
 }

@@ -56,6 +56,7 @@ TEST(SelfTestSwitch, OnlyTheExactArgumentSelectsIt)
 
 TEST_F(HomeTest, ReportWhenEveryCheckPasses)
 {
+    Defaults::standard().set("dil", "tr");
     SelfTest test(Defaults::standard(), home.documents(), kNow);
     const QString root = test.testRoot();
     EXPECT_EQ(test.run({checks({true, true})}), 0);
@@ -72,15 +73,19 @@ TEST_F(HomeTest, ReportWhenEveryCheckPasses)
     EXPECT_TRUE(root.startsWith(home.documents() + "/Nomlet Güvenlik Testi 2026"));
 }
 
+// The check names stay Turkish; the verdict comes in the interface
+// language too, counted in its form.
 TEST_F(HomeTest, ReportWhenOneCheckFailsKeepsTheTestRoot)
 {
+    Defaults::standard().set("dil", "en");
     SelfTest test(Defaults::standard(), home.documents(), kNow);
     EXPECT_EQ(test.run({checks({true, false, true})}), 1);
 
     const QStringList lines = readAll(home.documents() + "/guvenlik-testi.txt").split('\n');
     ASSERT_GE(lines.size(), 4);
     EXPECT_EQ(lines[4], "KALDI  Örnek: 2");
-    EXPECT_EQ(lines[lines.size() - 3], "SONUÇ: 1 KONTROL KALDI.");
+    EXPECT_EQ(lines[lines.size() - 4], "SONUÇ: 1 KONTROL KALDI.");
+    EXPECT_EQ(lines[lines.size() - 3], "RESULT: 1 CHECK FAILED.");
     EXPECT_EQ(lines[lines.size() - 2], "Test klasörü incelemek için bırakıldı: " + test.testRoot());
     EXPECT_EQ(lines.last(), QString()); // ends with a line feed
     EXPECT_TRUE(QFileInfo(test.testDesktop()).isDir());
@@ -164,6 +169,7 @@ TEST_F(HomeTest, ProgramRunsTheSelfTestBesideALiveInstance)
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
 
+    Defaults::standard().set("dil", "en");
     QProcess nomlet;
     nomlet.start(QStringLiteral(NOMLET_BINARY_DIR "/nomlet"), {"--guvenlik-testi"});
     ASSERT_TRUE(nomlet.waitForFinished(120000));
@@ -212,7 +218,7 @@ TEST_F(HomeTest, ProgramRunsTheSelfTestBesideALiveInstance)
         "Video: Chrome'da video oynarken saklanır",
         "Video: arka plandaki video yüzünden saklanmaz",
         "Video: uyku engelleyici araçlar video sayılmaz",
-        "Video: Safari'de video oynarken saklanır",
+        "Video: GNOME Web'de video oynarken saklanır",
     };
     const QStringList lines = out.split('\n');
     const qsizetype first = lines.indexOf("GECTI  " + desk.first());
@@ -230,6 +236,7 @@ TEST_F(HomeTest, ProgramRunsTheSelfTestBesideALiveInstance)
         << out.toStdString();
     // Nothing of the care checks' own settings stays.
     EXPECT_FALSE(QFileInfo::exists(SelfTestChecks::careSuiteFile()));
-    EXPECT_TRUE(out.endsWith("SONUÇ: HEPSİ GEÇTİ. Hiçbir dosya kaybolmadı.\n\n")) << out.toStdString();
+    EXPECT_TRUE(out.endsWith("SONUÇ: HEPSİ GEÇTİ. Hiçbir dosya kaybolmadı.\nRESULT: ALL PASSED. No file was lost.\n\n"))
+        << out.toStdString();
     EXPECT_EQ(readAll(home.documents() + "/guvenlik-testi.txt") + "\n", out);
 }

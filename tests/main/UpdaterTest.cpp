@@ -172,12 +172,13 @@ TEST_F(UpdaterTest, ReleaseBuildsRefuseAPlainHttpSite)
     server.body = R"({"build": 900000000000})";
     Updater release(config(Updater::kReleaseFloor + 1), Defaults::standard());
     EXPECT_TRUE(release.isRelease());
-    EXPECT_EQ(manual(release), Updater::CheckResult::failed);
+    // Not the network's fault: the build has no site it may ask.
+    EXPECT_EQ(manual(release), Updater::CheckResult::noSite);
     EXPECT_TRUE(server.requests.isEmpty());
 
-    // No site at all (a build without one) fails the same way.
+    // No site at all (a build without one) says the same.
     Updater none(Updater::Config{QString(), 5}, Defaults::standard());
-    EXPECT_EQ(manual(none), Updater::CheckResult::failed);
+    EXPECT_EQ(manual(none), Updater::CheckResult::noSite);
 
     // Development builds never check on their own, but a manual check works.
     Updater::Config quick = config(20260101);

@@ -170,3 +170,28 @@ TEST_F(PushToTalkTest, ALanguageWithoutAModelIsToldOnce)
     ASSERT_EQ(said.size(), 1);
     EXPECT_TRUE(said.first().startsWith("Voice commands aren't available in this language")) << said.first().toStdString();
 }
+
+// Without a microphone the press says so at once, never "Listening…" first,
+// and nothing starts to listen.
+TEST_F(PushToTalkTest, NoMicrophoneIsSaidAtThePress)
+{
+    PushToTalk::Hooks hooks;
+    hooks.say = [this](const QString& text, double seconds) { said << QStringLiteral("%1 (%2)").arg(text).arg(seconds); };
+    hooks.play = [this](const QString& sound) { played << sound; };
+    hooks.wake = [this] { ++wakes; };
+    hooks.stopSpeaking = [this] { ++silenced; };
+    hooks.chatBusy = [] { return false; };
+    hooks.invisible = [] { return false; };
+    hooks.bubbles = [] { return true; };
+    hooks.language = [] { return QStringLiteral("en"); };
+    hooks.available = [](const QString&) { return true; };
+    hooks.microphone = [] { return QStringLiteral("No microphone found. Is one connected?"); };
+    FakeRecogniser quiet;
+    PushToTalk press(quiet, hooks);
+    press.startPushToTalk();
+    EXPECT_EQ(said, QStringList{"No microphone found. Is one connected? (6)"});
+    EXPECT_EQ(quiet.starts, 0);
+    EXPECT_FALSE(press.active());
+    press.endPushToTalk();
+    EXPECT_EQ(quiet.stops, 0);
+}

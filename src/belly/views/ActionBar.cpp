@@ -77,7 +77,7 @@ PillLabel* ActionBar::actionButton(Role role, bool labels, QWidget* parent)
         help = L("Dosyayı kendi uygulamasında aç", "Open the file in its app");
         break;
     case Role::look:
-        title = L("Göz at", "Quick Look");
+        title = L("Göz at", "Preview");
         help = L("Dosyayı açmadan içine bak", "Peek inside without opening");
         break;
     case Role::chat:

@@ -473,7 +473,7 @@ QMenu* BellyView::contextMenu(const EatenFile& file, QWidget* parent)
 {
     auto* menu = new QMenu(parent);
     menu->addAction(L("Aç", "Open"), this, [this, file] { open(file); });
-    menu->addAction(L("Göz at", "Quick Look"), this, [this, file] { setPreview(file.location()); });
+    menu->addAction(L("Göz at", "Preview"), this, [this, file] { setPreview(file.location()); });
     menu->addAction(L("Tükür", "Spit"), this, [this, file] {
         spitChosen({file});
         m_picked.remove(file.id());

@@ -8,6 +8,7 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFontMetricsF>
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
@@ -209,19 +210,66 @@ void ConvertRingView::paintFormatBubble(QPainter& p, int index, double appear)
     const QColor labelColour = mixColor(RingLook::ink(), Qt::white, on);
     const QColor noteColour = mixColor(RingLook::soft(), Draw::faded(Qt::white, 0.85), on);
     const bool withNote = !target.note.isEmpty();
-    const double top = withNote ? -27 : -22;
+    const Note note = withNote ? noteLayout(target.note) : Note{};
+    const double top = withNote ? note.top : -22;
     p.setPen(symbolColour);
     p.setFont(Draw::font(19, QFont::DemiBold));
-    p.drawText(QRectF(-37, top, 74, 24), Qt::AlignCenter, RingLook::glyph(RingLook::symbol(target.ext)));
+    // In the tight layout the symbol and the label each give up a little room.
+    const double squeeze = withNote ? (41 - note.above) / 2 : 0;
+    p.drawText(QRectF(-37, top, 74, 24 - squeeze), Qt::AlignCenter, RingLook::glyph(RingLook::symbol(target.ext)));
     p.setPen(labelColour);
     p.setFont(Draw::font(13, QFont::Black));
-    p.drawText(QRectF(-37, top + 24, 74, 17), Qt::AlignCenter, target.label);
+    p.drawText(QRectF(-37, top + 24 - squeeze, 74, 17 - squeeze), Qt::AlignCenter, target.label);
     if (withNote) {
         p.setPen(noteColour);
-        p.setFont(Draw::font(9, QFont::DemiBold));
-        p.drawText(QRectF(-37, top + 41, 74, 12), Qt::AlignCenter, target.note);
+        p.setFont(Draw::font(note.pixels, QFont::DemiBold));
+        for (int i = 0; i < note.lines.size(); ++i)
+            p.drawText(QRectF(-37, top + note.above + i * note.lineHeight, 74, note.lineHeight), Qt::AlignCenter,
+                       note.lines.at(i));
     }
     p.restore();
+}
+
+ConvertRingView::Note ConvertRingView::noteLayout(const QString& note)
+{
+    constexpr double radius = RingModel::kFormatDiameter / 2;
+    // The two halves of a longer note, split at the space that leaves the
+    // shorter second line (the circle narrows toward its foot); a note
+    // without spaces (Chinese, Japanese) splits between characters.
+    QList<QStringList> splits{{note}};
+    QList<QStringList> pairs;
+    for (qsizetype i = 1; i < note.size(); ++i) {
+        const bool space = note.at(i) == QLatin1Char(' ');
+        if (space || !note.contains(QLatin1Char(' ')))
+            pairs.append({note.left(i).trimmed(), note.mid(i).trimmed()});
+    }
+    const auto balance = [](const QStringList& pair) { return std::abs(pair[0].size() - pair[1].size() - 2); };
+    std::stable_sort(pairs.begin(), pairs.end(),
+                     [&](const QStringList& a, const QStringList& b) { return balance(a) < balance(b); });
+    splits += pairs;
+    Note out;
+    // The symbol and the label above the note: their usual room, then a
+    // tighter one that leaves the note more of the circle's width.
+    for (double above : {41.0, 36.0}) {
+        for (const QStringList& lines : splits) {
+            for (int pixels : {9, 8, 7}) {
+                const QFontMetricsF metrics(Draw::font(pixels, QFont::DemiBold));
+                const double lineHeight = std::ceil(metrics.height());
+                const double top = -std::round((above + lines.size() * lineHeight) / 2);
+                bool inside = true;
+                for (int i = 0; i < lines.size() && inside; ++i) {
+                    const double y0 = top + above + i * lineHeight, y1 = y0 + lineHeight;
+                    const double far = std::max(std::abs(y0), std::abs(y1));
+                    const double half = far < radius ? std::sqrt(radius * radius - far * far) : 0;
+                    inside = metrics.horizontalAdvance(lines.at(i)) / 2 + kNoteRoom <= half;
+                }
+                out = {top, above, pixels, lines, lineHeight, inside};
+                if (inside)
+                    return out;
+            }
+        }
+    }
+    return out;
 }
 
 void ConvertRingView::paintEatBubble(QPainter& p, double appear)

@@ -23,6 +23,22 @@ public:
     // A bubble's centre in the panel.
     QPointF bubbleCentre(int index) const;
 
+    // A format bubble's small note ("keep person"), in the bubble's own
+    // coordinates around its centre: the symbol's top, the note's font and
+    // lines, each line inside the circle with room to its edge; `fits` is
+    // false when even the smallest font in two lines touches it.
+    struct Note {
+        double top = 0;
+        double above = 41; // the symbol's and the label's room above the note
+        int pixels = 9;
+        QStringList lines;
+        double lineHeight = 0;
+        bool fits = true;
+    };
+    static Note noteLayout(const QString& note);
+    // Room kept between a note line and the bubble's edge.
+    static constexpr double kNoteRoom = 4;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;

@@ -166,6 +166,11 @@ void ConvertShell::dragEntered(const QList<QUrl>& urls)
                          m_feed(urls, false);
                  }),
                  m_still);
+    // A card still shown steps aside: the ring would cover it and take its clicks.
+    if (ConvertRingView* ring = m_ring->panel()) {
+        m_place->stepAside(ring->geometry());
+        m_ask->stepAside(ring->geometry());
+    }
 }
 
 void ConvertShell::droppedOnMonster()

@@ -3,6 +3,7 @@
 #include "convert/CardPlacement.h"
 #include "convert/views/CardView.h"
 #include "main/Timers.h"
+#include "mascot/views/Bubble.h"
 #include "platform/views/ShapedWindow.h"
 
 #include <QScreen>
@@ -46,6 +47,16 @@ void OverlayCard::open(QWidget* anchor, CardView* view, int timeoutMs, std::func
     auto* token = new QObject(this);
     m_timeout = token;
     m_timers.schedule(QStringLiteral("cardTimeout"), timeoutMs, 0, token, std::move(timeout));
+}
+
+void OverlayCard::stepAside(const QRect& area)
+{
+    if (!m_panel || area.isEmpty())
+        return;
+    std::optional<QRect> visible;
+    if (QScreen* screen = m_panel->screen())
+        visible = screen->availableGeometry();
+    m_panel->move(Bubble::beside(m_panel->geometry(), visible, area));
 }
 
 bool OverlayCard::claim(int showing)

@@ -25,6 +25,9 @@ public:
 
     bool isShown() const { return m_panel != nullptr; }
     void hide(bool animated = true);
+    // A card shown where `area` (the ring) opens moves beside it, still
+    // answering; nothing happens when it is clear of it.
+    void stepAside(const QRect& area);
     // The panel while shown (tests, screenshots).
     CardView* panel() const { return m_panel; }
     // Springs become instant (the panel still fades).

@@ -100,8 +100,10 @@ void DemoShell::link()
 
 void DemoShell::launch()
 {
-    // Before the belly puts a stash back: the film's own items go first.
-    m_launch.addLaunchStep(299, QStringLiteral("demoRecovery"), [this] { recoverInterrupted(); });
+    // The very first step: a film cut short is put right before any watcher,
+    // rule, greeting or the belly's own stash step sees its samples on the
+    // Desktop, and before a slow step (a bus call timing out) can hold it up.
+    m_launch.addLaunchStep(0, QStringLiteral("demoRecovery"), [this] { recoverInterrupted(); });
     m_launch.addLaunchStep(285, QStringLiteral("developerPreviews"), [this] {
         const auto root = ProjectFolder::find(QDir::currentPath(), Paths::documents(), ProjectFolder::developer());
         if (root)
@@ -153,11 +155,12 @@ void DemoShell::recordDemo()
 
     Defaults& settings = m_prefs.settings();
     m_oldLang = Lang::setting.isStored(settings) ? Lang::setting.find(settings) : std::nullopt;
+    m_madeStash = !QFileInfo::exists(m_store->stashDir());
+    // Recorded before anything changes: a kill from here on is put right.
+    writeRecord();
     if (m_chat)
         m_chat->setDemoMode(true);
     settings.set(Lang::key, QStringLiteral("en"));
-    m_madeStash = !QFileInfo::exists(m_store->stashDir());
-    writeRecord();
 
     QFile::remove(rawFile()); // the program's own file of the last film
     if (m_chat) {
@@ -638,8 +641,9 @@ void DemoShell::recoverInterrupted()
             DemoSamples::trash(path);
     }
     DemoSamples::sweepLeftovers(desktop(), sampleFolder());
-    if (record.value(QStringLiteral("saklama")).toBool())
-        putStashBack(true);
+    // The user's items come back now, not at the belly's later stash step;
+    // the stash folder goes only when the film made it.
+    putStashBack(record.value(QStringLiteral("saklama")).toBool());
     const QJsonValue lang = record.value(QStringLiteral("dil"));
     if (lang.isString())
         m_prefs.settings().set(Lang::key, lang.toString());

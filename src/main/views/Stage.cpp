@@ -162,7 +162,8 @@ void Stage::showWaiting()
     // Lines that waited are shown in turn, each for its own time.
     if (line.problem || !m_waiting.isEmpty()) {
         m_pacing = true;
-        m_basics.later(QStringLiteral("nextLine"), int(line.seconds * 1000), [this] {
+        // A long line is said in pages: the next waits for its last one.
+        m_basics.later(QStringLiteral("nextLine"), int(Bubble::showingSeconds(line.text, line.seconds) * 1000), [this] {
             m_pacing = false;
             m_problemShown.reset();
             showWaiting();

@@ -84,6 +84,13 @@ void UpdateShell::updateAnswer(int result)
         alert.message = L("Şu an yeni bir güncelleme yok", "No new update right now");
         alert.informative = L("En güncel Nomlet sendeyken çok yakında yenileri geliyor. Bizi takipte kal! ✨",
                               "You have the latest Nomlet, and new things are coming soon. Stay tuned! ✨");
+    } else if (value == Updater::CheckResult::noSite) {
+        // Nothing to do with the network: there is nowhere to ask.
+        alert.message = L("Bu sürümün güncelleme adresi yok", "This build has no update site");
+        alert.informative = L("Nomlet yeni sürümlere bakacağı bir adres olmadan derlenmiş, bu yüzden güncellemeleri "
+                              "kendisi denetleyemez. Yeni sürümler Nomlet'i nereden aldıysan oradan gelir.",
+                              "Nomlet was built without an address to look for new versions, so it can't check for "
+                              "updates itself. New versions come from wherever you got Nomlet.");
     } else {
         alert.message = L("Güncellemelere bakamadım", "Couldn't check for updates");
         alert.informative = L("İnternet bağlantını kontrol edip birazdan tekrar dene.",

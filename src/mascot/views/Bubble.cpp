@@ -18,7 +18,9 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -215,7 +217,7 @@ Bubble::Bubble(QObject* parent)
     m_hideTimer.setParent(this);
     m_hideTimer.setObjectName(QStringLiteral("hideTimer"));
     m_hideTimer.setSingleShot(true);
-    connect(&m_hideTimer, &QTimer::timeout, this, &Bubble::hide);
+    connect(&m_hideTimer, &QTimer::timeout, this, &Bubble::timeUp);
     m_followTimer.setInterval(1000 / 30);
     connect(&m_followTimer, &QTimer::timeout, this, &Bubble::follow);
     m_box->resize(10, 10);
@@ -227,6 +229,11 @@ Bubble::~Bubble()
 }
 
 QString Bubble::text() const
+{
+    return m_said;
+}
+
+QString Bubble::page() const
 {
     return m_box->text;
 }
@@ -251,6 +258,34 @@ QSize Bubble::fittedTextSize(const QString& text)
     return QSize(int(std::ceil(lines.width)), int(std::ceil(lines.height)));
 }
 
+QStringList Bubble::pages(const QString& text)
+{
+    QTextLayout layout(text, font());
+    layout.setTextOption(centred());
+    layout.beginLayout();
+    QList<std::pair<int, int>> lines; // start and end of each line
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(kTextWidth);
+        lines.append({line.textStart(), line.textStart() + line.textLength()});
+    }
+    layout.endLayout();
+    if (lines.size() <= kMaxLines)
+        return {text};
+    QStringList out;
+    for (qsizetype first = 0; first < lines.size(); first += kMaxLines) {
+        const qsizetype last = std::min<qsizetype>(first + kMaxLines, lines.size()) - 1;
+        const QString page = text.mid(lines[first].first, lines[last].second - lines[first].first).trimmed();
+        if (!page.isEmpty())
+            out.append(page);
+    }
+    return out.isEmpty() ? QStringList{text} : out;
+}
+
+double Bubble::showingSeconds(const QString& text, double seconds)
+{
+    return seconds * double(pages(text).size());
+}
+
 QPoint Bubble::place(const QRect& anchor, QSize size, const std::optional<QRect>& visible, const QRect& clear)
 {
     const double a = anchor.x(), top = anchor.y(), w = anchor.width(), h = anchor.height();
@@ -262,8 +297,14 @@ QPoint Bubble::place(const QRect& anchor, QSize size, const std::optional<QRect>
         x = std::max<double>(visible->x(), std::min<double>(x, visible->x() + visible->width() - size.width()));
         y = std::max<double>(y, visible->y());
     }
-    QPoint origin(qRound(x), qRound(y));
-    if (clear.isEmpty() || !QRect(origin, size).intersects(clear))
+    return beside(QRect(QPoint(qRound(x), qRound(y)), size), visible, clear);
+}
+
+QPoint Bubble::beside(const QRect& box, const std::optional<QRect>& visible, const QRect& clear)
+{
+    const QPoint origin = box.topLeft();
+    const QSize size = box.size();
+    if (clear.isEmpty() || !box.intersects(clear))
         return origin;
     constexpr int gap = 4;
     const int left = clear.left() - gap - size.width();
@@ -304,9 +345,12 @@ void Bubble::say(const QString& text, QWidget* above, double seconds, std::funct
     m_hideTimer.stop();
     ++m_generation;
     const QString previous = m_box->text;
-    m_box->text = text;
-    const QSize fitted = fittedTextSize(text);
-    const QSize size(fitted.width() + kMarginWidth, fitted.height() + kMarginHeight);
+    m_said = text;
+    // A text too long for four lines is said in pages: none of it is lost.
+    m_nextPages = pages(text);
+    m_box->text = m_nextPages.takeFirst();
+    m_pageMs = std::max(0, int(std::lround(seconds * 1000)));
+    const QSize size = boxSize(m_box->text);
     m_anchor = above;
     const QPoint origin = m_anchor ? placeFor(size) : m_box->pos();
 
@@ -335,12 +379,34 @@ void Bubble::say(const QString& text, QWidget* above, double seconds, std::funct
         m_followTimer.start();
     }
     m_box->update();
-    m_hideTimer.start(std::max(0, int(std::lround(seconds * 1000))));
+    m_hideTimer.start(m_pageMs);
+}
+
+QSize Bubble::boxSize(const QString& page) const
+{
+    const QSize fitted = fittedTextSize(page);
+    return {fitted.width() + kMarginWidth, fitted.height() + kMarginHeight};
+}
+
+void Bubble::timeUp()
+{
+    if (m_nextPages.isEmpty() || !m_shown) {
+        hide();
+        return;
+    }
+    const QString previous = m_box->text;
+    m_box->text = m_nextPages.takeFirst();
+    const QSize size = boxSize(m_box->text);
+    m_box->setGeometry(QRect(m_anchor ? placeFor(size) : m_box->pos(), size));
+    m_box->crossFade(previous);
+    m_box->update();
+    m_hideTimer.start(m_pageMs);
 }
 
 void Bubble::hide()
 {
     m_hideTimer.stop();
+    m_nextPages.clear();
     if (!m_shown)
         return;
     m_shown = false;

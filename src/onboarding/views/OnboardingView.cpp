@@ -101,23 +101,22 @@ void OnboardingView::rebuild()
     rows->addWidget(step(1, L("Dil", "Language"), language, true));
     rows->addWidget(step(2, L("İzinler", "Permissions"), permissions()));
 
-    if (m_ai) {
+    // With the built-in service there is nothing to set: no third step.
+    if (aiStep()) {
         auto* ai = new QWidget;
         QVBoxLayout* aiRows = Draw::column(ai, 8);
-        if (!AIServer::available()) {
-            aiRows->addWidget(note(L("Zumbakla konuşmak için bir yapay zekâ bağla. En kolayı bedava Gemini; istersen "
-                                     "sonra da yapabilirsin.",
-                                     "Connect an AI to talk to the monster. Free Gemini is the easiest; you can also "
-                                     "do it later.")));
-            PillLabel* open =
-                Pill{Belly::surface(), Belly::ink(), true}.makeBody(L("Yapay zekâ ayarlarını aç", "Open AI settings"));
-            open->setObjectName("openAISettings");
-            connect(open, &QAbstractButton::clicked, this, [this] {
-                if (m_openAISettings)
-                    m_openAISettings();
-            });
-            aiRows->addWidget(open, 0, Qt::AlignLeft);
-        }
+        aiRows->addWidget(note(L("Zumbakla konuşmak için bir yapay zekâ bağla. En kolayı bedava Gemini; istersen "
+                                 "sonra da yapabilirsin.",
+                                 "Connect an AI to talk to the monster. Free Gemini is the easiest; you can also "
+                                 "do it later.")));
+        PillLabel* open =
+            Pill{Belly::surface(), Belly::ink(), true}.makeBody(L("Yapay zekâ ayarlarını aç", "Open AI settings"));
+        open->setObjectName("openAISettings");
+        connect(open, &QAbstractButton::clicked, this, [this] {
+            if (m_openAISettings)
+                m_openAISettings();
+        });
+        aiRows->addWidget(open, 0, Qt::AlignLeft);
         rows->addWidget(step(3, L("Yapay zekâ", "AI"), ai));
     }
 
@@ -159,7 +158,7 @@ QWidget* OnboardingView::greeting()
     title->setObjectName("title");
     lines->addWidget(title);
     // As many settings as numbered steps follow: the AI's is the third.
-    QLabel* settings = text(m_ai ? L("Üç küçük ayar, sonra zumbak 40 saniyede kendini tanıtacak.",
+    QLabel* settings = text(aiStep() ? L("Üç küçük ayar, sonra zumbak 40 saniyede kendini tanıtacak.",
                                      "Three quick settings, then the monster shows you around in 40 seconds.")
                                  : L("İki küçük ayar, sonra zumbak 40 saniyede kendini tanıtacak.",
                                      "Two quick settings, then the monster shows you around in 40 seconds."),
@@ -271,7 +270,8 @@ QWidget* OnboardingView::permissions()
 QPushButton* OnboardingView::permission(const QString& name, const QString& title, std::optional<bool> state,
                                         const Probe& probe, std::optional<bool> OnboardingView::*into)
 {
-    const QString symbol = !state ? QStringLiteral("🔓 ") : *state ? QStringLiteral("✔ ") : QStringLiteral("⚠ ");
+    // A granted title already ends on its tick: no second one in front.
+    const QString symbol = !state ? QStringLiteral("🔓 ") : *state ? QString() : QStringLiteral("⚠ ");
     auto* button = new QPushButton(symbol + permissionText(title, state));
     button->setObjectName(name);
     button->setFont(Draw::font(12, QFont::DemiBold));
@@ -297,6 +297,11 @@ QPushButton* OnboardingView::permission(const QString& name, const QString& titl
         });
     });
     return button;
+}
+
+bool OnboardingView::aiStep() const
+{
+    return m_ai && !AIServer::available();
 }
 
 void OnboardingView::start()

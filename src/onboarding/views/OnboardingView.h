@@ -12,7 +12,7 @@ class QVBoxLayout;
 // The card of the first-run welcome window: a greeting, the promise that no
 // file is ever deleted, the interface language, checks of what the monster
 // can reach (the Desktop folder and the desktop's icon spots), the AI (with
-// the AI switch on), the screenshot choice and the start button. It decides
+// the AI switch on and no built-in service), the screenshot choice and the start button. It decides
 // nothing: every effect goes through the four functions its host hands in.
 class OnboardingView : public QWidget {
     Q_OBJECT
@@ -47,6 +47,8 @@ private:
     QPushButton* permission(const QString& name, const QString& title, std::optional<bool> state,
                             const Probe& probe, std::optional<bool> OnboardingView::*into);
     void start();
+    // The AI's step: only while an AI has to be connected.
+    bool aiStep() const;
 
     Defaults& m_settings;
     const bool m_ai;

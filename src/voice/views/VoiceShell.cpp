@@ -23,6 +23,7 @@
 #include "platform/Defaults.h"
 #include "platform/Paths.h"
 #include "tools/ToolDoor.h"
+#include "voice/AudioMicrophone.h"
 #include "voice/PushToTalk.h"
 #include "voice/RecogniserSphinx.h"
 #include "voice/Speech.h"
@@ -71,6 +72,8 @@ VoiceShell::VoiceShell(Parts parts, std::shared_ptr<SpeechEngine> engine, Hearin
         .bubbles = [this] { return m_stage.talkOn(); },
         .language = [] { return Lang::current(); },
         .available = m_input.available,
+        // A source given to the shell (a recording) needs no microphone.
+        .microphone = [this] { return m_hearing ? QString() : AudioMicrophone::missing(); },
         .handle = [this](const QString& sentence) { dispatch(sentence); },
         .later = [this](int ms, std::function<void()> fn) { m_basics.later(QStringLiteral("pushToTalk"), ms, std::move(fn)); },
         .settings = &m_prefs.settings(),

@@ -48,6 +48,8 @@ TEST(CommandLine, HelpAndVersionAnswerWithoutADisplay)
     EXPECT_TRUE(help.out.contains("--version         show the version")) << help.out.toStdString();
     // Every option the help names is one the program takes, the safety check included.
     EXPECT_TRUE(help.out.contains("\n  --guvenlik-testi  run the safety check")) << help.out.toStdString();
+    // The report's check names are Turkish whatever the language: the help says so.
+    EXPECT_TRUE(help.out.contains("report (in Turkish, its verdict also in your language)")) << help.out.toStdString();
     EXPECT_EQ(help.err, QString());
 
     EXPECT_TRUE(nomlet({"-h"}, "tr").out.startsWith(QString::fromUtf8("Kullanım: nomlet")));

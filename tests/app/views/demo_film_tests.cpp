@@ -232,22 +232,44 @@ TEST_F(DemoFilm, PlaysToTheEndRecordsAndLeavesTheHomeAsItWas)
     EXPECT_TRUE(delegate->store().files().isEmpty());
 }
 
-TEST_F(DemoFilm, AFilmCutShortIsPutRightAtTheNextStart)
+// Cut short at several points (the program gone without its clean-up, as
+// when killed), the next start puts everything right as its first step,
+// before any other step of the start can see the film's Desktop.
+TEST_F(DemoFilm, AFilmCutShortIsPutRightFirstAtTheNextStart)
 {
-    delegate->run("recordDemo");
-    ASSERT_TRUE(playUntil([&] { return film->marks().join('\n').contains("DESKTOP EMPTY"); }));
-    delegate->store().settle();
-    EXPECT_FALSE(delegate->store().files().isEmpty()); // the samples are in the belly
-    EXPECT_EQ(Defaults::standard().string("dil"), "en");
+    const struct {
+        const char* point;
+        std::function<bool()> reached;
+    } points[] = {
+        {"samples out", [] { return true; }},
+        {"desktop eaten", [this] { return film->marks().join('\n').contains("DESKTOP EMPTY"); }},
+        {"screenshot landed", [this] { return QFile::exists(desk + "/Screenshot demo.png"); }},
+    };
+    for (const auto& p : points) {
+        SCOPED_TRACE(p.point);
+        delegate->run("recordDemo");
+        ASSERT_TRUE(playUntil(p.reached));
+        delegate->store().settle();
+        EXPECT_EQ(Defaults::standard().string("dil"), "en");
+        EXPECT_NE(changes(print(), before).join(", ").toStdString(), "");
 
-    // The program goes without its clean-up, as when killed; the next start.
-    close();
-    relaunch();
-    delegate->store().settle();
-    until([&] { return print() == before; }, 20000);
-    EXPECT_EQ(changes(print(), before).join(", ").toStdString(), "");
-    EXPECT_TRUE(delegate->store().files().isEmpty());
-    EXPECT_FALSE(QFile::exists(delegate->store().notesDir() + "/tanitim-durum.json"));
+        close();
+        build();
+        EXPECT_EQ(delegate->shell().launchSteps().first().name, "demoRecovery");
+        // Only the first step: the film is put right already.
+        delegate->shell().launchSteps().first().run();
+        delegate->store().settle();
+        EXPECT_EQ(changes(print(), before).join(", ").toStdString(), "");
+        EXPECT_TRUE(delegate->store().files().isEmpty());
+        EXPECT_FALSE(QFile::exists(delegate->store().notesDir() + "/tanitim-durum.json"));
+        // The rest of the start finds nothing left to do.
+        close();
+        relaunch();
+        delegate->store().settle();
+        EXPECT_EQ(changes(print(), before).join(", ").toStdString(), "");
+        film = delegate->shell().services().find<DemoShell>();
+        ASSERT_NE(film, nullptr);
+    }
 }
 
 

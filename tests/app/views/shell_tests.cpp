@@ -72,6 +72,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QMenu>
+#include <QTcpServer>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QProcess>
@@ -166,12 +167,12 @@ TEST_F(Shell, LaunchRunsItsStepsInOrderAndPlacesTheMonster)
     at(QDateTime(QDate(2024, 3, 4), QTime(9, 0)));
     delegate->applicationDidFinishLaunching();
     EXPECT_EQ(delegate->launchSteps(),
-              QStringList({"registerDefaults", "settingsBridge", "originalFor", "termsQuestion", "monsterWindow", "monsterCallbacks", "frameObserver",
+              QStringList({"demoRecovery", "registerDefaults", "settingsBridge", "originalFor", "termsQuestion", "monsterWindow", "monsterCallbacks", "frameObserver",
                            "hubPopover", "storeIfAbsent", "chatTools", "systemWatch", "helperTools", "filesWatch", "statusMenu", "crashOffer", "telemetry", "greetByName",
                            "languageObserver", "nudgeTimer", "downloadsWatch", "savedSkin", "jobTimer", "lifeTimer",
                            "companionSetup", "talkHotKeys", "videoWatch", "presentReset", "presentAuto", "clipboard",
                            "bellyHotKey", "screenshotWatcher",
-                           "developerPreviews", "firstRun", "demoRecovery", "stash"}));
+                           "developerPreviews", "firstRun", "stash"}));
     Defaults& d = Defaults::standard();
     EXPECT_EQ(d.boolean("sistemIzle"), true);
     EXPECT_EQ(d.number("sonYemek"), BellyTime::fromDate(clock().toUTC())); // the program's clock, not the wall's
@@ -382,6 +383,33 @@ TEST_F(Shell, ItemsComeAndGoWithTheirState)
     EXPECT_EQ(titles(menu).first(), "⬆︎ Download new version");
     EXPECT_EQ(titles(find(menu, "folderRules")->menu()).size(), kinds + 1);
     EXPECT_EQ(titles(find(menu, "clipboardHistory")->menu()).first(), "Nothing copied yet");
+}
+
+// "Check for updates" in a build without an update site says so; only a
+// site that does not answer is the network's fault.
+TEST_F(Shell, CheckingForUpdatesNamesWhatIsMissing)
+{
+    Defaults::standard().set("dil", "en");
+    updater = std::make_shared<Updater>(Updater::Config{QString(), 5}, Defaults::standard());
+    build();
+    delegate->applicationDidFinishLaunching();
+    delegate->run("update");
+    ASSERT_TRUE(until([&] { return !prompter->alerts.isEmpty(); }));
+    EXPECT_EQ(prompter->alerts.last().message, "This build has no update site");
+    EXPECT_FALSE(prompter->alerts.last().informative.contains("internet"));
+
+    QTcpServer closed;
+    closed.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = closed.serverPort();
+    closed.close();
+    updater = std::make_shared<Updater>(Updater::Config{QStringLiteral("http://127.0.0.1:%1").arg(port), 5},
+                                        Defaults::standard());
+    build();
+    delegate->applicationDidFinishLaunching();
+    prompter->alerts.clear();
+    delegate->run("update");
+    ASSERT_TRUE(until([&] { return !prompter->alerts.isEmpty(); }));
+    EXPECT_EQ(prompter->alerts.last().message, "Couldn't check for updates");
 }
 
 TEST_F(Shell, TogglesStoreTheOppositeOfTheirCheckMark)

@@ -357,7 +357,7 @@ TEST_F(BellyViewTest, CopyTakesThePlaceOfChatWithoutTheCallback)
     EXPECT_EQ(clipboard->files, (QStringList{file("a.png").location(), file("c.txt").location()}));
 
     std::unique_ptr<QMenu> menu(view->contextMenu(file("a.png")));
-    EXPECT_EQ(texts(*menu), (QStringList{"Open", "Quick Look", "Spit", "Copy", "Show in file manager"}));
+    EXPECT_EQ(texts(*menu), (QStringList{"Open", "Preview", "Spit", "Copy", "Show in file manager"}));
     action(*menu, "Show in file manager")->trigger();
     EXPECT_EQ(opener->revealed, QStringList{file("a.png").location()});
     action(*menu, "Open")->trigger();
@@ -388,7 +388,7 @@ TEST_F(BellyViewTest, ChatVariantsOfTheRowAndTheMenu)
             clickItem("b.pdf");
         }
         std::unique_ptr<QMenu> menu(view->contextMenu(file(c.item)));
-        EXPECT_EQ(texts(*menu), (QStringList{"Open", "Quick Look", "Spit", c.chatText, "Copy", "Show in file manager"}))
+        EXPECT_EQ(texts(*menu), (QStringList{"Open", "Preview", "Spit", c.chatText, "Copy", "Show in file manager"}))
             << c.item;
         sent.clear();
         action(*menu, c.chatText)->trigger();
@@ -427,6 +427,7 @@ TEST(ActionBarForm, NarrowRowShowsSymbolsWithCombinedTooltips)
     EXPECT_FALSE(open->text().contains("Open"));
     EXPECT_EQ(open->toolTip(), "Open · Open the file in its app");
     EXPECT_EQ(bar.button(ActionBar::Role::copy)->toolTip(), "Copy · Copy to clipboard");
+    EXPECT_EQ(bar.button(ActionBar::Role::look)->toolTip(), "Preview · Peek inside without opening");
     PillLabel* spit = bar.button(ActionBar::Role::spit);
     EXPECT_TRUE(spit->text().endsWith("Spit 3 files"));
     EXPECT_EQ(spit->toolTip(), "The selected files go back to where they were");

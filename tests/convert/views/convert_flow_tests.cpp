@@ -29,6 +29,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -274,6 +277,34 @@ TEST_F(Flow, AQuestionAskedDuringADragWaitsUntilTheDragIsOver)
     timers->advance(ConvertShell::kDragWatchMs * 2);
     EXPECT_FALSE(shell->askBubble().isShown());
     EXPECT_TRUE(answers.isEmpty());
+}
+
+// Files dragged over the monster while a result card is still up: the card
+// steps beside the ring, whole on the screen, and still answers.
+// Looked at: build/artifacts/ring-over-card.png.
+TEST_F(Flow, TheRingOpensBesideAResultCardStillShown)
+{
+    CardView* card = convertToCard(picture("photo.png"), pdf());
+    ASSERT_NE(card, nullptr);
+    fakes.pointer->set(monster->geometry().center(), true);
+    shell->dragEntered({QUrl::fromLocalFile(picture("drag.png"))});
+    ASSERT_TRUE(shell->ring().isShown());
+    const QRect ring = shell->ring().panel()->geometry();
+    ASSERT_TRUE(shell->placeBubble().isShown());
+    EXPECT_FALSE(card->geometry().intersects(ring));
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(card->geometry()));
+
+    until([] { return false; }, 1500); // the entrances settle
+    const QRect shot = card->geometry().united(ring);
+    const QString output = QStringLiteral(NOMLET_BINARY_DIR "/artifacts/ring-over-card.png");
+    QDir().mkpath(QFileInfo(output).path());
+    EXPECT_TRUE(QGuiApplication::primaryScreen()
+                    ->grabWindow(0, shot.x(), shot.y(), shot.width(), shot.height())
+                    .save(output, "PNG"));
+
+    click(card, Choice::desktop);
+    ASSERT_TRUE(until([&] { return QFile::exists(home.desktop() + "/photo.pdf"); }));
+    shell->ring().hide(false);
 }
 
 TEST_F(Flow, TheTextBubbleCopiesTheTextAndCountsItsWords)

@@ -15,7 +15,10 @@
 #include "support/FakePointerQuery.h"
 #include "support/TestHome.h"
 
+#include <QDir>
 #include <QDragMoveEvent>
+#include <QFileInfo>
+#include <QImage>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -216,6 +219,50 @@ TEST_F(Overlays, TheAskCardAnswersAButtonsIndexOrNothing)
     timers.advance(AskBubble::kTimeoutMs);
     EXPECT_EQ(answers, (QList<std::optional<int>>{2, std::nullopt, std::nullopt}));
     EXPECT_FALSE(ask.isShown());
+}
+
+// Every format bubble's note, in Turkish, English and every table's
+// language, stays inside its circle with room to the edge ("keep person"
+// touched it), in one line where it fits, else two. Looked at:
+// build/artifacts/ring-notes-<language>.png.
+TEST_F(Overlays, RingNotesFitInsideTheirBubbleInEveryLanguage)
+{
+    const QStringList notes{"keep person", "copy it", "for sharing", "text only"};
+    QStringList languages{"tr", "en"};
+    const QDir tables(QStringLiteral(NOMLET_SOURCE_DIR "/resources/ceviriler"));
+    for (const QString& file : tables.entryList({"*.json"}, QDir::Files, QDir::Name))
+        languages << file.chopped(5);
+    ASSERT_GT(languages.size(), 2);
+    for (const QString& language : languages) {
+        Defaults::standard().set(Lang::key, language);
+        const QList<Converter::Target> image = Converter::targets(QStringLiteral("/x/a.gif"));
+        const QList<Converter::Target> pdf = Converter::targets(QStringLiteral("/x/a.pdf"));
+        QList<Converter::Target> all = image + pdf;
+        int withNotes = 0;
+        for (const Converter::Target& target : all) {
+            if (target.note.isEmpty())
+                continue;
+            ++withNotes;
+            const ConvertRingView::Note note = ConvertRingView::noteLayout(target.note);
+            EXPECT_TRUE(note.fits) << language.toStdString() << ": " << target.note.toStdString();
+            EXPECT_EQ(note.lines.join(' ').remove(' '), QString(target.note).remove(' ')) << language.toStdString();
+            EXPECT_LE(note.lines.size(), 2);
+        }
+        EXPECT_EQ(withNotes, 5) << language.toStdString();
+
+        ConvertRingView ring(RingModel{1, image}, {});
+        ring.stillPictures = true;
+        ring.setAlpha(1);
+        ring.resize(RingModel::kSide, RingModel::kSide);
+        ring.startEntrance(0);
+        QImage shot(ring.size(), QImage::Format_ARGB32);
+        shot.fill(QColor(40, 40, 60));
+        ring.render(&shot, {}, {}, QWidget::DrawChildren);
+        const QString output = QStringLiteral(NOMLET_BINARY_DIR "/artifacts/ring-notes-%1.png").arg(language);
+        QDir().mkpath(QFileInfo(output).path());
+        EXPECT_TRUE(shot.save(output, "PNG"));
+    }
+    Defaults::standard().set(Lang::key, "en");
 }
 
 NOMLET_OFFSCREEN_WIDGET_TEST_MAIN

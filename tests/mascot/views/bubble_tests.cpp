@@ -7,7 +7,14 @@
 #include "platform/views/Overlay.h"
 #include "support/ServerShape.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFontMetricsF>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -200,6 +207,99 @@ TEST_F(BubbleTest, CutToItsCardWithoutACompositor)
 
     CompositorSelection compositor;
     ASSERT_TRUE(until([&] { return serverShape(box->winId()) == QRegion(box->rect()); }));
+}
+
+namespace {
+
+// Every text of the program in every language it speaks: the code's Turkish,
+// the tables' English keys and each table's own texts.
+QMap<QString, QStringList> everyText()
+{
+    QMap<QString, QStringList> out;
+    QProcess turkish;
+    turkish.start("python3", {QStringLiteral(NOMLET_SOURCE_DIR "/scripts/missing-translations"), "--turkish"});
+    if (turkish.waitForFinished(60000))
+        for (const QJsonValue& v : QJsonDocument::fromJson(turkish.readAllStandardOutput()).array())
+            out["tr"] << v.toString();
+    const QDir tables(QStringLiteral(NOMLET_SOURCE_DIR "/resources/ceviriler"));
+    for (const QString& name : tables.entryList({"*.json"}, QDir::Files, QDir::Name)) {
+        QFile file(tables.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QJsonObject table = QJsonDocument::fromJson(file.readAll()).object();
+        if (out["en"].isEmpty())
+            out["en"] = table.keys();
+        for (auto it = table.begin(); it != table.end(); ++it)
+            out[name.chopped(5)] << it.value().toString();
+    }
+    return out;
+}
+
+QString withoutSpaces(QString text)
+{
+    return text.remove(QRegularExpression(QStringLiteral("\\s")));
+}
+
+} // namespace
+
+// No line the program says loses its end: a text longer than the bubble's
+// four lines is said in pages, each whole in the bubble, every word on one
+// of them, in every language; and the largest bubble stands whole above the
+// monster in its corner of the smallest screen the tests use (1024 × 768).
+TEST(BubblePages, EveryTextInEveryLanguageIsSaidWhole)
+{
+    const QMap<QString, QStringList> texts = everyText();
+    ASSERT_GE(texts.size(), 12); // Turkish, English and ten tables
+    const QRect screen(0, 0, 1024, 768);
+    const QRect monster(screen.right() - 220, screen.bottom() - 215, 204, 204);
+    EXPECT_TRUE(screen.contains(Bubble::room(monster, screen)));
+    int paged = 0;
+    for (auto it = texts.begin(); it != texts.end(); ++it) {
+        ASSERT_GT(it.value().size(), 500) << it.key().toStdString();
+        for (const QString& text : it.value()) {
+            const QStringList pages = Bubble::pages(text);
+            EXPECT_EQ(withoutSpaces(pages.join(QString())), withoutSpaces(text)) << it.key().toStdString();
+            paged += pages.size() > 1;
+            for (const QString& page : pages) {
+                EXPECT_EQ(Bubble::pages(page), QStringList{page}) << it.key().toStdString() << ": " << page.toStdString();
+                const QSize size = Bubble::fittedTextSize(page) + QSize(Bubble::kMarginWidth, Bubble::kMarginHeight);
+                EXPECT_TRUE(screen.contains(QRect(Bubble::place(monster, size, screen), size)))
+                    << it.key().toStdString() << ": " << page.toStdString();
+            }
+        }
+    }
+    EXPECT_GT(paged, 0);
+}
+
+// The Russian hint for a desktop without a tray runs past four lines: its
+// end, "to open the menu", comes on the next page, each page for the time
+// asked, and then the bubble goes.
+TEST_F(BubbleTest, ALongLineIsSaidInPages)
+{
+    const QString hint = QString::fromUtf8("На этом рабочем столе нет области уведомлений для моего значка: щёлкни "
+                                           "меня правой кнопкой, чтобы открыть меню.");
+    const QStringList pages = Bubble::pages(hint);
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages.last().endsWith(QString::fromUtf8("открыть меню."))) << pages.join(" | ").toStdString();
+    EXPECT_EQ(Bubble::showingSeconds(hint, 8), 16);
+
+    bubble.say(hint, &monster, 8);
+    EXPECT_EQ(bubble.text(), hint);
+    EXPECT_EQ(bubble.page(), pages.first());
+    widgettest::fire(hideTimer());
+    EXPECT_TRUE(bubble.shown());
+    EXPECT_EQ(bubble.page(), pages.last());
+    EXPECT_EQ(hideTimer()->interval(), 8000);
+    EXPECT_EQ(bubble.window()->size(),
+              Bubble::fittedTextSize(pages.last()) + QSize(Bubble::kMarginWidth, Bubble::kMarginHeight));
+    widgettest::fire(hideTimer());
+    EXPECT_FALSE(bubble.shown());
+
+    // A newer say drops the pages still to come.
+    bubble.say(hint, &monster, 8);
+    bubble.say("Yum!", &monster, 8);
+    widgettest::fire(hideTimer());
+    EXPECT_FALSE(bubble.shown());
 }
 
 NOMLET_WIDGET_TEST_MAIN

@@ -28,6 +28,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -35,6 +36,13 @@
 using widgettest::until;
 
 namespace {
+
+void saveShot(QWidget& view, const QString& name)
+{
+    const QString output = QStringLiteral(NOMLET_BINARY_DIR "/artifacts/%1.png").arg(name);
+    QDir().mkpath(QFileInfo(output).path());
+    EXPECT_TRUE(view.grab().toImage().save(output, "PNG")) << output.toStdString();
+}
 
 // Every case runs with the AI switch off and on, whatever the build's.
 class Welcome : public ::testing::TestWithParam<bool> {
@@ -127,7 +135,10 @@ TEST_P(Welcome, ReachButtonsShowTheirThreeStates)
     QDir().mkpath(home.desktop());
     child<QPushButton>("desktop")->click();
     ASSERT_TRUE(until([&] { return shell->welcomeView()->desktopOK() == true && child<QLabel>("desktopHelp") == nullptr; }));
-    EXPECT_TRUE(child<QPushButton>("desktop")->text().contains("Desktop ✓"));
+    // One tick: the title's own.
+    EXPECT_EQ(child<QPushButton>("desktop")->text(), "Desktop ✓");
+    // Looked at: build/artifacts/welcome-desktop-granted.png.
+    saveShot(*shell->welcomeView(), "welcome-desktop-granted");
     EXPECT_FALSE(child<QPushButton>("desktop")->isEnabled());
 
     // The icon spots: a bare window manager draws no desktop, so none are
@@ -164,6 +175,28 @@ TEST_P(Welcome, TheAISwitchDecidesTheStepsAndLanguageRedrawsAtOnce)
         EXPECT_TRUE(child<QLabel>("steps")->text().startsWith("Two quick settings"));
         EXPECT_FALSE(child<QLabel>("promiseText")->text().contains("AI"));
         EXPECT_TRUE(child<QLabel>("promiseText")->text().endsWith("every move goes into my journal and can be undone."));
+    }
+
+    // The built-in service needs no setting: no third step, and the text
+    // counts the two there are.
+    if (ai) {
+        AIServer::setUrl("http://127.0.0.1:9");
+        shell->welcomeWindow()->close();
+        shell.reset();
+        shell = std::make_unique<OnboardingShell>(*parts, store, ripple);
+        shell->declare();
+        open();
+        EXPECT_EQ(child("openAISettings"), nullptr);
+        QStringList shown;
+        for (QLabel* label : shell->welcomeView()->findChildren<QLabel*>())
+            if (label->text() == "1" || label->text() == "2" || label->text() == "3")
+                shown << label->text();
+        EXPECT_EQ(shown, QStringList({"1", "2"}));
+        EXPECT_TRUE(child<QLabel>("steps")->text().startsWith("Two quick settings"));
+        for (QLabel* label : shell->welcomeView()->findChildren<QLabel*>())
+            EXPECT_NE(label->text(), "AI");
+        // Looked at: build/artifacts/welcome-builtin-ai.png.
+        saveShot(*shell->welcomeView(), "welcome-builtin-ai");
     }
 
     auto* language = child<QComboBox>("dil");
