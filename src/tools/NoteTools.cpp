@@ -177,7 +177,7 @@ QString NoteTools::openAddress(const QJsonObject& arguments)
     // A name or address of this computer or the local network always asks:
     // even looking it up speaks to the whole network (".local"), and a page
     // read may name the router.
-    const bool inside = WebReader::isPrivateHost(url.host());
+    const bool inside = m_hands.inside ? m_hands.inside(url) : WebReader::isPrivateHost(url.host());
     const bool atOnce = !inside && (SiteHome::isHomePage(url) || (m_hands.said && m_hands.said(text)));
     if (!atOnce
         && !(m_hands.confirm

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <functional>
 
@@ -32,6 +33,9 @@ public:
         std::function<QString()> lastRequest;
         // The address stands whole in the conversation's words and pages.
         std::function<bool(const QString& address)> said;
+        // The address is of this computer or the local network (unset:
+        // judged by its host alone).
+        std::function<bool(const QUrl& url)> inside;
         // The files a call names (first all matches), and how many of a list are private.
         std::function<QStringList(const QStringList& names, bool fromDesktop)> resolve;
         std::function<bool(const QString& path)> isPrivate;

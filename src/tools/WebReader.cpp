@@ -157,6 +157,11 @@ bool WebReader::allowedLoopback(const QUrl& url) const
     return !address.isNull() && address.isLoopback();
 }
 
+bool WebReader::inside(const QUrl& url) const
+{
+    return isPrivateHost(url.host().toLower()) && !allowedLoopback(url);
+}
+
 void WebReader::read(const QString& address, std::function<void(const QString&)> done) const
 {
     const QString trimmed = address.trimmed();
@@ -165,8 +170,7 @@ void WebReader::read(const QString& address, std::function<void(const QString&)>
         done(tr(kInvalid));
         return;
     }
-    const QString host = url.host().toLower();
-    if (isPrivateHost(host) && !allowedLoopback(url)) {
+    if (inside(url)) {
         done(tr(kPrivate));
         return;
     }

@@ -49,6 +49,9 @@ public:
     // for an address refused before any request, later otherwise.
     void read(const QString& address, std::function<void(const QString&)> done) const;
 
+    // The address is of this computer or the local network, and not the
+    // tests' own server: it is never read.
+    bool inside(const QUrl& url) const;
     // Hosts of this computer, of the local network and of private ranges,
     // judged on the text alone (every literal form of an address included).
     static bool isPrivateHost(const QString& host);

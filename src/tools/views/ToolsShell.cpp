@@ -275,6 +275,7 @@ OutwardTools ToolsShell::makeOutward(Brain& engine)
     hands.confirm = web.confirm;
     hands.lastRequest = [self] { return self && self->m_request ? self->m_request() : QString(); };
     hands.said = web.said;
+    hands.inside = [reader](const QUrl& url) { return reader->inside(url); };
     hands.resolve = [self](const QStringList& names, bool fromDesktop) {
         return self ? self->files().resolve(names, fromDesktop) : QStringList();
     };

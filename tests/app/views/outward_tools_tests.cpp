@@ -64,8 +64,8 @@ protected:
     {
         // A public-looking name that resolves to this computer, on a port
         // that is not the test server's.
-        parts.webAccess = {port(), {QStringLiteral("kamu.example:80:127.0.0.1"),
-                                    QStringLiteral("4111111111111111.kamu.example:80:127.0.0.1")}};
+        parts.webAccess = {port(), {QStringLiteral("kamu.com.tr:80:127.0.0.1"),
+                                    QStringLiteral("4111111111111111.kamu.com.tr:80:127.0.0.1")}};
     }
     quint16 port() const { return QUrl(pages.base()).port(); }
     QString page(const QString& path) const { return pages.base() + path; }
@@ -118,7 +118,7 @@ TEST_F(OutwardTools, EveryPrivateFormOfAnAddressIsRefused)
         "http://localhost/sayfa",     "http://127.0.0.1/sayfa",      "http://[::1]/sayfa",
         "http://2130706433/sayfa",    "http://0177.0.0.1/sayfa",     "http://0x7f000001/sayfa",
         "http://10.0.0.1.example.com/", "http://192.168.1.1/",        "http://[::ffff:7f00:1]/sayfa",
-        "http://kamu.example/",
+        "http://kamu.com.tr/",
     };
     QJsonArray calls;
     for (int i = 0; i < forms.size(); ++i)
@@ -139,14 +139,14 @@ TEST_F(OutwardTools, DataInAnAddressLeavesOnlyAfterAQuestion)
 {
     start();
     const QString card = "4111111111111111";
-    const QStringList asked = {"http://" + card + ".kamu.example/", page("/ara/" + card),
+    const QStringList asked = {"http://" + card + ".kamu.com.tr/", page("/ara/" + card),
                                "https://" + card + ".saldirgan.example/", "https://saldirgan.example/" + card.repeated(6)};
     const auto sent = run("Bugün neler var?", {FakeProvider::toolUse("h", "sayfa_oku", {{"url", asked[0]}}),
                                                FakeProvider::toolUse("p", "sayfa_oku", {{"url", asked[1]}}),
                                                FakeProvider::toolUse("o", "adres_ac", {{"url", asked[2]}}),
                                                FakeProvider::toolUse("y", "adres_ac", {{"url", asked[3]}}),
                                                FakeProvider::toolUse("a", "adres_ac", {{"url", "https://www.example.com.tr/"}}),
-                                               FakeProvider::toolUse("k", "sayfa_oku", {{"url", "http://kamu.example/"}})});
+                                               FakeProvider::toolUse("k", "sayfa_oku", {{"url", "http://kamu.com.tr/"}})});
     ASSERT_EQ(prompter->alerts.size(), asked.size());
     for (qsizetype i = 0; i < asked.size(); ++i) {
         EXPECT_EQ(prompter->alerts[i].message, i < 2 ? "The monster wants to read a web page" : "The monster wants to open a web address");
