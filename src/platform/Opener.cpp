@@ -13,7 +13,9 @@
 namespace {
 // A file manager that does not answer in time is treated as absent.
 constexpr int kShowItemsTimeoutMs = 3000;
-constexpr int kQueryTimeoutMs = 5000;
+// For all of a type's look-ups together. Generous: xdg-mime is a script of
+// many small programs, and on a busy machine one look-up takes seconds.
+constexpr int kQueryTimeoutMs = 60000;
 }
 
 DesktopOpener::DesktopOpener()
@@ -39,11 +41,16 @@ QString DesktopOpener::programFor(const QString& mimeType)
     QStringList names{mimeType};
     if (type.isValid())
         names << type.allAncestors();
+    QElapsedTimer clock;
+    clock.start();
     for (const QString& name : names) {
+        const qint64 left = kQueryTimeoutMs - clock.elapsed();
+        if (left <= 0)
+            break;
         ProcessRunner::Options o;
         o.program = QStringLiteral("xdg-mime");
         o.arguments = {QStringLiteral("query"), QStringLiteral("default"), name};
-        o.timeoutMs = kQueryTimeoutMs;
+        o.timeoutMs = int(left);
         const ProcessRunner::Result r = ProcessRunner::run(o);
         const QString program = QString::fromUtf8(r.stdoutBytes).trimmed();
         if (r.ok() && !program.isEmpty())

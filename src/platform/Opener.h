@@ -61,8 +61,8 @@ public:
 
     // An xdg-open that fails later than this after it started is a program
     // that ran and ended: not reported. Generous: on a busy machine
-    // xdg-open's own look-ups take seconds.
-    static constexpr int kLateMs = 15000;
+    // xdg-open's own look-ups take tens of seconds.
+    static constexpr int kLateMs = 60000;
 
 private:
     bool openLocal(const QString& path, const QUrl& url, Action action);

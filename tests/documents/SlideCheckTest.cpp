@@ -172,28 +172,32 @@ TEST_F(SlideCheckTest, TheTimeOutDeliversOnceAndALateAnswerIsDropped)
 
 TEST_F(SlideCheckTest, TwoChecksRunSideBySideAndEachGetsItsOwnResult)
 {
+    // The first answers only once the test lets it, after the second has.
+    const QString go = home.home() + "/go";
     Outcome first, second;
-    const auto start = [](Outcome& outcome, const QString& answer, const QString& delay) {
+    const auto start = [](Outcome& outcome, const QString& answer, const QString& before) {
         SlideCheck::run(
             "",
             [&outcome](const std::optional<SlideCheck::Findings>& findings) {
                 ++outcome.calls;
                 outcome.findings = findings;
             },
-            {.program = "/bin/sh", .arguments = {"-c", "sleep " + delay + "; printf '" + answer + "'"}, .timeoutMs = 10000});
+            {.program = "/bin/sh", .arguments = {"-c", before + "printf '" + answer + "'"}, .timeoutMs = 120000});
     };
-    start(first, "{\"3\":\"bir\"}", "0.5");
-    start(second, "{\"2\":\"iki\",\"x\":\"y\"}", "0.1");
+    start(first, "{\"3\":\"bir\"}", "while [ ! -e '" + go + "' ]; do sleep 0.05; done; ");
+    start(second, "{\"2\":\"iki\",\"x\":\"y\"}", "");
     EXPECT_EQ(SlideCheck::runningCount(), 2);
-    waitFor([&] { return second.calls > 0; }, 5000);
+    waitFor([&] { return second.calls > 0; }, 120000);
+    EXPECT_EQ(first.calls, 0);
     EXPECT_EQ(SlideCheck::runningCount(), 1);
-    waitFor([&] { return first.calls > 0; }, 5000);
+    home.write("go", "");
+    waitFor([&] { return first.calls > 0; }, 120000);
     EXPECT_EQ(SlideCheck::runningCount(), 0);
     EXPECT_EQ(first.findings, std::optional(SlideCheck::Findings{{3, "bir"}}));
     EXPECT_EQ(second.findings, std::optional(SlideCheck::Findings{{2, "iki"}}));
     // A program that cannot start, or fails as the engine does when it refuses to run, is a check not run.
-    EXPECT_FALSE(check("", {.program = "/nonexistent/olcer", .arguments = {}, .timeoutMs = 5000}).findings);
-    EXPECT_FALSE(check("", {.program = "/bin/sh", .arguments = {"-c", "printf '{}'; exit 1"}, .timeoutMs = 5000}).findings);
+    EXPECT_FALSE(check("", {.program = "/nonexistent/olcer", .arguments = {}, .timeoutMs = 120000}).findings);
+    EXPECT_FALSE(check("", {.program = "/bin/sh", .arguments = {"-c", "printf '{}'; exit 1"}, .timeoutMs = 120000}).findings);
 }
 
 TEST_F(SlideCheckTest, AnswersThatAreNotAnObjectOfTextsAreNoCheck)

@@ -15,7 +15,8 @@
 
 namespace {
 
-bool waitUntil(const std::function<bool()>& done, int ms = 20000)
+// Generous: on a busy machine xdg-open takes tens of seconds to hand over.
+bool waitUntil(const std::function<bool()>& done, int ms = 120000)
 {
     QElapsedTimer t;
     t.start();

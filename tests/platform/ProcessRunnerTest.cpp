@@ -13,7 +13,9 @@
 
 namespace {
 
-ProcessRunner::Options shell(const QString& script, int timeoutMs = 10000)
+// The time-out is far past what the script takes on a busy machine unless a
+// test gives a short one to reach it.
+ProcessRunner::Options shell(const QString& script, int timeoutMs = 120000)
 {
     ProcessRunner::Options o;
     o.program = "/bin/sh";
@@ -37,12 +39,24 @@ bool isGone(pid_t pid)
 
 bool becomesGone(pid_t pid)
 {
-    for (int i = 0; i < 150; ++i) {
+    // A killed process on a busy machine may wait long for its turn to end.
+    for (int i = 0; i < 3000; ++i) {
         if (isGone(pid))
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return false;
+}
+
+// Fails when `pid` does not end, and ends it then. A process that is gone
+// is never signalled: its number may already be another program's (the
+// machine hands numbers out again, soon when it is busy).
+void endUnlessGone(pid_t pid)
+{
+    const bool gone = becomesGone(pid);
+    EXPECT_TRUE(gone) << "still running: " << pid;
+    if (!gone)
+        ::kill(pid, SIGKILL);
 }
 
 TEST(ProcessRunnerTest, ReportsHowTheChildEnded)
@@ -149,15 +163,15 @@ TEST(ProcessRunnerTest, LargeOutputNeverBlocksTheChildAndIsCapped)
 TEST(ProcessRunnerTest, TimeOutKillsAChildThatIgnoresTermAndItsDescendants)
 {
     // Time enough for the shell to set its trap on a busy machine.
-    auto o = shell("trap '' TERM; sleep 30 & echo $!; sleep 30", 1500);
+    auto o = shell("trap '' TERM; sleep 300 & echo $!; sleep 300", 5000);
     o.graceMs = 400;
     const auto r = ProcessRunner::run(o);
     EXPECT_TRUE(r.started);
     EXPECT_TRUE(r.timedOut);
     EXPECT_TRUE(r.crashed);
     EXPECT_EQ(r.signal, SIGKILL);
-    EXPECT_GE(r.durationMs, 1900);
-    EXPECT_LT(r.durationMs, 20000); // not the child's 30 s
+    EXPECT_GE(r.durationMs, 5400);
+    EXPECT_LT(r.durationMs, 120000); // not the child's 300 s
 
     bool isNumber = false;
     const pid_t grandchild = pid_t(r.stdoutBytes.trimmed().toInt(&isNumber));
@@ -182,13 +196,15 @@ TEST(ProcessRunnerTest, ANormalExitLeavesBackgroundDescendantsAlone)
 {
     // The background child holds the output pipe open; the run still ends
     // with its parent and does not kill it.
-    const auto r = ProcessRunner::run(shell("sleep 30 & echo $!", 20000));
+    const auto r = ProcessRunner::run(shell("sleep 300 & echo $!"));
     ASSERT_TRUE(r.ok());
-    EXPECT_LT(r.durationMs, 20000); // not the background child's 30 s
+    EXPECT_LT(r.durationMs, 120000); // not the background child's 300 s
     const pid_t background = pid_t(r.stdoutBytes.trimmed().toInt());
     ASSERT_GT(background, 0);
-    EXPECT_FALSE(isGone(background));
-    ::kill(background, SIGKILL);
+    const bool gone = isGone(background);
+    EXPECT_FALSE(gone);
+    if (!gone)
+        ::kill(background, SIGKILL);
 }
 
 // Nomlet killed outright (SIGKILL, a crash): its children and theirs go too.
@@ -198,7 +214,7 @@ TEST_F(ProcessRunnerInHome, ChildrenAndTheirChildrenDieWithTheProgram)
     QProcess parent;
     parent.start(QStringLiteral(NOMLET_HELPER_DIR "/child_starter"), {pids});
     ASSERT_TRUE(parent.waitForStarted());
-    for (int i = 0; i < 500 && !QFile::exists(pids); ++i)
+    for (int i = 0; i < 6000 && !QFile::exists(pids); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     QFile file(pids);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -209,8 +225,7 @@ TEST_F(ProcessRunnerInHome, ChildrenAndTheirChildrenDieWithTheProgram)
     for (const QByteArray& line : lines) {
         const pid_t pid = pid_t(line.toInt());
         ASSERT_GT(pid, 0);
-        EXPECT_TRUE(becomesGone(pid)) << "still running: " << pid;
-        ::kill(pid, SIGKILL);
+        endUnlessGone(pid);
     }
 }
 
@@ -267,10 +282,8 @@ TEST(ProcessRunnerTest, ThreadsAndCpuTimeOfEverythingItStartedAreBounded)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     for (const QByteArray& line : file.readAll().split('\n')) {
         const pid_t pid = pid_t(line.toInt());
-        if (pid <= 0)
-            continue;
-        EXPECT_TRUE(becomesGone(pid)) << "still running: " << pid;
-        ::kill(pid, SIGKILL);
+        if (pid > 0)
+            endUnlessGone(pid);
     }
 
     auto spin = shell("setsid sh -c 'while :; do :; done' & wait", 60000);

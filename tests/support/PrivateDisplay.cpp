@@ -42,7 +42,7 @@ PrivateDisplay::PrivateDisplay(QSize screen)
                 number = f.readAll().trimmed();
             return !number.isEmpty() || server->state() == QProcess::NotRunning;
         },
-        10000);
+        180000); // generous: a busy machine starts programs slowly
     if (!number.isEmpty())
         m_name = ':' + number;
 }

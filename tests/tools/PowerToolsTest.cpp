@@ -415,31 +415,37 @@ TEST_F(Power, RefusedCommandsNeverReachTheQuestionWhateverTheirShape)
 
 // A command that takes too many processes, too much memory or too much CPU
 // time is stopped with everything it started, and the answer says which
-// bound stopped it.
+// bound stopped it. Each row tightens only its own bound: the others keep
+// their defaults, far past what the command takes on a slow machine.
 TEST_F(Power, ABoundStopsTheCommandAndTheAnswerSaysWhich)
 {
     if (!Safety::sandboxAvailable())
         GTEST_SKIP() << "bwrap cannot run here";
     privacy.setEnabled(false);
-    Safety::Bounds bounds;
-    bounds.tasks = 32;
-    bounds.memory = qint64(128) << 20;
-    bounds.cpuSeconds = 1;
-    powerTools->sandbox = [bounds](const QString& line) { return Safety::sandboxedShell(line, {}, bounds); };
+    Safety::Bounds tasks;
+    tasks.tasks = 32;
+    Safety::Bounds memory;
+    memory.memory = qint64(128) << 20;
+    Safety::Bounds cpu;
+    cpu.cpuSeconds = 1;
     struct Row {
         QString command;
+        Safety::Bounds bounds;
         QString first;
     };
     const Row rows[] = {
-        {"for i in {1..300}; do sleep 60 & done; wait",
+        {"for i in {1..300}; do sleep 60 & done; wait", tasks,
          "Süreç sınırına ulaştı (aynı anda en çok 32 süreç), komut ve başlattığı her şey durduruldu."},
-        {"python3 " + home.write("bellek.py", "import time\nb = bytearray(b'x') * (200 << 20)\ntime.sleep(60)\n"),
+        {"python3 " + home.write("bellek.py", "import time\nb = bytearray(b'x') * (200 << 20)\ntime.sleep(60)\n"), memory,
          "Bellek sınırına ulaştı (en çok 128 MB), komut ve başlattığı her şey durduruldu."},
-        {"while :; do :; done",
+        {"while :; do :; done", cpu,
          "İşlemci süresi sınırına ulaştı (en çok 1 sn), komut ve başlattığı her şey durduruldu."},
-        {"echo sinirda", "Çıkış kodu: 0"},
+        {"echo sinirda", cpu, "Çıkış kodu: 0"},
     };
     for (const Row& row : rows) {
+        powerTools->sandbox = [bounds = row.bounds](const QString& line) {
+            return Safety::sandboxedShell(line, {}, bounds);
+        };
         prompter.answers = {1};
         const QString answer = command(row.command);
         EXPECT_EQ(answer.section('\n', 0, 0), row.first) << row.command.toStdString() << " → " << answer.toStdString();

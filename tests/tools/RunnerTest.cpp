@@ -14,7 +14,7 @@
 
 namespace {
 
-QString sh(const QString& script, double seconds = 20)
+QString sh(const QString& script, double seconds = 120)
 {
     return ToolRunner::runNow("/bin/sh", {"-c", script}, seconds, QDir::tempPath());
 }
@@ -55,13 +55,14 @@ TEST(Runner, AChildThatIgnoresTerminateIsKilledAfterThreeSecondsWithNothingLeft)
     const QString pidFile = dir.filePath("pid");
     QElapsedTimer clock;
     clock.start();
-    const QString out = sh("trap '' TERM; echo basladi; (sleep 60) & echo $! > '" + pidFile
-                               + "'; sleep 60",
-                           1);
+    // Time enough for the shell to set its trap on a busy machine.
+    const QString out = sh("trap '' TERM; echo basladi; (sleep 300) & echo $! > '" + pidFile
+                               + "'; sleep 300",
+                           5);
     const qint64 ms = clock.elapsed();
-    EXPECT_TRUE(out.startsWith("Süre doldu (1 sn), durduruldu.\nbasladi")) << out.toStdString();
-    EXPECT_GE(ms, 3900);
-    EXPECT_LT(ms, 30000); // not the child's 60 s
+    EXPECT_TRUE(out.startsWith("Süre doldu (5 sn), durduruldu.\nbasladi")) << out.toStdString();
+    EXPECT_GE(ms, 7900);
+    EXPECT_LT(ms, 120000); // not the child's 300 s
     QFile f(pidFile);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const pid_t child = f.readAll().trimmed().toInt();

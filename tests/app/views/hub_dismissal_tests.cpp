@@ -183,10 +183,15 @@ TEST_F(HubClicks, AfterASessionClicksOutsideStillCloseTheHub)
     qputenv("PATH", bin.toUtf8() + ":" + path);
     const std::shared_ptr<void> restore(nullptr, [&](void*) {
         qputenv("PATH", path);
+        // Only while it is still the stand-in: the number of a program that
+        // ended may be another's by now.
         QFile pid(home.root() + "/impress.pid");
         if (pid.open(QIODevice::ReadOnly))
-            if (const int id = pid.readAll().trimmed().toInt(); id > 1)
-                ::kill(id, SIGKILL);
+            if (const int id = pid.readAll().trimmed().toInt(); id > 1) {
+                QFile command(QStringLiteral("/proc/%1/cmdline").arg(id));
+                if (command.open(QIODevice::ReadOnly) && command.readAll().contains("/drag_source"))
+                    ::kill(id, SIGKILL);
+            }
     });
 
     Defaults::standard().set("halHatirSor", true);

@@ -103,10 +103,19 @@ TEST_F(Life, ReopenShowsTheRunningOneAndQuitEndsCleanly)
     EXPECT_EQ(first.state(), QProcess::Running);
 
     // The reopened hub has the focus; its search field takes typing.
-    spin(1500);
+    const auto xdotool = [](const QStringList& arguments) {
+        QProcess p;
+        p.start("xdotool", arguments);
+        p.waitForFinished(60000);
+        return QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    };
+    ASSERT_TRUE(until([&] {
+        const QStringList focus = xdotool({"getwindowfocus"});
+        return !focus.isEmpty() && xdotool({"search", "--onlyvisible", "--class", "nomlet"}).contains(focus.first());
+    })) << "the reopened hub never took the focus";
     ASSERT_EQ(QProcess::execute("xdotool", {"type", "--delay", "20", "abc"}), 0);
     ASSERT_EQ(key("ctrl+q"), 0);
-    ASSERT_TRUE(first.waitForFinished(20000)) << "Ctrl+Q did not quit";
+    ASSERT_TRUE(first.waitForFinished(120000)) << "Ctrl+Q did not quit";
     const QString output = QString::fromUtf8(first.readAll());
     EXPECT_EQ(first.exitStatus(), QProcess::NormalExit) << output.toStdString();
     EXPECT_EQ(first.exitCode(), 0) << output.toStdString();

@@ -236,8 +236,7 @@ TEST_F(Flow, HidingTheCardsClosesThePlaceCardWithoutAnAnswer)
     const QPointer<CardView> card = convertToCard(picture("film.png"), pdf());
     parts->hideCards();
     EXPECT_FALSE(shell->placeBubble().isShown());
-    until([] { return false; }, 400); // the fade
-    EXPECT_TRUE(card == nullptr || !card->isVisible());
+    EXPECT_TRUE(until([&] { return card == nullptr || !card->isVisible(); })); // the fade
     ASSERT_EQ(store->files().size(), 1);
     EXPECT_EQ(store->files().first().name(), "film.pdf");
     EXPECT_FALSE(QFile::exists(home.desktop() + "/film.pdf"));
