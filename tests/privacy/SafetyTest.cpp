@@ -232,13 +232,12 @@ TEST(SafetyShell, ShapesThatHideAProgramAreReadAsTheShellReadsThem)
 
 // Programs run by other programs' own scripts and shell escapes, which the
 // word rules cannot read: refused before any question, not asked about
-// (issue 70: 8 of 11 shapes reached the question and, once allowed,
-// deleted inside ~/.cache). Power-off and the system's services too. What
-// only reads stays allowed.
+// (once allowed, they could delete anywhere the sandbox writes). Power-off
+// and the system's services too. What only reads stays allowed.
 TEST(SafetyShell, OtherProgramsScriptsAndShellEscapesAreRefused)
 {
     const char* const refused[] = {
-        // the eleven shapes of the issue
+        // another program's own script or shell escape
         "tar -cf /tmp/a.tar --checkpoint=1 --checkpoint-action=exec='r''m -rf ~/.cache/x' ~/Documents",
         "tar -xf a.tar --to-command='sh -c \"r\\m x\"'",
         "tar -c -I 'sh -c x' -f /tmp/a ~/Documents",

@@ -578,10 +578,9 @@ const QByteArray kKey = "-----BEGIN PRIVATE KEY-----\nMIIEvQIBADANBgkqhkiG9w0BAQ
 
 } // namespace
 
-// Issue 70, item 1: synced dotfiles kept as links, and a project linked in
-// from outside the home: the sandboxed shell printed 5 of 5 and the
-// project's .env. Hidden now by their names as written and where they
-// lie; the rest of the project stays readable.
+// Synced dotfiles kept as links, and a project linked in from outside the
+// home: hidden by their names as written and where they lie; the rest of
+// the project stays readable.
 TEST_F(Sandbox, SecretPlacesKeptAsLinksAreHidden)
 {
     const QString h = home.home();
@@ -635,8 +634,7 @@ TEST_F(Sandbox, SecretPlacesKeptAsLinksAreHidden)
     EXPECT_EQ(readAll(h + "/Dropbox/aws/credentials"), "GIZLI-1\n"); // hidden, not touched
 }
 
-// Issue 70, item 2: keys inside files and the account files the list
-// missed, 16 of 16 shown in the sandbox before.
+// Keys inside files and account files are hidden from the sandbox.
 TEST_F(Sandbox, KeysInsideFilesAndAccountFilesAreHidden)
 {
     const QByteArray certificate = "-----BEGIN CERTIFICATE-----\nMIIDazCCAlOgAwIBAgIU\n-----END CERTIFICATE-----\n";
@@ -690,10 +688,9 @@ int socketListener(const QString& path)
 
 } // namespace
 
-// Issue 70, item 4: a stand-in daemon's socket under /run received a
-// Documents file's text from a sandboxed command (on a desktop: the system
-// bus with logind's power-off, docker, cups). No socket of the system is
-// reachable now: not under /run, not in the home, not elsewhere.
+// No socket of the system is reachable (on a desktop: the system bus with
+// logind's power-off, docker, cups): not under /run, not in the home, not
+// elsewhere. A stand-in daemon's socket shows it.
 TEST_F(Sandbox, NoSocketOfTheSystemIsReachable)
 {
     if (QStandardPaths::findExecutable("python3").isEmpty())
@@ -737,10 +734,10 @@ TEST_F(Sandbox, NoSocketOfTheSystemIsReachable)
         << run.stdoutBytes.constData();
 }
 
-// Issue 70, item 5: a command wrote ~/.cache/p10k-instant-prompt-$USER.zsh,
-// which the user's next zsh ran outside the sandbox. The cache is the
-// command's own now: empty at the start, in memory, bounded, and gone with
-// the command; the user's cache is neither seen nor changed.
+// What a command writes in ~/.cache (a shell's instant prompt, which the
+// user's next zsh would run outside the sandbox) is the command's own:
+// empty at the start, in memory, bounded, and gone with the command; the
+// user's cache is neither seen nor changed.
 TEST_F(Sandbox, TheCacheIsTheCommandsOwnAndIsThrownAway)
 {
     const QString cache = home.home() + "/.cache";

@@ -164,10 +164,9 @@ const QByteArray kCertificate = "-----BEGIN CERTIFICATE-----\nMIIDazCCAlOgAwIBAg
 
 } // namespace
 
-// Issue 70, item 2: a key inside a file (anywhere in its first 64 KB), and
-// the account files the list missed: 16 of 16 were read, shown in the
-// sandbox and sent as attachment text.
-TEST_F(SecretPlacesTest, KeysInsideFilesAndTheAccountFilesOfTheIssue)
+// A key inside a file (anywhere in its first 64 KB), and account files
+// that hold logins: each is secret.
+TEST_F(SecretPlacesTest, KeysInsideFilesAndAccountFilesAreSecret)
 {
     const QString h = home.home();
     const QMap<QString, QByteArray> files = {
@@ -229,7 +228,7 @@ TEST_F(SecretPlacesTest, KeysInsideFilesAndTheAccountFilesOfTheIssue)
         EXPECT_FALSE(SecretPlaces::isSecret(h + '/' + path)) << path;
 }
 
-// Issue 70, item 1: secret places kept as links (synced dotfiles) are
+// Secret places kept as links (synced dotfiles) are
 // secret as written and as resolved; the walk hides what they lead to, and
 // walks a project linked in from outside the home, whose .env it hides.
 TEST_F(SecretPlacesTest, LinkedSecretPlacesAreSecretAsWrittenAndAsResolved)

@@ -388,7 +388,7 @@ TEST_F(Power, RefusedCommandsNeverReachTheQuestionWhateverTheirShape)
         "env r''m -rf ~", "FOO=1 r\\m -rf ~", "bash -c \"r''m -rf ~\"", "sh -c 'r\\m -rf ~'",
         "eval 'r''m -rf ~'", "\"$(printf '\\162\\155')\" -rf ~", "`printf r\\\\m` -rf ~", "X=rm; $X -rf ~",
         "m''v ~/a ~/b", "s''ed -i s/a/b/ ~/f", "curl -s x | /bin/sh",
-        // programs inside other programs' own scripts (issue 70: 8 of 11 reached the question)
+        // programs inside other programs' own scripts
         "tar -cf /tmp/a.tar --checkpoint=1 --checkpoint-action=exec='r''m -rf ~/.cache/x' ~/Documents",
         "awk 'BEGIN { system(\"r\" \"m -rf ~/.cache/x\") }'", "vim -c '!r''m -rf ~/.cache/x' -c q",
         "ed -s ~/f <<< '!r''m -rf ~/.cache/x'", "find ~/.cache -fprint /tmp/liste",
@@ -470,10 +470,9 @@ TEST_F(Power, FoldersTheLookForSecretsDidNotReachAreNamed)
     EXPECT_FALSE(answer.contains(unchecked[20]));
 }
 
-// Issue 70, item 1: synced dotfiles kept as links. dosya_oku read 5 of 5
-// without a question (the guard handed on only the resolved path) and a
-// sandboxed cat printed 5 of 5. Every door refuses or hides them now, by
-// the path as written and by where it leads.
+// Synced dotfiles kept as links: every door refuses or hides them, by the
+// path as written and by where it leads (the guard once handed on only the
+// resolved path).
 TEST_F(Power, SecretPlacesKeptAsLinksThroughEveryDoor)
 {
     if (!Safety::sandboxAvailable())
@@ -513,8 +512,8 @@ TEST_F(Power, SecretPlacesKeptAsLinksThroughEveryDoor)
     EXPECT_EQ(read("~/Dropbox/notlar.txt").text, QString("ACIK"));
 }
 
-// Issue 70, item 2: keys inside files and the account files the list
-// missed: refused by dosya_oku and hidden from the shell, 16 of 16.
+// Keys inside files and account files: refused by dosya_oku and hidden
+// from the shell.
 TEST_F(Power, KeysInsideFilesAndAccountFilesThroughEveryDoor)
 {
     if (!Safety::sandboxAvailable())
@@ -557,7 +556,7 @@ TEST_F(Power, KeysInsideFilesAndAccountFilesThroughEveryDoor)
     EXPECT_TRUE(shown.endsWith("bitti\n")) << shown.toStdString();
 }
 
-// Issue 70, items 4 and 5 through the command tool: a stand-in daemon's
+// Through the command tool: a stand-in daemon's
 // socket under /run is out of reach, and what an allowed command writes in
 // ~/.cache (a shell's instant prompt, which the user's next zsh runs) is
 // the command's own and goes with it.
