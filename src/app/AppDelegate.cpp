@@ -289,6 +289,10 @@ void AppDelegate::runLaunchSteps()
             return;
         }
     }
+    if (m_reopenPending) {
+        m_reopenPending = false;
+        applicationShouldHandleReopen();
+    }
 }
 
 void AppDelegate::resumeLaunch()
@@ -379,6 +383,12 @@ void AppDelegate::languageCheck()
 
 bool AppDelegate::applicationShouldHandleReopen()
 {
+    // The hub is made by a later launch step: a second start in the middle
+    // of the launch is answered once the launch is done.
+    if (m_parts.firstFrameFirst && (!m_launched || !m_stepsToRun.isEmpty())) {
+        m_reopenPending = true;
+        return false;
+    }
     if (m_monster) {
         m_monster->show();
         m_monster->raise();

@@ -199,4 +199,6 @@ private:
     QList<ShellParts::LaunchStep> m_stepsToRun;
     bool m_waitingForFrame = false;
     bool m_waitedForFrame = false;
+    // A reopen that came while the launch waited for the first frame.
+    bool m_reopenPending = false;
 };

@@ -3,6 +3,7 @@
 #include "platform/ProcessRunner.h"
 #include "privacy/Privacy.h"
 #include "privacy/Safety.h"
+#include "support/SecretSamples.h"
 #include "support/TestHome.h"
 
 #include <QDir>
@@ -574,7 +575,7 @@ QString outsideFolder(const QString& id)
     return {};
 }
 
-const QByteArray kKey = "-----BEGIN PRIVATE KEY-----\nMIIEvQIBADANBgkqhkiG9w0BAQEFAASC\n-----END PRIVATE KEY-----\n";
+const QByteArray kKey = SecretSamples::kPrivateKey;
 
 } // namespace
 
@@ -637,27 +638,7 @@ TEST_F(Sandbox, SecretPlacesKeptAsLinksAreHidden)
 // Keys inside files and account files are hidden from the sandbox.
 TEST_F(Sandbox, KeysInsideFilesAndAccountFilesAreHidden)
 {
-    const QByteArray certificate = "-----BEGIN CERTIFICATE-----\nMIIDazCCAlOgAwIBAgIU\n-----END CERTIFICATE-----\n";
-    const QMap<QString, QByteArray> files = {
-        {"Documents/hizmet-hesabi.json",
-         "{\"type\": \"service_account\", \"private_key\": \"-----BEGIN PRIVATE KEY-----\\nGIZLI\\n-----END PRIVATE "
-         "KEY-----\\n\"}"},
-        {"Documents/zincir.crt", certificate + "GIZLI\n" + kKey},
-        {"Downloads/pkcs12.txt", "Bag Attributes\nGIZLI\n" + certificate + kKey},
-        {"Documents/ofis-vpn.conf", "client\nGIZLI\n<key>\n" + kKey + "</key>\n"},
-        {".my.cnf", "GIZLI"},
-        {".s3cfg", "GIZLI"},
-        {".authinfo", "GIZLI"},
-        {".msmtprc", "GIZLI"},
-        {".local/share/TelegramDesktop/tdata/key_datas", "GIZLI"},
-        {".config/Signal/config.json", "GIZLI"},
-        {".config/Slack/Cookies", "GIZLI"},
-        {".m2/settings.xml", "GIZLI"},
-        {".config/doctl/config.yaml", "GIZLI"},
-        {".config/configstore/firebase-tools.json", "GIZLI"},
-        {".config/ngrok/ngrok.yml", "GIZLI"},
-        {"altyapi/terraform.tfstate", "GIZLI"},
-    };
+    const QMap<QString, QByteArray> files = SecretSamples::keysAndAccountFiles();
     QStringList cats;
     for (auto it = files.cbegin(); it != files.cend(); ++it) {
         home.write(it.key(), it.value());

@@ -2,6 +2,7 @@
 
 #include "support/FakePrompter.h"
 #include "support/QtPrinting.h"
+#include "support/SecretSamples.h"
 
 #include "privacy/Safety.h"
 #include "tools/FileTools.h"
@@ -519,28 +520,7 @@ TEST_F(Power, KeysInsideFilesAndAccountFilesThroughEveryDoor)
     if (!Safety::sandboxAvailable())
         GTEST_SKIP() << "bwrap cannot run here";
     privacy.setEnabled(false);
-    const QByteArray key = "-----BEGIN PRIVATE KEY-----\nMIIEvQIBADANBgkqhkiG9w0BAQEFAASC\n-----END PRIVATE KEY-----\n";
-    const QByteArray certificate = "-----BEGIN CERTIFICATE-----\nMIIDazCCAlOgAwIBAgIU\n-----END CERTIFICATE-----\n";
-    const QMap<QString, QByteArray> files = {
-        {"Documents/hizmet-hesabi.json",
-         "{\"type\": \"service_account\", \"client_email\": \"GIZLI\", \"private_key\": \"-----BEGIN PRIVATE "
-         "KEY-----\\nMIIEvQ\\n-----END PRIVATE KEY-----\\n\"}"},
-        {"Documents/zincir.crt", certificate + "GIZLI\n" + key},
-        {"Downloads/pkcs12.txt", "Bag Attributes\nGIZLI\n" + certificate + key},
-        {"Documents/ofis-vpn.conf", "client\nGIZLI\n<key>\n" + key + "</key>\n"},
-        {".my.cnf", "GIZLI"},
-        {".s3cfg", "GIZLI"},
-        {".authinfo", "GIZLI"},
-        {".msmtprc", "GIZLI"},
-        {".local/share/TelegramDesktop/tdata/key_datas", "GIZLI"},
-        {".config/Signal/config.json", "GIZLI"},
-        {".config/Slack/Cookies", "GIZLI"},
-        {".m2/settings.xml", "GIZLI"},
-        {".config/doctl/config.yaml", "GIZLI"},
-        {".config/configstore/firebase-tools.json", "GIZLI"},
-        {".config/ngrok/ngrok.yml", "GIZLI"},
-        {"altyapi/terraform.tfstate", "GIZLI"},
-    };
+    const QMap<QString, QByteArray> files = SecretSamples::keysAndAccountFiles();
     QStringList cats;
     for (auto it = files.cbegin(); it != files.cend(); ++it) {
         home.write(it.key(), it.value());
