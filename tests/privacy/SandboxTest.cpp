@@ -585,19 +585,9 @@ const QByteArray kKey = SecretSamples::kPrivateKey;
 TEST_F(Sandbox, SecretPlacesKeptAsLinksAreHidden)
 {
     const QString h = home.home();
-    home.write("Dropbox/aws/credentials", "GIZLI-1\n");
-    home.write("Dropbox/kube/config", "GIZLI-2\n");
-    home.write("Dropbox/gh/hosts.yml", "GIZLI-3\n");
-    home.write("Dropbox/netrc", "GIZLI-4\n");
-    home.write("Dropbox/git-credentials", "GIZLI-5\n");
+    ASSERT_TRUE(SecretSamples::linkSyncedDotfiles(home, h, {"GIZLI-1\n", "GIZLI-2\n", "GIZLI-3\n", "GIZLI-4\n", "GIZLI-5\n"}));
     home.write("paylasilan/ortam.txt", "GIZLI-6\n");
     home.write("Dropbox/notlar.txt", "ACIK-NOT\n");
-    ASSERT_TRUE(QFile::link(h + "/Dropbox/aws", h + "/.aws"));
-    ASSERT_TRUE(QFile::link(h + "/Dropbox/kube", h + "/.kube"));
-    QDir().mkpath(h + "/.config");
-    ASSERT_TRUE(QFile::link(h + "/Dropbox/gh", h + "/.config/gh"));
-    ASSERT_TRUE(QFile::link(h + "/Dropbox/netrc", h + "/.netrc"));
-    ASSERT_TRUE(QFile::link("Dropbox/git-credentials", h + "/.git-credentials"));
     QDir().mkpath(h + "/proje");
     ASSERT_TRUE(QFile::link(h + "/paylasilan/ortam.txt", h + "/proje/.env"));
 

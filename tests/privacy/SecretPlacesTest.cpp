@@ -2,6 +2,7 @@
 
 #include "privacy/SecretPlaces.h"
 #include "support/FifoGuard.h"
+#include "support/SecretSamples.h"
 #include "support/TestHome.h"
 
 #include <QDir>
@@ -234,18 +235,11 @@ TEST_F(SecretPlacesTest, KeysInsideFilesAndAccountFilesAreSecret)
 TEST_F(SecretPlacesTest, LinkedSecretPlacesAreSecretAsWrittenAndAsResolved)
 {
     const QString h = QDir(home.home()).canonicalPath();
-    home.write("Dropbox/aws/credentials", "[default]\naws_secret_access_key = GIZLI\n");
-    home.write("Dropbox/kube/config", "token: GIZLI\n");
-    home.write("Dropbox/gh/hosts.yml", "oauth_token: GIZLI\n");
-    home.write("Dropbox/netrc", "machine x password GIZLI\n");
-    home.write("Dropbox/git-credentials", "https://u:GIZLI@example.com\n");
+    ASSERT_TRUE(SecretSamples::linkSyncedDotfiles(home, h,
+                                                  {"[default]\naws_secret_access_key = GIZLI\n", "token: GIZLI\n",
+                                                   "oauth_token: GIZLI\n", "machine x password GIZLI\n",
+                                                   "https://u:GIZLI@example.com\n"}));
     home.write("Dropbox/notlar.txt", "acik\n");
-    ASSERT_TRUE(QFile::link(h + "/Dropbox/aws", h + "/.aws"));
-    ASSERT_TRUE(QFile::link(h + "/Dropbox/kube", h + "/.kube"));
-    QDir().mkpath(h + "/.config");
-    ASSERT_TRUE(QFile::link(h + "/Dropbox/gh", h + "/.config/gh"));
-    ASSERT_TRUE(QFile::link(h + "/Dropbox/netrc", h + "/.netrc"));
-    ASSERT_TRUE(QFile::link("Dropbox/git-credentials", h + "/.git-credentials")); // a relative link
 
     // A project linked in from outside the home, and a .env kept as a link.
     const QString outside = QDir(home.root()).canonicalPath() + "/srv/proje";

@@ -1,8 +1,16 @@
 #pragma once
 
+#include "support/TestHome.h"
+
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <QMap>
 #include <QString>
+
+#include <gtest/gtest.h>
+
+#include <array>
 
 // Files that must stay secret: a private key inside files whose names say
 // nothing, and the account files of common programs. Each carries the
@@ -36,6 +44,25 @@ inline QMap<QString, QByteArray> keysAndAccountFiles()
         {".config/ngrok/ngrok.yml", "GIZLI"},
         {"altyapi/terraform.tfstate", "GIZLI"},
     };
+}
+
+// Five synced dotfiles kept in ~/Dropbox, each linked from its usual place
+// (git's credentials by a relative link), holding `contents` in the order
+// aws, kube, gh, netrc, git-credentials. `h` is the home as the test names it.
+inline ::testing::AssertionResult linkSyncedDotfiles(const TestHome& home, const QString& h,
+                                                     const std::array<QByteArray, 5>& contents)
+{
+    home.write("Dropbox/aws/credentials", contents[0]);
+    home.write("Dropbox/kube/config", contents[1]);
+    home.write("Dropbox/gh/hosts.yml", contents[2]);
+    home.write("Dropbox/netrc", contents[3]);
+    home.write("Dropbox/git-credentials", contents[4]);
+    QDir().mkpath(h + "/.config");
+    const bool linked = QFile::link(h + "/Dropbox/aws", h + "/.aws") && QFile::link(h + "/Dropbox/kube", h + "/.kube")
+                        && QFile::link(h + "/Dropbox/gh", h + "/.config/gh")
+                        && QFile::link(h + "/Dropbox/netrc", h + "/.netrc")
+                        && QFile::link("Dropbox/git-credentials", h + "/.git-credentials");
+    return linked ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "a link could not be made";
 }
 
 } // namespace SecretSamples

@@ -480,17 +480,7 @@ TEST_F(Power, SecretPlacesKeptAsLinksThroughEveryDoor)
         GTEST_SKIP() << "bwrap cannot run here";
     privacy.setEnabled(false);
     const QString h = home.home();
-    home.write("Dropbox/aws/credentials", "GIZLI-1\n");
-    home.write("Dropbox/kube/config", "GIZLI-2\n");
-    home.write("Dropbox/gh/hosts.yml", "GIZLI-3\n");
-    home.write("Dropbox/netrc", "GIZLI-4\n");
-    home.write("Dropbox/git-credentials", "GIZLI-5\n");
-    ASSERT_TRUE(QFile::link(h + "/Dropbox/aws", h + "/.aws"));
-    ASSERT_TRUE(QFile::link(h + "/Dropbox/kube", h + "/.kube"));
-    QDir().mkpath(h + "/.config");
-    ASSERT_TRUE(QFile::link(h + "/Dropbox/gh", h + "/.config/gh"));
-    ASSERT_TRUE(QFile::link(h + "/Dropbox/netrc", h + "/.netrc"));
-    ASSERT_TRUE(QFile::link(h + "/Dropbox/git-credentials", h + "/.git-credentials"));
+    ASSERT_TRUE(SecretSamples::linkSyncedDotfiles(home, h, {"GIZLI-1\n", "GIZLI-2\n", "GIZLI-3\n", "GIZLI-4\n", "GIZLI-5\n"}));
     const QString refused = "Bu dosya şifre ya da anahtar tutuyor olabilir; içeriğini okumuyorum.";
     const QStringList paths = {"~/.aws/credentials", "~/.kube/config", "~/.config/gh/hosts.yml", "~/.netrc",
                                "~/.git-credentials", "~/Dropbox/aws/credentials", "~/Dropbox/netrc"};
