@@ -146,6 +146,7 @@ void RecogniserDecoder::begin(bool commands)
     settle();
     m_withCommands = commands && m_commands;
     m_levels.clear();
+    m_dither = 1;
     m_power = 0;
     m_samples = 0;
     ps_start_utt(m_free);
@@ -158,8 +159,18 @@ void RecogniserDecoder::feed(const QByteArray& pcm)
 {
     if (!m_running)
         return;
-    const auto* samples = reinterpret_cast<const int16*>(pcm.constData());
-    const size_t count = size_t(pcm.size()) / sizeof(int16);
+    // A quarter of the samples one step louder, as the decoder's own dither
+    // does but the same on every run: digital silence (a file, a muted
+    // microphone) has no energy to take a logarithm of, and throws the
+    // decoders off.
+    QByteArray dithered = pcm;
+    auto* samples = reinterpret_cast<int16*>(dithered.data());
+    const size_t count = size_t(dithered.size()) / sizeof(int16);
+    for (size_t i = 0; i < count; ++i) {
+        m_dither = m_dither * 1103515245u + 12345u;
+        if ((m_dither >> 16) % 4 == 0 && samples[i] < 32767)
+            ++samples[i];
+    }
     ps_process_raw(m_free, samples, count, FALSE, FALSE);
     if (!m_withCommands)
         return;

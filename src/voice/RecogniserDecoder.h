@@ -50,4 +50,5 @@ private:
     QVector<float> m_levels;
     double m_power = 0;
     int m_samples = 0;
+    quint32 m_dither = 1;
 };

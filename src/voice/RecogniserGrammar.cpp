@@ -38,6 +38,7 @@ QString RecogniserGrammar::jsgf()
     };
     // Every sentence of <command> is one the command parser maps; a bare
     // format stays short, as the parser wants it.
+    // "tidy desktop" wants "my" or "the": bare, it took "hide desktop".
     return QStringLiteral(R"(#JSGF V1.0;
 grammar komut;
 public <s> = <command> | <other>;
@@ -59,7 +60,7 @@ public <s> = <command> | <other>;
  | copy the text [of <obj>] | copy text | extract text | read the text
  | remove the background | cut out [<obj>] | cutout
  | (convert | turn | change) [<obj>] (to | into) [a] <fmt> | make <obj> [a] <fmt> | save as [a] <fmt>
- | tidy [up] [my | the] desktop | clean up my desktop | clean (my | the) desktop | eat (my | the) desktop
+ | tidy [up] (my | the) desktop | clean up my desktop | clean (my | the) desktop | eat (my | the) desktop
  | give everything back | give them all back | spit everything [out] | spit them all [out]
  | give it back | spit it out | spit out | undo
  | open your belly | what did you eat | show me your belly;
