@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QEvent>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
@@ -55,6 +56,31 @@ protected:
 private:
     QImage m_picture;
     LaunchPicture& m_owner;
+};
+
+// Calls `shown` once its widget has shown.
+class ShowWatch : public QObject {
+public:
+    ShowWatch(QWidget* widget, std::function<void()> shown)
+        : QObject(widget)
+        , m_shown(std::move(shown))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            QTimer::singleShot(0, this, [this] {
+                m_shown();
+                deleteLater();
+            });
+        return false;
+    }
+
+private:
+    std::function<void()> m_shown;
 };
 
 } // namespace
@@ -168,4 +194,10 @@ void LaunchPicture::handOver(MonsterView* monster, const QByteArray& look)
         return;
     }
     QObject::connect(monster, &MonsterView::firstFramePainted, monster, done, Qt::SingleShotConnection);
+    // Where OpenGL cannot be set up the monster never paints: no picture
+    // stands in for it then.
+    new ShowWatch(monster, [this, monster = QPointer<MonsterView>(monster)] {
+        if (monster && !monster->rendererReady() && m_window)
+            m_window->deleteLater();
+    });
 }
