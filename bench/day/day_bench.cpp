@@ -63,6 +63,7 @@
 #include <QHash>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
@@ -85,10 +86,18 @@ public:
     using QApplication::QApplication;
     bool counting = false;
     QHash<QString, int> timers, paints;
-    // While `timing`: the longest single delivery and what it was.
+    // While `timing`: the longest single delivery and what it was, and
+    // every delivery of at least kSlowMs (its start on `clock`, ms).
+    static constexpr double kSlowMs = 4;
+    struct Slow {
+        double start, ms;
+        QString what;
+    };
     bool timing = false;
     double longestMs = 0;
     QString longest;
+    QElapsedTimer clock;
+    std::vector<Slow> slow;
 
     bool notify(QObject* receiver, QEvent* event) override
     {
@@ -98,24 +107,33 @@ public:
             else if (event->type() == QEvent::Paint)
                 ++paints[describe(receiver)];
         }
-        if (!timing || m_depth > 0 || !receiver)
+        // Only what holds the main thread: workers deliver their own events.
+        if (!timing || !receiver || QThread::currentThread() != thread())
             return QApplication::notify(receiver, event);
-        QElapsedTimer took;
-        took.start();
-        ++m_depth;
-        const int type = int(event->type());
+        // A delivery that runs an event loop of its own (a modal wait) is
+        // not counted: what that loop delivers is.
+        const int level = QThread::currentThread()->loopLevel();
+        const int deepestAround = m_deepest;
+        m_deepest = level;
+        const double start = double(clock.nsecsElapsed()) / 1e6;
+        const QString what = describe(receiver) + QStringLiteral(" (event %1)").arg(int(event->type()));
         const bool done = QApplication::notify(receiver, event);
-        --m_depth;
-        const double ms = double(took.nsecsElapsed()) / 1e6;
+        const double ms = double(clock.nsecsElapsed()) / 1e6 - start;
+        const bool ranLoop = m_deepest > level;
+        m_deepest = std::max(deepestAround, m_deepest);
+        if (ranLoop)
+            return done;
         if (ms > longestMs) {
             longestMs = ms;
-            longest = describe(receiver) + QStringLiteral(" (event %1)").arg(type);
+            longest = what;
         }
+        if (ms >= kSlowMs)
+            slow.push_back({start, ms, what});
         return done;
     }
 
 private:
-    int m_depth = 0;
+    int m_deepest = 0;
 
 public:
 
@@ -126,6 +144,9 @@ public:
             name += QLatin1Char('#') + o->objectName();
         if (auto* t = qobject_cast<QTimer*>(o))
             name += QStringLiteral(" (%1 ms)").arg(t->interval());
+        // A bare widget says where it is.
+        if (auto* w = qobject_cast<QWidget*>(o); w && w->metaObject() == &QWidget::staticMetaObject)
+            name += QStringLiteral(" [%1 × %2 at %3, %4]").arg(w->width()).arg(w->height()).arg(w->x()).arg(w->y());
         for (QObject* p = o->parent(); p; p = p->parent()) {
             name += QStringLiteral(" < ") + QString::fromLatin1(p->metaObject()->className());
             if (!p->objectName().isEmpty())
@@ -239,10 +260,12 @@ void drag(AppDelegate& app, double seconds)
     XTestFakeButtonEvent(dpy, 1, 1, 0);
     XFlush(dpy);
     std::vector<double> gaps;
+    std::vector<std::pair<double, double>> gapSpans; // (gap, its start) on the bench's clock
     double stall = 0, lastFrame = -1, lastWatch = -1;
     int lastCount = monster->framesDrawn();
-    QElapsedTimer clock;
+    QElapsedTimer& clock = counter->clock;
     clock.start();
+    counter->slow.clear();
     QTimer mover;
     mover.setTimerType(Qt::PreciseTimer);
     mover.setInterval(8);
@@ -263,11 +286,17 @@ void drag(AppDelegate& app, double seconds)
         const int count = monster->framesDrawn();
         if (count == lastCount)
             return;
-        if (lastFrame >= 0)
+        if (lastFrame >= 0) {
             gaps.push_back(now - lastFrame);
+            gapSpans.emplace_back(now - lastFrame, lastFrame);
+        }
         lastFrame = now;
         lastCount = count;
     });
+    // Settings changed meanwhile: each is a write of the settings file.
+    QStringList changed;
+    auto keys = QObject::connect(&Defaults::standard(), &Defaults::changed,
+                                 [&changed](const QString& key) { changed << key; });
     counter->longestMs = 0;
     counter->timing = true;
     mover.start();
@@ -280,6 +309,7 @@ void drag(AppDelegate& app, double seconds)
     XTestFakeMotionEvent(dpy, -1, 5, 5, 0);
     XFlush(dpy);
     XCloseDisplay(dpy);
+    QObject::disconnect(keys);
     spin(1000);
     std::sort(gaps.begin(), gaps.end());
     if (gaps.empty()) {
@@ -291,6 +321,22 @@ void drag(AppDelegate& app, double seconds)
                 seconds, gaps.size() + 1, gaps.back(), gaps[std::min(gaps.size() - 1, gaps.size() * 99 / 100)],
                 gaps[gaps.size() / 2], stall);
     std::printf("    the longest single delivery: %.1f ms, %s\n", counter->longestMs, qPrintable(counter->longest));
+    std::printf("    settings changed during the drag: %s\n",
+                changed.isEmpty() ? "none" : qPrintable(changed.join(QStringLiteral(", "))));
+    // What held the event loop during the longest gaps (deliveries within
+    // one another count each).
+    std::sort(gapSpans.begin(), gapSpans.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (std::size_t i = 0; i < gapSpans.size() && i < 3 && gapSpans[i].first > 33; ++i) {
+        const auto [gap, from] = gapSpans[i];
+        QHash<QString, double> by;
+        for (const CountingApp::Slow& s : counter->slow)
+            if (s.start + s.ms > from && s.start < from + gap)
+                by[s.what] += s.ms;
+        std::printf("    gap of %.1f ms, deliveries of %.0f ms or more in it:%s\n", gap, CountingApp::kSlowMs,
+                    by.isEmpty() ? " none" : "");
+        for (auto it = by.begin(); it != by.end(); ++it)
+            std::printf("      %6.1f ms  %s\n", it.value(), qPrintable(it.key()));
+    }
     std::fflush(stdout);
 }
 

@@ -10,6 +10,7 @@
 #include "main/views/HubShell.h"
 #include "main/views/HubView.h"
 #include "main/views/KeysShell.h"
+#include "main/views/LaunchPicture.h"
 #include "main/views/ShellParts.h"
 #include "main/views/StatusMenu.h"
 #include "main/views/TrayIcon.h"
@@ -29,6 +30,7 @@
 #include "convert/views/ConvertShell.h"
 #include "convert/views/Hand.h"
 #include "daily/views/DailyShell.h"
+#include "looks/Skin.h"
 #include "looks/views/LooksShell.h"
 #include "mascot/views/Bubble.h"
 #include "mascot/views/MonsterView.h"
@@ -51,6 +53,7 @@
 #include <QDateTime>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
 #include <QMetaMethod>
@@ -304,7 +307,7 @@ void AppDelegate::resumeLaunch()
     QTimer::singleShot(0, this, &AppDelegate::runLaunchSteps);
 }
 
-void AppDelegate::placeMonster()
+QRect AppDelegate::monsterFrame()
 {
     std::optional<QRect> mainVisible;
     QList<QRect> screens;
@@ -312,8 +315,18 @@ void AppDelegate::placeMonster()
         mainVisible = primary->availableGeometry();
     for (QScreen* screen : QGuiApplication::screens())
         screens.append(screen->availableGeometry());
-    const QRect frame = LaunchDefaults::placeWindow(settings(), mainVisible, screens);
+    return LaunchDefaults::placeWindow(settings(), mainVisible, screens);
+}
 
+QByteArray AppDelegate::monsterLook()
+{
+    return Skin::stored(settings()).id.toUtf8() + ' '
+        + QJsonDocument(Look::load(settings()).toJson()).toJson(QJsonDocument::Compact);
+}
+
+void AppDelegate::placeMonster()
+{
+    const QRect frame = monsterFrame();
     m_monster = new MonsterView(nullptr, frame.size(), m_shell->desktop().occlusion);
     Overlay::prepare(m_monster);
     m_monster->setGeometry(frame);
@@ -321,6 +334,8 @@ void AppDelegate::placeMonster()
     m_shell->setMonster(m_monster);
     // Its first frame already wears the saved look.
     looks().applySavedSkin();
+    if (m_parts.launchPicture)
+        m_parts.launchPicture->handOver(m_monster, monsterLook());
 }
 
 void AppDelegate::installMonsterCallbacks()

@@ -36,6 +36,7 @@ class DeskShell;
 class FeedbackShell;
 class Hand;
 class KeysShell;
+class LaunchPicture;
 class Hub;
 class Module;
 class HubShell;
@@ -88,9 +89,17 @@ public:
         // The launch steps after the monster's window wait until its first
         // frame is on screen (the program); unset, they all run at once.
         bool firstFrameFirst = false;
+        // The picture of the monster shown before it (the program): it goes
+        // once the monster's own first frame is on screen, which it keeps.
+        std::shared_ptr<LaunchPicture> launchPicture;
     };
     // How long the later launch steps wait at most for the monster's first frame.
     static constexpr int kFirstFrameWaitMs = 1500;
+
+    // Where the monster's window opens, and what it wears (skin and look), as
+    // the settings say: what a picture of its first frame is kept for.
+    static QRect monsterFrame();
+    static QByteArray monsterLook();
 
     explicit AppDelegate(QObject* parent = nullptr);
     explicit AppDelegate(Parts parts, QObject* parent = nullptr);

@@ -2,6 +2,7 @@
 #include "app/CommandLine.h"
 #include "main/InstanceLock.h"
 #include "main/ReopenChannel.h"
+#include "main/views/LaunchPicture.h"
 #include "devtools/SelfTest.h"
 #include "onboarding/CrashReporter.h"
 #include "platform/Paths.h"
@@ -9,9 +10,32 @@
 #include "ui/AppIcon.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 
 #include <memory>
+
+namespace {
+
+// Shows the kept picture and waits until it is painted (a map and an expose
+// away), at most a little while.
+void showLaunchPicture(LaunchPicture& picture, const QRect& frame)
+{
+    const QScreen* screen = QGuiApplication::screenAt(frame.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen || !picture.show(frame, screen->devicePixelRatio()))
+        return;
+    QEventLoop wait;
+    QTimer::singleShot(300, &wait, &QEventLoop::quit);
+    picture.onPainted = [&wait] { wait.quit(); };
+    wait.exec();
+    picture.onPainted = nullptr;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -36,9 +60,15 @@ int main(int argc, char** argv)
     if (const std::optional<int> status = guardSingleInstance(prompter, Paths::dataDir()))
         return *status;
 
+    // The monster as the last start first drew it, on screen before the rest
+    // is made: drawing its first frame anew takes a second or more here.
+    auto picture = std::make_shared<LaunchPicture>(LaunchPicture::standardFile(), AppDelegate::monsterLook());
+    showLaunchPicture(*picture, AppDelegate::monsterFrame());
+
     // Every window goes before the application object does.
     AppDelegate::Parts parts;
     parts.firstFrameFirst = true;
+    parts.launchPicture = picture;
     auto delegate = std::make_unique<AppDelegate>(std::move(parts));
     ReopenChannel reopen;
     reopen.onReopen = [&delegate] { delegate->applicationShouldHandleReopen(); };

@@ -10,6 +10,7 @@
 #include "main/views/LaunchSteps.h"
 #include "main/views/Prefs.h"
 #include "main/views/Stage.h"
+#include "mascot/LookDressing.h"
 #include "mascot/views/MonsterView.h"
 #include "platform/Defaults.h"
 #include "system/SystemPages.h"
@@ -69,7 +70,20 @@ void LooksShell::declare()
 
 void LooksShell::launch()
 {
-    m_launch.addLaunchStep(180, "savedSkin", [this] { applySavedSkin(); });
+    // The root dressed the monster before its first frame: only what it does
+    // not wear yet goes on (new colours are new fur and a hop).
+    m_launch.addLaunchStep(180, "savedSkin", [this] {
+        MonsterView* monster = m_stage.monster();
+        if (!monster)
+            return;
+        const Skin skin = Skin::stored(m_prefs.settings());
+        const MonsterScene& worn = monster->monster();
+        if (worn.bodyColor() != skin.body.toRgb() || worn.bellyColor() != skin.belly.toRgb())
+            wearColours(skin);
+        const Look look = Look::load(m_prefs.settings());
+        if (worn.dressing().worn() != look)
+            monster->applyLook(look);
+    });
 }
 
 QWidget* LooksShell::makePage(HubView&)

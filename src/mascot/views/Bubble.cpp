@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -166,26 +167,15 @@ protected:
         p.translate(-midX, -Q);
         p.setOpacity(m_opacity);
 
-        QPainterPath body;
-        body.addRoundedRect(QRectF(10, 10, P - 20, Q - 30), 18, 18);
-        QPainterPath tail;
-        tail.moveTo(midX - 10, Q - 21);
-        tail.cubicTo(midX - 4, Q - 20, midX - 1, Q - 13, midX, Q - 10.5);
-        tail.cubicTo(midX + 1, Q - 13, midX + 4, Q - 20, midX + 10, Q - 21);
-        tail.closeSubpath();
-        const QPainterPath shape = body.united(tail);
-
+        if (m_pathsFor != size())
+            makePaths();
         // A soft shadow 2 px below: the shape blurred by stacking offsets.
         p.setPen(Qt::NoPen);
-        for (int r = 8; r >= 1; r -= 1) {
-            p.setBrush(QColor(0, 0, 0, int(0.22 * 255 / 8.0)));
-            QPainterPathStroker stroker;
-            stroker.setWidth(r);
-            stroker.setJoinStyle(Qt::RoundJoin);
-            p.drawPath(stroker.createStroke(shape.translated(0, 2)).united(shape.translated(0, 2)));
-        }
+        p.setBrush(QColor(0, 0, 0, int(0.22 * 255 / 8.0)));
+        for (const QPainterPath& ring : m_shadow)
+            p.drawPath(ring);
         p.setBrush(Qt::white);
-        p.drawPath(shape);
+        p.drawPath(m_shape);
 
         const QRectF label(28, 22, P - 56, Q - 54);
         drawText(p, oldText, label, 1 - m_fadeIn);
@@ -193,6 +183,35 @@ protected:
     }
 
 private:
+    // The outline and its shadow for this size: joining paths takes tens of
+    // milliseconds, too long to repeat in every paint of a bubble that
+    // follows a dragged monster.
+    void makePaths()
+    {
+        const double P = width(), Q = height(), midX = P / 2;
+        QPainterPath body;
+        body.addRoundedRect(QRectF(10, 10, P - 20, Q - 30), 18, 18);
+        QPainterPath tail;
+        tail.moveTo(midX - 10, Q - 21);
+        tail.cubicTo(midX - 4, Q - 20, midX - 1, Q - 13, midX, Q - 10.5);
+        tail.cubicTo(midX + 1, Q - 13, midX + 4, Q - 20, midX + 10, Q - 21);
+        tail.closeSubpath();
+        m_shape = body.united(tail);
+        m_shadow.clear();
+        const QPainterPath below = m_shape.translated(0, 2);
+        for (int r = 8; r >= 1; r -= 1) {
+            QPainterPathStroker stroker;
+            stroker.setWidth(r);
+            stroker.setJoinStyle(Qt::RoundJoin);
+            m_shadow.push_back(stroker.createStroke(below).united(below));
+        }
+        m_pathsFor = size();
+    }
+
+    QSize m_pathsFor;
+    QPainterPath m_shape;
+    std::vector<QPainterPath> m_shadow;
+
     void drawText(QPainter& p, const QString& s, const QRectF& r, double alpha)
     {
         if (s.isEmpty() || alpha <= 0)

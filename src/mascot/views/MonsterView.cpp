@@ -172,8 +172,13 @@ void MonsterView::tick()
     if (QWidget* w = window(); w && w->isVisible()) {
         pointer.hasWindow = true;
         pointer.frame = QRectF(w->frameGeometry());
-        // The server knows the buttons pressed over other programs' windows too.
-        if (const auto p = OverlayWindow::pointer(); p.valid) {
+        if (m_pressed && (QGuiApplication::mouseButtons() & Qt::LeftButton)) {
+            // Pressed on this window, the pointer is ours until the release:
+            // no round trip to the server, which a drag keeps busy moving us.
+            pointer.position = m_pointer;
+            pointer.buttonDown = true;
+        } else if (const auto p = OverlayWindow::pointer(); p.valid) {
+            // The server knows the buttons pressed over other programs' windows too.
             pointer.position = QPointF(p.position);
             pointer.buttonDown = p.anyButton();
         } else {
@@ -315,6 +320,7 @@ void MonsterView::mousePressEvent(QMouseEvent* event)
     m_holding = false;
     m_holdTimer.start();
     m_dragStartMouse = event->globalPosition();
+    m_pointer = m_dragStartMouse;
     m_dragStartOrigin = window() ? window()->pos() : QPoint();
     m_lastDragX = m_dragStartMouse.x();
     m_lastDragTime = mediaTime();
@@ -333,6 +339,8 @@ void MonsterView::holdFired()
 
 void MonsterView::mouseMoveEvent(QMouseEvent* event)
 {
+    if (m_pressed)
+        m_pointer = event->globalPosition();
     if (!m_pressed || !(event->buttons() & Qt::LeftButton) || m_holding)
         return;
     event->accept();

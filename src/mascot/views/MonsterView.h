@@ -163,6 +163,7 @@ private:
     bool m_pressed = false;
     bool m_holding = false;
     QPointF m_dragStartMouse;
+    QPointF m_pointer; // where the pointer was last seen while pressed
     QPoint m_dragStartOrigin;
     double m_lastDragX = 0;
     double m_lastDragTime = 0;

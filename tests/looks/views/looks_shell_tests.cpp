@@ -154,6 +154,39 @@ TEST_F(Looks, TheStoredSkinAndLookComeBackAtLaunchAndABrokenLookGivesTheDefault)
     EXPECT_EQ(settings().string(Skin::key), "pembe");
 }
 
+TEST_F(Looks, TheLaunchStepPutsOnOnlyWhatTheMonsterDoesNotWearYet)
+{
+    Look look;
+    look.hat = "kep";
+    look.save(settings());
+    settings().set(Skin::key, "mandalina");
+    looks->launch();
+    const auto savedSkin = [this] {
+        for (const ShellParts::LaunchStep& step : parts->launchSteps())
+            if (step.name == "savedSkin")
+                step.run();
+    };
+
+    // Dressed before its first frame, as the root does: the step adds nothing,
+    // no second hop and no new fur.
+    looks->applySavedSkin();
+    MonsterState& state = monster->monster().state();
+    state.hopsLeft = 0;
+    savedSkin();
+    EXPECT_EQ(state.hopsLeft, 0);
+    EXPECT_EQ(monster->monster().bodyColor(), Skin::find(QStringLiteral("mandalina")).body);
+    EXPECT_EQ(monster->monster().dressing().worn(), look);
+
+    // A monster in other colours and clothes gets the saved ones.
+    looks->tryColour(QStringLiteral("nane"));
+    monster->applyLook(Look());
+    state.hopsLeft = 0;
+    savedSkin();
+    EXPECT_EQ(monster->monster().bodyColor(), Skin::find(QStringLiteral("mandalina")).body);
+    EXPECT_EQ(monster->monster().dressing().worn(), look);
+    EXPECT_EQ(state.hopsLeft, 2);
+}
+
 TEST_F(Looks, TheToursColoursAreTriedOnWithoutBeingStored)
 {
     looks->chooseSkin(Skin::find(QStringLiteral("mandalina")));
