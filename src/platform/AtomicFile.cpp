@@ -1,5 +1,7 @@
 #include "AtomicFile.h"
 
+#include "FdWrite.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -30,25 +32,6 @@ QString followed(const QString& path)
     for (int depth = 0; depth < 40 && info.isSymLink(); ++depth)
         info.setFile(info.symLinkTarget());
     return info.filePath();
-}
-
-bool writeAll(int fd, const char* data, qint64 size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size_t(size));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        data += n;
-        size -= n;
-    }
-    return true;
 }
 
 // A hidden name in the same folder, short enough for any file name.
@@ -96,7 +79,7 @@ Result<void> write(const QString& path, const QByteArray& bytes, int mode, Links
         return Failure{reason(errno)};
 
     int err = 0;
-    if (!writeAll(fd, bytes.constData(), bytes.size()) || ::fsync(fd) != 0 || ::fchmod(fd, mode_t(finalMode)) != 0)
+    if (!writeAll(fd, bytes.constData(), size_t(bytes.size())) || ::fsync(fd) != 0 || ::fchmod(fd, mode_t(finalMode)) != 0)
         err = errno;
     if (::close(fd) != 0 && err == 0)
         err = errno;

@@ -1,5 +1,7 @@
 #include "FileOps.h"
 
+#include "FdWrite.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -40,21 +42,6 @@ int renameNoReplace(const QByteArray& from, const QByteArray& to)
 #else
     return int(::syscall(SYS_renameat2, AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), 1u));
 #endif
-}
-
-bool writeAll(int fd, const char* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= size_t(n);
-    }
-    return true;
 }
 
 ssize_t readFull(int fd, char* buf, size_t size)

@@ -1,5 +1,6 @@
 #include "FolderHandle.h"
 
+#include "FdWrite.h"
 #include "FileOps.h"
 
 #include <QFile>
@@ -36,21 +37,6 @@ bool isLink(int at, const QByteArray& name)
 {
     struct stat st;
     return ::fstatat(at, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
-}
-
-bool writeAll(int fd, const char* data, qint64 size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size_t(size));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= n;
-    }
-    return true;
 }
 
 } // namespace
@@ -170,7 +156,7 @@ Result<void> FolderHandle::write(const QString& name, const QByteArray& bytes, b
     if (fd < 0)
         return failed(EEXIST);
     int err = 0;
-    if (!writeAll(fd, bytes.constData(), bytes.size()) || ::fsync(fd) != 0 || ::fchmod(fd, mode) != 0)
+    if (!writeAll(fd, bytes.constData(), size_t(bytes.size())) || ::fsync(fd) != 0 || ::fchmod(fd, mode) != 0)
         err = errno;
     if (::close(fd) != 0 && err == 0)
         err = errno;
