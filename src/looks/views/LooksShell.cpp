@@ -69,7 +69,7 @@ void LooksShell::declare()
 
 void LooksShell::launch()
 {
-    m_launch.addLaunchStep(180, "savedSkin", [this] { applySavedSkin(); });
+    m_launch.addLaunchStep(180, Steps::savedSkin, [this] { applySavedSkin(); });
 }
 
 QWidget* LooksShell::makePage(HubView&)
