@@ -41,7 +41,6 @@
 #include "looks/Skin.h"
 #include "looks/views/AppearanceView.h"
 #include "looks/views/LooksShell.h"
-#include "main/ShellActionIds.h"
 #include "main/views/HubPopover.h"
 #include "main/views/HubShell.h"
 #include "main/views/HubView.h"
@@ -52,6 +51,7 @@
 #include "platform/Defaults.h"
 #include "platform/Prompter.h"
 #include "voice/AudioWavFile.h"
+#include "voice/VoiceActionIds.h"
 
 #include <QAbstractAnimation>
 #include <QApplication>
@@ -467,9 +467,9 @@ void day(AppDelegate& app, const QString& home)
     spin(2000);
 
     step("push-to-talk");
-    app.run(QString::fromLatin1(ShellActionIds::startPushToTalk));
+    app.run(QString::fromLatin1(VoiceActionIds::startPushToTalk));
     spin(2500);
-    app.run(QString::fromLatin1(ShellActionIds::endPushToTalk));
+    app.run(QString::fromLatin1(VoiceActionIds::endPushToTalk));
     spin(3000);
 }
 

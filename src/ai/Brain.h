@@ -121,6 +121,8 @@ public:
     // Set once the service rejected its web search; cleared whenever a
     // connection is activated. Shared by every engine; main thread only.
     static inline bool searchDisabled = false;
+    // The name of the service's own web search, offered beside the tools.
+    static constexpr const char* kWebSearch = "web_search";
     static bool hasWebSearch(const Defaults& settings);
     static constexpr int maxRounds = 25;
     // The Messages API of this build.

@@ -75,7 +75,7 @@ void Brain::stepClaude(const QString& system, int round, const Completion& compl
     const bool withSearch = !searchDisabled;
     if (withSearch)
         toolList.append(QJsonObject{{QStringLiteral("type"), QStringLiteral("web_search_20250305")},
-                                    {QStringLiteral("name"), QStringLiteral("web_search")},
+                                    {QStringLiteral("name"), QString::fromLatin1(kWebSearch)},
                                     {QStringLiteral("max_uses"), 2}});
 
     QJsonObject systemBlock = textBlock(system);
@@ -103,7 +103,7 @@ void Brain::stepClaude(const QString& system, int round, const Completion& compl
     // refused request costs no step.
     auto recover = [this, withSearch, system, round, completion](const QString& error) {
         const QString lower = error.toLower();
-        if (!withSearch || !(lower.contains(QLatin1String("web_search")) || lower.contains(QLatin1String("web search"))))
+        if (!withSearch || !(lower.contains(QLatin1String(kWebSearch)) || lower.contains(QLatin1String("web search"))))
             return false;
         searchDisabled = true;
         emitLog(QStringLiteral("web aramasi kapali, onsuz deneniyor: ") + error);

@@ -48,6 +48,7 @@
 #include "tools/views/ToolsShell.h"
 #include "voice/views/VoiceShell.h"
 #include "main/ShellActionIds.h"
+#include "main/ShellLaunchSteps.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -150,11 +151,6 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
         module->declare();
     for (const auto& module : m_modules)
         module->link();
-    // The live-status tool answers with the block the chat sends.
-    module<ToolsShell>().answer(QStringLiteral("canli_durum"),
-                                [chat = QPointer<ChatShell>(&module<ChatShell>())](const QJsonObject&) {
-                                    return chat ? chat->liveStatusAnswer() : QString();
-                                });
     launch();
     for (const auto& module : m_modules)
         module->launch();
@@ -215,27 +211,27 @@ void AppDelegate::declare()
 void AppDelegate::launch()
 {
     ShellParts& s = *m_shell;
-    s.addLaunchStep(10, "registerDefaults", [this] { m_shell->registerDefaults(); });
-    s.addLaunchStep(20, "settingsBridge", [this] { m_shell->startObserving(); });
-    s.addLaunchStep(50, "monsterWindow", [this] { placeMonster(); });
-    s.addLaunchStep(60, "monsterCallbacks", [this] {
-        installMonsterCallbacks();
-        m_shell->installShortcuts(m_monster);
-    });
-    s.addLaunchStep(70, "frameObserver", [this] {
+    namespace Step = ShellLaunchSteps;
+    s.addLaunchStep(10, Step::registerDefaults, [this] { m_shell->registerDefaults(); });
+    s.addLaunchStep(20, Step::settingsBridge, [this] { m_shell->startObserving(); });
+    // The modules install the monster's callbacks right after this step,
+    // each the ones whose action it owns.
+    s.addLaunchStep(50, Step::monsterWindow, [this] { placeMonster(); });
+    s.addLaunchStep(60, Step::monsterShortcuts, [this] { m_shell->installShortcuts(m_monster); });
+    s.addLaunchStep(70, Step::frameObserver, [this] {
         m_monster->show();
         m_monster->raise();
         m_monster->installEventFilter(this);
     });
-    s.addLaunchStep(120, "statusMenu", [this] {
+    s.addLaunchStep(120, Step::statusMenu, [this] {
         if (m_parts.tray) {
             m_tray = new TrayIcon(*m_shell->desktop().tray, m_shell->timers(), this);
             m_tray->noHost = [this] { m_shell->report(TrayIcon::noHostLine(), 8); };
         }
         buildMenu();
     });
-    s.addLaunchStep(140, "telemetry", [this] { startTelemetry(); });
-    s.addLaunchStep(150, "languageObserver", [this] {
+    s.addLaunchStep(140, Step::telemetry, [this] { startTelemetry(); });
+    s.addLaunchStep(150, Step::languageObserver, [this] {
         connect(&settings(), &Defaults::changed, this, [this](const QString&) { languageCheck(); });
     });
 }
@@ -277,7 +273,7 @@ void AppDelegate::applicationDidFinishLaunching()
 void AppDelegate::runLaunchSteps()
 {
     while (!m_stepsToRun.isEmpty()) {
-        const ShellParts::LaunchStep step = m_stepsToRun.takeFirst();
+        const ShellParts::Step step = m_stepsToRun.takeFirst();
         step.run();
         if (!step.name.isEmpty() && (m_launchSteps.isEmpty() || m_launchSteps.last() != step.name))
             m_launchSteps.append(step.name);
@@ -336,28 +332,6 @@ void AppDelegate::placeMonster()
     looks().applySavedSkin();
     if (m_parts.launchPicture)
         m_parts.launchPicture->handOver(m_monster, monsterLook());
-}
-
-void AppDelegate::installMonsterCallbacks()
-{
-    m_monster->onDragEnter = guarded(this, [this](const QList<QUrl>& urls) { converter().dragEntered(urls); });
-    m_monster->onEat = guarded(this, [this](const QList<QUrl>& urls) {
-        converter().droppedOnMonster();
-        belly().feed(urls, false);
-    });
-    m_monster->onClick = guarded(this, [this] { run(ShellActionIds::toggleBelly); });
-    m_monster->onTickle = guarded(this, [this] {
-        if (tutorialActive())
-            return;
-        m_shell->play("Purr");
-        m_shell->quip(L(QStringList{"Hahaha yapma! Gıdıklanıyorum!", "Hihihi, orası olmaz!",
-                           "Dur dur, gülmekten patlayacağım!", "Ahaha, tamam tamam, pes!"},
-               QStringList{"Hahaha stop! That tickles!", "Hihihi, not there!", "Stop, I'm gonna burst laughing!",
-                           "Ahaha, okay okay, I give up!"}),
-             1.0, 3.0);
-    });
-    m_monster->onHoldStart = guarded(this, [this] { run(ShellActionIds::startPushToTalk); });
-    m_monster->onHoldEnd = guarded(this, [this] { run(ShellActionIds::endPushToTalk); });
 }
 
 bool AppDelegate::eventFilter(QObject* watched, QEvent* event)

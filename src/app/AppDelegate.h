@@ -175,7 +175,6 @@ private:
     void runLaunchSteps();
     void resumeLaunch();
     void placeMonster();
-    void installMonsterCallbacks();
     void startTelemetry();
     void languageCheck();
     void frameChanged();
@@ -205,7 +204,7 @@ private:
     QString m_menuLanguage;
     bool m_launched = false;
     QStringList m_launchSteps;
-    QList<ShellParts::LaunchStep> m_stepsToRun;
+    QList<ShellParts::Step> m_stepsToRun;
     bool m_waitingForFrame = false;
     bool m_waitedForFrame = false;
     // A reopen that came while the launch waited for the first frame.

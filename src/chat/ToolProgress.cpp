@@ -1,7 +1,9 @@
 #include "chat/ToolProgress.h"
 
+#include "ai/Brain.h"
 #include "base/Lang.h"
 #include "chat/Chat.h"
+#include "tools/ToolNames.h"
 
 #include <QHash>
 
@@ -12,31 +14,31 @@ namespace {
 const QHash<QString, std::pair<const char*, const char*>>& table()
 {
     static const QHash<QString, std::pair<const char*, const char*>> rows{
-        {"masaustunu_listele", {"Masaüstüne bakıyorum...", "Looking at the desktop..."}},
-        {"karni_listele", {"Karnıma bakıyorum...", "Checking my belly..."}},
-        {"dosyalara_bak", {"Dosyaların içine bakıyorum...", "Looking inside the files..."}},
-        {"rapor_ac", {"Raporu hazırlayıp açıyorum...", "Preparing the report..."}},
-        {"buluta_kopyala", {"Buluta koyuyorum...", "Copying to the cloud..."}},
-        {"masaustunden_ye", {"Yiyorum...", "Eating..."}},
-        {"tukur", {"Geri veriyorum...", "Giving it back..."}},
-        {"yeniden_adlandir", {"Ad veriyorum...", "Renaming..."}},
-        {"komut_calistir", {"Komut çalıştırıyorum...", "Running a command..."}},
-        {"applescript_calistir", {"Bir uygulamayı yönetiyorum...", "Controlling an app..."}},
-        {"klasoru_listele", {"Klasöre bakıyorum...", "Looking in the folder..."}},
-        {"dosya_oku", {"Dosyayı okuyorum...", "Reading the file..."}},
-        {"dosya_yaz", {"Dosya yazıyorum...", "Writing a file..."}},
-        {"claude_da_ac", {"Claude'u açıyorum...", "Opening Claude..."}},
-        {"dosyalari_ac", {"Açıyorum...", "Opening..."}},
-        {"adres_ac", {"Tarayıcıda açıyorum...", "Opening in the browser..."}},
-        {"sunum_olustur", {"Sunumu hazırlıyorum...", "Making the slides..."}},
-        {"belge_olustur", {"Belgeyi hazırlıyorum...", "Making the document..."}},
-        {"notlara_yaz", {"Notlar'a yazıyorum...", "Writing to Notes..."}},
-        {"google_docs_ac", {"Google Docs'u açıyorum...", "Opening Google Docs..."}},
-        {"gorsel_uret", {"Resmi çiziyorum...", "Drawing the picture..."}},
-        {"sayfa_oku", {"Sayfayı okuyorum...", "Reading the page..."}},
-        {"tablo_olustur", {"Tabloyu hazırlıyorum...", "Making the spreadsheet..."}},
-        {"fiyat_bak", {"Fiyatlara bakıyorum...", "Checking prices..."}},
-        {"web_search", {"Web'de arıyorum...", "Searching the web..."}},
+        {ToolNames::masaustunu_listele, {"Masaüstüne bakıyorum...", "Looking at the desktop..."}},
+        {ToolNames::karni_listele, {"Karnıma bakıyorum...", "Checking my belly..."}},
+        {ToolNames::dosyalara_bak, {"Dosyaların içine bakıyorum...", "Looking inside the files..."}},
+        {ToolNames::rapor_ac, {"Raporu hazırlayıp açıyorum...", "Preparing the report..."}},
+        {ToolNames::buluta_kopyala, {"Buluta koyuyorum...", "Copying to the cloud..."}},
+        {ToolNames::masaustunden_ye, {"Yiyorum...", "Eating..."}},
+        {ToolNames::tukur, {"Geri veriyorum...", "Giving it back..."}},
+        {ToolNames::yeniden_adlandir, {"Ad veriyorum...", "Renaming..."}},
+        {ToolNames::komut_calistir, {"Komut çalıştırıyorum...", "Running a command..."}},
+        {ToolNames::applescript_calistir, {"Bir uygulamayı yönetiyorum...", "Controlling an app..."}},
+        {ToolNames::klasoru_listele, {"Klasöre bakıyorum...", "Looking in the folder..."}},
+        {ToolNames::dosya_oku, {"Dosyayı okuyorum...", "Reading the file..."}},
+        {ToolNames::dosya_yaz, {"Dosya yazıyorum...", "Writing a file..."}},
+        {ToolNames::claude_da_ac, {"Claude'u açıyorum...", "Opening Claude..."}},
+        {ToolNames::dosyalari_ac, {"Açıyorum...", "Opening..."}},
+        {ToolNames::adres_ac, {"Tarayıcıda açıyorum...", "Opening in the browser..."}},
+        {ToolNames::sunum_olustur, {"Sunumu hazırlıyorum...", "Making the slides..."}},
+        {ToolNames::belge_olustur, {"Belgeyi hazırlıyorum...", "Making the document..."}},
+        {ToolNames::notlara_yaz, {"Notlar'a yazıyorum...", "Writing to Notes..."}},
+        {ToolNames::google_docs_ac, {"Google Docs'u açıyorum...", "Opening Google Docs..."}},
+        {ToolNames::gorsel_uret, {"Resmi çiziyorum...", "Drawing the picture..."}},
+        {ToolNames::sayfa_oku, {"Sayfayı okuyorum...", "Reading the page..."}},
+        {ToolNames::tablo_olustur, {"Tabloyu hazırlıyorum...", "Making the spreadsheet..."}},
+        {ToolNames::fiyat_bak, {"Fiyatlara bakıyorum...", "Checking prices..."}},
+        {Brain::kWebSearch, {"Web'de arıyorum...", "Searching the web..."}},
     };
     return rows;
 }
@@ -53,8 +55,9 @@ QString ToolProgress::text(const QString& tool)
 
 const QSet<QString>& ToolProgress::outputTools()
 {
-    static const QSet<QString> tools{"rapor_ac",     "belge_olustur", "sunum_olustur",  "notlara_yaz", "google_docs_ac",
-                                     "gorsel_uret",  "panoya_kopyala", "dosya_yaz",     "claude_da_ac", "adres_ac"};
+    using N = ToolNames;
+    static const QSet<QString> tools{N::rapor_ac,    N::belge_olustur,  N::sunum_olustur, N::notlara_yaz,  N::google_docs_ac,
+                                     N::gorsel_uret, N::panoya_kopyala, N::dosya_yaz,     N::claude_da_ac, N::adres_ac};
     return tools;
 }
 

@@ -15,7 +15,5 @@ inline constexpr const char* toggleLogin = "toggleLogin";
 inline constexpr const char* quit = "quit";
 inline constexpr const char* becomeVisible = "becomeVisible";
 inline constexpr const char* spitLast = "spitLast";
-inline constexpr const char* startPushToTalk = "startPushToTalk";
-inline constexpr const char* endPushToTalk = "endPushToTalk";
 
 } // namespace ShellActionIds

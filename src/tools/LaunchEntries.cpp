@@ -13,7 +13,7 @@ QList<Entry> launchEntries()
     QList<Entry> e;
     // The shell the sandbox really runs, so that the model writes for it.
     const QString shell = QFileInfo(Safety::sandboxShell()).fileName();
-    e.append({"komut_calistir",
+    e.append({ToolNames::komut_calistir,
               "Bu bilgisayarda (Linux) korumalı bir alanda bir kabuk (" + shell
                   + ") komutu çalıştırır ve çıktısını döndürür. Ev klasörü ve sistem yalnızca okunur ve internet "
                     "yoktur; komut yalnızca kendi geçici klasörlerine (/tmp ve kendi önbelleği) yazabilir, onlar da "
@@ -26,38 +26,38 @@ QList<Entry> launchEntries()
               {{"komut", text("Çalıştırılacak komut.")},
                {"neden", text("Kullanıcıya gösterilecek kısa Türkçe açıklama: bu komut ne yapacak.")}},
               {"komut", "neden"}});
-    e.append({"applescript_calistir",
+    e.append({ToolNames::applescript_calistir,
               "Bu bilgisayarda çalışmaz: Linux'ta başka uygulamaları betikle yönetemezsin (takvim, anımsatıcılar, "
               "e-posta, tarayıcı sekmeleri, müzik). Bu araçla plan yapma. Not için notlara_yaz, web adresi için "
               "adres_ac, dosya açmak için dosyalari_ac kullan; gerisini kullanıcının kendisinin yapabileceğini söyle.",
               {{"betik", text("AppleScript kaynağı.")}, {"neden", text("Kullanıcıya gösterilecek kısa Türkçe açıklama.")}},
               {"betik", "neden"}});
-    e.append({"klasoru_listele",
+    e.append({ToolNames::klasoru_listele,
               "Ev klasörü içindeki herhangi bir klasörün içeriğini listeler (ad, tür, boyut, değişme zamanı).",
               {{"yol", text("Klasör yolu, örn. ~/Downloads")}},
               {"yol"}});
-    e.append({"dosya_oku",
+    e.append({ToolNames::dosya_oku,
               "Ev klasörü içindeki bir dosyayı yoluyla okur: metin ve PDF'in yazısını döndürür, görseli görmen için "
               "gönderir.",
               {{"yol", text("Dosya yolu, örn. ~/Documents/notlar.txt")}},
               {"yol"}});
-    e.append({"dosya_yaz",
+    e.append({ToolNames::dosya_yaz,
               "Ev klasörü içinde bir metin dosyası oluşturur (kod, not, CSV, HTML, Markdown...). Var olan bir dosyanın "
               "üstüne yazmak ya da Masaüstü, Belgeler ve İndirilenler dışına yazmak için kullanıcıdan onay istenir.",
               {{"yol", text("Dosya yolu, örn. ~/Desktop/plan.md")}, {"icerik", text()}},
               {"yol", "icerik"}});
-    e.append({"canli_durum",
+    e.append({ToolNames::canli_durum,
               "Şu anki saati, tarihi, kendi rengini ve görünüşünü, karnındaki ve masaüstündeki dosya sayısını, öndeki "
               "uygulamayı ve pil durumunu o anda ölçüp verir.",
               {},
               {}});
-    e.append({"sistem_durumu",
+    e.append({ToolNames::sistem_durumu,
               "Bilgisayarın hafıza doluluğunu, Linux'un hafıza baskısını ve en çok hafıza/işlemci kullanan uygulamaları "
               "verir. "
               "Kullanıcı bilgisayarın yavaşladığını, kastığını, ısındığını sorarsa kullan.",
               {},
               {}});
-    e.append({"uygulama_kapat",
+    e.append({ToolNames::uygulama_kapat,
               "Açık bir uygulamayı normal yoldan kapatır. Önce kullanıcıya onay penceresi gösterilir; kaydedilmemiş iş "
               "varsa uygulama kendisi sorar. Dosya yöneticisi, masaüstünün kendi parçaları ve sistem süreçleri "
               "kapatılamaz.",

@@ -3,6 +3,7 @@
 #include "ai/Brain.h"
 #include "base/Lang.h"
 #include "tools/ToolArgs.h"
+#include "tools/ToolNames.h"
 
 #include <QJsonArray>
 
@@ -60,7 +61,7 @@ void OutsideContent::toolRan(const QString& tool, const QJsonObject& arguments)
     if (!line)
         return;
     add(*line);
-    if (tool == QLatin1String("sayfa_oku") && !m_pages.contains(argument(arguments, "url")))
+    if (tool == ToolNames::sayfa_oku && !m_pages.contains(argument(arguments, "url")))
         m_pages << argument(arguments, "url");
 }
 
@@ -82,23 +83,23 @@ QStringList OutsideContent::pages() const
 
 std::optional<QString> OutsideContent::brought(const QString& tool, const QJsonObject& arguments)
 {
-    if (tool == QLatin1String("sayfa_oku"))
+    if (tool == ToolNames::sayfa_oku)
         return L("okunan sayfa: ", "page read: ") + argument(arguments, "url");
-    if (tool == QLatin1String("dosya_oku"))
+    if (tool == ToolNames::dosya_oku)
         return L("okunan dosya: ", "file read: ") + argument(arguments, "yol");
-    if (tool == QLatin1String("klasoru_listele"))
+    if (tool == ToolNames::klasoru_listele)
         return L("listelenen klasör: ", "folder listed: ") + argument(arguments, "yol");
-    if (tool == QLatin1String("dosyalara_bak"))
+    if (tool == ToolNames::dosyalara_bak)
         return L("içine bakılan dosyalar: ", "files looked into: ") + ToolArgs::names(arguments).join(", ");
-    if (tool == QLatin1String("komut_calistir"))
+    if (tool == ToolNames::komut_calistir)
         return L("komut çıktısı: ", "command output: ") + argument(arguments, "komut");
-    if (tool == QLatin1String("masaustunu_listele"))
+    if (tool == ToolNames::masaustunu_listele)
         return L("Masaüstündeki dosya adları", "the names of the files on the desktop");
-    if (tool == QLatin1String("karni_listele"))
+    if (tool == ToolNames::karni_listele)
         return L("karındaki dosya adları", "the names of the files in the belly");
-    if (tool == QLatin1String("disk_tara"))
+    if (tool == ToolNames::disk_tara)
         return L("diskteki klasör adları", "the names of the folders on the disk");
-    if (tool == QLatin1String("ekrana_bak"))
+    if (tool == ToolNames::ekrana_bak)
         return L("ekranın görüntüsü", "a picture of the screen");
     return std::nullopt;
 }

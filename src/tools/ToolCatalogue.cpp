@@ -59,21 +59,22 @@ using K = Kind;
 
 // Catalogue order: both engines offer the tools in this order.
 struct Row {
-    const char* name;
+    ToolName name;
     Kind kind;
 };
 const Row kRows[] = {
-    {"masaustunu_listele", K::text},   {"karni_listele", K::text},        {"klasorle", K::text},
-    {"masaustunden_ye", K::text},      {"masaustunun_hepsini_ye", K::text}, {"tukur", K::text},
-    {"her_seyi_geri_koy", K::text},    {"buluta_kopyala", K::text},       {"dosyalara_bak", K::looking},
-    {"claude_da_ac", K::slow},         {"rapor_ac", K::slow},             {"belge_olustur", K::slow},
-    {"tablo_olustur", K::text},        {"sunum_olustur", K::slow},        {"gorsel_uret", K::slow},
-    {"notlara_yaz", K::text},          {"google_docs_ac", K::text},       {"zamanli_is_ekle", K::text},
-    {"zamanli_is_sil", K::text},       {"adini_kaydet", K::text},         {"hatirla", K::text},
-    {"unut", K::text},                 {"ekrana_bak", K::slow},           {"dosya_tasi", K::text},
-    {"mod_kaydet", K::text},           {"yeniden_adlandir", K::text},     {"dosyalari_ac", K::text},
-    {"sayfa_oku", K::slow},            {"adres_ac", K::text},             {"panoya_kopyala", K::text},
-    {"disk_tara", K::slow},            {"fiyat_bak", K::slow},            {"izleme_listesini_ayarla", K::text},
+    {ToolNames::masaustunu_listele, K::text}, {ToolNames::karni_listele, K::text}, {ToolNames::klasorle, K::text},
+    {ToolNames::masaustunden_ye, K::text}, {ToolNames::masaustunun_hepsini_ye, K::text}, {ToolNames::tukur, K::text},
+    {ToolNames::her_seyi_geri_koy, K::text}, {ToolNames::buluta_kopyala, K::text},
+    {ToolNames::dosyalara_bak, K::looking}, {ToolNames::claude_da_ac, K::slow}, {ToolNames::rapor_ac, K::slow},
+    {ToolNames::belge_olustur, K::slow}, {ToolNames::tablo_olustur, K::text}, {ToolNames::sunum_olustur, K::slow},
+    {ToolNames::gorsel_uret, K::slow}, {ToolNames::notlara_yaz, K::text}, {ToolNames::google_docs_ac, K::text},
+    {ToolNames::zamanli_is_ekle, K::text}, {ToolNames::zamanli_is_sil, K::text}, {ToolNames::adini_kaydet, K::text},
+    {ToolNames::hatirla, K::text}, {ToolNames::unut, K::text}, {ToolNames::ekrana_bak, K::slow},
+    {ToolNames::dosya_tasi, K::text}, {ToolNames::mod_kaydet, K::text}, {ToolNames::yeniden_adlandir, K::text},
+    {ToolNames::dosyalari_ac, K::text}, {ToolNames::sayfa_oku, K::slow}, {ToolNames::adres_ac, K::text},
+    {ToolNames::panoya_kopyala, K::text}, {ToolNames::disk_tara, K::slow}, {ToolNames::fiyat_bak, K::slow},
+    {ToolNames::izleme_listesini_ayarla, K::text},
 };
 
 // The entries of the desk, belly, file, memory, schedule, screen and finance
@@ -84,38 +85,38 @@ QList<Entry> ownEntries()
     const QJsonObject source = fileSource();
     const QJsonObject texts = list(text());
     QList<Entry> e;
-    e.append({"masaustunu_listele", "Masaüstündeki dosya ve klasörleri değişme zamanlarıyla listeler.", {}, {}});
-    e.append({"karni_listele", "Zumbakın karnındaki dosyaları, ne zaman yendikleri ve eski klasörleriyle listeler.", {},
+    e.append({ToolNames::masaustunu_listele, "Masaüstündeki dosya ve klasörleri değişme zamanlarıyla listeler.", {}, {}});
+    e.append({ToolNames::karni_listele, "Zumbakın karnındaki dosyaları, ne zaman yendikleri ve eski klasörleriyle listeler.", {},
               {}});
-    e.append({"klasorle",
+    e.append({ToolNames::klasorle,
               "Masaüstündeki adı verilen dosyaları masaüstünde bir klasöre taşır; klasör yoksa oluşturur. Hiçbir şey "
               "silinmez.",
               {{"names", names}, {"klasor", text("Klasörün adı, örn. Faturalar")}},
               {"klasor", "names"}});
-    e.append({"masaustunden_ye", "Masaüstündeki adı verilen dosyaları yer (karnına taşır).", {{"names", names}},
+    e.append({ToolNames::masaustunden_ye, "Masaüstündeki adı verilen dosyaları yer (karnına taşır).", {{"names", names}},
               {"names"}});
-    e.append({"masaustunun_hepsini_ye",
+    e.append({ToolNames::masaustunun_hepsini_ye,
               "Masaüstündeki her şeyi yer. Yalnızca kullanıcı masaüstünün tamamını toplamak isterse kullan.", {}, {}});
-    e.append({"tukur", "Karnındaki adı verilen dosyaları eski yerlerine geri verir.", {{"names", names}}, {"names"}});
-    e.append({"her_seyi_geri_koy",
+    e.append({ToolNames::tukur, "Karnındaki adı verilen dosyaları eski yerlerine geri verir.", {{"names", names}}, {"names"}});
+    e.append({ToolNames::her_seyi_geri_koy,
               "Nomlet'in yaptığı her şeyi geri alır: karındaki bütün dosyaları eski yerine koyar, klasorle ve "
               "dosya_tasi ile yapılan taşımaları geri alır. Kullanıcı 'her şeyi eski haline getir', 'geri al', "
               "'dosyalarım nerede' derse kullan.",
               {},
               {}});
-    e.append({"buluta_kopyala",
+    e.append({ToolNames::buluta_kopyala,
               "Linux'ta sistemin bir bulut klasörü yok: bu araç hiçbir dosyayı buluta kopyalayamaz, yalnızca bunu "
               "söyler. Dosyalara dokunmaz.",
               {{"names", names},
                {"kaynak", source},
                {"klasor", text("İsteğe bağlı alt klasör adı, örn. Ekran Görüntüleri.")}},
               {"names", "kaynak"}});
-    e.append({"dosyalara_bak",
+    e.append({ToolNames::dosyalara_bak,
               "Dosyaların içine bakar: görselleri görmen için sana gönderir, PDF ve metin dosyalarının yazısını "
               "döndürür. Tek seferde en fazla altı dosya.",
               {{"names", names}, {"kaynak", source}},
               {"names", "kaynak"}});
-    e.append({"zamanli_is_ekle",
+    e.append({ToolNames::zamanli_is_ekle,
               "Belirli bir saatte kendiliğinden çalışacak bir iş kurar: her gün ya da haftanın bir günü. Aynı adda iş "
               "varsa günceller.",
               {{"ad", text("İşin kısa adı.")},
@@ -124,24 +125,24 @@ QList<Entry> ownEntries()
                {"gun", text("\"her gün\" ya da haftanın bir günü: pazartesi, salı, çarşamba, perşembe, cuma, cumartesi, "
                             "pazar.")}},
               {"ad", "talimat", "saat"}});
-    e.append({"zamanli_is_sil", "Adı verilen zamanlı işi kaldırır.", {{"ad", text("Kaldırılacak işin adı.")}}, {"ad"}});
-    e.append({"adini_kaydet",
+    e.append({ToolNames::zamanli_is_sil, "Adı verilen zamanlı işi kaldırır.", {{"ad", text("Kaldırılacak işin adı.")}}, {"ad"}});
+    e.append({ToolNames::adini_kaydet,
               "Kullanıcının adını kaydeder (kullanıcı adını söyleyince). Sonraki konuşmalarda onu adıyla tanırsın.",
               {{"ad", text("Kullanıcının söylediği ad, örn. Ayşe.")}},
               {"ad"}});
-    e.append({"hatirla",
+    e.append({ToolNames::hatirla,
               "Kullanıcının kalıcı bir tercihini, kuralını ya da kendisi hakkında işe yarar bir bilgiyi hafızaya yazar; "
               "sonraki konuşmalarda da hatırlanır.",
               {{"not", text("Hatırlanacak şey; tek başına anlaşılır kısa bir cümle.")}},
               {"not"}});
-    e.append({"unut", "Hafızadan, içinde verilen ifade geçen notları siler.",
+    e.append({ToolNames::unut, "Hafızadan, içinde verilen ifade geçen notları siler.",
               {{"ifade", text("Silinecek notta geçen kelime ya da ifade.")}}, {"ifade"}});
-    e.append({"ekrana_bak",
+    e.append({ToolNames::ekrana_bak,
               "Kullanıcının ekranının şu anki görüntüsünü alıp sana gösterir. Yalnızca kullanıcı ekranına bakmanı "
               "istediğinde kullan.",
               {},
               {}});
-    e.append({"dosya_tasi",
+    e.append({ToolNames::dosya_tasi,
               "Ev klasöründeki bir dosyayı ya da klasörü başka bir klasöre taşır (örneğin İndirilenler'den "
               "Belgeler/Faturalar'a). Hedef klasör yoksa oluşturur. Hiçbir şeyin üstüne yazmaz, hiçbir şeyi silmez. "
               "Kullanıcıya gösterilip onayı alınır.",
@@ -149,35 +150,35 @@ QList<Entry> ownEntries()
                {"hedef_klasor", text("Gideceği klasörün yolu, örn. ~/Documents/Faturalar")},
                {"neden", text("Neden taşıdığını anlatan kısa cümle.")}},
               {"kaynak", "hedef_klasor", "neden"}});
-    e.append({"mod_kaydet",
+    e.append({ToolNames::mod_kaydet,
               "Tekrar kullanılacak bir işi mod olarak kaydeder. Mod, panelde tek tıkla çalışan bir düğme olur.",
               {{"ad", text("Kısa mod adı.")},
                {"talimat", text("Mod çalışınca zumbaka verilecek talimat; tek başına anlaşılır olmalı.")}},
               {"ad", "talimat"}});
-    e.append({"yeniden_adlandir",
+    e.append({ToolNames::yeniden_adlandir,
               "Karnındaki bir dosyanın adını değiştirir; uzantı korunur. Tükürülünce yeni adıyla döner.",
               {{"eski", text("Dosyanın şimdiki adı.")}, {"yeni", text("Yeni ad, uzantısız.")}},
               {"eski", "yeni"}});
-    e.append({"dosyalari_ac",
+    e.append({ToolNames::dosyalari_ac,
               "Dosyaları bu bilgisayarda varsayılan uygulamalarıyla açar (görseli görüntüleyicide, PDF'i PDF "
               "okuyucuda vb.).",
               {{"names", names}, {"kaynak", source}},
               {"names", "kaynak"}});
-    e.append({"disk_tara",
+    e.append({ToolNames::disk_tara,
               "Bilgisayarın diskinde neyin yer kapladığını tarar: İndirilenler, eski kurulum dosyaları, büyük videolar, "
               "kopya dosyalar, önbellekler, Çöp. Yalnızca bakar, hiçbir dosyaya dokunmaz. Kullanıcı yer açmak, diskin "
               "dolduğunu ya da bilgisayarın yavaşladığını söylerse kullan. Sonuçta hiçbir şeyi kendin silme ya da "
               "taşıma; kullanıcıya ne bulduğunu ve Bilgisayar sekmesindeki Disk bölümünü söyle.",
               {},
               {}});
-    e.append({"fiyat_bak",
+    e.append({ToolNames::fiyat_bak,
               "Hisse, endeks, döviz, kripto ve emtianın güncel fiyatını ve günlük değişimini getirir. Ücretsiz ve "
               "hızlıdır; fiyat sorulduğunda web araması yerine bunu kullan. Yahoo Finance sembolü ver: ABD hissesi "
               "AAPL, Borsa İstanbul hissesi THYAO.IS, BIST 100 XU100.IS, Bitcoin BTC-USD, dolar/TL USDTRY=X, euro/TL "
               "EURTRY=X, altın GC=F, S&P 500 ^GSPC. Bir seferde en fazla 15 sembol.",
               {{"semboller", texts}},
               {"semboller"}});
-    e.append({"izleme_listesini_ayarla",
+    e.append({ToolNames::izleme_listesini_ayarla,
               "Finans izleme listesini verilen şirket ya da hisse listesiyle değiştirir. Eklerken mevcut listeyi de "
               "dahil et.",
               {{"sirketler", texts}},
@@ -190,7 +191,7 @@ Brain::Tool attach(const Entry& entry, const std::weak_ptr<DeskTools>& weak,
                    const std::weak_ptr<MemoryTools>& memory, const std::weak_ptr<FileTools>& weakFiles,
                    const OutwardTools& outward)
 {
-    if (entry.name == QLatin1String("sayfa_oku"))
+    if (entry.name == ToolNames::sayfa_oku)
         return Brain::Tool::slow(entry.name, entry.description, entry.properties, entry.required,
                                  [web = outward.web](const QJsonObject& arguments, Brain::Reply reply) {
                                      const std::shared_ptr<WebReader> reader = web.lock();
@@ -201,10 +202,10 @@ Brain::Tool attach(const Entry& entry, const std::weak_ptr<DeskTools>& weak,
                                  });
     using NoteText = std::function<QString(NoteTools&, const QJsonObject&)>;
     static const QHash<QString, NoteText> notes = {
-        {"notlara_yaz", [](NoteTools& n, const QJsonObject& a) { return n.writeNote(a); }},
-        {"panoya_kopyala", [](NoteTools& n, const QJsonObject& a) { return n.copy(a); }},
-        {"google_docs_ac", [](NoteTools& n, const QJsonObject& a) { return n.openDocs(a); }},
-        {"adres_ac", [](NoteTools& n, const QJsonObject& a) { return n.openAddress(a); }},
+        {ToolNames::notlara_yaz, [](NoteTools& n, const QJsonObject& a) { return n.writeNote(a); }},
+        {ToolNames::panoya_kopyala, [](NoteTools& n, const QJsonObject& a) { return n.copy(a); }},
+        {ToolNames::google_docs_ac, [](NoteTools& n, const QJsonObject& a) { return n.openDocs(a); }},
+        {ToolNames::adres_ac, [](NoteTools& n, const QJsonObject& a) { return n.openAddress(a); }},
     };
     if (notes.contains(entry.name))
         return Brain::Tool(entry.name, entry.description, entry.properties, entry.required,
@@ -214,9 +215,9 @@ Brain::Tool attach(const Entry& entry, const std::weak_ptr<DeskTools>& weak,
                            });
     using Later = std::function<void(ScreenTools&, const QJsonObject&, Brain::Reply)>;
     static const QHash<QString, Later> screen = {
-        {"ekrana_bak", [](ScreenTools& s, const QJsonObject&, Brain::Reply r) { s.lookAtScreen(std::move(r)); }},
-        {"fiyat_bak", [](ScreenTools& s, const QJsonObject& a, Brain::Reply r) { s.prices(a, std::move(r)); }},
-        {"disk_tara", [](ScreenTools& s, const QJsonObject&, Brain::Reply r) { s.scanDisk(std::move(r)); }},
+        {ToolNames::ekrana_bak, [](ScreenTools& s, const QJsonObject&, Brain::Reply r) { s.lookAtScreen(std::move(r)); }},
+        {ToolNames::fiyat_bak, [](ScreenTools& s, const QJsonObject& a, Brain::Reply r) { s.prices(a, std::move(r)); }},
+        {ToolNames::disk_tara, [](ScreenTools& s, const QJsonObject&, Brain::Reply r) { s.scanDisk(std::move(r)); }},
     };
     if (screen.contains(entry.name))
         return Brain::Tool::slow(entry.name, entry.description, entry.properties, entry.required,
@@ -227,13 +228,13 @@ Brain::Tool attach(const Entry& entry, const std::weak_ptr<DeskTools>& weak,
                                          return reply({});
                                      run(*tools, arguments, std::move(reply));
                                  });
-    if (entry.name == QLatin1String("izleme_listesini_ayarla"))
+    if (entry.name == ToolNames::izleme_listesini_ayarla)
         return Brain::Tool(entry.name, entry.description, entry.properties, entry.required,
                            [weak = outward.screen](const QJsonObject& arguments) {
                                const std::shared_ptr<ScreenTools> tools = weak.lock();
                                return tools ? tools->setWatchList(arguments) : QString();
                            });
-    if (entry.name == QLatin1String("claude_da_ac"))
+    if (entry.name == ToolNames::claude_da_ac)
         return Brain::Tool::slow(entry.name, entry.description, entry.properties, entry.required,
                                  [weak = outward.notes](const QJsonObject& arguments, Brain::Reply reply) {
                                      const std::shared_ptr<NoteTools> tools = weak.lock();
@@ -243,25 +244,25 @@ Brain::Tool attach(const Entry& entry, const std::weak_ptr<DeskTools>& weak,
                                  });
     using Text = std::function<QString(DeskTools&, const QJsonObject&)>;
     static const QHash<QString, Text> texts = {
-        {"masaustunu_listele", [](DeskTools& d, const QJsonObject&) { return d.listDesktop(); }},
-        {"karni_listele", [](DeskTools& d, const QJsonObject&) { return d.listBelly(); }},
-        {"klasorle", [](DeskTools& d, const QJsonObject& a) { return d.sortIntoFolder(a); }},
-        {"masaustunden_ye", [](DeskTools& d, const QJsonObject& a) { return d.eatNamed(a); }},
-        {"masaustunun_hepsini_ye", [](DeskTools& d, const QJsonObject&) { return d.eatAll(); }},
-        {"tukur", [](DeskTools& d, const QJsonObject& a) { return d.spit(a); }},
-        {"her_seyi_geri_koy", [](DeskTools& d, const QJsonObject&) { return d.putEverythingBack(); }},
-        {"buluta_kopyala", [](DeskTools& d, const QJsonObject& a) { return d.copyToCloud(a); }},
-        {"tablo_olustur",
+        {ToolNames::masaustunu_listele, [](DeskTools& d, const QJsonObject&) { return d.listDesktop(); }},
+        {ToolNames::karni_listele, [](DeskTools& d, const QJsonObject&) { return d.listBelly(); }},
+        {ToolNames::klasorle, [](DeskTools& d, const QJsonObject& a) { return d.sortIntoFolder(a); }},
+        {ToolNames::masaustunden_ye, [](DeskTools& d, const QJsonObject& a) { return d.eatNamed(a); }},
+        {ToolNames::masaustunun_hepsini_ye, [](DeskTools& d, const QJsonObject&) { return d.eatAll(); }},
+        {ToolNames::tukur, [](DeskTools& d, const QJsonObject& a) { return d.spit(a); }},
+        {ToolNames::her_seyi_geri_koy, [](DeskTools& d, const QJsonObject&) { return d.putEverythingBack(); }},
+        {ToolNames::buluta_kopyala, [](DeskTools& d, const QJsonObject& a) { return d.copyToCloud(a); }},
+        {ToolNames::tablo_olustur,
          [](DeskTools& d, const QJsonObject& a) { return TableTool::answer(a, d.files().desktopFolder(), d.opener()); }},
     };
     using Kept = std::function<QString(MemoryTools&, const QJsonObject&)>;
     static const QHash<QString, Kept> kept = {
-        {"zamanli_is_ekle", [](MemoryTools& m, const QJsonObject& a) { return m.addJob(a); }},
-        {"zamanli_is_sil", [](MemoryTools& m, const QJsonObject& a) { return m.removeJob(a); }},
-        {"adini_kaydet", [](MemoryTools& m, const QJsonObject& a) { return m.saveName(a); }},
-        {"hatirla", [](MemoryTools& m, const QJsonObject& a) { return m.remember(a); }},
-        {"unut", [](MemoryTools& m, const QJsonObject& a) { return m.forget(a); }},
-        {"mod_kaydet", [](MemoryTools& m, const QJsonObject& a) { return m.saveMode(a); }},
+        {ToolNames::zamanli_is_ekle, [](MemoryTools& m, const QJsonObject& a) { return m.addJob(a); }},
+        {ToolNames::zamanli_is_sil, [](MemoryTools& m, const QJsonObject& a) { return m.removeJob(a); }},
+        {ToolNames::adini_kaydet, [](MemoryTools& m, const QJsonObject& a) { return m.saveName(a); }},
+        {ToolNames::hatirla, [](MemoryTools& m, const QJsonObject& a) { return m.remember(a); }},
+        {ToolNames::unut, [](MemoryTools& m, const QJsonObject& a) { return m.forget(a); }},
+        {ToolNames::mod_kaydet, [](MemoryTools& m, const QJsonObject& a) { return m.saveMode(a); }},
     };
     if (kept.contains(entry.name))
         return Brain::Tool(entry.name, entry.description, entry.properties, entry.required,
@@ -271,26 +272,26 @@ Brain::Tool attach(const Entry& entry, const std::weak_ptr<DeskTools>& weak,
                            });
     using FileText = std::function<QString(FileTools&, const QJsonObject&)>;
     static const QHash<QString, FileText> fileTexts = {
-        {"dosya_tasi", [](FileTools& f, const QJsonObject& a) { return f.move(a); }},
-        {"yeniden_adlandir", [](FileTools& f, const QJsonObject& a) { return f.rename(a); }},
-        {"dosyalari_ac", [](FileTools& f, const QJsonObject& a) { return f.open(a); }},
+        {ToolNames::dosya_tasi, [](FileTools& f, const QJsonObject& a) { return f.move(a); }},
+        {ToolNames::yeniden_adlandir, [](FileTools& f, const QJsonObject& a) { return f.rename(a); }},
+        {ToolNames::dosyalari_ac, [](FileTools& f, const QJsonObject& a) { return f.open(a); }},
     };
     if (fileTexts.contains(entry.name))
         return Brain::Tool(entry.name, entry.description, entry.properties, entry.required,
                            [weakFiles, run = fileTexts.value(entry.name),
-                            gone = entry.name == QLatin1String("yeniden_adlandir") ? QStringLiteral("Eksik bilgi.")
+                            gone = entry.name == ToolNames::yeniden_adlandir ? QStringLiteral("Eksik bilgi.")
                                                                                    : QString()](const QJsonObject& arguments) {
                                const std::shared_ptr<FileTools> files = weakFiles.lock();
                                return files ? run(*files, arguments) : gone;
                            });
-    if (entry.name == QLatin1String("dosyalara_bak"))
+    if (entry.name == ToolNames::dosyalara_bak)
         return Brain::Tool::looking(entry.name, entry.description, entry.properties, entry.required,
                                     [weak](const QJsonObject& arguments) {
                                         const std::shared_ptr<DeskTools> desk = weak.lock();
                                         return desk ? desk->look(arguments) : BrainOutput{};
                                     });
     // The document is written once its stock photos are in.
-    if (entry.name == QLatin1String("belge_olustur"))
+    if (entry.name == ToolNames::belge_olustur)
         return Brain::Tool::slow(entry.name, entry.description, entry.properties, entry.required,
                                  [weak](const QJsonObject& arguments, Brain::Reply reply) {
                                      DocumentTool::withPhotos(arguments, PhotoSource::current(),
@@ -299,7 +300,7 @@ Brain::Tool attach(const Entry& entry, const std::weak_ptr<DeskTools>& weak,
                                          reply({desk ? DocumentTool::answer(changed, *desk) : QString(), {}});
                                      });
                                  });
-    if (entry.name == QLatin1String("gorsel_uret"))
+    if (entry.name == ToolNames::gorsel_uret)
         return Brain::Tool::slow(entry.name, entry.description, entry.properties, entry.required,
                                  [weak, ai = outward.ai](const QJsonObject& arguments, Brain::Reply reply) {
                                      const ImageTool::Where where = [weak]() -> std::optional<ImageTool::Desk> {
@@ -311,7 +312,7 @@ Brain::Tool attach(const Entry& entry, const std::weak_ptr<DeskTools>& weak,
                                      ImageTool::draw(arguments, AIServer::imageURL(ai), where,
                                                      [reply](const QString& text) { reply({text, {}}); });
                                  });
-    if (entry.name == QLatin1String("sunum_olustur"))
+    if (entry.name == ToolNames::sunum_olustur)
         return Brain::Tool::slow(entry.name, entry.description, entry.properties, entry.required,
                                  [weak](const QJsonObject& arguments, Brain::Reply reply) {
                                      const std::shared_ptr<DeskTools> desk = weak.lock();
@@ -357,9 +358,8 @@ QList<Brain::Tool> make(const std::weak_ptr<DeskTools>& desk, const std::weak_pt
         byName.insert(entry.name, entry);
     QList<Brain::Tool> tools;
     for (const Row& row : kRows) {
-        const QString name = QString::fromLatin1(row.name);
-        Q_ASSERT_X(byName.contains(name), "ToolCatalogue::make", row.name);
-        tools << attach(byName.value(name), desk, memory, files, outward);
+        Q_ASSERT_X(byName.contains(row.name), "ToolCatalogue::make", row.name.view().data());
+        tools << attach(byName.value(row.name), desk, memory, files, outward);
     }
     return tools;
 }

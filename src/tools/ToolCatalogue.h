@@ -2,6 +2,7 @@
 
 #include "ai/Brain.h"
 #include "tools/OutwardTools.h"
+#include "tools/ToolNames.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -48,7 +49,7 @@ QJsonObject fileSource();
 
 // One entry of the catalogue before its handler is attached.
 struct Entry {
-    QString name;
+    ToolName name;
     QString description;
     QJsonObject properties;
     QStringList required;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ai/Brain.h"
+#include "tools/ToolNames.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -11,14 +12,15 @@
 class OutsideContent;
 
 // What the modules above the tools reach of them: the chat installs the
-// report page, the mode saver and its request, and marks outside text; the
-// voice lists the Desktop. The tools' module implements it.
+// report page, the live status, the mode saver and its request, and marks
+// outside text; the voice lists the Desktop. The tools' module implements it.
 class ToolDoor {
 public:
     virtual ~ToolDoor() = default;
-    // The catalogues made from now on answer the entry `name` with `work`,
-    // which answers through `reply`, once.
-    virtual void answerLater(const QString& name, std::function<void(const QJsonObject&, Brain::Reply)> work) = 0;
+    // The catalogues made from now on answer the entry `name` with `work`.
+    virtual void answer(ToolName name, std::function<QString(const QJsonObject&)> work) = 0;
+    // The same for work that answers later, through `reply`, once.
+    virtual void answerLater(ToolName name, std::function<void(const QJsonObject&, Brain::Reply)> work) = 0;
     // Where the tools read the user's own words of the current request.
     virtual void readRequestWith(std::function<QString()> request) = 0;
     // The user's own words of a request to the chat engine.

@@ -4,12 +4,16 @@
 #include "privacy/Safety.h"
 #include "tools/DeskTools.h"
 #include "tools/ToolCatalogue.h"
+#include "tools/ToolNames.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <functional>
+#include <string_view>
+#include <type_traits>
 
 using ToolCatalogue::Kind;
 
@@ -104,6 +108,53 @@ TEST(Catalogue, NamesOrderKindsAndRequiredListsOfAll33)
         expectPlainSchema(e.name, QJsonObject{{"type", "object"}, {"properties", tools[i].properties}});
         EXPECT_TRUE(Brain::schema(tools[i]).contains("required"));
     }
+}
+
+// A tool is named in code by the catalogue's constant alone: none can be
+// made from a text, so a misspelt name does not compile. The constants are
+// exactly what the chat engine offers, in its order; and a tool another
+// entry's text sends the model to is one of them.
+TEST(Catalogue, ToolNamesAreTheCataloguesConstants)
+{
+    static_assert(!std::is_constructible_v<ToolName, const char*>);
+    static_assert(!std::is_constructible_v<ToolName, std::string_view>);
+    static_assert(!std::is_convertible_v<QString, ToolName>);
+    static_assert(ToolNames::rapor_ac.view() == "rapor_ac");
+
+    const QList<Brain::Tool> tools = catalogue() + ToolCatalogue::makeLaunch({}, {}, {});
+    QStringList offered;
+    for (const Brain::Tool& t : tools)
+        offered << t.name;
+    QStringList constants;
+    for (const ToolName& name : ToolNames::all)
+        constants << name;
+    EXPECT_EQ(constants, offered);
+    EXPECT_EQ(QSet<QString>(constants.begin(), constants.end()).size(), 41);
+    EXPECT_TRUE(ToolNames::canli_durum == QString("canli_durum"));
+    EXPECT_FALSE(ToolNames::canli_durum == QString("canli_durumu"));
+
+    // Argument names, nested ones too, are no tools but may be named.
+    QStringList properties{Brain::kWebSearch};
+    const std::function<void(const QJsonObject&)> keys = [&](const QJsonObject& schema) {
+        if (schema.isEmpty())
+            return;
+        const QJsonObject nested = schema.value("properties").toObject();
+        properties << nested.keys();
+        for (const QJsonValue& value : nested)
+            keys(value.toObject());
+        keys(schema.value("items").toObject());
+    };
+    for (const Brain::Tool& t : tools)
+        keys(QJsonObject{{"properties", t.properties}});
+    const QRegularExpression snake("(?<![\\w.])[a-z]+(?:_[a-z]+)+(?![\\w])");
+    int named = 0;
+    for (const Brain::Tool& t : tools)
+        for (auto match = snake.globalMatch(t.description); match.hasNext(); ++named) {
+            const QString word = match.next().captured();
+            EXPECT_TRUE(offered.contains(word) || properties.contains(word))
+                << t.name.toStdString() << " names " << word.toStdString();
+        }
+    EXPECT_GE(named, 8); // the texts do send the model to other tools
 }
 
 TEST(Catalogue, SharedSchemasAndTheEntriesThatDiffer)

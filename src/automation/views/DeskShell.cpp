@@ -20,6 +20,7 @@
 #include "main/Timers.h"
 #include "main/views/Basics.h"
 #include "main/views/HubPages.h"
+#include "main/views/KeysShell.h"
 #include "main/views/LaunchSteps.h"
 #include "main/views/MenuRows.h"
 #include "main/views/NamedActions.h"
@@ -185,14 +186,14 @@ void DeskShell::link()
 
 void DeskShell::launch()
 {
-    m_launch.addLaunchStep(160, "nudgeTimer", [this] {
+    m_launch.addLaunchStep(160, Steps::nudgeTimer, [this] {
         m_basics.timers().schedule("nudge", 20000, 1800000, this, [this] { nudgeIfMessy(); });
     });
-    m_launch.addLaunchStep(170, "downloadsWatch", [this] { launchDownloadsWatch(); });
-    m_launch.addLaunchStep(LaunchSteps::after("talkHotKeys"), "videoWatch", [this] { launchVideoWatch(); });
-    m_launch.addLaunchStep(LaunchSteps::after("videoWatch"), "presentReset", [this] { resetPresentAuto(); });
-    m_launch.addLaunchStep(LaunchSteps::after("presentReset"), "presentAuto", [this] { launchPresentAuto(); });
-    m_launch.addLaunchStep(280, "screenshotWatcher", [this] { launchScreenshots(); });
+    m_launch.addLaunchStep(170, Steps::downloadsWatch, [this] { launchDownloadsWatch(); });
+    m_launch.addLaunchStep(LaunchSteps::after(KeysShell::Steps::talkHotKeys), Steps::videoWatch, [this] { launchVideoWatch(); });
+    m_launch.addLaunchStep(LaunchSteps::after(Steps::videoWatch), Steps::presentReset, [this] { resetPresentAuto(); });
+    m_launch.addLaunchStep(LaunchSteps::after(Steps::presentReset), Steps::presentAuto, [this] { launchPresentAuto(); });
+    m_launch.addLaunchStep(280, Steps::screenshotWatcher, [this] { launchScreenshots(); });
 }
 
 bool DeskShell::on() const

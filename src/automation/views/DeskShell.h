@@ -6,6 +6,7 @@
 #include "automation/ScreenshotBurst.h"
 #include "belly/TidyRules.h"
 #include "convert/Converter.h"
+#include "main/LaunchStep.h"
 #include "main/Module.h"
 #include "main/views/Takes.h"
 
@@ -37,6 +38,16 @@ class DeskShell : public QObject,
                   private Takes<Basics, Stage, Prefs, NamedActions, MenuRows, SettingsRows, HubPages, LaunchSteps, Busy, Services> {
     Q_OBJECT
 public:
+    // Its launch steps, by the names the log of launching shows.
+    struct Steps {
+        static constexpr LaunchStep nudgeTimer{"nudgeTimer"};
+        static constexpr LaunchStep downloadsWatch{"downloadsWatch"};
+        static constexpr LaunchStep videoWatch{"videoWatch"};
+        static constexpr LaunchStep presentReset{"presentReset"};
+        static constexpr LaunchStep presentAuto{"presentAuto"};
+        static constexpr LaunchStep screenshotWatcher{"screenshotWatcher"};
+    };
+
     using Parts = Takes;
     DeskShell(Parts parts, Feeding& belly, QObject* parent = nullptr);
     ~DeskShell() override;

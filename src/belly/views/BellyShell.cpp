@@ -14,9 +14,11 @@
 #include "belly/BellyTime.h"
 #include "belly/Store.h"
 #include "belly/views/BellyView.h"
+#include "convert/Converting.h"
 #include "convert/views/Hand.h"
 #include "main/Services.h"
 #include "main/ShellActionIds.h"
+#include "main/ShellLaunchSteps.h"
 #include "main/views/Basics.h"
 #include "main/views/HubPages.h"
 #include "main/views/HubView.h"
@@ -107,12 +109,23 @@ void BellyShell::declare()
 
 void BellyShell::launch()
 {
-    m_launch.addLaunchStep(30, "originalFor", [this] { shareOriginals(); });
-    m_launch.addLaunchStep(90, "storeIfAbsent", [this] { storeIfAbsent(BellyTime::fromDate(m_basics.now().toUTC())); });
-    m_launch.addLaunchStep(110, "filesWatch", [this] { watchFiles(); });
-    m_launch.addLaunchStep(300, "stash", [this] { unstash(); });
+    m_launch.addLaunchStep(30, Steps::originalFor, [this] { shareOriginals(); });
+    // Files dropped on the monster are eaten; the ring their drag opened closes.
+    m_launch.addLaunchStep(LaunchSteps::after(ShellLaunchSteps::monsterWindow), Steps::monsterDrop, [this] {
+        MonsterView* monster = m_stage.monster();
+        if (!monster)
+            return;
+        monster->onEat = guarded(this, [this, converting = m_services.find<Converting>()](const QList<QUrl>& urls) {
+            if (converting)
+                converting->droppedOnMonster();
+            feed(urls, false);
+        });
+    });
+    m_launch.addLaunchStep(90, Steps::storeIfAbsent, [this] { storeIfAbsent(BellyTime::fromDate(m_basics.now().toUTC())); });
+    m_launch.addLaunchStep(110, Steps::filesWatch, [this] { watchFiles(); });
+    m_launch.addLaunchStep(300, Steps::stash, [this] { unstash(); });
     // Logging out asks like the Quit item does, where the session lets us ask.
-    m_launch.addLaunchStep(310, QString(), [this] {
+    m_launch.addLaunchStep(310, LaunchStep(), [this] {
         connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
             if (!m_store->files().isEmpty() && manager.allowsInteraction()) {
                 const Quitting::Reply reply = shouldTerminate();

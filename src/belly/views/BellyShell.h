@@ -3,6 +3,7 @@
 #include "belly/EatenFile.h"
 #include "belly/Feeding.h"
 #include "belly/Quitting.h"
+#include "main/LaunchStep.h"
 #include "main/Module.h"
 #include "main/views/Takes.h"
 
@@ -29,6 +30,15 @@ class BellyShell : public QObject,
                    private Takes<Basics, Stage, Prefs, NamedActions, MenuRows, SettingsRows, HubPages, LaunchSteps, Services> {
     Q_OBJECT
 public:
+    // Its launch steps, by the names the log of launching shows.
+    struct Steps {
+        static constexpr LaunchStep originalFor{"originalFor"};
+        static constexpr LaunchStep monsterDrop{"monsterDrop"};
+        static constexpr LaunchStep storeIfAbsent{"storeIfAbsent"};
+        static constexpr LaunchStep filesWatch{"filesWatch"};
+        static constexpr LaunchStep stash{"stash"};
+    };
+
     using Parts = Takes;
     BellyShell(Parts parts, std::shared_ptr<Store> store, Hand& hand, QObject* parent = nullptr);
 

@@ -314,10 +314,11 @@ void ChatShell::link()
     m_peers.care = m_services.find<Care>();
     m_ask->setTally({.usage = m_services.find<UsageStats>(), .companion = m_services.find<Companion>()});
     // The report tool writes through the chat's pages, with the request's own
-    // words; the mode tool saves into the chat's modes; the output tools follow
-    // the user's own words over the model's choice.
+    // words; the live-status tool answers with the block the chat sends; the
+    // mode tool saves into the chat's modes; the output tools follow the
+    // user's own words over the model's choice.
     if (ToolDoor* tools = m_services.find<ToolDoor>()) {
-        tools->answerLater(QStringLiteral("rapor_ac"), [this](const QJsonObject& arguments, Brain::Reply reply) {
+        tools->answerLater(ToolNames::rapor_ac, [this](const QJsonObject& arguments, Brain::Reply reply) {
             const QPointer<ChatShell> self(this);
             ReportTool::run(
                 arguments, {m_ask->lastRequest(), m_ask->slideFollowUp()}, PhotoSource::current(), &reportPicture,
@@ -325,6 +326,9 @@ void ChatShell::link()
                     return self ? self->m_reports->open(title, body) : QString();
                 },
                 [reply](const QString& text) { reply({text, {}}); });
+        });
+        tools->answer(ToolNames::canli_durum, [self = QPointer<ChatShell>(this)](const QJsonObject&) {
+            return self ? self->liveStatusAnswer() : QString();
         });
         tools->saveModesWith([this](const QString& name, const QString& prompt) { m_chat->addMode(name, prompt); });
         tools->readRequestWith([this] { return m_ask->lastRequest(); });

@@ -58,7 +58,7 @@ void ClipboardShell::declare()
 
 void ClipboardShell::launch()
 {
-    m_launch.addLaunchStep(260, "clipboard", [this] {
+    m_launch.addLaunchStep(260, Steps::clipboard, [this] {
         if (m_prefs.get(ClipboardHistory::enabled))
             m_history->start();
     });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "main/LaunchStep.h"
 #include "main/Module.h"
 #include "main/views/Takes.h"
 
@@ -18,6 +19,11 @@ class ClipboardShell : public QObject,
                        private Takes<Basics, Stage, Prefs, NamedActions, MenuRows, LaunchSteps> {
     Q_OBJECT
 public:
+    // Its launch steps, by the names the log of launching shows.
+    struct Steps {
+        static constexpr LaunchStep clipboard{"clipboard"};
+    };
+
     using Parts = Takes;
     explicit ClipboardShell(Parts parts, QObject* parent = nullptr);
     ~ClipboardShell() override;

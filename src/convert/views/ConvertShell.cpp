@@ -12,8 +12,10 @@
 #include "convert/Workspace.h"
 #include "main/Busy.h"
 #include "main/Services.h"
+#include "main/ShellLaunchSteps.h"
 #include "main/Timers.h"
 #include "main/views/Basics.h"
+#include "main/views/LaunchSteps.h"
 #include "main/views/Stage.h"
 #include "mascot/views/Bubble.h"
 #include "mascot/views/MonsterView.h"
@@ -110,6 +112,14 @@ void ConvertShell::declare()
     m_busy.add(Busy::card, [this] { return m_ask->isShown() || m_waiting.has_value(); });
     m_busy.add(Busy::convert,
                        [this] { return m_ring->isShown() || m_place->isShown() || m_working > 0; });
+}
+
+void ConvertShell::launch()
+{
+    m_launch.addLaunchStep(LaunchSteps::after(ShellLaunchSteps::monsterWindow), Steps::monsterDrag, [this] {
+        if (MonsterView* monster = m_stage.monster())
+            monster->onDragEnter = guarded(this, [this](const QList<QUrl>& urls) { dragEntered(urls); });
+    });
 }
 
 bool ConvertShell::dragOn() const

@@ -3,6 +3,7 @@
 #include "convert/Converter.h"
 #include "convert/Converting.h"
 #include "convert/OutputShelf.h"
+#include "main/LaunchStep.h"
 #include "main/Module.h"
 #include "main/views/Takes.h"
 
@@ -23,9 +24,14 @@ class PlaceBubble;
 // talks, its outputs waiting on the shelf (the belly) while the place card
 // asks where they go, and the text of pictures copied to the clipboard.
 // Also owns the question card that other subsystems ask through.
-class ConvertShell : public QObject, public Module, public Converting, private Takes<Basics, Stage, Busy, Services> {
+class ConvertShell : public QObject, public Module, public Converting, private Takes<Basics, Stage, Busy, LaunchSteps, Services> {
     Q_OBJECT
 public:
+    // Its launch steps, by the names the log of launching shows.
+    struct Steps {
+        static constexpr LaunchStep monsterDrag{"monsterDrag"};
+    };
+
     using Feed = std::function<void(const QList<QUrl>&, bool automatic)>;
 
     // `feed` eats files as an ordinary drop does (the ring's eat bubble).
@@ -39,6 +45,8 @@ public:
     // drag is on (a button held, the ring up) waits until it ends: it would
     // come up under the ring or under the dragged files.
     void declare() override;
+    // Files dragged over the monster open the ring, once the monster is there.
+    void launch() override;
     // How often a waiting question looks whether the drag is over.
     static constexpr int kDragWatchMs = 250;
 
@@ -49,7 +57,7 @@ public:
     // The monster's drag and drop: files dragged over it open the ring with
     // what they can all become; a drop on the monster itself closes it.
     void dragEntered(const QList<QUrl>& urls);
-    void droppedOnMonster();
+    void droppedOnMonster() override;
 
     void convert(const QList<QUrl>& urls, const Converter::Target& target) override;
     void copyText(const QList<QUrl>& urls);

@@ -27,6 +27,7 @@
 #include "main/LoginItem.h"
 #include "main/Services.h"
 #include "main/ShellActionIds.h"
+#include "main/ShellLaunchSteps.h"
 #include "main/Timers.h"
 #include "main/views/Basics.h"
 #include "main/views/HubPages.h"
@@ -161,17 +162,34 @@ void DailyShell::rescued()
 
 void DailyShell::launch()
 {
-    m_launch.addLaunchStep(190, "jobTimer", [this] {
+    m_launch.addLaunchStep(190, Steps::jobTimer, [this] {
         m_basics.timers().schedule("jobs", 60000, 60000, this, [this] {
             if (m_basics.ai())
                 jobTick();
             rulesTick();
         });
     });
-    m_launch.addLaunchStep(200, "lifeTimer", [this] {
+    m_launch.addLaunchStep(200, Steps::lifeTimer, [this] {
         m_basics.timers().schedule("life", 600000, 600000, this, [this] { lifeTick(); });
     });
-    m_launch.addLaunchStep(210, "companionSetup", [this] { companionSetup(); });
+    m_launch.addLaunchStep(210, Steps::companionSetup, [this] { companionSetup(); });
+    m_launch.addLaunchStep(LaunchSteps::after(ShellLaunchSteps::monsterWindow), Steps::monsterTickle, [this] {
+        if (MonsterView* monster = m_stage.monster())
+            monster->onTickle = guarded(this, [this] { tickled(); });
+    });
+}
+
+void DailyShell::tickled()
+{
+    if (m_busy.is(Busy::tour))
+        return;
+    // Purrs even while the monster is hidden.
+    m_stage.play("Purr");
+    m_stage.quip(L(QStringList{"Hahaha yapma! Gıdıklanıyorum!", "Hihihi, orası olmaz!",
+                               "Dur dur, gülmekten patlayacağım!", "Ahaha, tamam tamam, pes!"},
+                   QStringList{"Hahaha stop! That tickles!", "Hihihi, not there!", "Stop, I'm gonna burst laughing!",
+                               "Ahaha, okay okay, I give up!"}),
+                 1.0, 3.0);
 }
 
 DailyShell::~DailyShell()

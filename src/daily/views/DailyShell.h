@@ -2,6 +2,7 @@
 
 #include "belly/views/BellyCompanion.h"
 #include "convert/OutputTally.h"
+#include "main/LaunchStep.h"
 #include "main/Module.h"
 #include "main/views/Takes.h"
 #include "system/RescueTally.h"
@@ -34,6 +35,14 @@ class DailyShell : public QObject,
                    private Takes<Basics, Stage, Prefs, NamedActions, MenuRows, SettingsRows, HubPages, LaunchSteps, Busy, Services> {
     Q_OBJECT
 public:
+    // Its launch steps, by the names the log of launching shows.
+    struct Steps {
+        static constexpr LaunchStep jobTimer{"jobTimer"};
+        static constexpr LaunchStep lifeTimer{"lifeTimer"};
+        static constexpr LaunchStep companionSetup{"companionSetup"};
+        static constexpr LaunchStep monsterTickle{"monsterTickle"};
+    };
+
     using Parts = Takes;
     DailyShell(Parts parts, Feeding& belly, QObject* parent = nullptr);
     ~DailyShell() override;
@@ -89,6 +98,8 @@ public:
     Care& care() { return *m_care; }
 
 private:
+    // The mouse rubbed the monster: it purrs and laughs, but not in the tour.
+    void tickled();
     // The monster says `text`: only while shown and with speech on, after
     // the sound "Bubble".
     void speak(const QString& text, double seconds, std::function<void()> onClick = {});

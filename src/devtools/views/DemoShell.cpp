@@ -103,8 +103,8 @@ void DemoShell::launch()
     // The very first step: a film cut short is put right before any watcher,
     // rule, greeting or the belly's own stash step sees its samples on the
     // Desktop, and before a slow step (a bus call timing out) can hold it up.
-    m_launch.addLaunchStep(0, QStringLiteral("demoRecovery"), [this] { recoverInterrupted(); });
-    m_launch.addLaunchStep(285, QStringLiteral("developerPreviews"), [this] {
+    m_launch.addLaunchStep(0, Steps::demoRecovery, [this] { recoverInterrupted(); });
+    m_launch.addLaunchStep(285, Steps::developerPreviews, [this] {
         const auto root = ProjectFolder::find(QDir::currentPath(), Paths::documents(), ProjectFolder::developer());
         if (root)
             m_dumps->start(*root);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devtools/DemoScript.h"
+#include "main/LaunchStep.h"
 #include "main/Module.h"
 #include "main/views/Takes.h"
 
@@ -34,6 +35,12 @@ class DemoShell : public QObject,
                   private Takes<Basics, Stage, Prefs, NamedActions, SettingsRows, HubPages, LaunchSteps, Busy, Services> {
     Q_OBJECT
 public:
+    // Its launch steps, by the names the log of launching shows.
+    struct Steps {
+        static constexpr LaunchStep demoRecovery{"demoRecovery"};
+        static constexpr LaunchStep developerPreviews{"developerPreviews"};
+    };
+
     // Also arms the developer's previews at launch (PreviewDumps).
     using Parts = Takes;
     DemoShell(Parts parts, std::shared_ptr<Store> store, QObject* parent = nullptr);

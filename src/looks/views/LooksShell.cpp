@@ -72,7 +72,7 @@ void LooksShell::launch()
 {
     // The root dressed the monster before its first frame: only what it does
     // not wear yet goes on (new colours are new fur and a hop).
-    m_launch.addLaunchStep(180, "savedSkin", [this] {
+    m_launch.addLaunchStep(180, Steps::savedSkin, [this] {
         MonsterView* monster = m_stage.monster();
         if (!monster)
             return;

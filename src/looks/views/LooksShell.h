@@ -2,6 +2,7 @@
 
 #include "looks/Skin.h"
 #include "looks/Wardrobe.h"
+#include "main/LaunchStep.h"
 #include "main/Module.h"
 #include "main/views/Takes.h"
 #include "mascot/Look.h"
@@ -18,6 +19,11 @@ class LooksShell : public QObject,
                    private Takes<Basics, Stage, Prefs, HubPages, LaunchSteps, Services> {
     Q_OBJECT
 public:
+    // Its launch steps, by the names the log of launching shows.
+    struct Steps {
+        static constexpr LaunchStep savedSkin{"savedSkin"};
+    };
+
     using Parts = Takes;
     explicit LooksShell(Parts parts, QObject* parent = nullptr);
 

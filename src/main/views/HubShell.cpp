@@ -6,6 +6,7 @@
 #include "main/LaunchDefaults.h"
 #include "main/Services.h"
 #include "main/ShellActionIds.h"
+#include "main/ShellLaunchSteps.h"
 #include "main/views/Basics.h"
 #include "main/views/HubPages.h"
 #include "main/views/HubPopover.h"
@@ -82,7 +83,12 @@ void HubShell::declare()
 
 void HubShell::launch()
 {
-    m_launch.addLaunchStep(LaunchSteps::after("frameObserver"), "hubPopover", [this] { build(); });
+    // A click on the monster does what Super+Alt+K does.
+    m_launch.addLaunchStep(LaunchSteps::after(ShellLaunchSteps::monsterWindow), Steps::monsterClick, [this] {
+        if (MonsterView* monster = m_stage.monster())
+            monster->onClick = guarded(this, [this] { toggleBelly(); });
+    });
+    m_launch.addLaunchStep(LaunchSteps::after(ShellLaunchSteps::frameObserver), Steps::hubPopover, [this] { build(); });
 }
 
 QWidget* HubShell::settingsPage()

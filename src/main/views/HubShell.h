@@ -1,6 +1,7 @@
 #pragma once
 
 #include "main/HubPanel.h"
+#include "main/LaunchStep.h"
 #include "main/Module.h"
 #include "main/views/Takes.h"
 
@@ -25,6 +26,12 @@ class HubShell : public QObject,
                  private Takes<Basics, Stage, Prefs, NamedActions, MenuRows, SettingsRows, HubPages, LaunchSteps, Services> {
     Q_OBJECT
 public:
+    // Its launch steps, by the names the log of launching shows.
+    struct Steps {
+        static constexpr LaunchStep monsterClick{"monsterClick"};
+        static constexpr LaunchStep hubPopover{"hubPopover"};
+    };
+
     using Parts = Takes;
     HubShell(Parts parts, Hub& hub, QObject* parent = nullptr);
     ~HubShell() override;

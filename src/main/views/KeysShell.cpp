@@ -27,8 +27,8 @@ void KeysShell::declare()
 void KeysShell::launch()
 {
     // Super+Alt+J and L come first, K a few steps later.
-    m_launch.addLaunchStep(220, "talkHotKeys", [this] { add(true); });
-    m_launch.addLaunchStep(270, "bellyHotKey", [this] {
+    m_launch.addLaunchStep(220, Steps::talkHotKeys, [this] { add(true); });
+    m_launch.addLaunchStep(270, Steps::bellyHotKey, [this] {
         add(false);
         reportTaken();
     });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "main/LaunchStep.h"
 #include "main/Module.h"
 #include "main/views/Takes.h"
 
@@ -16,6 +17,12 @@ class HotKeys;
 class KeysShell : public QObject, public Module, private Takes<Basics, Stage, NamedActions, GlobalKeys, LaunchSteps> {
     Q_OBJECT
 public:
+    // Its launch steps, by the names the log of launching shows.
+    struct Steps {
+        static constexpr LaunchStep talkHotKeys{"talkHotKeys"};
+        static constexpr LaunchStep bellyHotKey{"bellyHotKey"};
+    };
+
     // `grab`: false where global keys must not be taken (tests).
     using Parts = Takes;
     KeysShell(Parts parts, bool grab, QObject* parent = nullptr);

@@ -1,26 +1,27 @@
 #include "main/views/LaunchSteps.h"
 
 #include <QHash>
+#include <QtGlobal>
 
 #include <algorithm>
 
-void LaunchSteps::addLaunchStep(int at, const QString& name, std::function<void()> run)
+void LaunchSteps::addLaunchStep(int at, LaunchStep name, std::function<void()> run)
 {
     addLaunchStep(LaunchPlace{.at = at}, name, std::move(run));
 }
 
-void LaunchSteps::addLaunchStep(const LaunchPlace& place, const QString& name, std::function<void()> run)
+void LaunchSteps::addLaunchStep(const LaunchPlace& place, LaunchStep name, std::function<void()> run)
 {
-    m_launch.append({place.at, name, std::move(run), place.after, place.before});
+    m_launch.append({place.at, name.name(), std::move(run), place.after, place.before});
 }
 
-QList<LaunchSteps::LaunchStep> LaunchSteps::launchSteps() const
+QList<LaunchSteps::Step> LaunchSteps::launchSteps() const
 {
-    QList<LaunchStep> steps;
-    QList<LaunchStep> placed;
-    for (const LaunchStep& step : m_launch)
-        (step.after.isEmpty() && step.before.isEmpty() ? steps : placed).append(step);
-    std::stable_sort(steps.begin(), steps.end(), [](const LaunchStep& a, const LaunchStep& b) { return a.at < b.at; });
+    QList<Step> steps;
+    QList<Step> placed;
+    for (const Step& step : m_launch)
+        (step.after.isNull() && step.before.isNull() ? steps : placed).append(step);
+    std::stable_sort(steps.begin(), steps.end(), [](const Step& a, const Step& b) { return a.at < b.at; });
     const auto find = [&steps](const QString& name) {
         for (qsizetype i = 0; i < steps.size(); ++i)
             if (steps[i].name == name)
@@ -34,14 +35,15 @@ QList<LaunchSteps::LaunchStep> LaunchSteps::launchSteps() const
     while (!placed.isEmpty()) {
         bool moved = false;
         for (qsizetype i = 0; i < placed.size(); ++i) {
-            const LaunchStep& step = placed[i];
-            const bool isAfter = !step.after.isEmpty();
-            const qsizetype anchor = find(isAfter ? step.after : step.before);
+            const Step& step = placed[i];
+            const bool isAfter = !step.after.isNull();
+            const QString neighbour = (isAfter ? step.after : step.before).name();
+            const qsizetype anchor = find(neighbour);
             if (anchor < 0)
                 continue;
             qsizetype at = anchor;
             if (isAfter) {
-                const QString chain = chainOf.value(step.after, step.after);
+                const QString chain = chainOf.value(neighbour, neighbour);
                 for (++at; at < steps.size() && chainOf.value(steps[at].name) == chain;)
                     ++at;
                 if (!step.name.isEmpty())
@@ -54,10 +56,13 @@ QList<LaunchSteps::LaunchStep> LaunchSteps::launchSteps() const
         if (!moved)
             break;
     }
-    // A neighbour that never came: the step stays at its number.
-    for (const LaunchStep& step : std::as_const(placed)) {
-        const auto later = std::find_if(steps.begin(), steps.end(), [&step](const LaunchStep& s) { return s.at > step.at; });
-        steps.insert(later, step);
+    // A neighbour that never came: run first or last, the step would find
+    // what it relies on not made yet. It is left out, loudly.
+    for (const Step& step : std::as_const(placed)) {
+        const bool isAfter = !step.after.isNull();
+        qCritical("LaunchSteps: the step \"%s\" is placed %s \"%s\", a step no module added; it does not run",
+                  qPrintable(step.name), isAfter ? "after" : "before",
+                  qPrintable((isAfter ? step.after : step.before).name()));
     }
     return steps;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "main/LaunchStep.h"
+
 #include <QList>
 #include <QString>
 
@@ -8,27 +10,30 @@
 // Launch steps: each at its place in the one launch order (the order of the
 // running program's start), named for the log of launching. A step goes
 // right after or before the step it names (after those placed there before
-// it), else at its number `at`, lowest first.
+// it), else at its number `at`, lowest first. A step whose neighbour never
+// came (a slip, or its owner is not in the program) does not run, and the
+// log says so.
 class LaunchSteps {
 public:
     struct LaunchPlace {
         int at = 0;
-        QString after = {};
-        QString before = {};
+        LaunchStep after = {};
+        LaunchStep before = {};
     };
-    static LaunchPlace after(const QString& step) { return {.after = step}; }
-    static LaunchPlace before(const QString& step) { return {.before = step}; }
-    struct LaunchStep {
+    static LaunchPlace after(LaunchStep step) { return {.after = step}; }
+    static LaunchPlace before(LaunchStep step) { return {.before = step}; }
+    struct Step {
         int at;
         QString name;
         std::function<void()> run;
-        QString after = {};
-        QString before = {};
+        LaunchStep after = {};
+        LaunchStep before = {};
     };
-    void addLaunchStep(int at, const QString& name, std::function<void()> run);
-    void addLaunchStep(const LaunchPlace& place, const QString& name, std::function<void()> run);
-    QList<LaunchStep> launchSteps() const;
+    // `name` unset: a step the log does not show.
+    void addLaunchStep(int at, LaunchStep name, std::function<void()> run);
+    void addLaunchStep(const LaunchPlace& place, LaunchStep name, std::function<void()> run);
+    QList<Step> launchSteps() const;
 
 private:
-    QList<LaunchStep> m_launch;
+    QList<Step> m_launch;
 };

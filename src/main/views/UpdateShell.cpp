@@ -51,7 +51,7 @@ void UpdateShell::declare()
 
 void UpdateShell::launch()
 {
-    m_launch.addLaunchStep(125, QString(), [this] { start(); });
+    m_launch.addLaunchStep(125, LaunchStep(), [this] { start(); });
 }
 
 void UpdateShell::start()

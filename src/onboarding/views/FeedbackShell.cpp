@@ -33,7 +33,7 @@ void FeedbackShell::declare()
 
 void FeedbackShell::launch()
 {
-    m_launch.addLaunchStep(130, "crashOffer", [this] { checkCrashes(); });
+    m_launch.addLaunchStep(130, Steps::crashOffer, [this] { checkCrashes(); });
 }
 
 FeedbackShell::~FeedbackShell()

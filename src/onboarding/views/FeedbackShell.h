@@ -1,5 +1,6 @@
 #pragma once
 
+#include "main/LaunchStep.h"
 #include "main/Module.h"
 #include "main/views/Takes.h"
 #include "onboarding/FeedbackSender.h"
@@ -20,6 +21,11 @@ class FeedbackShell : public QObject,
                       private Takes<Basics, Prefs, NamedActions, SettingsRows, LaunchSteps, Services> {
     Q_OBJECT
 public:
+    // Its launch steps, by the names the log of launching shows.
+    struct Steps {
+        static constexpr LaunchStep crashOffer{"crashOffer"};
+    };
+
     // `logFile` gives the belly's event log.
     using Parts = Takes;
     FeedbackShell(Parts parts, std::function<QString()> logFile, QObject* parent = nullptr);

@@ -10,6 +10,7 @@
 #include "main/HubPanel.h"
 #include "main/LaunchDefaults.h"
 #include "main/Services.h"
+#include "main/ShellLaunchSteps.h"
 #include "main/views/Basics.h"
 #include "main/views/HubPages.h"
 #include "main/views/HubView.h"
@@ -84,9 +85,9 @@ void OnboardingShell::link()
 
 void OnboardingShell::launch()
 {
-    m_launch.addLaunchStep(40, "termsQuestion", [this] { scheduleTerms(); });
-    m_launch.addLaunchStep(LaunchSteps::after("telemetry"), "greetByName", [this] { greetByName(); });
-    m_launch.addLaunchStep(290, "firstRun", [this] { firstRun(); });
+    m_launch.addLaunchStep(40, Steps::termsQuestion, [this] { scheduleTerms(); });
+    m_launch.addLaunchStep(LaunchSteps::after(ShellLaunchSteps::telemetry), Steps::greetByName, [this] { greetByName(); });
+    m_launch.addLaunchStep(290, Steps::firstRun, [this] { firstRun(); });
 }
 
 void OnboardingShell::firstRun()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "main/LaunchStep.h"
 #include "main/Module.h"
 #include "main/views/Takes.h"
 
@@ -24,6 +25,13 @@ class OnboardingShell : public QObject,
                         private Takes<Basics, Stage, Prefs, NamedActions, MenuRows, HubPages, LaunchSteps, Busy, Services> {
     Q_OBJECT
 public:
+    // Its launch steps, by the names the log of launching shows.
+    struct Steps {
+        static constexpr LaunchStep termsQuestion{"termsQuestion"};
+        static constexpr LaunchStep greetByName{"greetByName"};
+        static constexpr LaunchStep firstRun{"firstRun"};
+    };
+
     using Parts = Takes;
     OnboardingShell(Parts parts, std::shared_ptr<Store> store, ClickRipple& ripple, QObject* parent = nullptr);
     ~OnboardingShell() override;

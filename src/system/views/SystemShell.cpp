@@ -65,8 +65,8 @@ void SystemShell::declare()
 
 void SystemShell::launch()
 {
-    m_launch.addLaunchStep(90, "storeIfAbsent", [this] { storeIfAbsent(); });
-    m_launch.addLaunchStep(100, "systemWatch", [this] { start(); });
+    m_launch.addLaunchStep(90, Steps::storeIfAbsent, [this] { storeIfAbsent(); });
+    m_launch.addLaunchStep(100, Steps::systemWatch, [this] { start(); });
 }
 
 void SystemShell::storeIfAbsent()

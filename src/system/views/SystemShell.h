@@ -1,5 +1,6 @@
 #pragma once
 
+#include "main/LaunchStep.h"
 #include "main/Module.h"
 #include "main/views/Takes.h"
 #include "system/AppLoad.h"
@@ -28,6 +29,12 @@ class SystemShell : public QObject,
                     private Takes<Basics, Stage, Prefs, MenuRows, SettingsRows, HubPages, LaunchSteps, Busy, Services> {
     Q_OBJECT
 public:
+    // Its launch steps, by the names the log of launching shows.
+    struct Steps {
+        static constexpr LaunchStep storeIfAbsent{"storeIfAbsent"};
+        static constexpr LaunchStep systemWatch{"systemWatch"};
+    };
+
     using Parts = Takes;
     SystemShell(Parts parts, SystemWatch& watch, QObject* parent = nullptr);
     ~SystemShell() override;

@@ -92,7 +92,7 @@ void ToolsShell::launch()
 {
     // The chat engine's list first; the background engine's once the system
     // watch has started.
-    m_launch.addLaunchStep(95, "chatTools", [this] {
+    m_launch.addLaunchStep(95, Steps::chatTools, [this] {
         if (!m_chat.log)
             m_chat.log = [this](const QString& line) { aiLog(line); };
         m_chat.tools = makeChatTools();
@@ -104,7 +104,7 @@ void ToolsShell::launch()
                 SecretPlaces::find(home, {}, kWarmEntries, kWarmMs, stop.get());
             });
     });
-    m_launch.addLaunchStep(105, "helperTools", [this] {
+    m_launch.addLaunchStep(105, Steps::helperTools, [this] {
         if (!m_helper.log)
             m_helper.log = [this](const QString& line) { aiLog("(arka plan) " + line); };
         m_helper.tools = makeTools();
@@ -374,12 +374,12 @@ OutsideContent& ToolsShell::outsideOf(const Brain& engine)
     return &engine == &m_helper ? *m_helperOutside : *m_chatOutside;
 }
 
-void ToolsShell::answer(const QString& name, std::function<QString(const QJsonObject&)> work)
+void ToolsShell::answer(ToolName name, std::function<QString(const QJsonObject&)> work)
 {
     m_answers.insert(name, std::move(work));
 }
 
-void ToolsShell::answerLater(const QString& name, std::function<void(const QJsonObject&, Brain::Reply)> work)
+void ToolsShell::answerLater(ToolName name, std::function<void(const QJsonObject&, Brain::Reply)> work)
 {
     m_later.insert(name, std::move(work));
 }

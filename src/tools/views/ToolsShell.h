@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ai/Brain.h"
+#include "main/LaunchStep.h"
 #include "main/Module.h"
 #include "main/views/Takes.h"
 #include "platform/Setting.h"
@@ -46,6 +47,12 @@ class ToolsShell : public QObject,
                    private Takes<Basics, Stage, Prefs, HubPages, LaunchSteps, Busy, Services> {
     Q_OBJECT
 public:
+    // Its launch steps, by the names the log of launching shows.
+    struct Steps {
+        static constexpr LaunchStep chatTools{"chatTools"};
+        static constexpr LaunchStep helperTools{"helperTools"};
+    };
+
     // `web` lets the page reader reach a test's own server; the program
     // hands in none.
     using Parts = Takes;
@@ -62,12 +69,12 @@ public:
     // The chat engine's list: a catalogue, then the five full-access tools,
     // the live status and the two system tools (41).
     QList<Brain::Tool> makeChatTools();
-    // The work of an entry done by a module above the tools (the report
-    // pages of the chat): the entry keeps its name, text and schema, and
-    // catalogues made from now on answer with `work`.
-    void answer(const QString& name, std::function<QString(const QJsonObject&)> work);
+    // The work of an entry done by a module above the tools (the chat's
+    // report pages and live status): the entry keeps its name, text and
+    // schema, and catalogues made from now on answer with `work`.
+    void answer(ToolName name, std::function<QString(const QJsonObject&)> work) override;
     // The same for work that answers later (through `reply`, once).
-    void answerLater(const QString& name, std::function<void(const QJsonObject&, Brain::Reply)> work) override;
+    void answerLater(ToolName name, std::function<void(const QJsonObject&, Brain::Reply)> work) override;
     // Where the tools read the user's own words of the current request
     // (folded): the chat's ask path installs it. Unset, no request counts as
     // naming anything.

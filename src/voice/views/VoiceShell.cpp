@@ -11,9 +11,9 @@
 #include "daily/Care.h"
 #include "main/Busy.h"
 #include "main/Services.h"
-#include "main/ShellActionIds.h"
 #include "main/views/Basics.h"
 #include "main/views/GlobalKeys.h"
+#include "main/views/KeysShell.h"
 #include "main/views/LaunchSteps.h"
 #include "main/views/NamedActions.h"
 #include "main/views/Prefs.h"
@@ -21,12 +21,14 @@
 #include "mascot/views/Bubble.h"
 #include "mascot/views/MonsterView.h"
 #include "platform/Defaults.h"
+#include "platform/MainThread.h"
 #include "platform/Paths.h"
 #include "tools/ToolDoor.h"
 #include "voice/AudioMicrophone.h"
 #include "voice/PushToTalk.h"
 #include "voice/RecogniserSphinx.h"
 #include "voice/Speech.h"
+#include "voice/VoiceActionIds.h"
 #include "voice/VoiceDictation.h"
 #include "voice/VoiceDispatch.h"
 
@@ -95,17 +97,20 @@ void VoiceShell::declare()
     m_stage.setVoice([this](const QString& text) { speakAloud(text); }, [this] { m_speech->stop(); });
     m_busy.add(Busy::speaking, [this] { return m_speech->speaking(); });
     // Held down, it talks; the key exists only with this module.
-    m_globalKeys.addGlobalKey({'l', QStringLiteral("Super+Alt+L"), ShellActionIds::startPushToTalk,
-                          ShellActionIds::endPushToTalk, true});
+    m_globalKeys.addGlobalKey({'l', QStringLiteral("Super+Alt+L"), VoiceActionIds::startPushToTalk,
+                          VoiceActionIds::endPushToTalk, true});
     m_services.publish<VoiceInput>(m_input);
     m_services.publish<Dictation::Maker>(m_dictation);
     // Push-to-talk's run, or dictation's on the same recogniser.
     m_busy.add(Busy::listening, [this] { return m_push->active(); });
-    m_actions.addAction(ShellActionIds::startPushToTalk, [this](QAction*) {
-        sharedListener();
-        m_push->startPushToTalk();
-    });
-    m_actions.addAction(ShellActionIds::endPushToTalk, [this](QAction*) { m_push->endPushToTalk(); });
+    m_actions.addAction(VoiceActionIds::startPushToTalk, [this](QAction*) { startTalking(); });
+    m_actions.addAction(VoiceActionIds::endPushToTalk, [this](QAction*) { m_push->endPushToTalk(); });
+}
+
+void VoiceShell::startTalking()
+{
+    sharedListener();
+    m_push->startPushToTalk();
 }
 
 void VoiceShell::launch()
@@ -114,12 +119,20 @@ void VoiceShell::launch()
     // thread and once the start has settled, so that the first press finds it
     // ready (until then a press loads it before the microphone opens). A
     // language picked later gets its model at once.
-    m_launch.addLaunchStep(135, QString(), [this] {
+    m_launch.addLaunchStep(135, LaunchStep(), [this] {
         m_basics.later(QStringLiteral("listenAhead"), kListenAheadMs, [this] { prepareListener(); });
         connect(&m_prefs.settings(), &Defaults::changed, this, [this](const QString& key) {
             if (key == QLatin1String(Lang::key))
                 prepareListener();
         });
+    });
+    // The mouse held on the monster talks, as the held key does.
+    m_launch.addLaunchStep(LaunchSteps::after(KeysShell::Steps::talkHotKeys), Steps::monsterHold, [this] {
+        MonsterView* monster = m_stage.monster();
+        if (!monster)
+            return;
+        monster->onHoldStart = guarded(this, [this] { startTalking(); });
+        monster->onHoldEnd = guarded(this, [this] { m_push->endPushToTalk(); });
     });
 }
 

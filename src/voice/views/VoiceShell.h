@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chat/Dictation.h"
+#include "main/LaunchStep.h"
 #include "main/Module.h"
 #include "main/views/Takes.h"
 #include "main/VoiceInput.h"
@@ -31,6 +32,11 @@ class VoiceShell : public QObject,
                    private Takes<Basics, Stage, Prefs, NamedActions, GlobalKeys, LaunchSteps, Busy, Services> {
     Q_OBJECT
 public:
+    // Its launch steps, by the names the log of launching shows.
+    struct Steps {
+        static constexpr LaunchStep monsterHold{"monsterHold"};
+    };
+
     // Where the recogniser hears from; unset: the microphone.
     using Hearing = std::function<AudioSource*()>;
 
@@ -65,6 +71,8 @@ private:
     // Makes the recogniser when the language of this moment has a model, or
     // has the one made load that language's model ahead.
     void prepareListener();
+    // Push-to-talk starts, on the recogniser shared with dictation.
+    void startTalking();
     // The recogniser push-to-talk and dictation share; null without a model.
     RecogniserSphinx* sharedListener();
     QStringList lastMeal() const;

@@ -55,6 +55,7 @@
 #include "system/views/SystemShell.h"
 #include "ui/SymbolButton.h"
 
+#include "support/CriticalLines.h"
 #include "support/LaunchedApp.h"
 #include "support/ManifestServer.h"
 #include "support/QtPrinting.h"
@@ -167,10 +168,11 @@ TEST_F(Shell, LaunchRunsItsStepsInOrderAndPlacesTheMonster)
     at(QDateTime(QDate(2024, 3, 4), QTime(9, 0)));
     delegate->applicationDidFinishLaunching();
     EXPECT_EQ(delegate->launchSteps(),
-              QStringList({"demoRecovery", "registerDefaults", "settingsBridge", "originalFor", "termsQuestion", "monsterWindow", "monsterCallbacks", "frameObserver",
+              QStringList({"demoRecovery", "registerDefaults", "settingsBridge", "originalFor", "termsQuestion", "monsterWindow",
+                           "monsterClick", "monsterDrag", "monsterDrop", "monsterTickle", "monsterShortcuts", "frameObserver",
                            "hubPopover", "storeIfAbsent", "chatTools", "systemWatch", "helperTools", "filesWatch", "statusMenu", "crashOffer", "telemetry", "greetByName",
                            "languageObserver", "nudgeTimer", "downloadsWatch", "savedSkin", "jobTimer", "lifeTimer",
-                           "companionSetup", "talkHotKeys", "videoWatch", "presentReset", "presentAuto", "clipboard",
+                           "companionSetup", "talkHotKeys", "videoWatch", "presentReset", "presentAuto", "monsterHold", "clipboard",
                            "bellyHotKey", "screenshotWatcher",
                            "developerPreviews", "firstRun", "stash"}));
     Defaults& d = Defaults::standard();
@@ -294,7 +296,7 @@ TEST_F(FirstFrame, TheLaunchGoesOnOnceTheMonsterIsOnScreen)
     }
     ASSERT_TRUE(until([&] { return delegate->launchSteps().last() == "stash"; }));
     EXPECT_TRUE(monster->framePainted());
-    EXPECT_EQ(delegate->launchSteps().size(), 35); // every step, once
+    EXPECT_EQ(delegate->launchSteps().size(), 40); // every step, once
 }
 
 TEST_P(ShellEitherWay, MenuOrderAndTitlesInBothLanguages)
@@ -740,6 +742,27 @@ TEST_F(Shell, ClickAndReopenAskForTheBellyPage)
     delegate->monster()->onClick();
     EXPECT_FALSE(delegate->invisible());
     EXPECT_EQ(toggled.size(), 2);
+}
+
+// The modules wire the monster's callbacks whose work they own: the root
+// wires none, so a program without one of them answers that callback with
+// nothing at all, never with an action no module registered.
+TEST_F(Shell, EachModuleWiresTheMonsterCallbacksItOwns)
+{
+    CriticalLines critical;
+    delegate->applicationDidFinishLaunching();
+    MonsterView* monster = delegate->monster();
+    ASSERT_TRUE(monster->onEat && monster->onDragEnter && monster->onClick && monster->onTickle
+                && monster->onHoldStart && monster->onHoldEnd);
+
+    monster->onTickle();
+    EXPECT_TRUE(delegate->bubble().shown());
+    EXPECT_TRUE(delegate->bubble().text() == "Hahaha stop! That tickles!"
+                || delegate->bubble().text() == "Hahaha yapma! Gıdıklanıyorum!")
+        << delegate->bubble().text().toStdString();
+    monster->onHoldStart();
+    monster->onHoldEnd();
+    EXPECT_TRUE(critical.lines().isEmpty()) << critical.lines().join("\n").toStdString();
 }
 
 TEST_F(Shell, HubPagesTheModulesDeclareHaveTheirRawValuesAndTitles)

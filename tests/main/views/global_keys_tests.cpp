@@ -6,6 +6,7 @@
 #include "mascot/views/Bubble.h"
 #include "platform/Defaults.h"
 
+#include "support/CriticalLines.h"
 #include "support/FakeDesktop.h"
 #include "support/FakePrompter.h"
 #include "support/TestHome.h"
@@ -16,6 +17,7 @@
 #include <QStandardPaths>
 
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 using namespace widgettest;
@@ -57,7 +59,7 @@ struct Frame {
             module->declare();
         for (const auto& module : modules)
             module->launch();
-        for (const ShellParts::LaunchStep& step : parts->launchSteps())
+        for (const ShellParts::Step& step : parts->launchSteps())
             step.run();
     }
     ~Frame()
@@ -110,17 +112,48 @@ TEST(GlobalKeysLaunch, StepsPlacedByNameStandBesideTheirNeighboursInTheOrderDecl
 {
     Frame frame(false);
     ShellParts& parts = *frame.parts;
-    parts.addLaunchStep(ShellParts::after("talkHotKeys"), "b", [] {});
-    parts.addLaunchStep(ShellParts::after("b"), "b2", [] {});
-    parts.addLaunchStep(ShellParts::after("talkHotKeys"), "c", [] {});
-    parts.addLaunchStep(ShellParts::before("talkHotKeys"), "a", [] {});
-    parts.addLaunchStep({.at = 1, .after = "nobody"}, "first", [] {});
+    constexpr LaunchStep keys = KeysShell::Steps::talkHotKeys;
+    constexpr LaunchStep a{"a"}, b{"b"}, b2{"b2"}, c{"c"};
+    parts.addLaunchStep(ShellParts::after(keys), b, [] {});
+    parts.addLaunchStep(ShellParts::after(b), b2, [] {});
+    parts.addLaunchStep(ShellParts::after(keys), c, [] {});
+    parts.addLaunchStep(ShellParts::before(keys), a, [] {});
+    parts.addLaunchStep(1, LaunchStep{"first"}, [] {});
     QStringList names;
-    for (const ShellParts::LaunchStep& step : parts.launchSteps())
+    for (const ShellParts::Step& step : parts.launchSteps())
         names << step.name;
-    const qsizetype keys = names.indexOf("talkHotKeys");
-    ASSERT_GT(keys, 0);
-    EXPECT_EQ(names.mid(keys, 4), QStringList({"talkHotKeys", "b", "b2", "c"}));
-    EXPECT_LT(names.indexOf("a"), keys);
-    EXPECT_LT(names.indexOf("first"), keys); // its neighbour never came: by its number
+    const qsizetype at = names.indexOf("talkHotKeys");
+    ASSERT_GT(at, 1);
+    EXPECT_EQ(names.mid(at, 4), QStringList({"talkHotKeys", "b", "b2", "c"}));
+    EXPECT_EQ(names.mid(at - 1, 1), QStringList{"a"});
+    EXPECT_EQ(names.first(), "first");
+}
+
+// A neighbour is named by its owner's constant: a text does not compile
+// (`after("telemetri")`). A step beside a name no module added (made by hand,
+// or its owner left out of the program) never runs, least of all first,
+// before the defaults are registered; the log says so.
+TEST(GlobalKeysLaunch, AStepBesideANeighbourNoModuleAddedIsRefusedLoudly)
+{
+    static_assert(!std::is_convertible_v<const char*, LaunchStep>);
+    static_assert(!std::is_invocable_v<decltype(&LaunchSteps::after), const char*>);
+    static_assert(!std::is_invocable_v<decltype(&LaunchSteps::before), QString>);
+
+    Frame frame(false);
+    ShellParts& parts = *frame.parts;
+    CriticalLines critical;
+    constexpr LaunchStep greet{"greet"};
+    parts.addLaunchStep(ShellParts::after(LaunchStep{"telemetri"}), greet, [] {});
+    parts.addLaunchStep(ShellParts::after(greet), LaunchStep{"greetAgain"}, [] {});
+    parts.addLaunchStep(ShellParts::before(LaunchStep{"nobody"}), LaunchStep(), [] {});
+    parts.addLaunchStep(ShellParts::after(KeysShell::Steps::bellyHotKey), LaunchStep{"kept"}, [] {});
+    QStringList names; // the unnamed step would show as ""
+    for (const ShellParts::Step& step : parts.launchSteps())
+        names << step.name;
+    EXPECT_EQ(names, QStringList({"talkHotKeys", "bellyHotKey", "kept"}));
+    ASSERT_EQ(critical.lines().size(), 3) << critical.lines().join("\n").toStdString();
+    EXPECT_TRUE(critical.lines().filter("\"greet\" is placed after \"telemetri\"").size() == 1)
+        << critical.lines().join("\n").toStdString();
+    EXPECT_TRUE(critical.lines().filter("\"greetAgain\" is placed after \"greet\"").size() == 1);
+    EXPECT_TRUE(critical.lines().filter("before \"nobody\"").size() == 1);
 }
