@@ -162,7 +162,7 @@ TEST_F(Looks, TheLaunchStepPutsOnOnlyWhatTheMonsterDoesNotWearYet)
     settings().set(Skin::key, "mandalina");
     looks->launch();
     const auto savedSkin = [this] {
-        for (const ShellParts::LaunchStep& step : parts->launchSteps())
+        for (const ShellParts::Step& step : parts->launchSteps())
             if (step.name == "savedSkin")
                 step.run();
     };
