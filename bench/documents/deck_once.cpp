@@ -3,13 +3,13 @@
 
 #include "DeckSample.h"
 
-#include <QGuiApplication>
+#include <QCoreApplication>
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 2)
         return 2;

@@ -1,12 +1,13 @@
 #include "SmallJpeg.h"
 
+#include "JpegHeader.h"
+
 #include "privacy/ImageLoader.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QImageIOHandler>
-#include <QImageReader>
 #include <QTransform>
 
 #include <algorithm>
@@ -164,6 +165,21 @@ QImage upright(const QImage& image, QImageIOHandler::Transformations turn)
                                                                    : mirrored;
 }
 
+// What Qt's reader makes of an EXIF orientation (1…8).
+QImageIOHandler::Transformations turnFor(int orientation)
+{
+    switch (orientation) {
+    case 2: return QImageIOHandler::TransformationMirror;
+    case 3: return QImageIOHandler::TransformationRotate180;
+    case 4: return QImageIOHandler::TransformationFlip;
+    case 5: return QImageIOHandler::TransformationFlipAndRotate90;
+    case 6: return QImageIOHandler::TransformationRotate90;
+    case 7: return QImageIOHandler::TransformationMirrorAndRotate90;
+    case 8: return QImageIOHandler::TransformationRotate270;
+    default: return QImageIOHandler::TransformationNone;
+    }
+}
+
 // The largest of libjpeg's quick reductions (1/1, 1/2, 1/4, 1/8) that still
 // gives at least `wanted`.
 unsigned quickDenominator(QSize stored, QSize wanted)
@@ -191,11 +207,13 @@ std::optional<Made> shrink(const QString& path, int longest, int quality)
         return std::nullopt;
 
     // The orientation as Qt's reader finds it, so that the slide shows
-    // what any other picture path shows.
+    // what any other picture path shows; read from the header here, since
+    // asking Qt's reader loads every picture plugin there is.
     QByteArray view = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), size);
     QBuffer buffer(&view);
     buffer.open(QIODevice::ReadOnly);
-    const QImageIOHandler::Transformations turn = QImageReader(&buffer, "jpeg").transformation();
+    const std::optional<JpegHeader> header = JpegHeader::read(buffer);
+    const QImageIOHandler::Transformations turn = turnFor(header ? header->orientation : 1);
     const bool turned = turn.testFlag(QImageIOHandler::TransformationRotate90);
 
     Errors errors{};
