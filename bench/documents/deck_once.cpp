@@ -1,5 +1,6 @@
 // The deck of deck_bench written once, as a process of its own that loads
 // only the document writers: `deck_once FOLDER` (the photos already there).
+// Writing a deck needs no display, so no window system is started.
 
 #include "DeckSample.h"
 
@@ -7,8 +8,6 @@
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 2)

@@ -22,7 +22,8 @@ public:
     // from their files as qpdf needs them.
     static constexpr qint64 kMaxMergeInMemory = qint64(256) << 20;
 
-    static Result<QString> merge(const QStringList& paths);
+    // Up to `inMemory` bytes of the inputs, in order, are read whole first.
+    static Result<QString> merge(const QStringList& paths, qint64 inMemory = kMaxMergeInMemory);
     static Result<QString> shrink(const QString& path);
     // `key`: "jpg", "png", "txt", "docx". Pages past kMaxPages are left out
     // with a note.

@@ -97,11 +97,11 @@ QString PdfConversion::openFailure()
 
 QString PdfConversion::writeFailure() { return L("PDF yazılamadı.", "Couldn't write the PDF."); }
 
-Result<QString> PdfConversion::merge(const QStringList& paths)
+Result<QString> PdfConversion::merge(const QStringList& paths, qint64 inMemory)
 {
     if (paths.isEmpty())
         return Failure{openFailure()};
-    qint64 budget = kMaxMergeInMemory;
+    qint64 budget = inMemory;
     // Pages copied in keep reading from their documents until written.
     std::vector<std::unique_ptr<Source>> sources;
     sources.push_back(openQpdf(paths.first(), budget));
