@@ -14,6 +14,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include <jpeglib.h>
@@ -110,14 +111,27 @@ private:
     // instructions.
     static constexpr size_t kBlock = 16;
 
+    // The first row of an output row sets the sums, so that they never
+    // need clearing: the values past the row's end stay the zeros they began as.
     void sum(const uchar* __restrict bgrx, qint64 cover)
     {
         const float w = float(double(cover) / double(m_inHeight));
         float* __restrict s = m_sum.data();
-        for (size_t at = 0; at < m_rowLength; at += kBlock)
-            for (size_t i = 0; i < kBlock; ++i)
-                s[at + i] += w * float(bgrx[at + i]);
+        if (m_fresh) {
+            for (size_t at = 0; at < m_rowLength; at += kBlock)
+                for (size_t i = 0; i < kBlock; ++i)
+                    s[at + i] = w * float(bgrx[at + i]);
+        } else {
+            for (size_t at = 0; at < m_rowLength; at += kBlock)
+                for (size_t i = 0; i < kBlock; ++i)
+                    s[at + i] += w * float(bgrx[at + i]);
+        }
+        m_fresh = false;
     }
+
+    // A pixel's four channels as one vector: each tap is one multiply and
+    // one add for all of them.
+    typedef float Pixel __attribute__((vector_size(16)));
 
     void narrow()
     {
@@ -127,15 +141,15 @@ private:
         for (int x = 0; x < m_width; ++x) {
             const float* p = m_sum.data() + m_first[size_t(x)];
             const float* w = m_weight.data() + size_t(x) * size_t(taps);
-            float b = 0, g = 0, r = 0;
+            Pixel bgrx = {0, 0, 0, 0};
             for (int k = 0; k < taps; ++k, p += 4) {
-                b += w[k] * p[0];
-                g += w[k] * p[1];
-                r += w[k] * p[2];
+                Pixel tap;
+                std::memcpy(&tap, p, sizeof tap);
+                bgrx += w[k] * tap;
             }
-            line[x] = qRgb(level(r), level(g), level(b));
+            line[x] = qRgb(level(bgrx[2]), level(bgrx[1]), level(bgrx[0]));
         }
-        std::fill(m_sum.begin(), m_sum.end(), 0.0f);
+        m_fresh = true;
         ++m_y;
     }
 
@@ -148,8 +162,9 @@ private:
     std::vector<int> m_first;    // each output pixel's first input value
     std::vector<float> m_weight; // m_taps per output pixel
     std::vector<float> m_sum;    // the output row being summed, at input width
-    qint64 m_in = 0; // input rows folded so far
-    qint64 m_y = 0;  // output rows finished
+    bool m_fresh = true; // no input row in the sums yet
+    qint64 m_in = 0;     // input rows folded so far
+    qint64 m_y = 0;      // output rows finished
 };
 
 // The picture turned as Qt's reader turns it for `turn`.
