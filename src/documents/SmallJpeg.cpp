@@ -19,6 +19,10 @@
 
 #include <jpeglib.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace SmallJpeg {
 
 namespace {
@@ -133,10 +137,22 @@ private:
     // one add for all of them.
     typedef float Pixel __attribute__((vector_size(16)));
 
+    // Rounded and held to 0…255, laid out as the BGRX bytes a QRgb is.
+    static QRgb pixel(Pixel bgrx)
+    {
+#ifdef __SSE2__
+        const __m128i whole = _mm_cvttps_epi32(bgrx + 0.5f);
+        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(whole, whole), whole);
+        return QRgb(_mm_cvtsi128_si32(bytes)) | 0xFF000000u;
+#else
+        const auto level = [](float v) { return std::clamp(int(v + 0.5f), 0, 255); };
+        return qRgb(level(bgrx[2]), level(bgrx[1]), level(bgrx[0]));
+#endif
+    }
+
     void narrow()
     {
         QRgb* line = m_line.data();
-        const auto level = [](float v) { return std::clamp(int(v + 0.5f), 0, 255); };
         const int taps = m_taps;
         for (int x = 0; x < m_width; ++x) {
             const float* p = m_sum.data() + m_first[size_t(x)];
@@ -147,7 +163,7 @@ private:
                 std::memcpy(&tap, p, sizeof tap);
                 bgrx += w[k] * tap;
             }
-            line[x] = qRgb(level(bgrx[2]), level(bgrx[1]), level(bgrx[0]));
+            line[x] = pixel(bgrx);
         }
         m_fresh = true;
         ++m_y;
