@@ -183,10 +183,10 @@ QString newest(const QString& dir, const QString& pattern)
     return files.isEmpty() ? QString() : files.first().filePath();
 }
 
-// The PDF steps' own program, beside this one.
-QString pdfEngine()
+// The PDF steps' own programs, beside this one.
+QString engineProgram(const char* name)
 {
-    return QCoreApplication::applicationDirPath() + "/pdf_engine";
+    return QCoreApplication::applicationDirPath() + '/' + name;
 }
 
 int engine(const QString& mode, const QStringList& files)
@@ -228,7 +228,7 @@ void pdfTask(const QString& self, const QTemporaryDir& work, const QStringList& 
         for (const QFileInfo& made : QDir(work.filePath("engine")).entryInfoList({"*.pdf"}, QDir::Files))
             QFile::remove(made.filePath());
         QFile::remove(copied);
-        ours.push_back(measure(QStringList{pdfEngine(), "pdf"} + engineSet));
+        ours.push_back(measure(QStringList{engineProgram("pdf_engine")} + engineSet));
         copies.push_back(measure(QStringList{"sh", "-c", copyAll, "sh", copied} + engineSet));
         if (magick)
             theirs.push_back(measure(QStringList{"sh", "-c", magickLoop, "sh"} + magickSet));
@@ -284,7 +284,7 @@ void mergeTask(const QString& self, const QTemporaryDir& work)
         for (const QFileInfo& made : QDir(work.path()).entryInfoList({"part01 *.pdf"}, QDir::Files))
             QFile::remove(made.filePath());
         QFile::remove(work.filePath("qpdf-merged20.pdf"));
-        ours.push_back(measure(QStringList{pdfEngine(), "merge"} + books));
+        ours.push_back(measure(QStringList{engineProgram("merge_engine")} + books));
         theirs.push_back(measure(QStringList{"qpdf", "--empty", "--pages"} + books
                                  + QStringList{"--", work.filePath("qpdf-merged20.pdf")}));
     }

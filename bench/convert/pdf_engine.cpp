@@ -1,12 +1,16 @@
-// The converter's PDF steps alone, as a process of their own for
-// convert_bench: `pdf_engine pdf|merge FILE...` puts pictures into one PDF or
-// merges PDFs, and prints the step's own time as "ENGINE <ms>" on standard
-// error. It calls the two converters directly, so that the process loads
-// what they need and not every other converter's libraries, as the dispatch
+// The converter's PDF steps alone, as processes of their own for
+// convert_bench, each linked with only what its step needs:
+// `pdf_engine FILE...` puts pictures into one PDF, `merge_engine FILE...`
+// merges PDFs; each prints the step's own time as "ENGINE <ms>" on standard
+// error. They call the converters directly, so that a process loads what its
+// step needs and not every other converter's libraries, as the dispatch
 // would.
 
-#include "convert/ImageConversion.h"
+#if NOMLET_MERGE_ENGINE
 #include "convert/PdfConversion.h"
+#else
+#include "convert/ImageConversion.h"
+#endif
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -16,15 +20,16 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() < 3)
+    const QStringList files = app.arguments().mid(1);
+    if (files.isEmpty())
         return 2;
-    const QString mode = args.at(1);
-    const QStringList files = args.mid(2);
     QElapsedTimer timer;
     timer.start();
-    const Result<Converted> made = mode == "merge" ? Result<Converted>(PdfConversion::merge(files))
-                                                   : ImageConversion::imagesToPDF(files);
+#if NOMLET_MERGE_ENGINE
+    const Result<QString> made = PdfConversion::merge(files);
+#else
+    const Result<Converted> made = ImageConversion::imagesToPDF(files);
+#endif
     std::fprintf(stderr, "ENGINE %lld\n", static_cast<long long>(timer.elapsed()));
     if (!made)
         std::fprintf(stderr, "%s\n", qPrintable(made.error()));

@@ -1,15 +1,14 @@
 // The deck of deck_bench written once, as a process of its own that loads
 // only the document writers: `deck_once FOLDER` (the photos already there).
+// Writing a deck needs no display, so no window system is started.
 
 #include "DeckSample.h"
 
-#include <QGuiApplication>
+#include <QCoreApplication>
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 2)
         return 2;

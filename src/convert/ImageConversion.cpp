@@ -4,6 +4,7 @@
 #include "Workspace.h"
 
 #include "base/Lang.h"
+#include "privacy/HeifLibrary.h"
 #include "privacy/ImageLoader.h"
 
 #include <QFile>
@@ -11,8 +12,6 @@
 #include <QImageWriter>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
-
-#include <libheif/heif.h>
 
 #include <algorithm>
 #include <memory>
@@ -26,34 +25,39 @@ bool writeHeic(const QImage& source, const QString& path, int quality)
 {
     const bool alpha = source.hasAlphaChannel();
     const QImage image = source.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
-    if (image.isNull())
+    const HeifLibrary* heif = HeifLibrary::get();
+    if (image.isNull() || !heif)
         return false;
-    std::unique_ptr<heif_context, decltype(&heif_context_free)> ctx(heif_context_alloc(), heif_context_free);
+    std::unique_ptr<heif_context, decltype(&heif_context_free)> ctx(heif->heif_context_alloc(),
+                                                                    heif->heif_context_free);
     heif_encoder* rawEncoder = nullptr;
-    if (!ctx || heif_context_get_encoder_for_format(ctx.get(), heif_compression_HEVC, &rawEncoder).code != heif_error_Ok)
+    if (!ctx
+        || heif->heif_context_get_encoder_for_format(ctx.get(), heif_compression_HEVC, &rawEncoder).code
+               != heif_error_Ok)
         return false;
-    std::unique_ptr<heif_encoder, decltype(&heif_encoder_release)> encoder(rawEncoder, heif_encoder_release);
-    heif_encoder_set_lossy_quality(encoder.get(), quality);
+    std::unique_ptr<heif_encoder, decltype(&heif_encoder_release)> encoder(rawEncoder, heif->heif_encoder_release);
+    heif->heif_encoder_set_lossy_quality(encoder.get(), quality);
     heif_image* rawImage = nullptr;
-    if (heif_image_create(image.width(), image.height(), heif_colorspace_RGB,
-                          alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, &rawImage)
+    if (heif->heif_image_create(image.width(), image.height(), heif_colorspace_RGB,
+                                alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, &rawImage)
             .code
         != heif_error_Ok)
         return false;
-    std::unique_ptr<heif_image, decltype(&heif_image_release)> heifImage(rawImage, heif_image_release);
-    if (heif_image_add_plane(heifImage.get(), heif_channel_interleaved, image.width(), image.height(), 8).code
+    std::unique_ptr<heif_image, decltype(&heif_image_release)> heifImage(rawImage, heif->heif_image_release);
+    if (heif->heif_image_add_plane(heifImage.get(), heif_channel_interleaved, image.width(), image.height(), 8).code
         != heif_error_Ok)
         return false;
     int stride = 0;
-    uint8_t* plane = heif_image_get_plane(heifImage.get(), heif_channel_interleaved, &stride);
+    uint8_t* plane = heif->heif_image_get_plane(heifImage.get(), heif_channel_interleaved, &stride);
     if (!plane)
         return false;
     const int rowBytes = image.width() * (alpha ? 4 : 3);
     for (int y = 0; y < image.height(); ++y)
         std::copy_n(image.constScanLine(y), rowBytes, plane + qsizetype(y) * stride);
-    if (heif_context_encode_image(ctx.get(), heifImage.get(), encoder.get(), nullptr, nullptr).code != heif_error_Ok)
+    if (heif->heif_context_encode_image(ctx.get(), heifImage.get(), encoder.get(), nullptr, nullptr).code
+        != heif_error_Ok)
         return false;
-    return heif_context_write_to_file(ctx.get(), QFile::encodeName(path).constData()).code == heif_error_Ok;
+    return heif->heif_context_write_to_file(ctx.get(), QFile::encodeName(path).constData()).code == heif_error_Ok;
 }
 
 } // namespace

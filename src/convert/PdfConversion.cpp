@@ -13,41 +13,17 @@
 #include <QFileInfo>
 
 #include <poppler-qt6.h>
-// Nothing here uses qpdf's old PointerHolder: keep its headers quiet.
-#define POINTERHOLDER_TRANSITION 0
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFWriter.hh>
 
 #include <cmath>
 #include <memory>
-#include <vector>
 
 namespace {
-
-// qpdf reports broken and locked files by throwing; nothing of that may
-// leave here.
-std::shared_ptr<QPDF> openQpdf(const QString& path)
-{
-    if (!QFileInfo(path).isFile())
-        return nullptr;
-    try {
-        auto pdf = std::make_shared<QPDF>();
-        pdf->setSuppressWarnings(true);
-        pdf->processFile(QFile::encodeName(path).constData());
-        return pdf;
-    } catch (...) {
-        return nullptr;
-    }
-}
 
 QString noText()
 {
     return L("Bu PDF'te seçilebilir yazı yok (taranmış olabilir).",
              "This PDF has no selectable text (it may be scanned).");
 }
-
-QString writePdfFailure() { return L("PDF yazılamadı.", "Couldn't write the PDF."); }
 
 Result<QString> published(const QString& item, const QString& source, const QString& stem, const QString& ext)
 {
@@ -129,52 +105,13 @@ Result<QString> text(const QString& path, const QString& key, const PdfText& pdf
 
 } // namespace
 
-QString PdfConversion::openFailure()
-{
-    return L("PDF açılamadı (şifreli olabilir).", "Couldn't open the PDF (it may be locked).");
-}
-
-Result<QString> PdfConversion::merge(const QStringList& paths)
-{
-    if (paths.isEmpty())
-        return Failure{openFailure()};
-    const std::shared_ptr<QPDF> first = openQpdf(paths.first());
-    if (!first)
-        return Failure{openFailure()};
-    Workspace work;
-    const QString file = work.path("out.pdf");
-    try {
-        QPDFPageDocumentHelper target(*first);
-        // Pages copied in keep reading from their documents until written.
-        std::vector<std::shared_ptr<QPDF>> others;
-        for (qsizetype i = 1; i < paths.size(); ++i) {
-            std::shared_ptr<QPDF> other = openQpdf(paths.at(i));
-            if (!other) {
-                const QString name = QFileInfo(paths.at(i)).fileName();
-                return Failure{L("\\(name) açılamadı (şifreli olabilir).",
-                                       "Couldn't open \\(name) (it may be locked).", {name})};
-            }
-            for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*other).getAllPages())
-                target.addPage(page, false);
-            others.push_back(std::move(other));
-        }
-        if (!work.isValid())
-            return Failure{writePdfFailure()};
-        QPDFWriter writer(*first, QFile::encodeName(file).constData());
-        writer.write();
-    } catch (...) {
-        return Failure{writePdfFailure()};
-    }
-    return published(file, paths.first(), Workspace::stem(paths.first()) + L(" birleşik", " merged"), "pdf");
-}
-
 Result<QString> PdfConversion::shrink(const QString& path)
 {
     if (!PdfText::open(path))
         return Failure{openFailure()};
     Workspace work;
     if (!work.isValid())
-        return Failure{writePdfFailure()};
+        return Failure{writeFailure()};
     const QString file = work.path("out.pdf");
     ProcessRunner::Options options;
     options.program = "gs";
@@ -194,7 +131,7 @@ Result<QString> PdfConversion::shrink(const QString& path)
         return Failure{Workspace::tookTooLong()};
     const qint64 newSize = QFileInfo(file).size();
     if (!result.ok() || newSize <= 0)
-        return Failure{writePdfFailure()};
+        return Failure{writeFailure()};
     const qint64 oldSize = QFileInfo(path).size();
     if (!(newSize < oldSize * kKeepPercent / 100))
         return Failure{L("Bu PDF zaten olabildiğince küçük.", "This PDF is already as small as it gets.")};

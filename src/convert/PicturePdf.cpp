@@ -1,7 +1,7 @@
 #include "PicturePdf.h"
 
 #include "ImageConversion.h"
-#include "JpegHeader.h"
+#include "documents/JpegHeader.h"
 
 #include "privacy/ImageLoader.h"
 

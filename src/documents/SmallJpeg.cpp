@@ -1,21 +1,27 @@
 #include "SmallJpeg.h"
 
+#include "JpegHeader.h"
+
 #include "privacy/ImageLoader.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QImageIOHandler>
-#include <QImageReader>
 #include <QTransform>
 
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include <jpeglib.h>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace SmallJpeg {
 
@@ -109,32 +115,57 @@ private:
     // instructions.
     static constexpr size_t kBlock = 16;
 
+    // The first row of an output row sets the sums, so that they never
+    // need clearing: the values past the row's end stay the zeros they began as.
     void sum(const uchar* __restrict bgrx, qint64 cover)
     {
         const float w = float(double(cover) / double(m_inHeight));
         float* __restrict s = m_sum.data();
-        for (size_t at = 0; at < m_rowLength; at += kBlock)
-            for (size_t i = 0; i < kBlock; ++i)
-                s[at + i] += w * float(bgrx[at + i]);
+        if (m_fresh) {
+            for (size_t at = 0; at < m_rowLength; at += kBlock)
+                for (size_t i = 0; i < kBlock; ++i)
+                    s[at + i] = w * float(bgrx[at + i]);
+        } else {
+            for (size_t at = 0; at < m_rowLength; at += kBlock)
+                for (size_t i = 0; i < kBlock; ++i)
+                    s[at + i] += w * float(bgrx[at + i]);
+        }
+        m_fresh = false;
+    }
+
+    // A pixel's four channels as one vector: each tap is one multiply and
+    // one add for all of them.
+    typedef float Pixel __attribute__((vector_size(16)));
+
+    // Rounded and held to 0…255, laid out as the BGRX bytes a QRgb is.
+    static QRgb pixel(Pixel bgrx)
+    {
+#ifdef __SSE2__
+        const __m128i whole = _mm_cvttps_epi32(bgrx + 0.5f);
+        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(whole, whole), whole);
+        return QRgb(_mm_cvtsi128_si32(bytes)) | 0xFF000000u;
+#else
+        const auto level = [](float v) { return std::clamp(int(v + 0.5f), 0, 255); };
+        return qRgb(level(bgrx[2]), level(bgrx[1]), level(bgrx[0]));
+#endif
     }
 
     void narrow()
     {
         QRgb* line = m_line.data();
-        const auto level = [](float v) { return std::clamp(int(v + 0.5f), 0, 255); };
         const int taps = m_taps;
         for (int x = 0; x < m_width; ++x) {
             const float* p = m_sum.data() + m_first[size_t(x)];
             const float* w = m_weight.data() + size_t(x) * size_t(taps);
-            float b = 0, g = 0, r = 0;
+            Pixel bgrx = {0, 0, 0, 0};
             for (int k = 0; k < taps; ++k, p += 4) {
-                b += w[k] * p[0];
-                g += w[k] * p[1];
-                r += w[k] * p[2];
+                Pixel tap;
+                std::memcpy(&tap, p, sizeof tap);
+                bgrx += w[k] * tap;
             }
-            line[x] = qRgb(level(r), level(g), level(b));
+            line[x] = pixel(bgrx);
         }
-        std::fill(m_sum.begin(), m_sum.end(), 0.0f);
+        m_fresh = true;
         ++m_y;
     }
 
@@ -147,8 +178,9 @@ private:
     std::vector<int> m_first;    // each output pixel's first input value
     std::vector<float> m_weight; // m_taps per output pixel
     std::vector<float> m_sum;    // the output row being summed, at input width
-    qint64 m_in = 0; // input rows folded so far
-    qint64 m_y = 0;  // output rows finished
+    bool m_fresh = true; // no input row in the sums yet
+    qint64 m_in = 0;     // input rows folded so far
+    qint64 m_y = 0;      // output rows finished
 };
 
 // The picture turned as Qt's reader turns it for `turn`.
@@ -162,6 +194,21 @@ QImage upright(const QImage& image, QImageIOHandler::Transformations turn)
                                            turn.testFlag(QImageIOHandler::TransformationFlip));
     return turn.testFlag(QImageIOHandler::TransformationRotate90) ? mirrored.transformed(QTransform().rotate(90))
                                                                    : mirrored;
+}
+
+// What Qt's reader makes of an EXIF orientation (1…8).
+QImageIOHandler::Transformations turnFor(int orientation)
+{
+    switch (orientation) {
+    case 2: return QImageIOHandler::TransformationMirror;
+    case 3: return QImageIOHandler::TransformationRotate180;
+    case 4: return QImageIOHandler::TransformationFlip;
+    case 5: return QImageIOHandler::TransformationFlipAndRotate90;
+    case 6: return QImageIOHandler::TransformationRotate90;
+    case 7: return QImageIOHandler::TransformationMirrorAndRotate90;
+    case 8: return QImageIOHandler::TransformationRotate270;
+    default: return QImageIOHandler::TransformationNone;
+    }
 }
 
 // The largest of libjpeg's quick reductions (1/1, 1/2, 1/4, 1/8) that still
@@ -191,11 +238,13 @@ std::optional<Made> shrink(const QString& path, int longest, int quality)
         return std::nullopt;
 
     // The orientation as Qt's reader finds it, so that the slide shows
-    // what any other picture path shows.
+    // what any other picture path shows; read from the header here, since
+    // asking Qt's reader loads every picture plugin there is.
     QByteArray view = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), size);
     QBuffer buffer(&view);
     buffer.open(QIODevice::ReadOnly);
-    const QImageIOHandler::Transformations turn = QImageReader(&buffer, "jpeg").transformation();
+    const std::optional<JpegHeader> header = JpegHeader::read(buffer);
+    const QImageIOHandler::Transformations turn = turnFor(header ? header->orientation : 1);
     const bool turned = turn.testFlag(QImageIOHandler::TransformationRotate90);
 
     Errors errors{};

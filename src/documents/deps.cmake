@@ -1,6 +1,7 @@
-# Office packages (pptx, docx, xlsx) are zipped in process with libzip.
+# Office packages (pptx, docx, xlsx) are zipped in process with libzip, their
+# parts deflated by zlib with one deflater for the whole package.
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(NOMLET_DOCUMENTS_ZIP REQUIRED IMPORTED_TARGET libzip)
+pkg_check_modules(NOMLET_DOCUMENTS_ZIP REQUIRED IMPORTED_TARGET libzip zlib)
 target_link_libraries(nomlet_documents PRIVATE PkgConfig::NOMLET_DOCUMENTS_ZIP)
 
 # Slide photos are shrunk while libjpeg decodes them (SmallJpeg).

@@ -410,3 +410,8 @@ void Defaults::remove(const QString& key)
     schedule();
     emit changed(key);
 }
+
+// Its meta-object here rather than in the folder's one moc object, so that
+// a program that reads settings does not link every other class of the
+// folder (the hot keys, the X connection, logind) with it.
+#include "moc_Defaults.cpp"

@@ -1,12 +1,12 @@
 #include "ImageLoader.h"
 
+#include "HeifLibrary.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
-
-#include <libheif/heif.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,31 +16,36 @@ namespace {
 
 QImage decodeHeif(const QByteArray& bytes)
 {
-    std::unique_ptr<heif_context, decltype(&heif_context_free)> ctx(heif_context_alloc(), heif_context_free);
+    const HeifLibrary* heif = HeifLibrary::get();
+    if (!heif)
+        return {};
+    std::unique_ptr<heif_context, decltype(&heif_context_free)> ctx(heif->heif_context_alloc(),
+                                                                    heif->heif_context_free);
     if (!ctx)
         return {};
-    if (heif_context_read_from_memory_without_copy(ctx.get(), bytes.constData(), size_t(bytes.size()), nullptr).code
+    if (heif->heif_context_read_from_memory_without_copy(ctx.get(), bytes.constData(), size_t(bytes.size()), nullptr)
+            .code
         != heif_error_Ok)
         return {};
     heif_image_handle* rawHandle = nullptr;
-    if (heif_context_get_primary_image_handle(ctx.get(), &rawHandle).code != heif_error_Ok || !rawHandle)
+    if (heif->heif_context_get_primary_image_handle(ctx.get(), &rawHandle).code != heif_error_Ok || !rawHandle)
         return {};
-    std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)> handle(rawHandle,
-                                                                                    heif_image_handle_release);
-    const int w = heif_image_handle_get_width(handle.get());
-    const int h = heif_image_handle_get_height(handle.get());
+    std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)> handle(
+        rawHandle, heif->heif_image_handle_release);
+    const int w = heif->heif_image_handle_get_width(handle.get());
+    const int h = heif->heif_image_handle_get_height(handle.get());
     if (w < 1 || h < 1 || qint64(w) * h > ImageLoader::kMaxPixels)
         return {};
     heif_image* rawImage = nullptr;
-    if (heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGB, nullptr).code
+    if (heif->heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGB, nullptr).code
             != heif_error_Ok
         || !rawImage)
         return {};
-    std::unique_ptr<heif_image, decltype(&heif_image_release)> image(rawImage, heif_image_release);
+    std::unique_ptr<heif_image, decltype(&heif_image_release)> image(rawImage, heif->heif_image_release);
     int stride = 0;
-    const uint8_t* plane = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
-    const int iw = heif_image_get_width(image.get(), heif_channel_interleaved);
-    const int ih = heif_image_get_height(image.get(), heif_channel_interleaved);
+    const uint8_t* plane = heif->heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
+    const int iw = heif->heif_image_get_width(image.get(), heif_channel_interleaved);
+    const int ih = heif->heif_image_get_height(image.get(), heif_channel_interleaved);
     if (!plane || iw < 1 || ih < 1 || stride < iw * 3)
         return {};
     // Copy out: the plane dies with the heif image.

@@ -2,7 +2,7 @@
 
 #include "convert/ConvertTalk.h"
 #include "convert/ImageConversion.h"
-#include "convert/JpegHeader.h"
+#include "documents/JpegHeader.h"
 #include "convert/PicturePdf.h"
 #include "privacy/ImageLoader.h"
 #include "support/Jpegs.h"

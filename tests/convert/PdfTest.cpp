@@ -4,6 +4,8 @@
 
 #include <QRandomGenerator>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 using namespace ConvertFixtures;
@@ -44,6 +46,32 @@ TEST_F(HomeTest, MergeOfALockedPdfSaysItMayBeLocked)
     EXPECT_EQ(convert({dir + "/locked.pdf", a}, "merge").errors,
               QStringList{"Couldn't open the PDF (it may be locked)."});
     EXPECT_EQ(listing(dir), before);
+}
+
+// Inputs are parsed from memory while they fit the bound and from their
+// files after it; either way the pages come in order, and a FIFO named like
+// a PDF fails at once instead of waiting for a writer.
+TEST_F(HomeTest, MergeReadsFromMemoryOrFileAlike)
+{
+    setLanguage("en");
+    const QString dir = home.desktop();
+    const QString a = pdf(dir + "/a.pdf", 2);
+    const QString b = pdf(dir + "/b.pdf", 3);
+    const qint64 aSize = bytes(a).size();
+    for (const qint64 inMemory : {qint64(0), aSize, PdfConversion::kMaxMergeInMemory}) {
+        SCOPED_TRACE(inMemory);
+        const Result<QString> made = PdfConversion::merge({a, b}, inMemory);
+        ASSERT_TRUE(made) << qPrintable(made.error());
+        EXPECT_EQ(pages(made.value()), 5);
+        const auto doc = openPdf(made.value());
+        EXPECT_TRUE(doc->page(2)->text(QRectF()).contains("Page 1"));
+        EXPECT_TRUE(run("qpdf", {"--check", made.value()}).ok());
+        ASSERT_TRUE(QFile::remove(made.value()));
+    }
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir + "/pipe.pdf").constData(), 0600), 0);
+    const Result<QString> piped = PdfConversion::merge({a, dir + "/pipe.pdf"});
+    ASSERT_FALSE(piped);
+    EXPECT_EQ(piped.error(), "Couldn't open pipe.pdf (it may be locked).");
 }
 
 TEST_F(HomeTest, ShrinkKeepsOnlyACopyBelowNinetyFivePercent)

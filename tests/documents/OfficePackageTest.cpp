@@ -4,8 +4,10 @@
 #include "PackageFixtures.h"
 #include "support/TestHome.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -53,6 +55,42 @@ TEST_F(OfficePackageTest, ContentTypesFirstPicturesStoredAndReplacedPartKeepsIts
                      {written.value()}),
               "<w:document>later</w:document>");
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(", ").toStdString();
+}
+
+// One deflater serves every part: each part is deflated on its own and reads
+// back whole (zip's own check of sizes and CRCs included), and a part that
+// deflating would not shrink is stored.
+TEST_F(OfficePackageTest, PartsAreDeflatedOneByOneWhereThatShrinksThem)
+{
+    QByteArray slide;
+    for (int i = 0; i < 4000; ++i)
+        slide += "<a:p><a:r><a:t>Satır " + QByteArray::number(i) + "</a:t></a:r></a:p>";
+    QByteArray noise(100'000, Qt::Uninitialized);
+    for (char& c : noise)
+        c = char(QRandomGenerator::global()->bounded(256));
+    OfficePackage package;
+    package.add("[Content_Types].xml", "<Types/>");
+    package.add("ppt/slides/slide1.xml", slide);
+    package.add("ppt/embeddings/noise.bin", noise);
+    package.add("ppt/slides/slide2.xml", slide.left(50'000) + "<son/>");
+    const auto written = package.write(home.desktop(), "Deste", "pptx");
+    ASSERT_TRUE(written.ok()) << written.error().toStdString();
+    const QStringList entries = zipEntries(written.value());
+    EXPECT_TRUE(entries.contains(QString("ppt/slides/slide1.xml 8 %1").arg(slide.size())));
+    EXPECT_TRUE(entries.contains("ppt/embeddings/noise.bin 0 100000"));
+    EXPECT_TRUE(entries.contains("ppt/slides/slide2.xml 8 50006"));
+    const QString digests = python("import sys, zipfile, hashlib\n"
+                                   "z = zipfile.ZipFile(sys.argv[1])\n"
+                                   "assert z.testzip() is None\n"
+                                   "for n in z.namelist(): print(n, hashlib.sha256(z.read(n)).hexdigest())",
+                                   {written.value()});
+    const auto line = [](const char* name, const QByteArray& bytes) {
+        return QString("%1 %2").arg(name, QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    };
+    EXPECT_EQ(digests.split('\n'), (QStringList{line("[Content_Types].xml", "<Types/>"),
+                                                line("ppt/slides/slide1.xml", slide),
+                                                line("ppt/embeddings/noise.bin", noise),
+                                                line("ppt/slides/slide2.xml", slide.left(50'000) + "<son/>")}));
 }
 
 TEST_F(OfficePackageTest, NeverReplacesAnExistingFile)
