@@ -13,6 +13,7 @@
 #include "privacy/Privacy.h"
 #include "support/FakeProvider.h"
 #include "support/TestHome.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -57,9 +58,9 @@ Figures measure(bool messagesFormat, int questions)
         return FakeProvider::completion(QJsonValue::Null, {FakeProvider::toolCall(id, "arac_3", R"({"yol":"a.txt"})")});
     };
     Defaults& settings = Defaults::standard();
-    settings.set(AIKeys::providerKey, messagesFormat ? QStringLiteral("claude") : QStringLiteral("uyumlu"));
-    settings.set(AIKeys::addressKey, fake.base() + "/v1");
-    settings.set(AIKeys::modelKey, QStringLiteral("llama3.2"));
+    raw(settings).set(AIKeys::providerKey, messagesFormat ? QStringLiteral("claude") : QStringLiteral("uyumlu"));
+    raw(settings).set(AIKeys::addressKey, fake.base() + "/v1");
+    raw(settings).set(AIKeys::modelKey, QStringLiteral("llama3.2"));
     Brain::setKeyReader([](const QString&) { return std::optional<QString>(QStringLiteral("sk-bench")); });
 
     ManualTimers timers;
@@ -122,7 +123,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QCoreApplication app(argc, argv);
     TestHome home;
-    Defaults::standard().set(Lang::key, QStringLiteral("en"));
+    raw(Defaults::standard()).set(Lang::key, QStringLiteral("en"));
     measure(true, 1); // warm up
     report("Messages", measure(true, 8));
     report("chat-completions", measure(false, 8));

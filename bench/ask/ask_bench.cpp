@@ -19,6 +19,7 @@
 #include "privacy/Privacy.h"
 #include "system/ProcFs.h"
 #include "support/TestHome.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>
@@ -88,8 +89,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     TestHome home;
     Defaults& settings = Defaults::standard();
-    settings.set(Lang::key, QStringLiteral("tr"));
-    settings.set(AIKeys::providerKey, QStringLiteral("claude"));
+    raw(settings).set(Lang::key, QStringLiteral("tr"));
+    raw(settings).set(AIKeys::providerKey, QStringLiteral("claude"));
     Brain::setKeyReader([](const QString&) { return std::optional<QString>(QStringLiteral("sk-ant-bench")); });
     QList<Job> jobs;
     for (int i = 0; i < 20; ++i)

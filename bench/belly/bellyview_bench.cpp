@@ -10,6 +10,7 @@
 #include "belly/views/FileGrid.h"
 #include "platform/Defaults.h"
 #include "platform/Opener.h"
+#include "base/Lang.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -68,7 +69,7 @@ int main(int argc, char** argv)
     const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 5000;
     const QString home = scratch.path() + "/home";
     Defaults::standard().useFile(home + "/.config/Munchery/ayarlar.json");
-    Defaults::standard().set(QStringLiteral("dil"), QStringLiteral("en"));
+    Lang::setting.write(Defaults::standard(), QStringLiteral("en"));
 
     // One in ten a small picture, so that thumbnails have work to do.
     QByteArray png;

@@ -11,6 +11,7 @@
 #include "platform/Defaults.h"
 #include "platform/Paths.h"
 #include "support/TestHome.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -23,9 +24,9 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     TestHome home;
     Defaults& settings = Defaults::standard();
-    settings.set(Lang::key, QStringLiteral("tr"));
-    settings.set("kullaniciAdi", QStringLiteral("Ayşe"));
-    settings.set("izlemeListesi", QJsonArray{"THYAO", "ASELS", "AAPL"});
+    raw(settings).set(Lang::key, QStringLiteral("tr"));
+    raw(settings).set("kullaniciAdi", QStringLiteral("Ayşe"));
+    raw(settings).set("izlemeListesi", QJsonArray{"THYAO", "ASELS", "AAPL"});
     QList<Job> jobs;
     for (int i = 0; i < 20; ++i)
         jobs << Job{QStringLiteral("İş %1").arg(i), QStringLiteral("Masaüstünü topla ve bana kısaca anlat, sıra %1").arg(i),

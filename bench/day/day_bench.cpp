@@ -52,6 +52,9 @@
 #include "platform/Prompter.h"
 #include "voice/AudioWavFile.h"
 #include "voice/VoiceActionIds.h"
+#include "base/Lang.h"
+#include "main/LaunchDefaults.h"
+#include "onboarding/Terms.h"
 
 #include <QAbstractAnimation>
 #include <QApplication>
@@ -504,11 +507,11 @@ int main(int argc, char** argv)
     counter = &app;
     QApplication::setQuitOnLastWindowClosed(false);
     Defaults& settings = Defaults::standard();
-    settings.set("dil", "en");
-    settings.set("kurulumTamam", true);
-    settings.set("sartlarKabul", "2026-10");
-    settings.set("pencere", "{{700, 500}, {204, 204}}");
-    settings.set("cerceve2", true);
+    Lang::setting.write(settings, QStringLiteral("en"));
+    LaunchDefaults::setUp.write(settings, true);
+    Terms::acceptedSetting.write(settings, QStringLiteral("2026-10"));
+    LaunchDefaults::frame.write(settings, QStringLiteral("{{700, 500}, {204, 204}}"));
+    LaunchDefaults::frameGrown.write(settings, true);
 
     const QString wav = silence(home);
     AppDelegate::Parts parts;

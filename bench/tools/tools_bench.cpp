@@ -6,6 +6,7 @@
 #include "privacy/Privacy.h"
 #include "support/TestHome.h"
 #include "tools/DeskTools.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -20,7 +21,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     TestHome home;
-    Defaults::standard().set("dil", "tr");
+    raw(Defaults::standard()).set("dil", "tr");
     const QString desk = home.desktop();
     QDir().mkpath(desk);
     const char* kinds[] = {"pdf", "png", "docx", "txt", "jpg", "xlsx", "zip", "mp4"};

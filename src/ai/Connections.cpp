@@ -93,7 +93,7 @@ Connections::Connections(Setup setup, QObject* parent)
         save();
     if (firstTime(haikuMoved2)) {
         if (setting(AIKeys::claudeModel).startsWith(kOldHaiku))
-            settings().set(QLatin1String(AIKeys::claudeModelKey), kHaiku);
+            AIKeys::claudeModel.write(settings(), kHaiku);
         if (upgradeModels(m_list, false))
             save();
     }
@@ -217,7 +217,7 @@ void Connections::migrate(bool claudeKey)
     // stays the one in use.
     if (chosen && !active()) {
         m_activeID = chosen->id;
-        settings().set(QLatin1String(AIKeys::keyAccountKey), chosen->account());
+        AIKeys::keyAccount.write(settings(), chosen->account());
     }
     save();
 }
@@ -240,14 +240,14 @@ void Connections::enforceLock()
 void Connections::activate(const AIConnection& c)
 {
     Defaults& s = settings();
-    s.set(QLatin1String(AIKeys::providerKey), c.kind);
-    s.set(QLatin1String(AIKeys::keyAccountKey), c.account());
+    AIKeys::provider.write(s, c.kind);
+    AIKeys::keyAccount.write(s, c.account());
     if (c.kind == kCompatible) {
-        s.set(QLatin1String(AIKeys::addressKey), c.address);
-        s.set(QLatin1String(AIKeys::modelKey), c.model);
+        AIKeys::address.write(s, c.address);
+        AIKeys::model.write(s, c.model);
     } else {
-        s.set(QLatin1String(AIKeys::claudeModelKey), c.model);
-        s.set(QLatin1String(AIKeys::workspaceKey), c.kind == kClaude ? c.workspace : QString());
+        AIKeys::claudeModel.write(s, c.model);
+        AIKeys::workspace.write(s, c.kind == kClaude ? c.workspace : QString());
     }
     m_activeID = c.id;
     // A provider that refused the web search may take it again.
@@ -321,10 +321,10 @@ void Connections::remove(const AIConnection& c)
         std::find_if(m_list.begin(), m_list.end(), [](const AIConnection& listed) { return listed.status == "calisiyor"; });
     if (m_list.isEmpty()) {
         Defaults& s = settings();
-        s.set(QLatin1String(AIKeys::providerKey), kCompatible);
-        s.set(QLatin1String(AIKeys::keyAccountKey), QStringLiteral("yok"));
-        s.set(QLatin1String(AIKeys::addressKey), QString());
-        s.set(QLatin1String(AIKeys::modelKey), QString());
+        AIKeys::provider.write(s, kCompatible);
+        AIKeys::keyAccount.write(s, QStringLiteral("yok"));
+        AIKeys::address.write(s, QString());
+        AIKeys::model.write(s, QString());
         m_activeID.clear();
         save();
         return;
@@ -336,13 +336,13 @@ void Connections::remove(const AIConnection& c)
 void Connections::save()
 {
     if (m_unreadable) {
-        settings().set(QLatin1String(backupKey), *m_unreadable);
+        backupSetting.write(settings(), *m_unreadable);
         m_unreadable.reset();
     }
     QJsonArray stored;
     for (const AIConnection& c : m_list)
         stored.append(c.toJson());
-    settings().set(QLatin1String(listKey), stored);
-    settings().set(QLatin1String(activeKey), m_activeID);
+    listSetting.write(settings(), stored);
+    activeSetting.write(settings(), m_activeID);
     emit changed();
 }

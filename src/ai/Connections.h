@@ -32,6 +32,7 @@ public:
     static constexpr const char* backupKey = "aiBaglantilarYedek";
     static inline const Setting<QJsonValue> listSetting{listKey, QJsonValue(QJsonValue::Undefined)};
     static inline const Setting<QString> activeSetting{activeKey, QString()};
+    static inline const Setting<QJsonValue> backupSetting{backupKey, QJsonValue(QJsonValue::Undefined)};
     // One-time upgrades, each done once its flag is set.
     static constexpr Setting<bool> haikuMoved{"haiku55Tasindi", false};
     static constexpr Setting<bool> haikuMoved2{"haiku55Tasindi2", false};

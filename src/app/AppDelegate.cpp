@@ -352,7 +352,7 @@ void AppDelegate::frameChanged()
 {
     const QString frame = LaunchDefaults::rectText(m_monster->geometry());
     if (K::frame.read(settings()) != frame)
-        settings().set(K::frameKey, frame);
+        K::frame.write(settings(), frame);
 }
 
 void AppDelegate::startTelemetry()

@@ -11,11 +11,6 @@
 
 namespace {
 
-QString settingKey(const QString& kindKey)
-{
-    return QLatin1String(FolderRules::keyPrefix) + kindKey;
-}
-
 QString lowerExtension(const QString& path)
 {
     return Paths::extension(path).toLower();
@@ -55,7 +50,7 @@ const QList<Kind>& kinds()
 // against whatever the working directory happens to be.
 std::optional<QString> folder(const Defaults& settings, const QString& kindKey)
 {
-    const std::optional<QString> stored = settings.string(settingKey(kindKey));
+    const std::optional<QString> stored = folderSetting.find(settings, kindKey);
     if (!stored || stored->isEmpty() || !QDir::isAbsolutePath(*stored))
         return std::nullopt;
     return QDir::cleanPath(*stored);
@@ -64,9 +59,9 @@ std::optional<QString> folder(const Defaults& settings, const QString& kindKey)
 void set(Defaults& settings, const QString& kindKey, const std::optional<QString>& folder)
 {
     if (folder)
-        settings.set(settingKey(kindKey), QDir::cleanPath(*folder));
+        folderSetting.write(settings, kindKey, QDir::cleanPath(*folder));
     else
-        settings.remove(settingKey(kindKey));
+        folderSetting.clear(settings, kindKey);
 }
 
 bool any(const Defaults& settings)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "belly/RulePlan.h"
+#include "platform/Setting.h"
 
 #include <QList>
 #include <QSet>
@@ -18,6 +19,8 @@ class Prompter;
 namespace FolderRules {
 
 inline constexpr const char* keyPrefix = "klasorKurali.";
+// The folder of each kind, under its kind key.
+inline const SettingFamily<QString> folderSetting{keyPrefix, QString()};
 
 struct Kind {
     QString key; // settings suffix

@@ -2,7 +2,6 @@
 
 #include "platform/Defaults.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -31,14 +30,12 @@ bool weekly(const Defaults& settings)
 
 int weekday(const Defaults& settings)
 {
-    const std::optional<int> day = weekdaySetting.find(settings);
-    return day && *day >= 1 && *day <= 7 ? *day : weekdaySetting.fallback;
+    return weekdaySetting.read(settings);
 }
 
 int minute(const Defaults& settings)
 {
-    const std::optional<int> stored = minuteSetting.find(settings);
-    return stored ? std::clamp(*stored, 0, 1439) : minuteSetting.fallback;
+    return minuteSetting.read(settings);
 }
 
 std::optional<QDateTime> lastRun(const Defaults& settings)
@@ -73,7 +70,7 @@ bool isDue(const Defaults& settings, const QDateTime& now)
 
 void markRan(Defaults& settings, const QDateTime& now)
 {
-    settings.set(QLatin1String(lastKey), double(now.toMSecsSinceEpoch() - kReferenceMs) / 1000.0);
+    lastSetting.write(settings, double(now.toMSecsSinceEpoch() - kReferenceMs) / 1000.0);
 }
 
 } // namespace ScheduledCleanup

@@ -19,14 +19,16 @@ inline constexpr const char* lastKey = "zamanliSonCalisma"; // seconds since 200
 
 inline constexpr Setting<bool> onSetting{onKey, false};
 inline constexpr Setting<bool> weeklySetting{weeklyKey, false};
-inline constexpr Setting<int> weekdaySetting{weekdayKey, 6};
-inline constexpr Setting<int> minuteSetting{minuteKey, 1080};
+// A weekday outside the week reads as Friday; a minute past either end of
+// the day as that end. The settings row and the scheduler read the same.
+inline constexpr Setting<int> weekdaySetting{weekdayKey, 6, {1, 7, OutOfRange::fallback}};
+inline constexpr Setting<int> minuteSetting{minuteKey, 1080, {0, 1439, OutOfRange::clamp}};
 inline constexpr Setting<double> lastSetting{lastKey, 0.0};
 
 bool on(const Defaults& settings);
 bool weekly(const Defaults& settings);
-int weekday(const Defaults& settings); // the default when outside 1…7
-int minute(const Defaults& settings);  // clamped to 0…1439
+int weekday(const Defaults& settings);
+int minute(const Defaults& settings);
 std::optional<QDateTime> lastRun(const Defaults& settings);
 
 // Pure: due from `minute` until the end of the day (of `weekday` when weekly),

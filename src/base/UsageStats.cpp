@@ -87,7 +87,7 @@ void UsageStats::writeSnapshot(const Days& copy, quint64 version)
             counts.insert(c.key(), c.value());
         record.insert(d.key(), counts);
     }
-    m_settings.set(QString::fromLatin1(storeKey), record);
+    storeSetting.write(m_settings, record);
     m_written = version;
 }
 
@@ -119,7 +119,7 @@ void UsageStats::first(const QString& step)
     if (steps.contains(step))
         return;
     steps << step;
-    settings.set(QString::fromLatin1(stepsKey), QJsonArray::fromStringList(steps));
+    stepsSetting.write(settings, steps);
     count("adim." + step);
 }
 

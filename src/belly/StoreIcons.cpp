@@ -163,8 +163,8 @@ void Store::saveLayout(std::function<void(int)> done)
         for (auto it = snapshot.begin(); it != snapshot.end(); ++it)
             list.append(QJsonArray{it.key(), QString::number(it.value().first), QString::number(it.value().second)});
         if (!list.isEmpty()) {
-            m_settings->set(QString::fromLatin1(layoutKey), list);
-            m_settings->set(QString::fromLatin1(layoutDateKey), BellyTime::now());
+            layoutSetting.write(*m_settings, list);
+            layoutDateSetting.write(*m_settings, BellyTime::now());
         }
         const int count = int(list.size());
         publish([done, count] {

@@ -173,7 +173,7 @@ void Ask::succeeded(QString text, bool presentation)
     if (m_outputMade && m_effects.closePanels)
         m_effects.closePanels();
     if (LaunchDefaults::userName.read(m_settings).trimmed().isEmpty())
-        m_settings.set(QString::fromLatin1(nameAskedKey), true);
+        nameAsked.write(m_settings, true);
     const bool question = endsWithQuestion(text);
     m_slideFollowUp = presentation && !m_outputMade && text.contains(u'?');
     if (!m_outputMade && Graphemes::count(text) > kReportAfter && !question && m_sources.openReport) {

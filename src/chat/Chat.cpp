@@ -98,7 +98,7 @@ void Chat::storeModes() const
     QJsonArray list;
     for (const Mode& mode : m_modes)
         list.append(mode.toJson());
-    m_settings.set(QLatin1String(modesKey), list);
+    modesSetting.write(m_settings, list);
 }
 
 // ---- attachments ----------------------------------------------------------
@@ -242,7 +242,7 @@ void Chat::localizeModes()
         storeModes();
     }
     if (storedAuto != autoName)
-        m_settings.set(QLatin1String(autoModeKey), autoName);
+        DeskKeys::autoMode.write(m_settings, autoName);
 }
 
 bool Chat::outsideChatInstalled(const QStringList& applicationDirs)

@@ -171,7 +171,7 @@ void Care::setDays(QList<Day> days)
     QJsonArray out;
     for (const Day& day : days)
         out.append(day.toJson());
-    m_defaults.set(QLatin1String(key), out);
+    setting.write(m_defaults, out);
 }
 
 void Care::update(const QDateTime& now, const std::function<void(Day&)>& change)
@@ -206,7 +206,7 @@ std::optional<Care::Day> Care::yesterday(const QDateTime& now) const
 
 void Care::reset()
 {
-    m_defaults.remove(QLatin1String(key));
+    setting.clear(m_defaults);
     m_activeMinutes = 0;
 }
 

@@ -103,7 +103,7 @@ int Companion::xp() const
 
 void Companion::setXp(int xp)
 {
-    m_defaults.set(QLatin1String(xpKey), xp);
+    xpSetting.write(m_defaults, xp);
 }
 
 int Companion::level() const
@@ -174,16 +174,16 @@ Companion::CheckIn Companion::checkIn()
     if (last && stored >= 1) {
         m_freezeUsed = StreakFreeze::keeps(missed, StreakFreeze::available(m_defaults, monday));
         if (m_freezeUsed)
-            m_defaults.set(QLatin1String(StreakFreeze::weekKey), monday);
+            StreakFreeze::week.write(m_defaults, monday);
     } else {
         m_freezeUsed = false;
     }
 
     const int newStreak = !last || (missed > 0 && !m_freezeUsed) ? 1 : stored + 1;
-    m_defaults.set(QLatin1String(streakKey), newStreak);
-    m_defaults.set(QLatin1String(bestStreakKey), std::max(newStreak, bestStreak()));
-    m_defaults.set(QLatin1String(daysKey), daysTogether() + 1);
-    m_defaults.set(QLatin1String(lastDayKey), today);
+    streakSetting.write(m_defaults, newStreak);
+    bestStreakSetting.write(m_defaults, std::max(newStreak, bestStreak()));
+    daysSetting.write(m_defaults, daysTogether() + 1);
+    lastDaySetting.write(m_defaults, today);
 
     rollWeekIfNeeded();
     Week running = week();
@@ -202,7 +202,7 @@ Companion::Week Companion::week() const
 
 void Companion::setWeek(const Week& week)
 {
-    m_defaults.set(QLatin1String(weekKey), week.toJson());
+    weekSetting.write(m_defaults, week.toJson());
 }
 
 std::optional<Companion::Week> Companion::lastWeek() const
@@ -213,9 +213,9 @@ std::optional<Companion::Week> Companion::lastWeek() const
 void Companion::setLastWeek(const std::optional<Week>& week)
 {
     if (week)
-        m_defaults.set(QLatin1String(lastWeekKey), week->toJson());
+        lastWeekSetting.write(m_defaults, week->toJson());
     else
-        m_defaults.remove(QLatin1String(lastWeekKey));
+        lastWeekSetting.clear(m_defaults);
 }
 
 bool Companion::reportPending() const
@@ -225,7 +225,7 @@ bool Companion::reportPending() const
 
 void Companion::setReportPending(bool pending)
 {
-    m_defaults.set(QLatin1String(reportKey), pending);
+    reportSetting.write(m_defaults, pending);
 }
 
 void Companion::rollWeekIfNeeded()

@@ -74,7 +74,7 @@ void store(Defaults& defaults, const QList<Job>& jobs)
     QJsonArray out;
     for (const Job& job : jobs)
         out.append(job.toJson());
-    defaults.set(QLatin1String(key), out);
+    setting.write(defaults, out);
 }
 
 const QStringList& dayNames()

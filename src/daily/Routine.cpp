@@ -22,9 +22,9 @@ std::optional<QDateTime> storedDate(const Defaults& settings, const Setting<doub
     return BellyTime::toDate(*seconds);
 }
 
-void storeDate(Defaults& settings, const char* key, const QDateTime& when)
+void storeDate(Defaults& settings, const Setting<double>& date, const QDateTime& when)
 {
-    settings.set(QLatin1String(key), BellyTime::fromDate(when));
+    date.write(settings, BellyTime::fromDate(when));
 }
 
 Life lifeTick(const QDateTime& now, const Defaults& settings, const LifeFacts& facts)

@@ -43,7 +43,7 @@ QStringList hungerLines();
 
 // Seconds since 2001-01-01 UTC, as the settings keep dates.
 std::optional<QDateTime> storedDate(const Defaults& settings, const Setting<double>& date);
-void storeDate(Defaults& settings, const char* key, const QDateTime& when);
+void storeDate(Defaults& settings, const Setting<double>& date, const QDateTime& when);
 
 inline constexpr qint64 kSweepEveryS = 604800;
 inline constexpr qint64 kHungryAfterS = 18000;

@@ -46,8 +46,8 @@ void SelfTestChecks::care(SelfTest& test)
         return;
     {
         // The questions are asked in Turkish, whatever the interface speaks.
-        const SelfTest::KeptSetting language(test.settings(), Lang::key);
-        test.settings().set(Lang::key, QStringLiteral("tr"));
+        const SelfTest::KeptSetting language(test.settings(), Lang::setting);
+        Lang::setting.write(test.settings(), QStringLiteral("tr"));
         Defaults defaults(suite);
         Care care(defaults);
         const auto asked = [](const std::optional<Care::Question>& q, Care::Topic topic) {

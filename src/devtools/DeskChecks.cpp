@@ -45,7 +45,7 @@ void SelfTestChecks::downloadsSweep(SelfTest& test)
 void SelfTestChecks::folderRules(SelfTest& test)
 {
     // The rule the settings held for PDFs goes back afterwards.
-    const SelfTest::KeptSetting pdfRule(test.settings(), QLatin1String(FolderRules::keyPrefix) + "pdf");
+    const SelfTest::KeptSetting pdfRule(test.settings(), FolderRules::folderSetting, QStringLiteral("pdf"));
 
     FolderRules::set(test.settings(), "pdf", test.testRoot() + "/PDFler");
     const RulePlan plan = FolderRules::plan(test.settings(), {"/x/a.pdf", "/x/b.png"});

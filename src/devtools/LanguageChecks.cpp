@@ -10,14 +10,14 @@ void SelfTestChecks::languages(SelfTest& test)
 
     QString c1, s1, c2, c3;
     {
-        const SelfTest::KeptSetting language(test.settings(), Lang::key);
+        const SelfTest::KeptSetting language(test.settings(), Lang::setting);
         Defaults& settings = test.settings();
-        settings.set(Lang::key, QStringLiteral("es"));
+        Lang::setting.write(settings, QStringLiteral("es"));
         c1 = closeProbe();
         s1 = spitProbe();
-        settings.set(Lang::key, QStringLiteral("ja"));
+        Lang::setting.write(settings, QStringLiteral("ja"));
         c2 = closeProbe();
-        settings.set(Lang::key, QStringLiteral("tr"));
+        Lang::setting.write(settings, QStringLiteral("tr"));
         c3 = closeProbe();
     }
 

@@ -146,19 +146,21 @@ int SelfTest::run(const std::vector<Group>& groups)
     return m_failures > 0 ? 1 : 0;
 }
 
-SelfTest::KeptSetting::KeptSetting(Defaults& settings, const QString& key)
+SelfTest::KeptSetting::KeptSetting(Defaults& settings, const char* prefix, const QString& member)
     : m_settings(settings)
-    , m_key(key)
-    , m_saved(settings.isStored(key) ? settings.value(key) : QJsonValue(QJsonValue::Undefined))
+    , m_raw{prefix, QJsonValue(QJsonValue::Undefined)}
+    , m_member(member)
+    , m_saved(settings.isStored(m_raw.key(member)) ? settings.value(m_raw.key(member))
+                                                   : QJsonValue(QJsonValue::Undefined))
 {
 }
 
 SelfTest::KeptSetting::~KeptSetting()
 {
     if (m_saved.isUndefined())
-        m_settings.remove(m_key);
+        m_raw.clear(m_settings, m_member);
     else
-        m_settings.set(m_key, m_saved);
+        m_raw.write(m_settings, m_member, m_saved);
 }
 
 QStringList SelfTest::verdicts() const

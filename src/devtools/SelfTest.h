@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Setting.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
@@ -29,14 +31,27 @@ public:
     // and puts it back when it goes, whatever the checks set meanwhile.
     class KeptSetting {
     public:
-        KeptSetting(Defaults& settings, const QString& key);
+        template <typename T>
+        KeptSetting(Defaults& settings, const Setting<T>& setting)
+            : KeptSetting(settings, setting.key, QString())
+        {
+        }
+        template <typename T>
+        KeptSetting(Defaults& settings, const SettingFamily<T>& family, const QString& member)
+            : KeptSetting(settings, family.prefix, member)
+        {
+        }
         ~KeptSetting();
         KeptSetting(const KeptSetting&) = delete;
         KeptSetting& operator=(const KeptSetting&) = delete;
 
     private:
+        KeptSetting(Defaults& settings, const char* prefix, const QString& member);
+
         Defaults& m_settings;
-        QString m_key;
+        // Whatever the key held, of any type, goes back as it was.
+        SettingFamily<QJsonValue> m_raw;
+        QString m_member;
         QJsonValue m_saved;
     };
 

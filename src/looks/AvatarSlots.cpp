@@ -52,7 +52,7 @@ Slots load(const Defaults& settings)
 
 void save(const Slots& places, Defaults& settings)
 {
-    settings.set(QLatin1String(key), QString::fromUtf8(toJson(places)));
+    setting.write(settings, QString::fromUtf8(toJson(places)));
 }
 
 QString store(Slots& places, int index, const SavedAvatar& avatar, Defaults& settings)

@@ -42,7 +42,7 @@ QRect placeWindow(Defaults& defaults, const std::optional<QRect>& mainVisible, c
     const QRect fallback = defaultFrame(visible);
     const std::optional<QString> saved = frame.find(defaults);
     const bool grown = frameGrown.read(defaults);
-    defaults.set(frameGrownKey, true);
+    frameGrown.write(defaults, true);
     if (!saved)
         return fallback;
 
@@ -56,7 +56,7 @@ QRect placeWindow(Defaults& defaults, const std::optional<QRect>& mainVisible, c
         const int y = frame.y() + frame.height() - height;
         frame = QRect(x, y, width, height);
         // Stored at once: otherwise a launch without a move would grow it again.
-        defaults.set(frameKey, rectText(frame));
+        LaunchDefaults::frame.write(defaults, rectText(frame));
     }
     if (frame.width() < kMinWidth)
         return fallback;

@@ -213,7 +213,7 @@ void Updater::finish(const QByteArray& body, int status, bool ok, const ResultHa
     if (!previous || previous->build != build) {
         Defaults& defaults = m_settings;
         if (announcedSetting.find(defaults) != build) {
-            defaults.set(QLatin1String(announcedKey), double(build));
+            announcedSetting.write(defaults, build);
             if (!result && onFound)
                 onFound(release);
         }

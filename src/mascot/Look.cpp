@@ -106,7 +106,7 @@ Look Look::load(const Defaults& settings)
 
 void Look::save(Defaults& settings) const
 {
-    settings.set(QLatin1String(key), QString::fromUtf8(QJsonDocument(toJson()).toJson(QJsonDocument::Compact)));
+    setting.write(settings, QString::fromUtf8(QJsonDocument(toJson()).toJson(QJsonDocument::Compact)));
 }
 
 double Look::factor(double value, double lo, double hi)

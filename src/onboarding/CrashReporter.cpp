@@ -168,7 +168,7 @@ std::optional<QString> CrashReporter::newDigest(Defaults& settings, const Privac
     const std::optional<QDateTime> looked = Routine::storedDate(settings, lookedSetting);
     if (!looked) {
         // Reports older than the first start are never offered.
-        Routine::storeDate(settings, lookedKey, now);
+        Routine::storeDate(settings, lookedSetting, now);
         return std::nullopt;
     }
     QStringList kept;
@@ -184,7 +184,7 @@ std::optional<QString> CrashReporter::newDigest(Defaults& settings, const Privac
     std::sort(kept.begin(), kept.end(), [](const QString& a, const QString& b) {
         return Paths::lastComponent(a) < Paths::lastComponent(b);
     });
-    Routine::storeDate(settings, lookedKey, now);
+    Routine::storeDate(settings, lookedSetting, now);
     if (kept.isEmpty())
         return std::nullopt;
     // Checked again at the open: the name may have changed hands since.
@@ -237,7 +237,7 @@ void CrashReporter::offer(Prompter& prompter, Defaults& settings, const QString&
     if (prompter.alert(alert) != 0)
         return;
     if (always)
-        settings.set(QLatin1String(alwaysSendKey), true);
+        alwaysSendSetting.write(settings, true);
     if (send)
         send(digest);
 }

@@ -59,7 +59,7 @@ bool askIfNeeded(Defaults& settings, Prompter& prompter, Opener& opener, const s
     while (!accepted(settings)) {
         const int answer = prompter.alert(alert(ai));
         if (answer == 0) {
-            settings.set(acceptedKey, QString::fromLatin1(version));
+            acceptedSetting.write(settings, QString::fromLatin1(version));
             return true;
         }
         if (answer == 1) {

@@ -66,10 +66,6 @@ public:
     bool boolean(const QString& key, bool fallback) const { return boolean(key).value_or(fallback); }
     QString string(const QString& key, const QString& fallback) const { return string(key).value_or(fallback); }
 
-    // A value nested deeper than kMaxDepth is refused: nothing changes.
-    void set(const QString& key, const QJsonValue& value);
-    void remove(const QString& key);
-
     // Writes pending changes now. Any thread.
     void flush();
 
@@ -82,6 +78,16 @@ signals:
     void changed(const QString& key);
 
 private:
+    // Writes go through a typed setting (platform/Setting.h), which keeps a
+    // value's type and range in one place; tests plant damaged values through
+    // their own door.
+    friend class SettingAccess;
+    friend class SettingsTestDoor;
+
+    // A value nested deeper than kMaxDepth is refused: nothing changes.
+    void set(const QString& key, const QJsonValue& value);
+    void remove(const QString& key);
+
     void loadLocked() const;
     bool saveLocked() const;
     void flushLocked();

@@ -97,7 +97,7 @@ bool Privacy::enabled() const
 
 void Privacy::setEnabled(bool on)
 {
-    settings().set(kEnabledKey, on);
+    enabledSetting.write(settings(), on);
 }
 
 QStringList Privacy::folders() const
@@ -110,7 +110,7 @@ void Privacy::setFolders(const QStringList& folders)
     QStringList list = folders;
     std::sort(list.begin(), list.end(), codePointLess);
     list.erase(std::unique(list.begin(), list.end()), list.end());
-    settings().set(kFoldersKey, QJsonArray::fromStringList(list));
+    foldersSetting.write(settings(), list);
 }
 
 QMap<QString, double> Privacy::unlocked() const
@@ -131,7 +131,7 @@ void Privacy::setUnlocked(const QMap<QString, double>& unlocked)
     QJsonObject object;
     for (auto it = unlocked.begin(); it != unlocked.end(); ++it)
         object.insert(it.key(), it.value());
-    settings().set(kUnlockedKey, object);
+    unlockedSetting.write(settings(), object);
 }
 
 Privacy::OriginalLookup Privacy::originalFor() const

@@ -203,7 +203,7 @@ QString MemoryTools::saveName(const QJsonObject& arguments)
     if (!allowed(L("Zumbak adını kaydetmek istiyor", "The monster wants to save your name"),
                  name + "\n\n" + L("Bundan sonra sana bu adla seslenir.", "From now on it calls you by this name.")))
         return QStringLiteral("Kullanıcı adın kaydedilmesine izin vermedi; kaydetmedim.");
-    m_hands.settings->set(QLatin1String(LaunchDefaults::userNameKey), name);
+    LaunchDefaults::userName.write(*m_hands.settings, name);
     return "Kaydedildi: kullanıcının adı " + name + ".";
 }
 

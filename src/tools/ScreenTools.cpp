@@ -121,8 +121,7 @@ QString ScreenTools::setWatchList(const QJsonObject& arguments)
 {
     if (!m_hands.settings)
         return {};
-    m_hands.settings->set(QLatin1String(kWatchKey),
-                          QJsonArray::fromStringList(ToolArgs::texts(arguments, QStringLiteral("sirketler"))));
+    watchList.write(*m_hands.settings, ToolArgs::texts(arguments, QStringLiteral("sirketler")));
     const QStringList stored = watchList.read(*m_hands.settings);
     return tr("İzleme listesi: ") + (stored.isEmpty() ? tr("boş") : stored.join(QStringLiteral(", ")));
 }

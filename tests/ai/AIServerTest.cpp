@@ -1,4 +1,5 @@
 #include "EngineFixture.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QTcpServer>
 #include <QUrlQuery>
@@ -50,7 +51,7 @@ TEST_F(ServiceTest, EndpointsFromTheBaseAddress)
 TEST_F(ServiceTest, TheOneHeaderIsTheAnswerLanguage)
 {
     for (const auto& [language, code] : {std::pair{"tr", "tr"}, {"en", "en"}, {"de", "en"}, {"ja", "en"}}) {
-        Defaults::standard().set(Lang::key, QString::fromLatin1(language));
+        raw(Defaults::standard()).set(Lang::key, QString::fromLatin1(language));
         EXPECT_EQ(AIServer::headers(), (AIServer::Headers{{"x-zumbak-lang", code}})) << language;
     }
 }
@@ -93,7 +94,7 @@ std::shared_ptr<Posted> post(const QUrl& url, const QJsonObject& body, int timeo
 
 TEST_F(ServiceTest, PostSendsJsonWithTheCommonHeader)
 {
-    Defaults::standard().set(Lang::key, QStringLiteral("tr"));
+    raw(Defaults::standard()).set(Lang::key, QStringLiteral("tr"));
     FakeProvider fake;
     AIServer::setUrl(fake.base());
     fake.queue(FakeProvider::json({{"ok", true}}, 201));
@@ -181,7 +182,7 @@ protected:
 
 TEST_F(Quotes, SymbolsArriveAsWritten)
 {
-    Defaults::standard().set(Lang::key, QStringLiteral("en"));
+    raw(Defaults::standard()).set(Lang::key, QStringLiteral("en"));
     const QByteArray prices = "^GSPC 5.000,1\nUSDTRY=X 34,2\n";
     fake.queue(FakeProvider::raw(200, prices, "text/plain; charset=utf-8"));
     EXPECT_EQ(quote({" ^GSPC ", "", "USDTRY=X", "\t"}), std::pair(QString::fromUtf8(prices), QStringLiteral("^GSPC,USDTRY=X")));
@@ -197,7 +198,7 @@ TEST_F(Quotes, SymbolsArriveAsWritten)
 
 TEST_F(Quotes, WhatComesBackWhenThereAreNoPrices)
 {
-    Defaults::standard().set(Lang::key, QStringLiteral("en"));
+    raw(Defaults::standard()).set(Lang::key, QStringLiteral("en"));
     const QString unreachable = QStringLiteral("Fiyat servisine ulaşılamadı.");
     EXPECT_EQ(quote({" ", "\t"}), std::pair(unreachable, QStringLiteral("-")));
     EXPECT_EQ(quote({"AAPL"}, false), std::pair(unreachable, QStringLiteral("-")));

@@ -9,6 +9,7 @@
 #include "platform/Defaults.h"
 #include "platform/SerialQueue.h"
 #include "support/PrivateDisplay.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -59,7 +60,7 @@ protected:
         return saved.value_or(Connections::Saved::refused);
     }
 
-    void storeList(const QJsonArray& list) { settings().set(QLatin1String(Connections::listKey), list); }
+    void storeList(const QJsonArray& list) { raw(settings()).set(QLatin1String(Connections::listKey), list); }
 
 };
 
@@ -126,11 +127,11 @@ TEST_F(ConnectionStore, UpgradesOlderSettingsOnceInOrder)
     renamed.checked = 5;
     AIConnection keyed = connection("Mine", "claude", "claude-haiku-4-5");
     storeList({renamed.toJson(), keyed.toJson()});
-    settings().set(QLatin1String(AIKeys::claudeModelKey), "claude-haiku-4-5-x");
+    raw(settings()).set(QLatin1String(AIKeys::claudeModelKey), "claude-haiku-4-5-x");
     ASSERT_TRUE(Keychain::save("sk-ant-old", Keychain::claude));
-    settings().set(QLatin1String(AIKeys::addressKey), "  https://openrouter.ai/api/v1\t");
-    settings().set(QLatin1String(AIKeys::modelKey), "router-model");
-    settings().set(QLatin1String(AIKeys::providerKey), "uyumlu");
+    raw(settings()).set(QLatin1String(AIKeys::addressKey), "  https://openrouter.ai/api/v1\t");
+    raw(settings()).set(QLatin1String(AIKeys::modelKey), "router-model");
+    raw(settings()).set(QLatin1String(AIKeys::providerKey), "uyumlu");
 
     auto links = open();
     const QList<AIConnection>& list = links->list();
@@ -163,7 +164,7 @@ TEST_F(ConnectionStore, UpgradesOlderSettingsOnceInOrder)
 TEST_F(ConnectionStore, WithoutAProviderTheOlderClaudeKeyIsActive)
 {
     ASSERT_TRUE(Keychain::save("sk-ant-old", Keychain::claude));
-    settings().set(QLatin1String(AIKeys::addressKey), "http://localhost:11434/v1");
+    raw(settings()).set(QLatin1String(AIKeys::addressKey), "http://localhost:11434/v1");
     auto links = open();
     ASSERT_EQ(links->list().size(), 2);
     EXPECT_EQ(links->list().at(1).name, "Ollama");

@@ -12,6 +12,7 @@
 #include "support/TestHome.h"
 
 #include "../privacy/PrivacyFixtures.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QImage>
 #include <QJsonDocument>
@@ -54,7 +55,7 @@ protected:
         });
         m_savedService = AIServer::url();
         AIServer::setUrl(fake.base());
-        settings().set(Lang::key, QStringLiteral("en"));
+        raw(settings()).set(Lang::key, QStringLiteral("en"));
         brain = makeBrain(fake.url(QStringLiteral("/v1/messages")));
     }
 
@@ -83,19 +84,19 @@ protected:
 
     void useClaude(const QString& key = QStringLiteral("sk-ant-test"))
     {
-        settings().set(AIKeys::providerKey, QStringLiteral("claude"));
+        raw(settings()).set(AIKeys::providerKey, QStringLiteral("claude"));
         keys[AIKeys::claudeAccount] = key;
     }
     void useCompatible(const QString& address, const QString& model = QStringLiteral("llama3.2"),
                        const QString& key = {})
     {
-        settings().set(AIKeys::providerKey, QStringLiteral("uyumlu"));
-        settings().set(AIKeys::addressKey, address);
-        settings().set(AIKeys::modelKey, model);
+        raw(settings()).set(AIKeys::providerKey, QStringLiteral("uyumlu"));
+        raw(settings()).set(AIKeys::addressKey, address);
+        raw(settings()).set(AIKeys::modelKey, model);
         if (!key.isEmpty())
             keys[AIKeys::otherAccount] = key;
     }
-    void useService() { settings().set(AIKeys::providerKey, QStringLiteral("zumbak")); }
+    void useService() { raw(settings()).set(AIKeys::providerKey, QStringLiteral("zumbak")); }
 
     // Starts a question; the result fills in as the loop runs.
     std::shared_ptr<Asked> start(const QString& text, const QList<Brain::Image>& images = {},

@@ -1,4 +1,5 @@
 #include "KeyringFixture.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -101,13 +102,13 @@ TEST_F(KeyStore, WithoutASecretServiceNothingIsStoredAnywhere)
     EXPECT_EQ(tool({"save", "ai-1", "sk-test"}, empty), QStringLiteral("false"));
     EXPECT_EQ(tool({"load", "ai-1"}, empty), QStringLiteral("(none)"));
     // The user is told that no keyring service runs and how to get one.
-    Defaults::standard().set(Lang::key, QStringLiteral("en"));
+    raw(Defaults::standard()).set(Lang::key, QStringLiteral("en"));
     Defaults::standard().flush();
     const QString told = tool({"connect", "sk-test"}, empty);
     EXPECT_TRUE(told.startsWith("Couldn't save the key: no keyring service (Secret Service) is running."))
         << told.toStdString();
     EXPECT_TRUE(told.contains("gnome-keyring") && told.contains("KeePassXC")) << told.toStdString();
-    Defaults::standard().set(Lang::key, QStringLiteral("tr"));
+    raw(Defaults::standard()).set(Lang::key, QStringLiteral("tr"));
     Defaults::standard().flush();
     EXPECT_TRUE(tool({"connect", "sk-test"}, empty).startsWith(QString::fromUtf8("Anahtar kaydedilemedi: çalışan")));
     // No session bus at all.

@@ -7,6 +7,7 @@
 #include "support/HelperProgram.h"
 #include "support/PrivateKeyring.h"
 #include "support/TestHome.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -24,7 +25,7 @@ protected:
         keyring().clear();
         m_service = AIServer::url();
         AIServer::setUrl({});
-        Defaults::standard().set(Lang::key, QStringLiteral("en"));
+        raw(Defaults::standard()).set(Lang::key, QStringLiteral("en"));
     }
     void TearDown() override
     {

@@ -1,4 +1,5 @@
 #include "EngineFixture.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QElapsedTimer>
 
@@ -18,7 +19,7 @@ class MessagesStep : public EngineTest {};
 TEST_F(MessagesStep, TwoToolStepsCarryTheHeadersCacheMarksAndWebSearchLast)
 {
     useClaude();
-    settings().set(AIKeys::workspaceKey, QStringLiteral("  ws-1 \n"));
+    raw(settings()).set(AIKeys::workspaceKey, QStringLiteral("  ws-1 \n"));
     brain->tools = {textTool("bir"), textTool("iki"), textTool("uc")};
     fake.queue(FakeProvider::message({FakeProvider::text("Bakıyorum."), FakeProvider::toolUse("t1", "bir", {{"yol", "a.txt"}}),
                                       FakeProvider::toolUse("t2", "iki", {{"yol", "b.txt"}})},
@@ -103,7 +104,7 @@ TEST_F(MessagesStep, TheBuiltInServiceGetsItsOwnHeadersAndNoKey)
 {
     useService();
     AIServer::setUrl(fake.base() + "/");
-    settings().set(AIKeys::workspaceKey, QStringLiteral("ws-1"));
+    raw(settings()).set(AIKeys::workspaceKey, QStringLiteral("ws-1"));
     keys[AIKeys::claudeAccount] = QStringLiteral("sk-ant-test");
     brain->feature = QStringLiteral("finans");
     fake.queue(FakeProvider::message({FakeProvider::text("Merhaba.")}, "end_turn"));
@@ -624,7 +625,7 @@ TEST_F(MessagesStep, AnAnswerThatDripsOrFloodsIsCutWithItsOwnText)
         {"flood", flowing, "tr", "Cevap okunamayacak kadar büyük.", 60000},
     };
     for (const Case& c : cases) {
-        settings().set(Lang::key, QString::fromLatin1(c.lang));
+        raw(settings()).set(Lang::key, QString::fromLatin1(c.lang));
         setup.timeoutMs = c.timeoutMs;
         brain = std::make_unique<Brain>(shield, Defaults::standard(), setup);
         fake.queue(c.reply);

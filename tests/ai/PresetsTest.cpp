@@ -3,6 +3,7 @@
 #include "base/Lang.h"
 #include "platform/Defaults.h"
 #include "support/TestHome.h"
+#include "support/SettingsTestDoor.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@ protected:
     {
         m_service = AIServer::url();
         AIServer::setUrl({});
-        Defaults::standard().set(Lang::key, QStringLiteral("en"));
+        raw(Defaults::standard()).set(Lang::key, QStringLiteral("en"));
     }
     void TearDown() override { AIServer::setUrl(m_service); }
 
@@ -60,7 +61,7 @@ TEST_F(Presets, OfferSevenReadyMadeConnectionsInOrder)
         same.id = a.id;
         EXPECT_EQ(same, a);
     }
-    Defaults::standard().set(Lang::key, QStringLiteral("tr"));
+    raw(Defaults::standard()).set(Lang::key, QStringLiteral("tr"));
     EXPECT_EQ(AIPreset::all().first().title, "Gemini (bedava)");
     EXPECT_EQ(AIPreset::all().last().title, "Başka");
 }
@@ -91,7 +92,7 @@ TEST_F(Presets, HintFollowsKindThenAddress)
     }
     AIConnection gemini = AIPreset::all().first().make();
     EXPECT_TRUE(gemini.hint().contains("click \"Get API key\" and paste it here."));
-    Defaults::standard().set(Lang::key, QStringLiteral("tr"));
+    raw(Defaults::standard()).set(Lang::key, QStringLiteral("tr"));
     EXPECT_TRUE(gemini.hint().startsWith("Bedava: aistudio.google.com adresinde"));
 }
 

@@ -6,6 +6,7 @@
 #include "platform/Defaults.h"
 #include "support/FakeProvider.h"
 #include "support/PrivateDisplay.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -192,7 +193,7 @@ TEST_F(Probes, GiveUpAfterTheirTimeLimit)
     fake.release();
 
     // Said in the interface language.
-    Defaults::standard().set(Lang::key, QStringLiteral("tr"));
+    raw(Defaults::standard()).set(Lang::key, QStringLiteral("tr"));
     fake.queue(held);
     EXPECT_EQ(probe(c, 10000)->detail, "Ulaşılamadı: İstek zaman aşımına uğradı.");
     fake.release();
@@ -275,7 +276,7 @@ TEST_F(Probes, AKeyQuotedBackReachesNeitherTheListNorTheLog)
 // connection never listed, at once and without a request.
 TEST_F(Probes, AConnectionNotListedIsNotStoredAndItsCallerHears)
 {
-    Defaults::standard().set(Lang::key, QStringLiteral("en"));
+    raw(Defaults::standard()).set(Lang::key, QStringLiteral("en"));
     links->testAll(); // nothing listed: nothing sent
     const AIConnection c = add("uyumlu", fake.base() + "/v1", {});
     FakeProvider::Reply held = FakeProvider::json({{"id", "x"}});

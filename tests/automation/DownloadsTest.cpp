@@ -9,6 +9,7 @@
 
 #include "support/QtPrinting.h"
 #include "support/TestHome.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +20,7 @@ class Downloads : public HomeTest {
 protected:
     void SetUp() override
     {
-        Defaults::standard().set(Lang::key, "en");
+        raw(Defaults::standard()).set(Lang::key, "en");
         watch.onArrived = [this](const QString& path) { arrived << QFileInfo(path).fileName(); };
     }
     void grow(const QString& name, qint64 size) { writeFileOfSize(home.downloads() + '/' + name, size); }
@@ -93,7 +94,7 @@ TEST(DownloadsWatch, HandsTheFileToTheAiWithItsRealPlace)
 
 TEST(DownloadsSweep, CandidatesByAgeUseAndKind)
 {
-    Defaults::standard().set(Lang::key, "en");
+    raw(Defaults::standard()).set(Lang::key, "en");
     const QDateTime now = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
     const auto ago = [&](double days) { return std::optional<QDateTime>(now.addMSecs(qint64(-days * 86'400'000))); };
     using E = DownloadsSweep::Entry;

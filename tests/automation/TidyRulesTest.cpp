@@ -5,6 +5,7 @@
 #include "platform/Defaults.h"
 #include "support/FakePrompter.h"
 #include "support/TestHome.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QDir>
 #include <QFuture>
@@ -17,7 +18,7 @@ namespace {
 
 class TidyRules : public HomeTest {
 protected:
-    void SetUp() override { Defaults::standard().set(QLatin1String(Lang::key), QStringLiteral("en")); }
+    void SetUp() override { raw(Defaults::standard()).set(QLatin1String(Lang::key), QStringLiteral("en")); }
 
     QString onDesk(const QString& name) { return home.write(QStringLiteral("Desktop/") + name, "x"); }
     QString shots() const { return home.pictures() + QStringLiteral("/Screenshots"); }
@@ -71,7 +72,7 @@ TEST_F(TidyRules, AutomaticPlanPairsScreenshotsAndInstallers)
 
     // The settings decide when no flags are given; absent reads as off.
     EXPECT_TRUE(AutoRules::plan(files, Defaults::standard()).isEmpty());
-    Defaults::standard().set(QLatin1String(AutoRules::screenshotKey), true);
+    raw(Defaults::standard()).set(QLatin1String(AutoRules::screenshotKey), true);
     EXPECT_EQ(AutoRules::plan(files, Defaults::standard()), (RulePlan{{shot, shots()}}));
     // A file already inside its destination is planned all the same.
     const QString inside = home.write(QStringLiteral("Pictures/Screenshots/Screenshot 2.png"), "x");
@@ -81,9 +82,9 @@ TEST_F(TidyRules, AutomaticPlanPairsScreenshotsAndInstallers)
 TEST_F(TidyRules, ScreenshotFolderFollowsTheLanguageOfEachPlan)
 {
     const QString shot = onDesk(QStringLiteral("Screenshot 1.png"));
-    Defaults::standard().set(QLatin1String(Lang::key), QStringLiteral("tr"));
+    raw(Defaults::standard()).set(QLatin1String(Lang::key), QStringLiteral("tr"));
     EXPECT_EQ(AutoRules::plan({shot}, true, false).at(0).folder, home.pictures() + QStringLiteral("/Ekran Görüntüleri"));
-    Defaults::standard().set(QLatin1String(Lang::key), QStringLiteral("en"));
+    raw(Defaults::standard()).set(QLatin1String(Lang::key), QStringLiteral("en"));
     EXPECT_EQ(AutoRules::plan({shot}, true, false).at(0).folder, shots());
 }
 
@@ -119,7 +120,7 @@ TEST_F(TidyRules, TidyPlanLetsAutomaticRulesWinWithoutDuplicates)
     const QString holiday = onDesk(QStringLiteral("holiday.png"));
 
     EXPECT_EQ(FolderRules::tidyPlan(Defaults::standard(), {shot, holiday}), (RulePlan{{shot, images}, {holiday, images}}));
-    Defaults::standard().set(QLatin1String(AutoRules::screenshotKey), true);
+    raw(Defaults::standard()).set(QLatin1String(AutoRules::screenshotKey), true);
     EXPECT_EQ(FolderRules::tidyPlan(Defaults::standard(), {holiday, shot}), (RulePlan{{shot, shots()}, {holiday, images}}));
 }
 
@@ -142,7 +143,7 @@ TEST_F(TidyRules, AFileInItsRulesFolderStaysInPlace)
 
 TEST_F(TidyRules, PlansAgreeOffTheMainThread)
 {
-    Defaults::standard().set(QLatin1String(AutoRules::screenshotKey), true);
+    raw(Defaults::standard()).set(QLatin1String(AutoRules::screenshotKey), true);
     FolderRules::set(Defaults::standard(), QStringLiteral("belge"), home.documents());
     QStringList files;
     for (int i = 0; i < 50; ++i) {
@@ -162,21 +163,21 @@ TEST_F(TidyRules, AnyRuleOnAndClearingFolderRules)
 {
     EXPECT_FALSE(FolderRules::any(Defaults::standard()));
     EXPECT_FALSE(FolderRules::anyRuleOn(Defaults::standard()));
-    Defaults::standard().set(QLatin1String(AutoRules::dmgKey), true);
+    raw(Defaults::standard()).set(QLatin1String(AutoRules::dmgKey), true);
     EXPECT_TRUE(FolderRules::anyRuleOn(Defaults::standard()));
-    Defaults::standard().set(QLatin1String(AutoRules::dmgKey), false);
-    Defaults::standard().set(QLatin1String(AutoRules::screenshotKey), QStringLiteral("yes")); // wrong type: off
+    raw(Defaults::standard()).set(QLatin1String(AutoRules::dmgKey), false);
+    raw(Defaults::standard()).set(QLatin1String(AutoRules::screenshotKey), QStringLiteral("yes")); // wrong type: off
     EXPECT_FALSE(FolderRules::anyRuleOn(Defaults::standard()));
 
     FolderRules::set(Defaults::standard(), QStringLiteral("tablo"), home.documents());
     EXPECT_TRUE(FolderRules::any(Defaults::standard()));
     EXPECT_TRUE(FolderRules::anyRuleOn(Defaults::standard()));
     // A path that names no place (empty or relative) is no rule.
-    Defaults::standard().set(QStringLiteral("klasorKurali.video"), QStringLiteral("Videos"));
+    raw(Defaults::standard()).set(QStringLiteral("klasorKurali.video"), QStringLiteral("Videos"));
     EXPECT_EQ(FolderRules::folder(Defaults::standard(), QStringLiteral("video")), std::nullopt);
 
-    Defaults::standard().set(QLatin1String(AutoRules::screenshotKey), true);
-    Defaults::standard().set(QLatin1String(ScheduledCleanup::minuteKey), 600);
+    raw(Defaults::standard()).set(QLatin1String(AutoRules::screenshotKey), true);
+    raw(Defaults::standard()).set(QLatin1String(ScheduledCleanup::minuteKey), 600);
     FolderRules::clearAll(Defaults::standard());
     EXPECT_FALSE(FolderRules::any(Defaults::standard()));
     EXPECT_FALSE(Defaults::standard().isStored(QStringLiteral("klasorKurali.tablo")));
@@ -200,7 +201,7 @@ TEST_F(TidyRules, MenuRowsAndLines)
               QStringLiteral("Which folder should images go to when tidying?"));
     EXPECT_EQ(FolderRules::chosenLine(pdf, home.documents()), QStringLiteral("Got it: PDFs now go to Documents."));
 
-    Defaults::standard().set(QLatin1String(Lang::key), QStringLiteral("tr"));
+    raw(Defaults::standard()).set(QLatin1String(Lang::key), QStringLiteral("tr"));
     EXPECT_EQ(FolderRules::menuTitle(Defaults::standard(), FolderRules::kinds().at(1)), QStringLiteral("Görseller  →  karnım (varsayılan)"));
     EXPECT_EQ(FolderRules::chooserMessage(pdf), QStringLiteral("PDF'ler masaüstü toplanırken hangi klasöre gitsin?"));
     EXPECT_EQ(FolderRules::chosenLine(pdf, home.documents()), QStringLiteral("Tamam: PDF'ler artık Documents klasörüne."));
@@ -283,16 +284,16 @@ TEST_F(ScheduledCleanupSettings, ReadingsAndLastRun)
         {2.5, 1080, 6}, {QStringLiteral("600"), 1080, 6},
     };
     for (const auto& c : cases) {
-        d.set(QLatin1String(ScheduledCleanup::minuteKey), c.stored);
-        d.set(QLatin1String(ScheduledCleanup::weekdayKey), c.stored);
+        raw(d).set(QLatin1String(ScheduledCleanup::minuteKey), c.stored);
+        raw(d).set(QLatin1String(ScheduledCleanup::weekdayKey), c.stored);
         EXPECT_EQ(ScheduledCleanup::minute(Defaults::standard()), c.minute) << c.stored.toVariant().toString().toStdString();
         EXPECT_EQ(ScheduledCleanup::weekday(Defaults::standard()), c.weekday) << c.stored.toVariant().toString().toStdString();
     }
 
-    d.remove(QLatin1String(ScheduledCleanup::minuteKey));
+    raw(d).remove(QLatin1String(ScheduledCleanup::minuteKey));
     const QDateTime late = QDateTime(QDate::currentDate(), QTime(23, 58), QTimeZone::systemTimeZone());
     EXPECT_FALSE(ScheduledCleanup::isDue(Defaults::standard(), late)); // off
-    d.set(QLatin1String(ScheduledCleanup::onKey), true);
+    raw(d).set(QLatin1String(ScheduledCleanup::onKey), true);
     EXPECT_TRUE(ScheduledCleanup::isDue(Defaults::standard(), late));
     ScheduledCleanup::markRan(Defaults::standard(), late);
     ASSERT_TRUE(ScheduledCleanup::lastRun(Defaults::standard()).has_value());
@@ -300,9 +301,9 @@ TEST_F(ScheduledCleanupSettings, ReadingsAndLastRun)
     EXPECT_FALSE(ScheduledCleanup::isDue(Defaults::standard(), late.addSecs(60)));
     EXPECT_TRUE(ScheduledCleanup::isDue(Defaults::standard(), late.addDays(1)));
     // Stored as seconds since 2001-01-01 UTC, like the program's other dates.
-    d.set(QLatin1String(ScheduledCleanup::lastKey), 0.0);
+    raw(d).set(QLatin1String(ScheduledCleanup::lastKey), 0.0);
     EXPECT_EQ(ScheduledCleanup::lastRun(Defaults::standard()), utc(2001, 1, 1, 0, 0));
-    d.set(QLatin1String(ScheduledCleanup::lastKey), QStringLiteral("gestern"));
+    raw(d).set(QLatin1String(ScheduledCleanup::lastKey), QStringLiteral("gestern"));
     EXPECT_EQ(ScheduledCleanup::lastRun(Defaults::standard()), std::nullopt);
 }
 

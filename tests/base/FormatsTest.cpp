@@ -3,6 +3,7 @@
 #include "platform/Defaults.h"
 
 #include "support/TestHome.h"
+#include "support/SettingsTestDoor.h"
 
 #include <cmath>
 #include <limits>
@@ -11,7 +12,7 @@ namespace {
 
 class FormatsTest : public HomeTest {
 protected:
-    static void setLang(const char* code) { Defaults::standard().set(Lang::key, QString::fromLatin1(code)); }
+    static void setLang(const char* code) { raw(Defaults::standard()).set(Lang::key, QString::fromLatin1(code)); }
 };
 
 TEST_F(FormatsTest, PercentIntClampsAndRoundsHalvesAwayFromZero)

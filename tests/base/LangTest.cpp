@@ -3,6 +3,7 @@
 #include "platform/Defaults.h"
 
 #include "support/TestHome.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QDir>
 #include <QProcess>
@@ -36,7 +37,7 @@ protected:
         }
     }
 
-    static void setLang(const QString& code) { Defaults::standard().set(Lang::key, code); }
+    static void setLang(const QString& code) { raw(Defaults::standard()).set(Lang::key, code); }
 
     void writeTable(const QString& code, const QByteArray& json)
     {
@@ -190,7 +191,7 @@ TEST_F(LangTest, UnknownSettingFollowsThePreferredLanguages)
         if (c.dil)
             setLang(c.dil);
         else
-            Defaults::standard().remove(Lang::key);
+            raw(Defaults::standard()).remove(Lang::key);
         const auto put = [](const char* var, const char* value) {
             if (value)
                 qputenv(var, value);
@@ -257,9 +258,9 @@ TEST_F(LangTest, MonsterNameIsTrimmedOfSpacesAndTabsOnly)
     };
     for (const auto& c : cases) {
         if (c.stored)
-            Defaults::standard().set(Monster::nameKey, QString::fromUtf8(c.stored));
+            raw(Defaults::standard()).set(Monster::nameKey, QString::fromUtf8(c.stored));
         else
-            Defaults::standard().remove(Monster::nameKey);
+            raw(Defaults::standard()).remove(Monster::nameKey);
         EXPECT_EQ(Monster::name(Defaults::standard()), QString::fromUtf8(c.expected)) << (c.stored ? c.stored : "(none)");
     }
 
@@ -277,7 +278,7 @@ TEST_F(LangTest, MonsterNameIsTrimmedOfSpacesAndTabsOnly)
         {"f" + QString(39, ' ') + "g", "f"},
     };
     for (const auto& c : long_) {
-        Defaults::standard().set(Monster::nameKey, c.stored);
+        raw(Defaults::standard()).set(Monster::nameKey, c.stored);
         EXPECT_EQ(Monster::name(Defaults::standard()), c.expected) << c.stored.left(50).toStdString();
     }
 }

@@ -3,6 +3,7 @@
 #include "platform/Defaults.h"
 
 #include "support/TestHome.h"
+#include "support/SettingsTestDoor.h"
 
 #include <gtest/gtest.h>
 
@@ -26,9 +27,9 @@ TEST(Plural, OneFormByLanguage)
 
 TEST_F(HomeTest, PluralPicksInTheInterfaceLanguage)
 {
-    Defaults::standard().set(Lang::key, QStringLiteral("en"));
+    raw(Defaults::standard()).set(Lang::key, QStringLiteral("en"));
     EXPECT_EQ(Plural::pick(1, "one", "many"), "one");
     EXPECT_EQ(Plural::pick(0, "one", "many"), "many");
-    Defaults::standard().set(Lang::key, QStringLiteral("fr"));
+    raw(Defaults::standard()).set(Lang::key, QStringLiteral("fr"));
     EXPECT_EQ(Plural::pick(0, "one", "many"), "one");
 }

@@ -2,6 +2,7 @@
 
 #include "base/UsageStats.h"
 #include "platform/Defaults.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -94,9 +95,9 @@ TEST_F(UsageStatsTest, FirstStepsAndTheHourOfDay)
     stats.first("ilk_yeme");
     stats.first("ilk_yeme");
     EXPECT_EQ(today().value("adim.ilk_yeme"), 1);
-    Defaults::standard().set(UsageStats::enabledKey, false);
+    raw(Defaults::standard()).set(UsageStats::enabledKey, false);
     stats.first("ilk_mesaj");
-    Defaults::standard().set(UsageStats::enabledKey, true);
+    raw(Defaults::standard()).set(UsageStats::enabledKey, true);
     stats.first("ilk_mesaj");
     EXPECT_FALSE(today().contains("adim.ilk_mesaj")); // remembered while off, never counted later
 
@@ -181,7 +182,7 @@ TEST_F(UsageStatsTest, SwitchedOffCountsAndSendsNothingButStillPrunes)
     clock = kNoon.addDays(-1);
     stats.count("acilis");
     clock = kNoon;
-    Defaults::standard().set(UsageStats::enabledKey, false);
+    raw(Defaults::standard()).set(UsageStats::enabledKey, false);
     stats.count("acilis");
     stats.flush();
     for (int i = 0; i < 10; ++i)

@@ -7,6 +7,7 @@
 
 #include "support/FakePrompter.h"
 #include "support/TestHome.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QDir>
 #include <QFile>
@@ -154,7 +155,7 @@ TEST_F(QuitTest, AsksWithThreeButtonsAndHonoursEachOne)
 
 TEST_F(QuitTest, AlertClosedWithoutAChoiceStays)
 {
-    Defaults::standard().set(Lang::key, QStringLiteral("en"));
+    raw(Defaults::standard()).set(Lang::key, QStringLiteral("en"));
     writeFileOfSize(desk + "/a.txt", 3);
     store->eat({desk + "/a.txt"});
     prompter.answers = {-1};
@@ -172,7 +173,7 @@ TEST_F(QuitTest, AlertClosedWithoutAChoiceStays)
 // form of its own number.
 TEST_F(QuitTest, TheRestoreReportCountsEachNumberInItsForm)
 {
-    Defaults::standard().set(Lang::key, QStringLiteral("en"));
+    raw(Defaults::standard()).set(Lang::key, QStringLiteral("en"));
     RestoreReport report;
     report.fromBelly = 1;
     report.undone = 1;

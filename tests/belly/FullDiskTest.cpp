@@ -5,6 +5,7 @@
 #include "platform/Defaults.h"
 #include "platform/ProcessRunner.h"
 #include "support/SmallDisk.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QDirIterator>
 #include <QJsonObject>
@@ -85,7 +86,7 @@ TEST_F(FullDisk, EatingSavingSettingsAndSpittingFailAndKeepEveryFile)
     const QString c = put(disk + "/elsewhere/c.txt", "ccc");
     put(disk + "/elsewhere/.hidden", "kullanicinin\n");
     Defaults settings(disk + "/config/ayarlar.json");
-    settings.set("a", 1);
+    raw(settings).set("a", 1);
     settings.flush();
     {
         Store store(base, cloud(), desk);
@@ -123,7 +124,7 @@ TEST_F(FullDisk, EatingSavingSettingsAndSpittingFailAndKeepEveryFile)
     EXPECT_FALSE(Store::isHidden(c));
 
     // Settings: the change stays in memory, the file as it was.
-    settings.set("b", 2);
+    raw(settings).set("b", 2);
     settings.flush();
     EXPECT_EQ(settings.writeError(), noSpace());
     EXPECT_EQ(settings.integer("b"), 2);
@@ -155,7 +156,7 @@ TEST_F(FullDisk, TheRescueScriptKeepsItsJournalCopyAndHiddenLists)
     const QString here = docs + "/Zumbakın Karnı";
     QString script;
     {
-        Defaults::standard().set(Lang::key, QStringLiteral("tr")); // the kit's lines as checked below
+        raw(Defaults::standard()).set(Lang::key, QStringLiteral("tr")); // the kit's lines as checked below
         Store store(app(), here, home.desktop());
         script = store.rescueScriptPath();
     }

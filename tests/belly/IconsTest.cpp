@@ -1,6 +1,7 @@
 #include "BellyFixture.h"
 
 #include "platform/Defaults.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QMutex>
 
@@ -149,7 +150,7 @@ TEST_F(IconsTest, LayoutIsSavedAndPutBackForNamesStillThere)
         if (layout[i].toArray().first().toString() == "a.txt" && layout[i].toArray().size() == 3)
             layout[i] = QJsonArray{"a.txt", "left", "2"};
     }
-    Defaults::standard().set("masaustuDuzeni", layout);
+    raw(Defaults::standard()).set("masaustuDuzeni", layout);
     icons->takeCalls();
     int restored = -1;
     store->restoreLayout([&](int n) { restored = n; });
@@ -161,7 +162,7 @@ TEST_F(IconsTest, LayoutIsSavedAndPutBackForNamesStillThere)
     EXPECT_TRUE(sets.first().contains(QString("o\u0308.txt=3,4")));
 
     // Nothing saved: 0 at once.
-    Defaults::standard().remove("masaustuDuzeni");
+    raw(Defaults::standard()).remove("masaustuDuzeni");
     restored = -1;
     store->restoreLayout([&](int n) { restored = n; });
     EXPECT_EQ(restored, 0);

@@ -4,6 +4,7 @@
 #include "platform/Defaults.h"
 
 #include "support/TestHome.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QDir>
 
@@ -33,7 +34,7 @@ double at(const QDate& day, const QTime& time) { return BellyTime::fromDate(QDat
 class InventoryTest : public HomeTest {
 protected:
     void SetUp() override { language("en"); }
-    static void language(const QString& code) { Defaults::standard().set(QLatin1String(Lang::key), code); }
+    static void language(const QString& code) { raw(Defaults::standard()).set(QLatin1String(Lang::key), code); }
 
     // A real file of `bytes` bytes in the private home; the item sits there.
     EatenFile sized(const QString& name, int bytes, double eatenAt = 0)

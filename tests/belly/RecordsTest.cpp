@@ -6,6 +6,7 @@
 
 #include "base/Lang.h"
 #include "platform/Defaults.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
@@ -84,13 +85,13 @@ TEST_F(BellyTest, EmptyJournalAndBellyFilesOnFirstStart)
 
 TEST_F(BellyTest, CloudBellyNameFollowsWhatExistsThenTheLanguage)
 {
-    Defaults::standard().set(Lang::key, QStringLiteral("en"));
+    raw(Defaults::standard()).set(Lang::key, QStringLiteral("en"));
     {
         Store s;
         EXPECT_EQ(s.cloudBellyDir(), home.documents() + "/Zoraduz Uravo");
     }
     QDir(home.documents() + "/Zoraduz Uravo").removeRecursively();
-    Defaults::standard().set(Lang::key, QStringLiteral("tr"));
+    raw(Defaults::standard()).set(Lang::key, QStringLiteral("tr"));
     {
         Store s;
         EXPECT_EQ(s.cloudBellyDir(), home.documents() + "/Zumbakın Karnı"); // Turkish default
@@ -271,7 +272,7 @@ TEST_F(BellyTest, AFifoInPlaceOfAStateFileIsSetAsideAndTheStartGoesOn)
 TEST_F(BellyTest, ReportAndSafetySummary)
 {
     const QString a = home.write("Desktop/a.txt", "a");
-    Defaults::standard().set(Lang::key, QStringLiteral("tr"));
+    raw(Defaults::standard()).set(Lang::key, QStringLiteral("tr"));
     auto store = testStore();
     store->eat({a});
     store->settle(0);
@@ -286,7 +287,7 @@ TEST_F(BellyTest, ReportAndSafetySummary)
     // Each of the two counts takes the form of its own number.
     store->eat({home.write("Desktop/b.txt", "b")});
     store->settle(0);
-    Defaults::standard().set(Lang::key, QStringLiteral("en"));
+    raw(Defaults::standard()).set(Lang::key, QStringLiteral("en"));
     EXPECT_TRUE(store->safetySummary().startsWith("2 files in the belly; 1 is safely there.\nMissing: 1\n"))
         << store->safetySummary().toStdString();
 }

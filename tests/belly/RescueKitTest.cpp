@@ -3,6 +3,7 @@
 #include "base/Lang.h"
 #include "platform/Defaults.h"
 #include "platform/ProcessRunner.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -77,7 +78,7 @@ protected:
     {
         BellyTest::SetUp();
         // The script's lines as the Turkish kit prints them.
-        Defaults::standard().set(Lang::key, QStringLiteral("tr"));
+        raw(Defaults::standard()).set(Lang::key, QStringLiteral("tr"));
         h = home.root() + "/a$(touch x)`b\"c";
         for (const char* d : {"Desktop", "Documents/Okul", "Downloads", ".local/share/Munchery", "scratch"})
             QDir().mkpath(h + '/' + d);
@@ -261,7 +262,7 @@ TEST_F(RescueRun, RefusesWhileTheProgramRuns)
 // The script speaks the kit's language: an English kit prints English.
 TEST_F(RescueRun, AnEnglishKitSpeaksEnglish)
 {
-    Defaults::standard().set(Lang::key, QStringLiteral("en"));
+    raw(Defaults::standard()).set(Lang::key, QStringLiteral("en"));
     const QString script = scriptAfterEatingOne();
     const QString source = text(read(script));
     EXPECT_TRUE(source.startsWith("#!/bin/bash\n# Nomlet rescue: ")) << source.left(200).toStdString();
@@ -282,7 +283,7 @@ TEST_F(RescueRun, AnEnglishKitSpeaksEnglish)
 
 TEST_F(BellyTest, KitIsWrittenInTheLanguageAndOnlyWhenChanged)
 {
-    Defaults::standard().set(Lang::key, QStringLiteral("en"));
+    raw(Defaults::standard()).set(Lang::key, QStringLiteral("en"));
     QString script;
     QString readMe;
     {

@@ -3,6 +3,7 @@
 #include "base/Lang.h"
 #include "belly/BellyJson.h"
 #include "platform/Defaults.h"
+#include "support/SettingsTestDoor.h"
 
 #include <cerrno>
 #include <cstring>
@@ -12,7 +13,7 @@ namespace {
 // The report's lines are the user's: in the interface language.
 RestoreReport restore(Store& store)
 {
-    Defaults::standard().set(Lang::key, QStringLiteral("en"));
+    raw(Defaults::standard()).set(Lang::key, QStringLiteral("en"));
     RestoreReport out;
     bool called = false;
     store.restoreEverything([&](RestoreReport r) {

@@ -13,6 +13,7 @@
 #include "privacy/Privacy.h"
 
 #include "support/FakeOpener.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QDir>
 #include <QSemaphore>
@@ -23,7 +24,7 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        settings().set(Lang::key, QStringLiteral("tr"));
+        raw(settings()).set(Lang::key, QStringLiteral("tr"));
         useClaude();
         ASSERT_TRUE(Paths::makePrivateDir(Paths::dataDir()));
         brain->tools = {textTool("dosya_oku"), textTool("dosya_yaz")};
@@ -178,7 +179,7 @@ TEST_F(AskPath, ToolsShowProgressLinesAndOneStepPerRun)
     ToolProgress::show(other, QStringLiteral("hatirla"));
     EXPECT_EQ(other.status(), QStringLiteral("Çalışıyorum..."));
     EXPECT_EQ(other.steps(), QStringList{QStringLiteral("Çalışıyorum")});
-    settings().set(Lang::key, QStringLiteral("en"));
+    raw(settings()).set(Lang::key, QStringLiteral("en"));
     const QStringList tools{"masaustunu_listele", "karni_listele", "dosyalara_bak", "rapor_ac", "buluta_kopyala",
                             "masaustunden_ye", "tukur", "yeniden_adlandir", "komut_calistir", "klasoru_listele",
                             "dosya_oku", "dosya_yaz"};

@@ -5,6 +5,7 @@
 #include "platform/Defaults.h"
 #include "platform/Paths.h"
 #include "support/TestHome.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -36,7 +37,7 @@ QByteArray png(int w, int h)
 
 class ChatModes : public HomeTest {
 protected:
-    void SetUp() override { settings().set(Lang::key, QStringLiteral("en")); }
+    void SetUp() override { raw(settings()).set(Lang::key, QStringLiteral("en")); }
     static Defaults& settings() { return Defaults::standard(); }
     std::unique_ptr<Chat> make(bool outsideChat = false)
     {
@@ -76,20 +77,20 @@ TEST_F(ChatModes, FreshStartHasTheDefaultsAndOffersSmartTidyOnce)
 TEST_F(ChatModes, StoredListsAreReadWholeOrNotAtAll)
 {
     // A record without "prompt" spoils the whole list: the defaults show.
-    settings().set("modlar", QJsonArray{record("A", "Benim", "yap"), QJsonObject{{"id", "B"}, {"name", "Eksik"}}});
+    raw(settings()).set("modlar", QJsonArray{record("A", "Benim", "yap"), QJsonObject{{"id", "B"}, {"name", "Eksik"}}});
     EXPECT_EQ(Chat::loadModes(settings()).size(), 5);
     // Wrong type of "builtin" too; a null one reads as none.
     QJsonObject odd = record("C", "Benim", "yap");
     odd.insert("builtin", 3);
-    settings().set("modlar", QJsonArray{odd});
+    raw(settings()).set("modlar", QJsonArray{odd});
     EXPECT_EQ(Chat::loadModes(settings()).size(), 5);
     odd.insert("builtin", QJsonValue::Null);
-    settings().set("modlar", QJsonArray{odd});
+    raw(settings()).set("modlar", QJsonArray{odd});
     ASSERT_EQ(Chat::loadModes(settings()).size(), 1);
     EXPECT_FALSE(Chat::loadModes(settings()).first().builtin);
 
     // An empty list stays empty, but the once-offered built-in still comes.
-    settings().set("modlar", QJsonArray{});
+    raw(settings()).set("modlar", QJsonArray{});
     EXPECT_EQ(names(make()->modes()), QStringList{"Smart tidy"});
     // Written back without "builtin" for a user mode, never as null.
     auto chat = make();
@@ -101,14 +102,14 @@ TEST_F(ChatModes, StoredListsAreReadWholeOrNotAtAll)
 
 TEST_F(ChatModes, BuiltinsFollowTheLanguageAndTheAutoModeFollowsThem)
 {
-    settings().set("modlar", QJsonArray{[] {
+    raw(settings()).set("modlar", QJsonArray{[] {
                        QJsonObject o{{"id", "X"}, {"name", "Tidy desktop"}, {"prompt", "eski"}, {"builtin", "tidy"}};
                        return o;
                    }(),
                                         record("Y", "Finans özeti", "benim finansım"),
                                         record("Z", "finans özeti", "küçük harfle"), record("W", "Kendi", "kendi")});
-    settings().set("otomatikMod", QStringLiteral("Tidy desktop"));
-    settings().set(Lang::key, QStringLiteral("tr"));
+    raw(settings()).set("otomatikMod", QStringLiteral("Tidy desktop"));
+    raw(settings()).set(Lang::key, QStringLiteral("tr"));
     auto chat = make();
     const QList<Mode>& modes = chat->modes();
     EXPECT_EQ(names(modes), (QStringList{"Masaüstünü topla", "Finans özeti", "finans özeti", "Kendi", "Akıllı düzenle"}));
@@ -120,7 +121,7 @@ TEST_F(ChatModes, BuiltinsFollowTheLanguageAndTheAutoModeFollowsThem)
     EXPECT_EQ(modes[2].prompt, QString("küçük harfle"));
     EXPECT_EQ(settings().string("otomatikMod"), QString("Masaüstünü topla"));
 
-    settings().set(Lang::key, QStringLiteral("en"));
+    raw(settings()).set(Lang::key, QStringLiteral("en"));
     chat->localizeModes();
     EXPECT_EQ(names(chat->modes()).first(), QString("Tidy desktop"));
     EXPECT_EQ(names(chat->modes()).last(), QString("Smart tidy"));

@@ -7,6 +7,7 @@
 #include "support/FakeWindowList.h"
 #include "support/TestHome.h"
 #include "system/ProcFs.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -84,7 +85,7 @@ class LiveStatusBlock : public HomeTest {
 protected:
     void SetUp() override
     {
-        Defaults::standard().set(Lang::key, QStringLiteral("tr"));
+        raw(Defaults::standard()).set(Lang::key, QStringLiteral("tr"));
         m_tz = qgetenv("TZ");
         qputenv("TZ", "Europe/Istanbul");
         const QString root = home.root() + "/machine";

@@ -9,6 +9,7 @@
 #include "support/PrivateDisplay.h"
 #include "support/QtPrinting.h"
 #include "support/TestHome.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -51,7 +52,7 @@ const QString kHeader = QStringLiteral("Kullanıcı bu mesaja şu dosyaları ekl
 
 class Payload : public HomeTest {
 protected:
-    void SetUp() override { Defaults::standard().set(Lang::key, QStringLiteral("en")); }
+    void SetUp() override { raw(Defaults::standard()).set(Lang::key, QStringLiteral("en")); }
     QUrl file(const QString& name, const QByteArray& bytes) { return QUrl::fromLocalFile(home.write("Desktop/" + name, bytes)); }
     AttachmentPayload build(const QList<QUrl>& files) { return AttachmentPayload::build(files, privacy); }
     Privacy privacy{&Defaults::standard()};

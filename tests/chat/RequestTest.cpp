@@ -9,6 +9,7 @@
 #include "platform/Paths.h"
 #include "privacy/Privacy.h"
 #include "system/ProcFs.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QDir>
 
@@ -64,7 +65,7 @@ TEST_F(ChatRequest, CarriesThePromptTheLiveStatusAndTheAttachmentsForBothLanguag
 
     for (const char* language : {"tr", "en"}) {
         const int before = int(fake.exchanges.size());
-        settings().set(Lang::key, QString::fromLatin1(language));
+        raw(settings()).set(Lang::key, QString::fromLatin1(language));
         brain->reset();
         const Sent sent = send(QStringLiteral("Bunlara bak."), {QUrl::fromLocalFile(png), QUrl::fromLocalFile(text),
                                                                  QUrl::fromLocalFile(secret)});

@@ -6,6 +6,7 @@
 #include "platform/Defaults.h"
 #include "platform/Paths.h"
 #include "support/TestHome.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QJsonArray>
 
@@ -195,11 +196,11 @@ class SystemPromptInputs : public HomeTest {};
 TEST_F(SystemPromptInputs, AreReadAfreshFromSettingsMemoryAndJobs)
 {
     Defaults& settings = Defaults::standard();
-    settings.set(Lang::key, QStringLiteral("en"));
-    settings.set("kullaniciAdi", QStringLiteral("  \t "));
-    settings.set("adSoruldu", true);
-    settings.set("zumbakAdi", QStringLiteral(" Pamuk "));
-    settings.set("izlemeListesi", QJsonArray{"AAPL"});
+    raw(settings).set(Lang::key, QStringLiteral("en"));
+    raw(settings).set("kullaniciAdi", QStringLiteral("  \t "));
+    raw(settings).set("adSoruldu", true);
+    raw(settings).set("zumbakAdi", QStringLiteral(" Pamuk "));
+    raw(settings).set("izlemeListesi", QJsonArray{"AAPL"});
     Jobs::store(settings, {Job{"Haberler", "haberleri özetle", 9, 0, 6, std::nullopt}});
     ASSERT_TRUE(Paths::makePrivateDir(Paths::dataDir()));
     const MemoryFile memory(Paths::dataDir());
@@ -216,7 +217,7 @@ TEST_F(SystemPromptInputs, AreReadAfreshFromSettingsMemoryAndJobs)
     EXPECT_EQ(in.notes, QStringList{"bir not"});
     EXPECT_EQ(in.jobs, QStringList{"Haberler (her cuma 09:00): haberleri özetle"});
 
-    settings.set(Lang::key, QStringLiteral("tr"));
+    raw(settings).set(Lang::key, QStringLiteral("tr"));
     EXPECT_EQ(SystemPrompt::gather(settings, care, memory, {}, QDateTime::currentDateTime(), false).languageName,
               QString("Türkçe"));
 }

@@ -18,6 +18,7 @@
 #include <QPageSize>
 #include <QPdfWriter>
 #include "support/QtPrinting.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QString>
 
@@ -30,7 +31,7 @@
 // Real files made in the tests and the peers that read them back.
 namespace ConvertFixtures {
 
-inline void setLanguage(const QString& code) { Defaults::standard().set(Lang::key, code); }
+inline void setLanguage(const QString& code) { raw(Defaults::standard()).set(Lang::key, code); }
 
 // The path a conversion published; on a failure its text, so that a
 // comparison with the expected path shows why.

@@ -3,6 +3,7 @@
 #include "belly/BellyTime.h"
 
 #include "DailyFixture.h"
+#include "support/SettingsTestDoor.h"
 
 #include <gtest/gtest.h>
 
@@ -291,13 +292,13 @@ TEST_F(CareTest, AStoredValueOfAnotherShapeGivesAFreshDay)
         with("date", QJsonValue::Undefined), with("lastAsk", "dün"), with("due", QJsonObject{{"water", "x"}}),
     };
     for (const QJsonValue& value : broken) {
-        settings().set(Care::key, value);
+        raw(settings()).set(Care::key, value);
         EXPECT_EQ(care.day(at(4, 9)).water, 0);
         EXPECT_EQ(next(at(4, 9)), Topic::sleep);
         care.didAsk(Topic::sleep, at(4, 9)); // the next write replaces it
         EXPECT_EQ(settings().array(Care::key)->size(), 1);
     }
     // Null stands for an absent optional.
-    settings().set(Care::key, with("lunch", QJsonValue::Null));
+    raw(settings()).set(Care::key, with("lunch", QJsonValue::Null));
     EXPECT_EQ(care.day(at(4, 9)).water, 3);
 }

@@ -2,6 +2,7 @@
 #include "daily/StreakFreeze.h"
 
 #include "DailyFixture.h"
+#include "support/SettingsTestDoor.h"
 
 #include <gtest/gtest.h>
 
@@ -135,7 +136,7 @@ TEST_F(CompanionTest, TheFreezeKeepsOneMissedDayOnceAWeek)
     EXPECT_TRUE(companion.freezeUsed());
     EXPECT_EQ(settings().string(StreakFreeze::weekKey), QString("2024-03-11"));
     // Two missed days break it whatever the freeze.
-    settings().remove(StreakFreeze::weekKey);
+    raw(settings()).remove(StreakFreeze::weekKey);
     EXPECT_EQ(checkInOn(15), (Companion::CheckIn{true, 2}));
     EXPECT_EQ(companion.streak(), 1);
     EXPECT_FALSE(companion.freezeUsed());
@@ -144,20 +145,20 @@ TEST_F(CompanionTest, TheFreezeKeepsOneMissedDayOnceAWeek)
 TEST_F(CompanionTest, AStreakOfNothingOrAClockSetBackJustGoesOn)
 {
     // A stored streak of 0 with a last day: 1, without asking the freeze.
-    settings().set("yoldasSonGun", "2024-03-01");
-    settings().set("yoldasSeri", 0);
+    raw(settings()).set("yoldasSonGun", "2024-03-01");
+    raw(settings()).set("yoldasSeri", 0);
     EXPECT_EQ(checkInOn(3), (Companion::CheckIn{true, 1}));
     EXPECT_EQ(companion.streak(), 1);
     EXPECT_FALSE(companion.freezeUsed());
     EXPECT_FALSE(settings().isStored(StreakFreeze::weekKey));
 
     // The last check-in lies in the future: nothing missed, the streak goes on.
-    settings().set("yoldasSonGun", "2024-03-20");
+    raw(settings()).set("yoldasSonGun", "2024-03-20");
     EXPECT_EQ(checkInOn(4), (Companion::CheckIn{true, 0}));
     EXPECT_EQ(companion.streak(), 2);
 
     // A last day that is not a day string misses nothing either.
-    settings().set("yoldasSonGun", "gestern");
+    raw(settings()).set("yoldasSonGun", "gestern");
     EXPECT_EQ(checkInOn(8), (Companion::CheckIn{true, 0}));
     EXPECT_EQ(companion.streak(), 3);
 }
@@ -206,8 +207,8 @@ TEST_F(CompanionTest, StoredWeeksOfAnotherShapeReadAsFresh)
     const QJsonValue broken[] = {"text", QJsonArray{1, 2}, QJsonObject{{"start", "2024-03-04"}},
                                  QJsonValue(stored.toVariantMap().size())};
     for (const QJsonValue& value : broken) {
-        settings().set("yoldasHafta", value);
-        settings().set("yoldasGecenHafta", value);
+        raw(settings()).set("yoldasHafta", value);
+        raw(settings()).set("yoldasGecenHafta", value);
         EXPECT_EQ(companion.week(), Companion::Week::empty("2024-03-04"));
         EXPECT_FALSE(companion.lastWeek().has_value());
     }
@@ -215,14 +216,14 @@ TEST_F(CompanionTest, StoredWeeksOfAnotherShapeReadAsFresh)
     for (const char* start : {"../../../.config/autostart/x", "2024-03-04/..", "2024-02-30", ""}) {
         QJsonObject odd = stored;
         odd.insert("start", start);
-        settings().set("yoldasHafta", odd);
-        settings().set("yoldasGecenHafta", odd);
+        raw(settings()).set("yoldasHafta", odd);
+        raw(settings()).set("yoldasGecenHafta", odd);
         EXPECT_EQ(companion.week(), Companion::Week::empty("2024-03-04")) << start;
         EXPECT_FALSE(companion.lastWeek().has_value()) << start;
     }
     QJsonObject fraction = stored;
     fraction.insert("files", 1.5);
-    settings().set("yoldasHafta", fraction);
+    raw(settings()).set("yoldasHafta", fraction);
     EXPECT_EQ(companion.week(), Companion::Week::empty("2024-03-04"));
     companion.madeOutput(); // the next tally replaces it
     EXPECT_EQ(companion.week().outputs, 1);

@@ -1,6 +1,7 @@
 #include "daily/Jobs.h"
 
 #include "DailyFixture.h"
+#include "support/SettingsTestDoor.h"
 
 #include <gtest/gtest.h>
 
@@ -90,9 +91,9 @@ TEST_F(JobsTest, StoredAsAJsonListThatReadsWholeOrNotAtAll)
                                  with("weekday", "pazartesi"),
                                  with("lastRun", 20240301)};
     for (const QJsonValue& value : broken) {
-        settings().set(Jobs::key, value);
+        raw(settings()).set(Jobs::key, value);
         EXPECT_TRUE(Jobs::load(settings()).isEmpty());
     }
-    settings().remove(Jobs::key);
+    raw(settings()).remove(Jobs::key);
     EXPECT_TRUE(Jobs::load(settings()).isEmpty());
 }

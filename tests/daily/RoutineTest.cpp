@@ -7,6 +7,7 @@
 #include "daily/DailyKeys.h"
 
 #include "DailyFixture.h"
+#include "support/SettingsTestDoor.h"
 
 #include <gtest/gtest.h>
 
@@ -22,10 +23,10 @@ protected:
         DailyTest::SetUp();
         // Fed just now and the Downloads just scanned: the life tick is quiet.
         fedAt(at(4, 9));
-        Routine::storeDate(settings(), DeskKeys::sweepLastKey, at(4, 9));
+        Routine::storeDate(settings(), DeskKeys::sweepLast, at(4, 9));
         facts.canOfferSweep = true;
     }
-    void fedAt(const QDateTime& when) { Routine::storeDate(settings(), BellyActions::fedKey, when); }
+    void fedAt(const QDateTime& when) { Routine::storeDate(settings(), BellyActions::fed, when); }
     Life tick(const QDateTime& when) const { return Routine::lifeTick(when, settings(), facts); }
 
     Routine::LifeFacts facts;
@@ -37,12 +38,12 @@ TEST_F(RoutineTest, TheMorningSummaryComesOnceADayBetweenNineAndNoon)
 {
     facts.aiReady = true;
     EXPECT_EQ(tick(at(4, 9, 30)), Life::nothing); // switched off by default
-    settings().set(DailyKeys::morningKey, true);
+    raw(settings()).set(DailyKeys::morningKey, true);
     EXPECT_EQ(tick(at(4, 8, 55)), Life::nothing);
     EXPECT_EQ(tick(at(4, 9, 0)), Life::summary);
     EXPECT_EQ(tick(at(4, 12, 59)), Life::summary);
     EXPECT_EQ(tick(at(4, 13, 0)), Life::nothing);
-    settings().set(DailyKeys::lastSummaryKey, "2024-03-04");
+    raw(settings()).set(DailyKeys::lastSummaryKey, "2024-03-04");
     EXPECT_EQ(tick(at(4, 10)), Life::nothing);
     fedAt(at(5, 9));
     EXPECT_EQ(tick(at(5, 10)), Life::summary);
@@ -56,15 +57,15 @@ TEST_F(RoutineTest, TheMorningSummaryComesOnceADayBetweenNineAndNoon)
 
 TEST_F(RoutineTest, TheDownloadsReminderComesAWeekAfterTheLastScan)
 {
-    settings().remove(DeskKeys::sweepLastKey); // never scanned: long ago
-    settings().remove(BellyActions::fedKey);     // and never hungry
+    raw(settings()).remove(DeskKeys::sweepLastKey); // never scanned: long ago
+    raw(settings()).remove(BellyActions::fedKey);     // and never hungry
     EXPECT_EQ(tick(at(4, 9, 59)), Life::nothing);
     EXPECT_EQ(tick(at(4, 10)), Life::downloadsReminder);
     EXPECT_EQ(tick(at(4, 19, 59)), Life::downloadsReminder);
     EXPECT_EQ(tick(at(4, 20)), Life::nothing);
 
     const QDateTime scanned = at(4, 12);
-    Routine::storeDate(settings(), DeskKeys::sweepLastKey, scanned);
+    Routine::storeDate(settings(), DeskKeys::sweepLast, scanned);
     EXPECT_EQ(tick(scanned.addSecs(604800)), Life::nothing);
     const QDateTime due = scanned.addSecs(604801);
     EXPECT_EQ(tick(due), Life::downloadsReminder);
@@ -81,7 +82,7 @@ TEST_F(RoutineTest, TheDownloadsReminderComesAWeekAfterTheLastScan)
     facts.canOfferSweep = false;
     EXPECT_EQ(tick(due), Life::nothing);
     facts.canOfferSweep = true;
-    settings().set(DeskKeys::sweepKey, false);
+    raw(settings()).set(DeskKeys::sweepKey, false);
     EXPECT_EQ(tick(due), Life::nothing);
 }
 
@@ -100,7 +101,7 @@ TEST_F(RoutineTest, HungerAfterFiveHoursAtMostEveryThreeFromNineToEleven)
     EXPECT_EQ(tick(at(4, 20)), Life::nothing);
     EXPECT_EQ(tick(at(4, 20, 0, 1)), Life::hunger);
 
-    settings().remove(BellyActions::fedKey); // no meal recorded: just fed
+    raw(settings()).remove(BellyActions::fedKey); // no meal recorded: just fed
     EXPECT_EQ(tick(at(4, 22)), Life::nothing);
 }
 
@@ -109,15 +110,15 @@ TEST_F(RoutineTest, RulesRunWhenDueAndTheUserIsFree)
     // Nothing on: nothing to do.
     EXPECT_EQ(Routine::rulesTick(at(4, 18), settings(), false, false), Rules::nothing);
 
-    settings().set(AutoRules::screenshotKey, true);
+    raw(settings()).set(AutoRules::screenshotKey, true);
     EXPECT_EQ(Routine::rulesTick(at(4, 8), settings(), false, false), Rules::dailyRules);
-    Routine::storeDate(settings(), DailyKeys::rulesLastKey, at(4, 0, 1));
+    Routine::storeDate(settings(), DailyKeys::rulesLast, at(4, 0, 1));
     EXPECT_EQ(Routine::rulesTick(at(4, 23, 59), settings(), false, false), Rules::nothing);
     EXPECT_EQ(Routine::rulesTick(at(5, 0, 0), settings(), false, false), Rules::dailyRules);
 
     // The scheduled tidy comes first, once its minute came and the user is free.
-    settings().set(ScheduledCleanup::onKey, true);
-    settings().set(ScheduledCleanup::minuteKey, 18 * 60);
+    raw(settings()).set(ScheduledCleanup::onKey, true);
+    raw(settings()).set(ScheduledCleanup::minuteKey, 18 * 60);
     EXPECT_EQ(Routine::rulesTick(at(5, 17, 59), settings(), false, false), Rules::dailyRules);
     EXPECT_EQ(Routine::rulesTick(at(5, 18, 0), settings(), false, true), Rules::nothing);
     EXPECT_EQ(Routine::rulesTick(at(5, 18, 10), settings(), true, false), Rules::nothing);

@@ -2,6 +2,7 @@
 #include "daily/WeekReport.h"
 
 #include "DailyFixture.h"
+#include "support/SettingsTestDoor.h"
 
 #include <gtest/gtest.h>
 
@@ -44,9 +45,9 @@ TEST_F(WeekReportTest, TheCardShowsTheWeeksFiguresInBothLanguages)
 {
     companion.setLastWeek(fixtureWeek());
     companion.setXp(230); // Chubby, a tenth of the way to Expert
-    settings().set(Companion::streakKey, 4);
-    settings().set(Companion::bestStreakKey, 9);
-    settings().set(Companion::daysKey, 17);
+    raw(settings()).set(Companion::streakKey, 4);
+    raw(settings()).set(Companion::bestStreakKey, 9);
+    raw(settings()).set(Companion::daysKey, 17);
 
     const WeekReport report = WeekReport::of(companion, false);
     EXPECT_FALSE(report.isCurrent);

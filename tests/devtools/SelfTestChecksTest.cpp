@@ -6,6 +6,7 @@
 #include "platform/Defaults.h"
 #include "platform/MainThread.h"
 #include "support/TestHome.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -68,7 +69,7 @@ TEST_F(HomeTest, ABrokenComponentFailsItsLineAndTheRun)
 // interface may speak another language.
 TEST_F(HomeTest, CareChecksRepairWhatAnInterruptedRunLeft)
 {
-    Defaults::standard().set(Lang::key, QStringLiteral("es"));
+    raw(Defaults::standard()).set(Lang::key, QStringLiteral("es"));
     const QString suite = SelfTestChecks::careSuiteFile();
     {
         Defaults stale(suite);
@@ -103,9 +104,9 @@ TEST_F(HomeTest, FolderRuleCheckKeepsTheStoredPdfRule)
     const QString key = QLatin1String(FolderRules::keyPrefix) + "pdf";
     for (const QJsonValue& before : {QJsonValue(home.home() + "/Belgeler/PDF"), QJsonValue(QJsonValue::Undefined)}) {
         if (before.isUndefined())
-            Defaults::standard().remove(key);
+            raw(Defaults::standard()).remove(key);
         else
-            Defaults::standard().set(key, before);
+            raw(Defaults::standard()).set(key, before);
         SelfTest test(Defaults::standard(), home.documents(), QDateTime::currentDateTime());
         SelfTestChecks::folderRules(test);
         EXPECT_EQ(checkLines(test), QStringList{"GECTI  Klasör kuralı: yalnızca kurala uyan dosya taşınır"});

@@ -3,6 +3,7 @@
 #include "platform/Paths.h"
 #include "support/TestHome.h"
 #include "voice/VoiceChecks.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,7 +57,7 @@ TEST(SelfTestSwitch, OnlyTheExactArgumentSelectsIt)
 
 TEST_F(HomeTest, ReportWhenEveryCheckPasses)
 {
-    Defaults::standard().set("dil", "tr");
+    raw(Defaults::standard()).set("dil", "tr");
     SelfTest test(Defaults::standard(), home.documents(), kNow);
     const QString root = test.testRoot();
     EXPECT_EQ(test.run({checks({true, true})}), 0);
@@ -77,7 +78,7 @@ TEST_F(HomeTest, ReportWhenEveryCheckPasses)
 // language too, counted in its form.
 TEST_F(HomeTest, ReportWhenOneCheckFailsKeepsTheTestRoot)
 {
-    Defaults::standard().set("dil", "en");
+    raw(Defaults::standard()).set("dil", "en");
     SelfTest test(Defaults::standard(), home.documents(), kNow);
     EXPECT_EQ(test.run({checks({true, false, true})}), 1);
 
@@ -110,14 +111,14 @@ TEST_F(HomeTest, ReportGoesIntoANomletFolderOnlyWhenItIsAFolder)
 
 TEST_F(HomeTest, ChecksNeverTouchTheUsersSettings)
 {
-    Defaults::standard().set("dil", QStringLiteral("de"));
+    raw(Defaults::standard()).set("dil", QStringLiteral("de"));
     Defaults::standard().flush();
     const QString before = readAll(home.settingsFile());
 
     SelfTest test(Defaults::standard(), home.documents(), kNow);
     test.run({[](SelfTest& t) {
-        Defaults::standard().set("dil", QStringLiteral("ja"));
-        Defaults::standard().set("yeniAyar", true);
+        raw(Defaults::standard()).set("dil", QStringLiteral("ja"));
+        raw(Defaults::standard()).set("yeniAyar", true);
         t.check(Defaults::standard().string("dil") == "ja", "ayar");
     }});
     EXPECT_EQ(readAll(home.settingsFile()), before);
@@ -169,7 +170,7 @@ TEST_F(HomeTest, ProgramRunsTheSelfTestBesideALiveInstance)
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
 
-    Defaults::standard().set("dil", "en");
+    raw(Defaults::standard()).set("dil", "en");
     QProcess nomlet;
     nomlet.start(QStringLiteral(NOMLET_BINARY_DIR "/nomlet"), {"--guvenlik-testi"});
     ASSERT_TRUE(nomlet.waitForFinished(120000));

@@ -4,6 +4,7 @@
 #include "platform/Defaults.h"
 #include "PackageFixtures.h"
 #include "support/TestHome.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -16,7 +17,7 @@
 // Programs run through the package tests' helpers.
 namespace DocumentFixtures {
 
-inline void setLanguage(const QString& code) { Defaults::standard().set(Lang::key, code); }
+inline void setLanguage(const QString& code) { raw(Defaults::standard()).set(Lang::key, code); }
 
 using PackageFixtures::python;
 using PackageFixtures::run;

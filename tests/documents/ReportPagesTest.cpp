@@ -15,6 +15,7 @@
 #include "support/HelperProgram.h"
 #include "support/PrivateDisplay.h"
 #include "support/TestHome.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,7 +26,7 @@
 
 class ReportPagesTest : public HomeTest {
 protected:
-    void SetUp() override { Defaults::standard().set(Lang::key, QStringLiteral("tr")); }
+    void SetUp() override { raw(Defaults::standard()).set(Lang::key, QStringLiteral("tr")); }
 
     ReportPages pages(QDateTime at = QDateTime(QDate(2026, 5, 1), QTime(9, 30, 15)))
     {

@@ -10,6 +10,7 @@
 #include "platform/Defaults.h"
 #include "support/ConnectionCounter.h"
 #include "support/TestHome.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -81,7 +82,7 @@ class SlideCheckTest : public HomeTest {
 protected:
     void SetUp() override
     {
-        Defaults::standard().set(Lang::key, QStringLiteral("tr"));
+        raw(Defaults::standard()).set(Lang::key, QStringLiteral("tr"));
     }
 };
 

@@ -5,6 +5,7 @@
 #include "support/FakeOpener.h"
 #include "support/Jpegs.h"
 #include "support/TestHome.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -421,11 +422,11 @@ using SlidesLangTagTest = HomeTest;
 
 TEST_F(SlidesLangTagTest, followsTheInterfaceLanguage)
 {
-    Defaults::standard().set("dil", "tr");
+    raw(Defaults::standard()).set("dil", "tr");
     EXPECT_EQ(Slides::langTag(), QString("tr-TR"));
-    Defaults::standard().set("dil", "en");
+    raw(Defaults::standard()).set("dil", "en");
     EXPECT_EQ(Slides::langTag(), QString("en-US"));
-    Defaults::standard().set("dil", "pt");
+    raw(Defaults::standard()).set("dil", "pt");
     EXPECT_EQ(Slides::langTag(), QString("pt-BR"));
 }
 

@@ -11,6 +11,7 @@
 #include "platform/Defaults.h"
 #include "support/ConnectionCounter.h"
 #include "support/TestHome.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QFile>
 #include <QProcess>
@@ -42,7 +43,7 @@ QString deck(const QList<Slides::Slide>& slides, const Slides::ImageData& data =
 
 class WebDeckTest : public HomeTest {
 protected:
-    void SetUp() override { Defaults::standard().set(Lang::key, QStringLiteral("tr")); }
+    void SetUp() override { raw(Defaults::standard()).set(Lang::key, QStringLiteral("tr")); }
 };
 
 TEST_F(WebDeckTest, AnEmptyDeckIsTheCoverAlone)

@@ -4,6 +4,7 @@
 #include "platform/Defaults.h"
 
 #include "support/TestHome.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QJsonDocument>
 #include <QSet>
@@ -71,10 +72,10 @@ TEST(Look, LoadsTheDefaultLookForAnythingUnusableAndKeepsWhatWasStored)
     TestHome home;
     Defaults& d = Defaults::standard();
     EXPECT_EQ(Look::load(d), Look());
-    d.set(Look::key, R"({"hair": "kel", "bodySize": "büyük"})");
+    raw(d).set(Look::key, R"({"hair": "kel", "bodySize": "büyük"})");
     EXPECT_EQ(Look::load(d), Look());
     EXPECT_EQ(d.string(Look::key), R"({"hair": "kel", "bodySize": "büyük"})"); // nothing lost until the next save
-    d.set(Look::key, 42);
+    raw(d).set(Look::key, 42);
     EXPECT_EQ(Look::load(d), Look());
 
     Look look;
@@ -101,7 +102,7 @@ TEST(Look, FactorIsLinearOnEachHalfAndClamped)
 TEST(LookCatalog, ElevenCategoriesWhoseFirstOptionIsTheDefault)
 {
     TestHome home;
-    Defaults::standard().set("dil", "en");
+    raw(Defaults::standard()).set("dil", "en");
     const auto categories = LookCatalog::categories();
     ASSERT_EQ(categories.size(), 11);
     QStringList withSlider;
@@ -117,7 +118,7 @@ TEST(LookCatalog, ElevenCategoriesWhoseFirstOptionIsTheDefault)
     EXPECT_EQ(categories[9].options[4].name, "Ghost buddy");
     EXPECT_EQ(categories[10].options.size(), 13);
 
-    Defaults::standard().set("dil", "tr");
+    raw(Defaults::standard()).set("dil", "tr");
     EXPECT_EQ(LookCatalog::categories()[9].options[4].name, "Hayalet dostu");
     EXPECT_EQ(LookCatalog::tattooSpots()[0].name, "Karın");
 }

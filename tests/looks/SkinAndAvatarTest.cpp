@@ -4,6 +4,7 @@
 #include "platform/Defaults.h"
 
 #include "support/TestHome.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -24,10 +25,10 @@ TEST(Skin, SevenInOrderAndTheFirstIsTheFallback)
 TEST(Skin, RemarksNameTheSkinInTheInterfaceLanguage)
 {
     TestHome home;
-    Defaults::standard().set("dil", "en");
+    raw(Defaults::standard()).set("dil", "en");
     EXPECT_EQ(Skin::find(QStringLiteral("gece")).remarks(),
               (QStringList{"New color: Night! How do I look?", "Night really suits me, right?"}));
-    Defaults::standard().set(Skin::key, 7);
+    raw(Defaults::standard()).set(Skin::key, 7);
     EXPECT_EQ(Skin::stored(Defaults::standard()).id, "mor");
 }
 
@@ -81,7 +82,7 @@ TEST(AvatarSlots, StoreFillsTheFirstFreeSlotUntilAllAreFull)
 {
     TestHome home;
     Defaults& d = Defaults::standard();
-    d.set("dil", "en");
+    raw(d).set("dil", "en");
     auto places = AvatarSlots::load(d);
     EXPECT_EQ(places, AvatarSlots::Slots(5));
     AvatarSlots::store(places, 0, avatar("mor", "fotr"), d);

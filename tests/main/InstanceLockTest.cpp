@@ -1,6 +1,7 @@
 #include "platform/Defaults.h"
 #include "platform/Paths.h"
 #include "support/TestHome.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,7 +61,7 @@ TEST_F(HomeTest, SecondInstanceShowsAlertInCurrentLanguageAndExitsZero)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lang);
-        Defaults::standard().set("dil", QString::fromLatin1(c.lang));
+        raw(Defaults::standard()).set("dil", QString::fromLatin1(c.lang));
         Defaults::standard().flush(); // the second instance reads the file
         Probe second;
         second.start();
@@ -94,7 +95,7 @@ TEST_F(HomeTest, UnusableDataFolderIsNotMistakenForAnotherInstance)
     QFile blocker(Paths::dataDir());
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    Defaults::standard().set("dil", QStringLiteral("en"));
+    raw(Defaults::standard()).set("dil", QStringLiteral("en"));
 
     Probe probe;
     probe.start();

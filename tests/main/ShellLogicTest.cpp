@@ -6,6 +6,7 @@
 #include "platform/Defaults.h"
 
 #include "support/TestHome.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QAudioDevice>
 #include <QDir>
@@ -58,9 +59,9 @@ TEST_F(LaunchSettings, PlacesTheMonsterWindow)
     for (const Case& c : cases) {
         Defaults defaults(home.root() + "/" + c.name + ".json");
         if (c.saved)
-            defaults.set("pencere", *c.saved);
+            raw(defaults).set("pencere", *c.saved);
         if (c.grownBefore)
-            defaults.set("cerceve2", true);
+            raw(defaults).set("cerceve2", true);
         EXPECT_EQ(K::placeWindow(defaults, main, c.screens), c.expected) << c.name;
         EXPECT_EQ(defaults.boolean("cerceve2"), true) << c.name;
     }
@@ -72,7 +73,7 @@ TEST_F(LaunchSettings, PlacesTheMonsterWindow)
 TEST_F(LaunchSettings, GrownFrameIsKeptForTheNextLaunch)
 {
     Defaults defaults(home.root() + "/ayarlar.json");
-    defaults.set("pencere", "{{100, 300}, {170, 170}}");
+    raw(defaults).set("pencere", "{{100, 300}, {170, 170}}");
     const QRect first = K::placeWindow(defaults, QRect(0, 0, 1280, 800), {QRect(0, 0, 1280, 800)});
     EXPECT_EQ(first.size(), QSize(204, 204));
     // The next launch opens at the same, grown size: no shrinking back, no second growth.
@@ -126,7 +127,7 @@ TEST_F(SoundsTest, OwnFilesThemeFallbackAndTheSwitch)
         EXPECT_TRUE(sounds.findChildren<QSoundEffect*>().isEmpty());
     }
 
-    defaults.set("ses", false);
+    raw(defaults).set("ses", false);
     started.clear();
     EXPECT_EQ(sounds.play("Pop"), QString());
     EXPECT_EQ(sounds.play("Tink"), QString());

@@ -5,6 +5,7 @@
 #include "support/FakePrompter.h"
 #include "support/ManifestServer.h"
 #include "support/TestHome.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -36,7 +37,7 @@ void spin(int ms)
 
 class UpdaterTest : public HomeTest {
 protected:
-    void SetUp() override { Defaults::standard().set(QLatin1String(Lang::key), QStringLiteral("en")); }
+    void SetUp() override { raw(Defaults::standard()).set(QLatin1String(Lang::key), QStringLiteral("en")); }
 
     Updater::Config config(qint64 build = 100) const { return {server.site(), build}; }
 
@@ -157,7 +158,7 @@ TEST_F(UpdaterTest, NotesAndDownloadAddress)
         {"en", R"("url": 42)", QString(), fallback},
     };
     for (const auto& c : cases) {
-        Defaults::standard().set(QLatin1String(Lang::key), QString::fromLatin1(c.lang));
+        raw(Defaults::standard()).set(QLatin1String(Lang::key), QString::fromLatin1(c.lang));
         server.body = "{\"build\": 200, " + c.fields + "}";
         Updater updater(config(), Defaults::standard());
         ASSERT_EQ(manual(updater), Updater::CheckResult::found) << c.fields.constData();

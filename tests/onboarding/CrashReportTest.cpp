@@ -17,6 +17,7 @@
 #include "support/HelperProgram.h"
 #include "support/PrivateDisplay.h"
 #include "support/TestHome.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,7 +47,7 @@ QJsonObject frame(int image, const QString& symbol, qint64 location)
 
 class CrashDigest : public HomeTest {
 protected:
-    void SetUp() override { Defaults::standard().set(Lang::key, QStringLiteral("en")); }
+    void SetUp() override { raw(Defaults::standard()).set(Lang::key, QStringLiteral("en")); }
 };
 
 // The helper dies with a real signal; the report it leaves reads back.
@@ -168,7 +169,7 @@ class CrashOffer : public HomeTest {
 protected:
     void SetUp() override
     {
-        Defaults::standard().set(Lang::key, QStringLiteral("en"));
+        raw(Defaults::standard()).set(Lang::key, QStringLiteral("en"));
         folder = home.root() + "/DiagnosticReports";
         QDir().mkpath(folder);
     }
@@ -220,7 +221,7 @@ TEST_F(CrashOffer, TheFirstStartOnlyNotesTheTime)
 
 TEST_F(CrashOffer, TheNewestOfTheNewReportsIsOfferedOnce)
 {
-    Routine::storeDate(settings(), CrashReporter::lookedKey, now.addSecs(-3600));
+    Routine::storeDate(settings(), CrashReporter::lookedSetting, now.addSecs(-3600));
     report("Nomlet-2026-01-01-000000.ips", 7200, "old");
     report("Nomlet-2026-03-01-000000.ips", 60, "newest"); // the greatest name, not the latest time
     report("Nomlet-2026-02-01-000000.crash", 30, "second");
@@ -264,7 +265,7 @@ TEST_F(CrashOffer, TheAnswersAndTheCheckBox)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.button << c.box);
-        settings().remove(CrashReporter::alwaysSendKey);
+        raw(settings()).remove(CrashReporter::alwaysSendKey);
         sent.clear();
         prompter.answers = {c.button};
         prompter.checks = {c.box};
@@ -276,8 +277,8 @@ TEST_F(CrashOffer, TheAnswersAndTheCheckBox)
 
 TEST_F(CrashOffer, AlwaysSendingAsksNothing)
 {
-    Routine::storeDate(settings(), CrashReporter::lookedKey, now.addSecs(-3600));
-    settings().set(CrashReporter::alwaysSendKey, true);
+    Routine::storeDate(settings(), CrashReporter::lookedSetting, now.addSecs(-3600));
+    raw(settings()).set(CrashReporter::alwaysSendKey, true);
     report("Nomlet-1.ips", 10);
     check();
     EXPECT_EQ(sent.size(), 1);
@@ -318,8 +319,8 @@ TEST_F(CrashOffer, TheDigestIsPostedToTheService)
 // and none of them holds the launch up.
 TEST_F(CrashOffer, OnlyTheProgramsOwnReportsAreOffered)
 {
-    Routine::storeDate(settings(), CrashReporter::lookedKey, now.addSecs(-3600));
-    settings().set(CrashReporter::alwaysSendKey, true);
+    Routine::storeDate(settings(), CrashReporter::lookedSetting, now.addSecs(-3600));
+    raw(settings()).set(CrashReporter::alwaysSendKey, true);
     const QString key = home.write(".ssh/id_ed25519", "-----BEGIN OPENSSH PRIVATE KEY-----\nb3BlbnNzaC1rZXktdjEAAAAA\n");
     const QString big = home.root() + "/big.ips";
     writeFileOfSize(big, qint64(300) << 20);
@@ -344,7 +345,7 @@ TEST_F(CrashOffer, OnlyTheProgramsOwnReportsAreOffered)
         SCOPED_TRACE(c.what);
         QDir(folder).removeRecursively();
         QDir().mkpath(folder);
-        Routine::storeDate(settings(), CrashReporter::lookedKey, now.addSecs(-3600));
+        Routine::storeDate(settings(), CrashReporter::lookedSetting, now.addSecs(-3600));
         sent.clear();
         c.plant(folder + "/Nomlet-2026-01-01-000000.ips");
         check();
@@ -353,7 +354,7 @@ TEST_F(CrashOffer, OnlyTheProgramsOwnReportsAreOffered)
 
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
-    Routine::storeDate(settings(), CrashReporter::lookedKey, now.addSecs(-3600));
+    Routine::storeDate(settings(), CrashReporter::lookedSetting, now.addSecs(-3600));
     sent.clear();
     {
         FifoGuard fifo(folder + "/Nomlet-2026-01-02-000000.ips");
@@ -365,7 +366,7 @@ TEST_F(CrashOffer, OnlyTheProgramsOwnReportsAreOffered)
 
     // The program's own report beside them all still comes.
     report("Nomlet-2026-01-03-000000.ips", 10, "own");
-    Routine::storeDate(settings(), CrashReporter::lookedKey, now.addSecs(-3600));
+    Routine::storeDate(settings(), CrashReporter::lookedSetting, now.addSecs(-3600));
     check();
     ASSERT_EQ(sent.size(), 1);
     EXPECT_TRUE(sent.first().contains("own"));

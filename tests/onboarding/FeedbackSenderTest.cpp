@@ -15,6 +15,7 @@
 #include "support/FakeProvider.h"
 #include "support/PrivateDisplay.h"
 #include "support/TestHome.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,7 +47,7 @@ class Feedback : public HomeTest {
 protected:
     void SetUp() override
     {
-        Defaults::standard().set(Lang::key, QStringLiteral("en"));
+        raw(Defaults::standard()).set(Lang::key, QStringLiteral("en"));
         saved = AIServer::url();
         AIServer::setUrl(service.base());
         log = home.home() + "/notes/olaylar.log";

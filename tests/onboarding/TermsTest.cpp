@@ -3,6 +3,7 @@
 #include "support/FakeOpener.h"
 #include "support/FakePrompter.h"
 #include "support/TestHome.h"
+#include "support/SettingsTestDoor.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@ namespace {
 
 class TermsTest : public HomeTest {
 protected:
-    void SetUp() override { Defaults::standard().set("dil", "en"); }
+    void SetUp() override { raw(Defaults::standard()).set("dil", "en"); }
     bool ask()
     {
         return Terms::askIfNeeded(
@@ -39,9 +40,9 @@ TEST_F(TermsTest, OnlyTheExactCurrentVersionCountsAsConsent)
     for (const auto& c : cases) {
         Defaults& d = Defaults::standard();
         if (c.stored)
-            d.set("sartlarKabul", *c.stored);
+            raw(d).set("sartlarKabul", *c.stored);
         else
-            d.remove("sartlarKabul");
+            raw(d).remove("sartlarKabul");
         prompter.alerts.clear();
         EXPECT_TRUE(ask());
         EXPECT_EQ(prompter.alerts.size(), c.asks ? 1 : 0) << c.stored.value_or("(none)").toStdString();
@@ -49,7 +50,7 @@ TEST_F(TermsTest, OnlyTheExactCurrentVersionCountsAsConsent)
         EXPECT_EQ(d.string("sartlarKabul"), QString("2026-10"));
     }
     // A value of another type is no consent either.
-    Defaults::standard().set("sartlarKabul", 202610);
+    raw(Defaults::standard()).set("sartlarKabul", 202610);
     EXPECT_FALSE(Terms::accepted(Defaults::standard()));
 }
 
@@ -113,13 +114,13 @@ TEST_F(TermsTest, TheUserNameLosesBlanksAndTabsOnly)
     };
     for (const auto& c : cases) {
         if (c.stored)
-            Defaults::standard().set("kullaniciAdi", *c.stored);
+            raw(Defaults::standard()).set("kullaniciAdi", *c.stored);
         else
-            Defaults::standard().remove("kullaniciAdi");
+            raw(Defaults::standard()).remove("kullaniciAdi");
         EXPECT_EQ(Terms::userName(Defaults::standard()), c.name) << c.stored.value_or("(none)").toStdString();
     }
     // A huge stored name is cut to a name's length.
-    Defaults::standard().set("kullaniciAdi", "\t" + QString(4 << 20, 'a'));
+    raw(Defaults::standard()).set("kullaniciAdi", "\t" + QString(4 << 20, 'a'));
     EXPECT_EQ(Terms::userName(Defaults::standard()), QString(40, 'a'));
 }
 

@@ -2,6 +2,7 @@
 #include "onboarding/TourScript.h"
 #include "platform/Defaults.h"
 #include "support/TestHome.h"
+#include "support/SettingsTestDoor.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ TEST(TourScript, CountersAndLengthFollowTheAISwitch)
 TEST(TourScript, TheFirstBubbleNamesTheMonsterAfterItsCounter)
 {
     TestHome home;
-    Defaults::standard().set("dil", "en");
+    raw(Defaults::standard()).set("dil", "en");
     EXPECT_EQ(TourScript::bubble(0, "Nomlet", false),
               "1/7  Hi! I'm Nomlet. Sit back and leave the mouse to me; I'll show you everything. (Esc to skip)");
     EXPECT_TRUE(TourScript::bubble(8, "Nomlet", true).startsWith("9/9  That's it!"));

@@ -2,6 +2,8 @@
 #include "support/SmallDisk.h"
 #include "support/TestHome.h"
 #include "platform/Defaults.h"
+#include "platform/Setting.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -10,6 +12,9 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QTimer>
+
+#include <algorithm>
+#include <cmath>
 
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -101,14 +106,14 @@ TEST_F(DefaultsTest, RegisteredDefaultsAreReadButNeverWritten)
     EXPECT_TRUE(d.contains("dil"));
     EXPECT_FALSE(d.isStored("dil"));
 
-    d.set("dil", "en");
+    raw(d).set("dil", "en");
     EXPECT_EQ(d.string("dil"), "en");
     d.flush();
     const QJsonObject onDisk = storedObject(file());
     EXPECT_EQ(onDisk.value("dil").toString(), "en");
     EXPECT_FALSE(onDisk.contains("sesAcik"));
 
-    d.remove("dil");
+    raw(d).remove("dil");
     EXPECT_EQ(d.string("dil"), "tr"); // falls back again
 }
 
@@ -131,6 +136,62 @@ TEST_F(DefaultsTest, AValueOfTheWrongTypeReadsAsAbsent)
     EXPECT_EQ(d.integer("missing"), std::nullopt);
 }
 
+// A number outside a setting's range reads, and is written, as the nearest
+// end or as the fallback, whichever the setting declares; a stored damaged
+// value is never written back by reading it.
+TEST_F(DefaultsTest, ASettingKeepsItsNumbersInItsRange)
+{
+    constexpr Setting<int> clamped{"kenar", 50, {0, 99, OutOfRange::clamp}};
+    constexpr Setting<int> fallingBack{"geri", 5, {1, 7, OutOfRange::fallback}};
+    constexpr Setting<double> share{"oran", 0.5, {0.0, 1.0, OutOfRange::clamp}};
+    Defaults d(file());
+    struct Case {
+        QJsonValue stored;
+        int clamped;
+        int fallingBack;
+    };
+    for (const Case& c : {Case{3, 3, 3}, Case{0, 0, 5}, Case{99, 99, 5}, Case{100, 99, 5}, Case{-1, 0, 5},
+                          Case{1e12, 99, 5}, Case{-1e12, 0, 5}, Case{2.5, 50, 5}, Case{"7", 50, 5},
+                          Case{QJsonValue(QJsonValue::Null), 50, 5}}) {
+        SCOPED_TRACE(QJsonDocument(QJsonArray{c.stored}).toJson(QJsonDocument::Compact).toStdString());
+        raw(d).set("kenar", c.stored);
+        raw(d).set("geri", c.stored);
+        EXPECT_EQ(clamped.read(d), c.clamped);
+        EXPECT_EQ(fallingBack.read(d), c.fallingBack);
+        EXPECT_EQ(d.value("kenar"), c.stored);
+
+        if (c.stored.isDouble() && c.stored.toDouble() == std::floor(c.stored.toDouble())) {
+            clamped.write(d, int(std::clamp(c.stored.toDouble(), -1e9, 1e9)));
+            fallingBack.write(d, int(std::clamp(c.stored.toDouble(), -1e9, 1e9)));
+            EXPECT_EQ(d.integer("kenar"), c.clamped);
+            EXPECT_EQ(d.integer("geri"), c.fallingBack);
+        }
+    }
+    raw(d).set("oran", 7.5);
+    EXPECT_EQ(share.read(d), 1.0);
+    share.write(d, -0.25);
+    EXPECT_EQ(d.number("oran"), 0.0);
+    raw(d).remove("kenar");
+    EXPECT_EQ(clamped.find(d), std::nullopt);
+}
+
+// Keys made at run time go through their family, read and written as one
+// setting is; clearing one member leaves the others.
+TEST_F(DefaultsTest, ASettingFamilyKeepsEachMember)
+{
+    const SettingFamily<QString> folders{"klasor.", QString()};
+    Defaults d(file());
+    folders.write(d, "pdf", "/a");
+    folders.write(d, "video", "/b");
+    raw(d).set("klasor.belge", 5);
+    EXPECT_EQ(d.string("klasor.pdf"), "/a");
+    EXPECT_EQ(folders.read(d, "video"), "/b");
+    EXPECT_EQ(folders.find(d, "belge"), std::nullopt);
+    folders.clear(d, "pdf");
+    EXPECT_FALSE(d.isStored("klasor.pdf"));
+    EXPECT_EQ(folders.read(d, "video"), "/b");
+}
+
 TEST_F(DefaultsTest, ChangedFiresOnRealChangesOnly)
 {
     Defaults d(file());
@@ -138,12 +199,12 @@ TEST_F(DefaultsTest, ChangedFiresOnRealChangesOnly)
     QStringList fired;
     QObject::connect(&d, &Defaults::changed, [&](const QString& key) { fired << key; });
 
-    d.set("renk", "yesil");
-    d.set("renk", "yesil");     // equal: no signal
-    d.set("sayi", 3);
-    d.remove("renk");
-    d.remove("renk");           // nothing stored any more
-    d.remove("hic");
+    raw(d).set("renk", "yesil");
+    raw(d).set("renk", "yesil");     // equal: no signal
+    raw(d).set("sayi", 3);
+    raw(d).remove("renk");
+    raw(d).remove("renk");           // nothing stored any more
+    raw(d).remove("hic");
     EXPECT_EQ(fired, QStringList({"renk", "sayi", "renk"}));
 }
 
@@ -151,8 +212,8 @@ TEST_F(DefaultsTest, ValuesSurviveInAPrivateFile)
 {
     {
         Defaults d(file());
-        d.set("yol", "/home/ada/Belgeler");
-        d.set("liste", QJsonArray{"x", "y"});
+        raw(d).set("yol", "/home/ada/Belgeler");
+        raw(d).set("liste", QJsonArray{"x", "y"});
     }
     Defaults again(file());
     EXPECT_EQ(again.string("yol"), "/home/ada/Belgeler");
@@ -170,7 +231,7 @@ TEST_F(DefaultsTest, ACorruptFileIsSetAsideAndNeverOverwritten)
     EXPECT_EQ(readFile(file() + ".bozuk"), first);
     EXPECT_FALSE(QFileInfo::exists(file()));
 
-    d.set("b", true);
+    raw(d).set("b", true);
     d.flush();
     EXPECT_EQ(storedObject(file()), QJsonObject({{"b", true}}));
     EXPECT_EQ(readFile(file() + ".bozuk"), first);
@@ -197,7 +258,7 @@ TEST_F(DefaultsTest, AFifoInPlaceOfTheFileIsSetAside)
     struct stat st;
     ASSERT_EQ(::lstat(QFile::encodeName(file() + ".bozuk").constData(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
-    d.set("a", 1);
+    raw(d).set("a", 1);
     d.flush();
     EXPECT_EQ(storedObject(file()), QJsonObject({{"a", 1}}));
     EXPECT_TRUE(d.writeError().isEmpty());
@@ -210,7 +271,7 @@ TEST_F(DefaultsTest, ALinkedFileIsWrittenThroughItsLink)
     QDir().mkpath(QFileInfo(file()).absolutePath());
     ASSERT_TRUE(QFile::link(real, file()));
     Defaults d(file());
-    d.set("b", 2);
+    raw(d).set("b", 2);
     d.flush();
     EXPECT_TRUE(QFileInfo(file()).isSymLink());
     EXPECT_EQ(storedObject(real), QJsonObject({{"a", 1}, {"b", 2}}));
@@ -219,7 +280,7 @@ TEST_F(DefaultsTest, ALinkedFileIsWrittenThroughItsLink)
 TEST_F(DefaultsTest, StandardPointsAtTheTestHome)
 {
     EXPECT_EQ(Defaults::standard().file(), home.settingsFile());
-    Defaults::standard().set("deneme", 1);
+    raw(Defaults::standard()).set("deneme", 1);
     Defaults::standard().flush();
     EXPECT_EQ(storedObject(home.settingsFile()).value("deneme").toInt(), 1);
 }
@@ -234,7 +295,7 @@ TEST_F(DefaultsTest, ABurstOfChangesIsOneWrite)
     QObject::connect(&d, &Defaults::changed, [&](const QString& key) { fired << key; });
     const QString name = QStringLiteral("Pamukşeker");
     for (int i = 1; i <= name.size(); ++i) {
-        d.set("zumbakAdi", name.left(i));
+        raw(d).set("zumbakAdi", name.left(i));
         EXPECT_EQ(d.string("zumbakAdi"), name.left(i));
     }
     EXPECT_EQ(fired.size(), 10);
@@ -246,7 +307,7 @@ TEST_F(DefaultsTest, ABurstOfChangesIsOneWrite)
     EXPECT_EQ(storedObject(file()).value("zumbakAdi").toString(), name);
 
     // flush writes what is pending, and nothing when nothing is.
-    d.set("dil", "tr");
+    raw(d).set("dil", "tr");
     d.flush();
     EXPECT_EQ(writes.count(), 2);
     EXPECT_EQ(storedObject(file()).value("dil").toString(), "tr");
@@ -276,14 +337,14 @@ TEST_F(DefaultsTest, AFullDiskKeepsTheOldFile)
         GTEST_SKIP() << disk.why().toStdString();
     const QString path = disk.path() + "/config/ayarlar.json";
     Defaults d(path);
-    d.set("a", 1);
+    raw(d).set("a", 1);
     d.flush();
     const QByteArray before = readFile(path);
     ASSERT_FALSE(before.isEmpty());
     EXPECT_TRUE(d.writeError().isEmpty());
 
     disk.fill();
-    d.set("b", QString(4096, 'x'));
+    raw(d).set("b", QString(4096, 'x'));
     d.flush();
     EXPECT_FALSE(d.writeError().isEmpty());
     EXPECT_EQ(readFile(path), before);
@@ -308,9 +369,9 @@ TEST_F(DefaultsTest, AValueNestedTooDeepCostsOnlyItself)
     // Such a value is refused on the way in.
     QStringList fired;
     QObject::connect(&d, &Defaults::changed, [&](const QString& key) { fired << key; });
-    d.set("derin", nested(Defaults::kMaxDepth + 1));
+    raw(d).set("derin", nested(Defaults::kMaxDepth + 1));
     EXPECT_FALSE(d.contains("derin"));
-    d.set("sig", nested(Defaults::kMaxDepth));
+    raw(d).set("sig", nested(Defaults::kMaxDepth));
     EXPECT_TRUE(d.contains("sig"));
     EXPECT_EQ(fired, QStringList({"sig"}));
     d.flush();

@@ -5,6 +5,7 @@
 #include "support/PrivateDisplay.h"
 #include "support/QtPrinting.h"
 #include "support/TestHome.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,7 +62,7 @@ TEST_F(HomeTest, AnOverrideWinsWhenItIsLocal)
         {"", home.pictures()},
     };
     for (const auto& c : cases) {
-        d.set(ScreenshotFolder::overrideKey, c.value);
+        raw(d).set(ScreenshotFolder::overrideKey, c.value);
         EXPECT_EQ(screenshots.folder(), c.folder) << c.value.toStdString();
     }
 }

@@ -7,6 +7,7 @@
 #include "privacy/ImageLoader.h"
 #include "privacy/Privacy.h"
 #include "support/TestHome.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -29,7 +30,7 @@ QByteArray fixture(const char* name)
 
 class BadInput : public HomeTest {
 protected:
-    void SetUp() override { Defaults::standard().set(Lang::key, QStringLiteral("en")); }
+    void SetUp() override { raw(Defaults::standard()).set(Lang::key, QStringLiteral("en")); }
 
     // Judged within a few seconds, whatever the input.
     std::optional<QString> judged(const QString& path)

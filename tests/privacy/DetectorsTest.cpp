@@ -5,6 +5,7 @@
 #include "platform/ProcessRunner.h"
 #include "privacy/Privacy.h"
 #include "support/TestHome.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QImage>
 #include <QPainter>
@@ -167,7 +168,7 @@ TEST(PrivacyNumbers, PassportLines)
 
 TEST_F(HomeTest, SensitiveTextNamesTheFirstKindInPriorityOrder)
 {
-    Defaults::standard().set(Lang::key, QStringLiteral("en"));
+    raw(Defaults::standard()).set(Lang::key, QStringLiteral("en"));
     const QString card = "4111 1111 1111 1111";
     const QString iban = "TR33 0006 1005 1978 6457 8413 26";
     const QString passport = "P<TURYILMAZ<<AYSE<<<<<<<<<<<<<<<<<<<<<<<<<<<";
@@ -180,7 +181,7 @@ TEST_F(HomeTest, SensitiveTextNamesTheFirstKindInPriorityOrder)
     EXPECT_EQ(Privacy::sensitiveText("DNI 12345678Z"), "an ID number");
     EXPECT_EQ(Privacy::sensitiveText("Toplam 1.234,56 TL"), std::nullopt);
 
-    Defaults::standard().set(Lang::key, QStringLiteral("tr"));
+    raw(Defaults::standard()).set(Lang::key, QStringLiteral("tr"));
     EXPECT_EQ(Privacy::sensitiveText(card), QString::fromUtf8("kart numarası"));
     EXPECT_EQ(Privacy::sensitiveText(iban), "IBAN");
     EXPECT_EQ(Privacy::sensitiveText(passport), "pasaport bilgisi");

@@ -7,6 +7,7 @@
 #include "privacy/Privacy.h"
 #include "support/FakePrompter.h"
 #include "support/TestHome.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,7 +31,7 @@ class Shield : public HomeTest {
 protected:
     void SetUp() override { setLanguage("tr"); }
 
-    static void setLanguage(const char* code) { Defaults::standard().set(Lang::key, QString::fromLatin1(code)); }
+    static void setLanguage(const char* code) { raw(Defaults::standard()).set(Lang::key, QString::fromLatin1(code)); }
 
     QString file(const QString& relative, const QByteArray& bytes = "x") { return home.write(relative, bytes); }
 
@@ -84,7 +85,7 @@ QByteArray heic(const QImage& picture)
 TEST_F(Shield, OnWithoutASettingAndOffTreatsEveryFileAsPublic)
 {
     EXPECT_TRUE(shield.enabled());
-    Defaults::standard().set(Privacy::kEnabledKey, QStringLiteral("yes")); // wrong type reads as absent
+    raw(Defaults::standard()).set(Privacy::kEnabledKey, QStringLiteral("yes")); // wrong type reads as absent
     EXPECT_TRUE(shield.enabled());
 
     const QString statement = file("Desktop/Banka ekstresi.pdf");
@@ -423,6 +424,6 @@ TEST_F(Shield, FoldersAreStoredSortedByCodePointWithoutDuplicates)
                        QString::fromUtf8("/\uFF21")});
     EXPECT_EQ(shield.folders(), (QStringList{"/a", "/b", QString::fromUtf8("/ğ"), QString::fromUtf8("/\uFF21"),
                                              QString::fromUtf8("/\U0001F600")}));
-    Defaults::standard().set(Privacy::kUnlockedKey, QStringLiteral("bozuk"));
+    raw(Defaults::standard()).set(Privacy::kUnlockedKey, QStringLiteral("bozuk"));
     EXPECT_TRUE(shield.unlocked().isEmpty());
 }

@@ -7,6 +7,7 @@
 #include "platform/Defaults.h"
 
 #include "support/FakeProvider.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QString>
 
@@ -24,7 +25,7 @@ public:
     FakeAIService& operator=(const FakeAIService&) = delete;
 
     // In the settings of the test's home.
-    static void choose() { Defaults::standard().set(AIKeys::providerKey, "zumbak"); }
+    static void choose() { raw(Defaults::standard()).set(AIKeys::providerKey, "zumbak"); }
 
     FakeProvider fake;
 

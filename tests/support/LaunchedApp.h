@@ -22,6 +22,7 @@
 #include "support/TestHome.h"
 #include "support/WidgetTestMain.h"
 #include "voice/FakeSpeechEngine.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -102,9 +103,9 @@ protected:
     static void pastFirstRun()
     {
         Defaults& s = Defaults::standard();
-        s.set("dil", "en");
-        s.set("kurulumTamam", true);
-        s.set("sartlarKabul", "2026-10");
+        raw(s).set("dil", "en");
+        raw(s).set("kurulumTamam", true);
+        raw(s).set("sartlarKabul", "2026-10");
     }
     // Waits for the converter's place card, letting the belly's work run.
     bool placeCardShown()

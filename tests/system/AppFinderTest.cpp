@@ -5,6 +5,7 @@
 #include "support/TestHome.h"
 #include "FixtureTree.h"
 #include "SystemTestFiles.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -17,7 +18,7 @@ TEST_F(HomeTest, AppUnitsAndTheirDesktopEntries)
                      "[Desktop Action new-window]\nName=New Window\n");
     testfiles::write(apps + "org.kde.konsole.desktop", "[Desktop Entry]\nName=Konsole\n");
     testfiles::write(apps + "google-chrome.desktop", "[Desktop Entry]\nName=Google Chrome\n");
-    Defaults::standard().set(Lang::key, QStringLiteral("en"));
+    raw(Defaults::standard()).set(Lang::key, QStringLiteral("en"));
 
     const struct {
         const char* unit;
@@ -41,7 +42,7 @@ TEST_F(HomeTest, AppUnitsAndTheirDesktopEntries)
             EXPECT_EQ(app->name, c.name) << c.unit;
         }
     }
-    Defaults::standard().set(Lang::key, QStringLiteral("tr"));
+    raw(Defaults::standard()).set(Lang::key, QStringLiteral("tr"));
     EXPECT_EQ(AppFinder::appOfUnit("app-gnome-firefox_firefox-1111.scope")->name, "Firefox Web Tarayıcısı");
 }
 

@@ -2,6 +2,7 @@
 #include "base/Lang.h"
 #include "platform/Defaults.h"
 #include "support/TestHome.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QPainterPath>
 
@@ -11,7 +12,7 @@ namespace {
 
 class Chart : public HomeTest {
 protected:
-    void SetUp() override { Defaults::standard().set(Lang::key, QStringLiteral("en")); }
+    void SetUp() override { raw(Defaults::standard()).set(Lang::key, QStringLiteral("en")); }
 };
 
 void expectNear(const QPointF& a, const QPointF& b)
@@ -48,7 +49,7 @@ TEST_F(Chart, PlotGridAndLabels)
     EXPECT_EQ(times[1].text, "now");
     EXPECT_EQ(times[1].centre, QPointF(354, 105));
 
-    Defaults::standard().set(Lang::key, QStringLiteral("tr"));
+    raw(Defaults::standard()).set(Lang::key, QStringLiteral("tr"));
     EXPECT_EQ(gridLabels(size)[1].text, "%50");
     EXPECT_EQ(timeLabels(size)[0].text, "1,5 dk önce");
     EXPECT_EQ(timeLabels(size)[1].text, "şimdi");

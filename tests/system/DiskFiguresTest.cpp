@@ -3,6 +3,7 @@
 #include "base/Palette.h"
 #include "platform/Defaults.h"
 #include "support/TestHome.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QLocale>
 
@@ -12,7 +13,7 @@ namespace {
 
 class Section : public HomeTest {
 protected:
-    void SetUp() override { Defaults::standard().set(Lang::key, QStringLiteral("en")); }
+    void SetUp() override { raw(Defaults::standard()).set(Lang::key, QStringLiteral("en")); }
 };
 
 DiskFinding finding(DiskFinding::Kind kind, const QString& title, qint64 bytes, bool needsAccess = false)
@@ -52,7 +53,7 @@ TEST_F(Section, FiveStatesAndTheirButtons)
     EXPECT_EQ(stopTitle(), "Stop");
     EXPECT_EQ(emptyText(false), "Nothing big found. Your computer looks tidy.");
     EXPECT_EQ(emptyText(true), "You stopped the scan before I could find anything.");
-    Defaults::standard().set(Lang::key, QStringLiteral("tr"));
+    raw(Defaults::standard()).set(Lang::key, QStringLiteral("tr"));
     EXPECT_EQ(scanTitle(false), "Bilgisayarımı tara");
     EXPECT_EQ(scanTitle(true), "Yeniden tara");
 }
@@ -97,7 +98,7 @@ TEST_F(Section, ChangeText)
         EXPECT_EQ(change.tone, c.tone) << c.now - c.atOpen;
         EXPECT_EQ(change.falling(), c.falling) << c.now - c.atOpen;
     }
-    Defaults::standard().set(Lang::key, QStringLiteral("tr"));
+    raw(Defaults::standard()).set(Lang::key, QStringLiteral("tr"));
     EXPECT_EQ(DiskFigures::change(open, open + 50000000).text, "+50 MB boşaldı");
     EXPECT_EQ(DiskFigures::change(open, open - 60000000).text, QString::fromUtf8("\u221260 MB doldu"));
     EXPECT_EQ(DiskFigures::change(open, open).text, "Boş yer sabit");
@@ -180,10 +181,10 @@ TEST_F(Section, FooterAndCounts)
               "Stopped early: looked at 12345 files, so the list may be incomplete. I didn't touch any of them.");
     EXPECT_EQ(roundedSeconds(1.49), 1);
     EXPECT_EQ(roundedSeconds(3.5), 4);
-    Defaults::standard().set(Lang::key, QStringLiteral("tr"));
+    raw(Defaults::standard()).set(Lang::key, QStringLiteral("tr"));
     r.seconds = 2.5;
     EXPECT_EQ(footer(r, false), "12345 dosyaya 3 saniyede baktım. Hiçbir dosyaya dokunmadım.");
-    Defaults::standard().set(Lang::key, QStringLiteral("en"));
+    raw(Defaults::standard()).set(Lang::key, QStringLiteral("en"));
 
     EXPECT_EQ(liveCount(12345, 1500000000, QLocale(QLocale::English, QLocale::UnitedStates)),
               "12,345 files · 1.5 GB");

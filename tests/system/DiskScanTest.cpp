@@ -5,6 +5,7 @@
 #include "platform/Defaults.h"
 #include "support/TestHome.h"
 #include "SystemTestFiles.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QDirIterator>
 
@@ -47,7 +48,7 @@ QStringList largestNames(const DiskReport& r)
 
 void setLanguage(const char* code)
 {
-    Defaults::standard().set(Lang::key, QString::fromLatin1(code));
+    raw(Defaults::standard()).set(Lang::key, QString::fromLatin1(code));
 }
 
 } // namespace

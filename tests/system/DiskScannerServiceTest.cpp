@@ -3,6 +3,7 @@
 #include "platform/Defaults.h"
 #include "support/TestHome.h"
 #include "SystemTestFiles.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -24,7 +25,7 @@ class ScannerTest : public HomeTest {
 protected:
     void SetUp() override
     {
-        Defaults::standard().set(Lang::key, QStringLiteral("en"));
+        raw(Defaults::standard()).set(Lang::key, QStringLiteral("en"));
         fake = home.root() + "/fake";
         for (int i = 0; i < 3200; ++i)
             write(fake + "/Documents/f" + QString::number(i), "abc");

@@ -4,6 +4,7 @@
 #include "base/Palette.h"
 #include "platform/Defaults.h"
 #include "support/TestHome.h"
+#include "support/SettingsTestDoor.h"
 
 using namespace MachineFigures;
 
@@ -11,7 +12,7 @@ namespace {
 
 class Figures : public HomeTest {
 protected:
-    void SetUp() override { Defaults::standard().set(Lang::key, QStringLiteral("en")); }
+    void SetUp() override { raw(Defaults::standard()).set(Lang::key, QStringLiteral("en")); }
 };
 
 AppLoad load(int pid, quint64 start, quint64 memory, double cpu = 0, int parts = 1)
@@ -40,7 +41,7 @@ TEST_F(Figures, PressureChipAndRingLevels)
         EXPECT_EQ(statusChip(c.pressure).text, c.text) << c.pressure;
         EXPECT_EQ(statusChip(c.pressure).colour, c.colour) << c.pressure;
     }
-    Defaults::standard().set(Lang::key, QStringLiteral("tr"));
+    raw(Defaults::standard()).set(Lang::key, QStringLiteral("tr"));
     EXPECT_EQ(statusChip(2).text, "Hafıza dolu");
 
     EXPECT_EQ(levelColour(0), SystemColor::green());
@@ -95,7 +96,7 @@ TEST_F(Figures, AppCpuAndFigures)
     EXPECT_EQ(figures(load(1, 1, 1288490189, 350, 3), 4), "1.2 GB · 3 processes  ·  CPU 87%");
     EXPECT_EQ(figures(load(1, 1, 1048576, 0, 1), 4), "1 MB  ·  CPU 0%");
     EXPECT_EQ(figures(load(1, 1, 1048576, 0, 2), 4), "1 MB · 2 processes  ·  CPU 0%");
-    Defaults::standard().set(Lang::key, QStringLiteral("tr"));
+    raw(Defaults::standard()).set(Lang::key, QStringLiteral("tr"));
     EXPECT_EQ(figures(load(1, 1, 1048576, 40, 3), 2), "1 MB · 3 süreç  ·  işlemci %20");
 
     // The largest app's bar is full; one of 0 bytes has a share of 0.
@@ -106,7 +107,7 @@ TEST_F(Figures, AppCpuAndFigures)
     EXPECT_DOUBLE_EQ(barFraction(100, 400), 0.25);
     EXPECT_DOUBLE_EQ(barFraction(0, 400), 0);
     EXPECT_DOUBLE_EQ(barFraction(5, 0), 0);
-    Defaults::standard().set(Lang::key, QStringLiteral("en"));
+    raw(Defaults::standard()).set(Lang::key, QStringLiteral("en"));
     EXPECT_EQ(appsTitle(0), "OPEN APPS · 0");
 }
 
@@ -136,7 +137,7 @@ TEST_F(Figures, SelectAllAndDeselectAll)
     selection.toggleAll(apps);
     EXPECT_EQ(selection.size(), 0);
 
-    Defaults::standard().set(Lang::key, QStringLiteral("tr"));
+    raw(Defaults::standard()).set(Lang::key, QStringLiteral("tr"));
     selection.toggle(apps[0].app);
     EXPECT_EQ(AppSelection::summary(selection.ticked(apps)), "1 uygulama seçili · 2,93 KB");
     EXPECT_EQ(AppSelection::toggleAllTitle(false), "Tümünü seç");

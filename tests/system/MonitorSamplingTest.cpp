@@ -6,6 +6,7 @@
 #include "support/TestHome.h"
 #include "FixtureTree.h"
 #include "SystemTestFiles.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -49,7 +50,7 @@ protected:
 
 TEST_F(Sampling, TwoTicksOfTheFixtureMachine)
 {
-    Defaults::standard().set(Lang::key, QStringLiteral("en"));
+    raw(Defaults::standard()).set(Lang::key, QStringLiteral("en"));
     SystemMonitor monitor(ProcFs(proc, fixture::data("sys-laptop")), fixtureApps, home.root());
     double now = 1000;
     monitor.setClock([&] { return now; });
@@ -170,9 +171,9 @@ TEST(Speed, Texts)
         {2500000, "2.5 MB/s", "2,5 MB/sn"},
     };
     for (const auto& c : cases) {
-        Defaults::standard().set(Lang::key, QStringLiteral("en"));
+        raw(Defaults::standard()).set(Lang::key, QStringLiteral("en"));
         EXPECT_EQ(SystemMonitor::speed(c.rate), c.en);
-        Defaults::standard().set(Lang::key, QStringLiteral("tr"));
+        raw(Defaults::standard()).set(Lang::key, QStringLiteral("tr"));
         EXPECT_EQ(SystemMonitor::speed(c.rate), c.tr);
     }
 }

@@ -4,6 +4,7 @@
 #include "support/TestHome.h"
 #include "FixtureTree.h"
 #include "SystemTestFiles.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QCoreApplication>
 
@@ -145,19 +146,19 @@ TEST(Relief, AlertsAndTheirTexts)
          "Bilgisayarın kasıyor! En çok GIMP yoruyor (işlemcinin %100'ini). Kapatayım mı? Tıkla."},
     };
     for (const auto& c : cases) {
-        Defaults::standard().set(Lang::key, QStringLiteral("en"));
+        raw(Defaults::standard()).set(Lang::key, QStringLiteral("en"));
         const SystemWatch::Relief en = SystemWatch::relief(0.873, c.heaviest);
         EXPECT_EQ(en.offersQuit, c.quit) << c.name;
         EXPECT_EQ(en.text, c.en) << c.name;
         EXPECT_EQ(en.seconds, c.quit ? 14 : 8) << c.name;
-        Defaults::standard().set(Lang::key, QStringLiteral("tr"));
+        raw(Defaults::standard()).set(Lang::key, QStringLiteral("tr"));
         EXPECT_EQ(SystemWatch::relief(0.873, c.heaviest).text, c.tr) << c.name;
     }
 }
 
 TEST_F(Watch, ReportInTurkish)
 {
-    Defaults::standard().set(Lang::key, QStringLiteral("en")); // the report is Turkish whatever the language
+    raw(Defaults::standard()).set(Lang::key, QStringLiteral("en")); // the report is Turkish whatever the language
     const QStringList lines = watch->report().split('\n');
     ASSERT_EQ(lines.size(), 5);
     // MemTotal 16,000,000 kB is 15.26 GiB; (MemTotal − MemAvailable) / MemTotal is 62.5 %.

@@ -5,6 +5,7 @@
 #include "tools/DeskTools.h"
 #include "tools/ToolCatalogue.h"
 #include "tools/ToolNames.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -203,10 +204,10 @@ TEST(Catalogue, TheInterfaceLanguageChangesNothing)
             all << QJsonObject{{"name", t.name}, {"description", t.description}, {"input", Brain::schema(t)}};
         return all;
     };
-    Defaults::standard().set("dil", "tr");
+    raw(Defaults::standard()).set("dil", "tr");
     const QJsonArray turkish = wire();
     for (const char* language : {"en", "de", "ja"}) {
-        Defaults::standard().set("dil", QString(language));
+        raw(Defaults::standard()).set("dil", QString(language));
         EXPECT_EQ(wire(), turkish) << language;
     }
 }

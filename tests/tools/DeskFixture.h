@@ -9,6 +9,7 @@
 #include "support/FakeOpener.h"
 #include "support/PrivateDisplay.h"
 #include "support/TestHome.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -25,7 +26,7 @@ class DeskFixture : public HomeTest {
 protected:
     void SetUp() override
     {
-        Defaults::standard().set("dil", "tr");
+        raw(Defaults::standard()).set("dil", "tr");
         desk = home.desktop();
         QDir().mkpath(desk);
         store = std::make_unique<Store>(home.root() + "/notes", home.root() + "/cloud", desk);

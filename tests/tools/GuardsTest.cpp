@@ -4,6 +4,7 @@
 #include "platform/Defaults.h"
 #include "support/FakePrompter.h"
 #include "support/TestHome.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,7 +56,7 @@ TEST(Secrets, PlacesAndNamesOfSecrets)
 
 TEST_F(Guards, PermissionDeniesByDefaultAndLogsEveryDecision)
 {
-    Defaults::standard().set("dil", "tr");
+    raw(Defaults::standard()).set("dil", "tr");
     FakePrompter prompter;
     QStringList log;
     const auto logLine = [&](const QString& line) { log << line; };
@@ -75,7 +76,7 @@ TEST_F(Guards, PermissionDeniesByDefaultAndLogsEveryDecision)
     EXPECT_EQ(prompter.alerts.last().informative, QString("neden"));
     EXPECT_EQ(log.last(), "ONAY verildi: " + QString(300, 'x'));
 
-    Defaults::standard().set("dil", "en");
+    raw(Defaults::standard()).set("dil", "en");
     Permission::confirm(prompter, logLine, "t", "", "d");
     EXPECT_EQ(prompter.alerts.last().informative, QString("The monster is asking your permission to do this."));
     EXPECT_EQ(prompter.alerts.last().buttons, (QStringList{"Deny", "Allow"}));

@@ -5,6 +5,7 @@
 #include "support/PrivateDisplay.h"
 #include "support/TestHome.h"
 #include "tools/ImageTool.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,7 +23,7 @@ class ImageToolTest : public HomeTest {
 protected:
     void SetUp() override
     {
-        Defaults::standard().set("dil", "tr");
+        raw(Defaults::standard()).set("dil", "tr");
         QDir().mkpath(home.desktop());
     }
 
@@ -89,7 +90,7 @@ TEST_F(ImageToolTest, DefaultNameFollowsTheInterfaceLanguage)
     service.queue(image(png));
     service.queue(image(png));
     EXPECT_EQ(draw({{"istek", "fox"}, {"ad", 5}}), "Resim çizildi: masaüstünde Nomlet resmi.png, resim görüntüleyicide açıldı.");
-    Defaults::standard().set("dil", "en");
+    raw(Defaults::standard()).set("dil", "en");
     EXPECT_EQ(draw({{"istek", "fox"}}), "Resim çizildi: masaüstünde Nomlet image.png, resim görüntüleyicide açıldı.");
 }
 

@@ -6,6 +6,7 @@
 #include "tools/ToolCatalogue.h"
 
 #include "support/TestHome.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QDir>
 #include <QFile>
@@ -265,7 +266,7 @@ TEST_F(MemoryToolsTest, SavingModes)
 // keeps nothing on a no and keeps it on a yes. Without such text nothing asks.
 TEST_F(MemoryToolsTest, OutsideTextMakesEveryKeepingAskFirst)
 {
-    Defaults::standard().set(Lang::key, QStringLiteral("tr"));
+    raw(Defaults::standard()).set(Lang::key, QStringLiteral("tr"));
     const auto name = [] { return Defaults::standard().string(LaunchDefaults::userNameKey, QString()); };
     const struct {
         std::function<QString()> call;

@@ -2,6 +2,7 @@
 
 #include "tools/ToolArgs.h"
 #include "tools/ToolFiles.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QJsonArray>
 
@@ -34,10 +35,10 @@ TEST(Names, SkippedNoteInBothLanguages)
 {
     TestHome home;
     EXPECT_EQ(ToolArgs::skippedNote(0), QString());
-    Defaults::standard().set("dil", "tr");
+    raw(Defaults::standard()).set("dil", "tr");
     EXPECT_EQ(ToolArgs::skippedNote(2), QString(" 2 gizli dosyaya dokunmadım (banka, kart, kimlik gibi görünüyor; "
                                                 "Nomlet bunlara kendiliğinden dokunmaz)."));
-    Defaults::standard().set("dil", "en");
+    raw(Defaults::standard()).set("dil", "en");
     EXPECT_TRUE(ToolArgs::skippedNote(3).startsWith(" I didn't touch 3 private file(s)"));
 }
 

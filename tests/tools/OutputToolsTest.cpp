@@ -6,6 +6,7 @@
 #include "support/QtPrinting.h"
 #include "tools/DocumentTool.h"
 #include "tools/TableTool.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -217,7 +218,7 @@ TEST_F(Output, TableRefusalsAndOpening)
 
     // No name: the fallback; an existing file is never replaced; "ac" anything
     // but false opens.
-    Defaults::standard().set("dil", "en");
+    raw(Defaults::standard()).set("dil", "en");
     file("Table.xlsx", 0, "eski");
     const QJsonArray rows = json(R"x([{"ad": "A", "satirlar": [["a"]]}])x");
     EXPECT_EQ(TableTool::answer(QJsonObject{{"sayfalar", rows}}, desk, &opener),

@@ -13,6 +13,7 @@
 #include "documents/DocumentFixtures.h"
 
 #include "support/FakeOpener.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,7 +50,7 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        settings().set(Lang::key, QStringLiteral("tr"));
+        raw(settings()).set(Lang::key, QStringLiteral("tr"));
         desktop = home.desktop();
         QDir().mkpath(desktop);
         files = std::make_unique<ToolFiles>(ToolFiles::Sources{

@@ -4,6 +4,7 @@
 #include "voice/FakeRecogniser.h"
 #include "voice/PushToTalk.h"
 #include "voice/Recogniser.h"
+#include "support/SettingsTestDoor.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ class PushToTalkTest : public HomeTest {
 protected:
     PushToTalkTest()
     {
-        Defaults::standard().set(Lang::key, QStringLiteral("en"));
+        raw(Defaults::standard()).set(Lang::key, QStringLiteral("en"));
         PushToTalk::Hooks hooks;
         hooks.settings = &Defaults::standard();
         hooks.say = [this](const QString& text, double seconds) { said << QStringLiteral("%1 (%2)").arg(text).arg(seconds); };
@@ -123,7 +124,7 @@ TEST_F(PushToTalkTest, SecondPressAndBusyChatAreIgnored)
 
 TEST_F(PushToTalkTest, NoSpeechSaysSo)
 {
-    Defaults::standard().set(Lang::key, QStringLiteral("tr"));
+    raw(Defaults::standard()).set(Lang::key, QStringLiteral("tr"));
     ptt->startPushToTalk();
     recogniser.ready();
     ptt->endPushToTalk();

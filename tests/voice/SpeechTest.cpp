@@ -5,6 +5,7 @@
 #include "platform/Defaults.h"
 #include "platform/ProcessRunner.h"
 #include "support/TestHome.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -33,7 +34,7 @@ class Speaking : public HomeTest {
 protected:
     void SetUp() override
     {
-        Defaults::standard().set("dil", "en");
+        raw(Defaults::standard()).set("dil", "en");
         engine->installed = {{"Deutsch", "de-DE"}, {"Turkish", "tr-TR"}, {"English (America)", "en-US"},
                              {"English (Scotland)", "en-GB-scotland"}};
         speech.setEngine(engine);
@@ -71,7 +72,7 @@ TEST_F(Speaking, LongAnswersAreCutAtASentenceEndWithThePointer)
     EXPECT_EQ(Speech::clean(emoji), emoji);
     EXPECT_EQ(Speech::clean(emoji + "z"), emoji.left(319 + 2) + kPointer);
 
-    Defaults::standard().set("dil", "tr");
+    raw(Defaults::standard()).set("dil", "tr");
     EXPECT_EQ(Speech::clean(plain), QString(320, 'x') + ". Gerisini yazılı bıraktım.");
 }
 
@@ -96,9 +97,9 @@ TEST_F(Speaking, MarkdownIsNotReadAloud)
 TEST_F(Speaking, SpeaksInTheVoiceOfTheInterfaceLanguage)
 {
     speech.speak("**Hello** there");
-    Defaults::standard().set("dil", "tr");
+    raw(Defaults::standard()).set("dil", "tr");
     speech.speak("Merhaba");
-    Defaults::standard().set("dil", "fr");
+    raw(Defaults::standard()).set("dil", "fr");
     speech.speak("Bonjour");
     ASSERT_EQ(engine->spoken.size(), 3);
     EXPECT_EQ(engine->spoken[0].text, "Hello there");
@@ -166,7 +167,7 @@ TEST_F(Speaking, EspeakSpeaksACutAnswerIntoAFile)
     const QString espeak = QStandardPaths::findExecutable("espeak-ng");
     if (espeak.isEmpty())
         GTEST_SKIP() << "espeak-ng is not installed";
-    Defaults::standard().set("dil", "tr");
+    raw(Defaults::standard()).set("dil", "tr");
     const QString answer = QStringLiteral("**Bugün** hava güzel. ").repeated(30);
     const QString heard = Speech::clean(answer);
     ASSERT_TRUE(heard.endsWith(". Gerisini yazılı bıraktım."));

@@ -7,6 +7,7 @@
 #include "voice/PushToTalk.h"
 #include "voice/RecogniserSphinx.h"
 #include "voice/VoiceDictation.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -148,7 +149,7 @@ TEST_F(DictationTest, UnavailableLanguageAndMissingRecogniser)
     EXPECT_FALSE(dictation->listening());
 
     language = "en";
-    Defaults::standard().set(Lang::key, QStringLiteral("tr"));
+    raw(Defaults::standard()).set(Lang::key, QStringLiteral("tr"));
     hasRecogniser = false;
     dictation->toggle();
     EXPECT_FALSE(dictation->listening());

@@ -101,13 +101,11 @@ QWidget* cleanupTimeRow(SettingsView& page)
     });
     page.follow(weekdayKey,
                 [weekday, &settings] { weekday->setCurrentIndex(weekday->findData(weekdaySetting.read(settings))); });
+    // The setting keeps a damaged minute or weekday inside its range, so
+    // the row shows what the scheduler will do.
     page.follow(minuteKey, [time, &settings] {
-        const int minute = minuteSetting.read(settings);
-        const QTime shown = CleanupTime::timeOfMinute(minute);
-        // A minute the day cannot hold shows the time of now.
-        const QTime now = QTime::currentTime();
         const QSignalBlocker quiet(time);
-        time->setTime(shown.isValid() ? shown : QTime(now.hour(), now.minute()));
+        time->setTime(CleanupTime::timeOfMinute(minuteSetting.read(settings)));
     });
     return line;
 }

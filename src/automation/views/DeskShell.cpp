@@ -227,8 +227,8 @@ void DeskShell::resetPresentAuto()
 {
     Defaults& settings = m_prefs.settings();
     if (!DeskKeys::presentReset.read(settings)) {
-        settings.set(DeskKeys::presentResetKey, true);
-        settings.set(DeskKeys::presentAutoKey, false);
+        DeskKeys::presentReset.write(settings, true);
+        DeskKeys::presentAuto.write(settings, false);
     }
 }
 

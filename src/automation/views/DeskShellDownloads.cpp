@@ -90,7 +90,7 @@ void DeskShell::offerDownloadsSweep(bool automatic)
 void DeskShell::sweepListed(const QList<DownloadsSweep::Candidate>& candidates, bool automatic)
 {
     // Every sweep counts for the weekly reminder, whatever comes of it.
-    m_prefs.settings().set(DeskKeys::sweepLastKey, BellyTime::fromDate(m_basics.now()));
+    m_prefs.set(DeskKeys::sweepLast, BellyTime::fromDate(m_basics.now()));
     qint64 total = 0;
     for (const DownloadsSweep::Candidate& c : candidates)
         total += c.bytes;

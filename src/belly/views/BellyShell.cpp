@@ -179,7 +179,7 @@ void BellyShell::storeIfAbsent(double now)
 {
     Defaults& settings = m_prefs.settings();
     if (!BellyActions::fed.isStored(settings))
-        settings.set(BellyActions::fedKey, now);
+        BellyActions::fed.write(settings, now);
 }
 
 void BellyShell::watchFiles()
@@ -231,7 +231,7 @@ void BellyShell::feed(const QList<QUrl>& urls, bool automatic)
     if (MonsterView* monster = m_stage.monster())
         monster->gulp();
     m_stage.play("Pop");
-    m_prefs.settings().set(BellyActions::fedKey, BellyTime::fromDate(m_basics.now().toUTC()));
+    m_prefs.set(BellyActions::fed, BellyTime::fromDate(m_basics.now().toUTC()));
 
     const QStringList files = localPaths(urls);
     const BellyActions::MealJudgement meal = BellyActions::judge(files);

@@ -299,7 +299,7 @@ QWidget* ChatShell::autoModeRow(SettingsView& page)
         menu->setCurrentIndex(std::max(0, menu->findData(chosen)));
     };
     QObject::connect(menu, &QComboBox::activated, menu, [menu, &settings](int index) {
-        settings.set(QString::fromLatin1(Chat::autoModeKey), menu->itemData(index).toString());
+        DeskKeys::autoMode.write(settings, menu->itemData(index).toString());
     });
     page.follow(QString::fromLatin1(Chat::autoModeKey), fill);
     page.follow(QString::fromLatin1(Chat::modesKey), fill);

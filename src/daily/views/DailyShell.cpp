@@ -251,7 +251,7 @@ void DailyShell::registerLoginOnce()
     const std::optional<QString> program = installedProgram ? installedProgram() : std::nullopt;
     if (!program || DailyKeys::loginSet.read(settings))
         return;
-    settings.set(DailyKeys::loginSetKey, true);
+    DailyKeys::loginSet.write(settings, true);
     if (LoginItem::enabled())
         return;
     // A failure only means no note in the greeting.
@@ -394,7 +394,7 @@ void DailyShell::lifeTick()
     facts.lastHunger = m_lastHunger;
     switch (Routine::lifeTick(now, settings, facts)) {
     case Routine::Life::summary:
-        settings.set(DailyKeys::lastSummaryKey, Days::string(now));
+        DailyKeys::lastSummary.write(settings, Days::string(now));
         if (ai)
             ai->ask(Routine::summaryRequest());
         break;
@@ -438,7 +438,7 @@ void DailyShell::rulesTick()
         break;
     case Routine::Rules::dailyRules:
         // The day counts even when nothing moves.
-        Routine::storeDate(settings, DailyKeys::rulesLastKey, now);
+        Routine::storeDate(settings, DailyKeys::rulesLast, now);
         runDailyRules();
         break;
     case Routine::Rules::nothing:

@@ -160,7 +160,7 @@ void DemoShell::recordDemo()
     writeRecord();
     if (m_chat)
         m_chat->setDemoMode(true);
-    settings.set(Lang::key, QStringLiteral("en"));
+    Lang::setting.write(settings, QStringLiteral("en"));
 
     QFile::remove(rawFile()); // the program's own file of the last film
     if (m_chat) {
@@ -597,9 +597,9 @@ void DemoShell::cleanUp()
     if (m_chat)
         m_chat->setDemoMode(false);
     if (m_oldLang)
-        m_prefs.settings().set(Lang::key, *m_oldLang);
+        m_prefs.set(Lang::setting, *m_oldLang);
     else
-        m_prefs.settings().remove(Lang::key);
+        Lang::setting.clear(m_prefs.settings());
     m_oldLang.reset();
     if (m_screenshots && m_prefs.get(DeskKeys::screenshots))
         m_screenshots->start();
@@ -646,9 +646,9 @@ void DemoShell::recoverInterrupted()
     putStashBack(record.value(QStringLiteral("saklama")).toBool());
     const QJsonValue lang = record.value(QStringLiteral("dil"));
     if (lang.isString())
-        m_prefs.settings().set(Lang::key, lang.toString());
+        m_prefs.set(Lang::setting, lang.toString());
     else
-        m_prefs.settings().remove(Lang::key);
+        Lang::setting.clear(m_prefs.settings());
     QFile::remove(recordFile());
     m_store->log(QStringLiteral("TANITIM yarim kalan film toparlandi"));
 }

@@ -33,7 +33,7 @@ void LooksShell::applySavedSkin()
 
 void LooksShell::chooseSkin(const Skin& skin)
 {
-    m_prefs.settings().set(QLatin1String(Skin::key), skin.id);
+    m_prefs.set(Skin::setting, skin.id);
     wearColours(skin);
     m_stage.quip(skin.remarks(), 1.0, 4.0);
 }

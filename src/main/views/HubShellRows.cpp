@@ -46,7 +46,7 @@ QWidget* languageRow(SettingsView& page)
         language->addItem(lang.name, lang.code);
     language->setCurrentIndex(language->findData(Lang::setting.read(settings)));
     QObject::connect(language, &QComboBox::activated, language, [language, &settings](int index) {
-        settings.set(Lang::key, language->itemData(index).toString());
+        Lang::setting.write(settings, language->itemData(index).toString());
     });
     return page.row(L("Dil", "Language"), language);
 }

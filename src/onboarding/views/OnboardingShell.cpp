@@ -142,7 +142,7 @@ void OnboardingShell::greetByName()
     const QString today = m_basics.now().date().toString(Qt::ISODate);
     if (LaunchDefaults::greetDay.read(settings) == today)
         return;
-    settings.set(LaunchDefaults::greetDayKey, today);
+    LaunchDefaults::greetDay.write(settings, today);
     m_basics.later("greeting", 5000, [this, name] {
         MonsterView* monster = m_stage.monster();
         if (m_stage.invisible() || !monster)
@@ -242,7 +242,7 @@ bool OnboardingShell::iconSpotsKept() const
 
 void OnboardingShell::openAISettings()
 {
-    m_prefs.settings().set(LaunchDefaults::setUpKey, true);
+    m_prefs.set(LaunchDefaults::setUp, true);
     closeWelcome();
     m_basics.later("welcomeAI", 400, [this] {
         showHub("ai");
@@ -251,7 +251,7 @@ void OnboardingShell::openAISettings()
 
 void OnboardingShell::finishWelcome(std::optional<bool> autoScreenshots, bool thenTutorial)
 {
-    m_prefs.settings().set(LaunchDefaults::setUpKey, true);
+    m_prefs.set(LaunchDefaults::setUp, true);
     // Stored; the watcher follows its setting.
     if (autoScreenshots)
         m_prefs.set(DeskKeys::screenshots, *autoScreenshots);

@@ -72,7 +72,7 @@ void SystemShell::launch()
 void SystemShell::storeIfAbsent()
 {
     if (!SystemWatch::enabledSetting.isStored(m_prefs.settings()))
-        m_prefs.settings().set(SystemWatch::enabledKey, true);
+        m_prefs.set(SystemWatch::enabledSetting, true);
 }
 
 void SystemShell::start()

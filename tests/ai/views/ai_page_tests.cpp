@@ -30,6 +30,7 @@
 #include "ui/MenuBox.h"
 #include "ui/PillLabel.h"
 #include "ui/SystemColor.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -155,7 +156,7 @@ TEST_F(AIPage, TheCardNamesTrimsAndStoresWhatWasTyped)
     AIServer::setUrl(fake.base());
     for (const Case& k : {Case{"claude", "en", "Claude"}, Case{"zumbak", "en", "Nomlet AI"},
                           Case{"uyumlu", "tr", "Yapay zekâ"}, Case{"uyumlu", "en", "AI"}}) {
-        Defaults::standard().set(Lang::key, QString::fromLatin1(k.lang));
+        raw(Defaults::standard()).set(Lang::key, QString::fromLatin1(k.lang));
         AIServer::setUrl(QLatin1String(k.kind) == QLatin1String("zumbak") ? fake.base() : QString());
         AIConnection c;
         c.kind = k.kind;
@@ -190,7 +191,7 @@ TEST_F(AIPage, TheCardNamesTrimsAndStoresWhatWasTyped)
 TEST_F(AIPage, TheShellNeverWaitsForALockedKeyring)
 {
     ASSERT_TRUE(Keychain::save(QStringLiteral("sk-ant-kept"), Keychain::claude));
-    Defaults::standard().set(QLatin1String(AIKeys::providerKey), QStringLiteral("claude"));
+    raw(Defaults::standard()).set(QLatin1String(AIKeys::providerKey), QStringLiteral("claude"));
     Keychain::forget();
     ASSERT_TRUE(keyring().lock());
     struct Unlock {
@@ -551,7 +552,7 @@ TEST_F(AIPage, ALongDetailKeepsToTwoWholeLinesAfterASwitchToSpanish)
     // Shown, the page probes its untested rows first.
     ASSERT_TRUE(until([&] { return links->testing().isEmpty() && links->find(second.id)->checked; }));
 
-    Defaults::standard().set(Lang::key, "es");
+    raw(Defaults::standard()).set(Lang::key, "es");
     const auto probeWith = [&](const AIConnection& c, const FakeProvider::Reply& reply) {
         fake.queue(reply);
         std::optional<AIConnection> tested;

@@ -27,6 +27,7 @@
 
 #include "support/ChattingApp.h"
 #include "documents/EngineHelper.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -71,7 +72,7 @@ TEST_P(AskHooksEitherWay, ADueJobSendsOneRequestAndRunsOncePerDay)
 
 TEST_P(AskHooksEitherWay, AFinishedDownloadIsHandedOverOnce)
 {
-    Defaults::standard().set(DeskKeys::downloadsKey, true);
+    raw(Defaults::standard()).set(DeskKeys::downloadsKey, true);
     start();
     QDir().mkpath(home.downloads());
     home.write("Downloads/fatura.pdf", "%PDF-1.4 fatura");
@@ -94,7 +95,7 @@ TEST_P(AskHooksEitherWay, AFinishedDownloadIsHandedOverOnce)
 
 TEST_P(AskHooksEitherWay, AScreenshotBurstAsksTheBackgroundEngineForNames)
 {
-    Defaults::standard().set("otomatikAd", true);
+    raw(Defaults::standard()).set("otomatikAd", true);
     prompter->answers = {1}; // no PDF
     const QString shots = home.pictures() + "/Screenshots";
     QDir().mkpath(shots);
@@ -121,7 +122,7 @@ TEST_P(AskHooksEitherWay, AScreenshotBurstAsksTheBackgroundEngineForNames)
 
 TEST_P(AskHooksEitherWay, TheMorningBriefIsAskedOnceInItsWindow)
 {
-    Defaults::standard().set(DailyKeys::morningKey, true);
+    raw(Defaults::standard()).set(DailyKeys::morningKey, true);
     at(QDateTime(QDate(2026, 3, 2), QTime(9, 30)));
     start();
     timers->advance(600000);

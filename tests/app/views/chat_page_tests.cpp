@@ -31,6 +31,7 @@
 
 #include "support/FakeProvider.h"
 #include "support/LaunchedApp.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QAction>
 #include <QDir>
@@ -58,8 +59,8 @@ protected:
     {
         pastFirstRun();
         Defaults& s = Defaults::standard();
-        s.set("yenilikler-1.0", true);
-        s.set(AIKeys::providerKey, "zumbak");
+        raw(s).set("yenilikler-1.0", true);
+        raw(s).set(AIKeys::providerKey, "zumbak");
         m_savedService = AIServer::url();
         AIServer::setUrl(fake.base());
         fake.fallback = [](const FakeProvider::Exchange&) {
@@ -162,7 +163,7 @@ TEST_F(ChatPage, TheFirstOpeningsShowTheNewsUntilGotIt)
 {
     options.ai = true;
     launch();
-    Defaults::standard().set("yenilikler-1.0", false);
+    raw(Defaults::standard()).set("yenilikler-1.0", false);
     HubView* view = open("belly");
     EXPECT_EQ(view->shown(), ChatPages::chat);
     auto* page = qobject_cast<CommandView*>(view->currentPage());
@@ -265,7 +266,7 @@ TEST_F(ChatPage, TheSettingsPageHasAnAISection)
     EXPECT_NE(delegate->bubble().text(), "Set up the AI first.");
     page->findChild<ToggleSwitch*>("otomatikAd")->click();
     AIServer::setUrl(QString());
-    Defaults::standard().set(AIKeys::providerKey, "claude");
+    raw(Defaults::standard()).set(AIKeys::providerKey, "claude");
     page->findChild<ToggleSwitch*>("otomatikAd")->click();
     spin();
     EXPECT_EQ(delegate->bubble().text(), "Set up the AI first.");
@@ -402,7 +403,7 @@ TEST_F(ChatPage, UnderTheNewsTheAnswerAndItsButtonsComeIntoView)
     held.hold = true;
     fake.queue(held);
     launch();
-    Defaults::standard().set("yenilikler-1.0", false);
+    raw(Defaults::standard()).set("yenilikler-1.0", false);
     HubView* view = open("chat");
     auto* page = qobject_cast<CommandView*>(view->currentPage());
     ASSERT_NE(page, nullptr);

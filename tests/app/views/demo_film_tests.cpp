@@ -22,6 +22,7 @@
 #include "support/DiskPrint.h"
 #include "support/FakeAIService.h"
 #include "support/LaunchedApp.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -64,13 +65,13 @@ protected:
         put(desk + "/Taxes/2025.txt", "numbers");
         put(desk + "/notes.md", "# mine\n");
         Defaults& s = Defaults::standard();
-        s.set("dil", "tr");
-        s.set("ses", false);
-        s.set("gorunum", "okyanus");
-        s.set("karakter", QJsonObject{{"costume", "yok"}, {"hair", "kakul"}});
+        raw(s).set("dil", "tr");
+        raw(s).set("ses", false);
+        raw(s).set("gorunum", "okyanus");
+        raw(s).set("karakter", QJsonObject{{"costume", "yok"}, {"hair", "kakul"}});
         if (withAI) {
-            s.set("kurulumTamam", true);
-            s.set("sartlarKabul", "2026-10");
+            raw(s).set("kurulumTamam", true);
+            raw(s).set("sartlarKabul", "2026-10");
             service.emplace();
             FakeAIService::choose();
         }

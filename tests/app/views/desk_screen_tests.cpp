@@ -22,6 +22,7 @@
 
 #include "support/LaunchedApp.h"
 #include "support/QtPrinting.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -49,8 +50,8 @@ class DeskScreen : public LaunchedApp {
 protected:
     void SetUp() override
     {
-        Defaults::standard().set("dil", "en");
-        Defaults::standard().set("kurulumTamam", true);
+        raw(Defaults::standard()).set("dil", "en");
+        raw(Defaults::standard()).set("kurulumTamam", true);
     }
     void adjust(AppDelegate::Parts& parts) override
     {
@@ -161,7 +162,7 @@ TEST_F(DeskScreen, TheDesktopsPictureFillsTheCover)
 TEST_F(DeskScreen, ASharingProgramStartsPresentModeAutomatically)
 {
     Defaults& settings = Defaults::standard();
-    settings.set(DeskKeys::presentAutoKey, true);
+    raw(settings).set(DeskKeys::presentAutoKey, true);
     launch();
     EXPECT_EQ(settings.boolean(DeskKeys::presentAutoKey), false);
     EXPECT_FALSE(desk().presentMode().watching());
@@ -171,8 +172,8 @@ TEST_F(DeskScreen, ASharingProgramStartsPresentModeAutomatically)
     const QString name = "share-" + QUuid::createUuid().toString(QUuid::Id128).left(12);
     ASSERT_TRUE(QFile::copy("/bin/sleep", dir.filePath(name)));
     ASSERT_TRUE(QFile::setPermissions(dir.filePath(name), QFile::ReadOwner | QFile::ExeOwner));
-    settings.set(DeskKeys::shareProgramsKey, QJsonArray{name});
-    settings.set(DeskKeys::presentAutoKey, true);
+    raw(settings).set(DeskKeys::shareProgramsKey, QJsonArray{name});
+    raw(settings).set(DeskKeys::presentAutoKey, true);
     launch();
     EXPECT_TRUE(desk().presentMode().watching());
     EXPECT_TRUE(item("togglePresentAuto")->isChecked());

@@ -26,6 +26,7 @@
 
 #include "support/LaunchedApp.h"
 #include "support/QtPrinting.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QDir>
 #include <QFile>
@@ -114,13 +115,13 @@ TEST_F(Desk, LaunchStartsTheScreenshotWatcherAndTheDownloadsWatchOnlyWhenOn)
 
     // The settings switches start and stop both.
     Defaults& d = Defaults::standard();
-    d.set("indirilenIzle", true);
+    raw(d).set("indirilenIzle", true);
     EXPECT_TRUE(desk.downloads().running());
-    d.set("indirilenIzle", false);
+    raw(d).set("indirilenIzle", false);
     EXPECT_FALSE(desk.downloads().running());
-    d.set("ekranGoruntusuYe", false);
+    raw(d).set("ekranGoruntusuYe", false);
     EXPECT_FALSE(desk.screenshots().running());
-    d.set("ekranGoruntusuYe", true);
+    raw(d).set("ekranGoruntusuYe", true);
     EXPECT_TRUE(desk.screenshots().running());
 }
 
@@ -131,7 +132,7 @@ TEST_F(Desk, ScreenshotsBecomeOnePdfDownloadsAreSweptAndTheRescueBringsAllBack)
 {
     // The clock jumps a week ahead at the hour of the run: a care check-in
     // due then would take the Downloads question's place.
-    Defaults::standard().set("halHatirSor", false);
+    raw(Defaults::standard()).set("halHatirSor", false);
     delegate->applicationDidFinishLaunching();
     QStringList taken;
     for (int i = 1; i <= 5; ++i) {
@@ -223,8 +224,8 @@ TEST_P(DeskEitherWay, OneBatchOfSixIsOneBurstOnItsTimeline)
     };
     chat.modes = [](const QString& name) { return name == "Özet" ? std::optional<QString>("Özetle.") : std::nullopt; };
     chat.asked = [&](const QString& message, const QString&) { asked << message; };
-    Defaults::standard().set("otomatikAd", true);
-    Defaults::standard().set("otomatikMod", "Özet");
+    raw(Defaults::standard()).set("otomatikAd", true);
+    raw(Defaults::standard()).set("otomatikMod", "Özet");
     prompter->answers = {1}; // "No thanks"
     delegate->applicationDidFinishLaunching();
     for (int i = 1; i <= 6; ++i)
@@ -269,7 +270,7 @@ TEST_P(DeskEitherWay, OneBatchOfSixIsOneBurstOnItsTimeline)
 TEST_F(Desk, AnUnreadableScreenshotFolderIsToldOnce)
 {
     const QString blocked = home.write("Ekranlar", "not a folder");
-    Defaults::standard().set(ScreenshotFolder::overrideKey, blocked);
+    raw(Defaults::standard()).set(ScreenshotFolder::overrideKey, blocked);
     make();
     delegate->applicationDidFinishLaunching();
     EXPECT_EQ(delegate->desk().screenshots().folder(), blocked);
@@ -284,7 +285,7 @@ TEST_F(Desk, AnUnreadableScreenshotFolderIsToldOnce)
 TEST_P(DeskEitherWay, ANewDownloadIsAnnouncedOnceItStopsGrowing)
 {
     delegate->applicationDidFinishLaunching();
-    Defaults::standard().set("indirilenIzle", true);
+    raw(Defaults::standard()).set("indirilenIzle", true);
     writeFileOfSize(home.downloads() + "/kitap.epub", 500);
     timers->advance(DownloadsWatch::kCheckMs);
     EXPECT_FALSE(delegate->bubble().shown());
@@ -293,7 +294,7 @@ TEST_P(DeskEitherWay, ANewDownloadIsAnnouncedOnceItStopsGrowing)
 
     // Speech off: the monster still wakes, but nothing is said.
     delegate->bubble().hide();
-    Defaults::standard().set("konusma", false);
+    raw(Defaults::standard()).set("konusma", false);
     writeFileOfSize(home.downloads() + "/ikinci.epub", 500);
     timers->advance(2 * DownloadsWatch::kCheckMs);
     EXPECT_FALSE(delegate->bubble().shown());
@@ -382,7 +383,7 @@ TEST_P(DeskEitherWay, ACrowdedDesktopIsNudgedWithTheCountOfThatMoment)
     const QDateTime start = QDateTime::currentDateTimeUtc();
     clock = [this, start] { return start.addMSecs(timers->now()); };
     // Hours pass with the user at the desk: the care check-ins would ask meanwhile.
-    Defaults::standard().set("halHatirSor", false);
+    raw(Defaults::standard()).set("halHatirSor", false);
     delegate->applicationDidFinishLaunching();
     timers->advance(20000);
     // The day's greeting may be on show by then, counting the files itself.
@@ -432,14 +433,14 @@ TEST_F(Desk, NoNudgeBeforeTheTermsAreAccepted)
         writeFileOfSize(home.desktop() + QString("/f%1.txt").arg(i), 1);
     const QDateTime start = QDateTime::currentDateTimeUtc();
     clock = [this, start] { return start.addMSecs(timers->now()); };
-    Defaults::standard().remove("sartlarKabul");
-    Defaults::standard().set("halHatirSor", false);
+    raw(Defaults::standard()).remove("sartlarKabul");
+    raw(Defaults::standard()).set("halHatirSor", false);
     prompter->answers = {2}; // "Quit", which this program does not act on
     delegate->onboarding().quit = [] { return true; };
     delegate->applicationDidFinishLaunching();
     timers->advance(20000);
     EXPECT_FALSE(delegate->bubble().shown()) << delegate->bubble().text().toStdString();
-    Defaults::standard().set("sartlarKabul", "2026-10");
+    raw(Defaults::standard()).set("sartlarKabul", "2026-10");
     timers->advance(1800000);
     EXPECT_EQ(delegate->bubble().text(), "30 files on the desktop. Want me to tidy up?");
 }

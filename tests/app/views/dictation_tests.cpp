@@ -18,6 +18,7 @@
 #include "support/FakeAIService.h"
 #include "support/LaunchedApp.h"
 #include "support/SpokenWav.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QPointer>
 #include <QTemporaryDir>
@@ -32,8 +33,8 @@ protected:
     {
         pastFirstRun();
         Defaults& s = Defaults::standard();
-        s.set("yenilikler-1.0", true);
-        s.set("halHatirSor", false);
+        raw(s).set("yenilikler-1.0", true);
+        raw(s).set("halHatirSor", false);
         FakeAIService::choose();
         options.ai = true;
     }
@@ -79,7 +80,7 @@ TEST_F(Dictating, TheMicrophoneShowsInEnglishAndNotInTurkishWithoutAModel)
     EXPECT_EQ(page->micButton()->toolTip(), "Speak");
 
     close();
-    Defaults::standard().set("dil", "tr");
+    raw(Defaults::standard()).set("dil", "tr");
     page = openChat();
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->sendButton()->isVisible());

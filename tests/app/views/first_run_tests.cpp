@@ -19,6 +19,7 @@
 #include "platform/X11Connection.h"
 
 #include "support/LaunchedApp.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -88,8 +89,8 @@ class FirstRun : public LaunchedApp {
 protected:
     void SetUp() override
     {
-        Defaults::standard().set("dil", "en");
-        Defaults::standard().set("ses", false);
+        raw(Defaults::standard()).set("dil", "en");
+        raw(Defaults::standard()).set("ses", false);
         launchNew();
     }
     // The tour moves the real pointer.

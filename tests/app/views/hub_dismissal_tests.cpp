@@ -20,6 +20,7 @@
 #include "ui/PaintedButton.h"
 
 #include "support/ChattingApp.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QDir>
 #include <QDragEnterEvent>
@@ -47,7 +48,7 @@ protected:
             GTEST_SKIP() << "openbox and xdotool are needed";
         ChattingApp::SetUp();
         options.ai = true;
-        Defaults::standard().set("yenilikler-1.0", true);
+        raw(Defaults::standard()).set("yenilikler-1.0", true);
         manager.start("openbox", {"--sm-disable"});
         ASSERT_TRUE(manager.waitForStarted());
         spin(500);
@@ -140,7 +141,7 @@ protected:
 // hub and reaches the bubble, whose offer hands the file to the AI.
 TEST_F(HubClicks, TheFirstClickOnTheDownloadsOfferWhileTheHubIsOpenHandsTheFileOver)
 {
-    Defaults::standard().set("indirilenIzle", true);
+    raw(Defaults::standard()).set("indirilenIzle", true);
     build();
     launch();
     ASSERT_TRUE(until([&] { return delegate->monster()->isVisible(); }));
@@ -194,7 +195,7 @@ TEST_F(HubClicks, AfterASessionClicksOutsideStillCloseTheHub)
             }
     });
 
-    Defaults::standard().set("halHatirSor", true);
+    raw(Defaults::standard()).set("halHatirSor", true);
     build();
     launch();
     MonsterView* monster = delegate->monster();

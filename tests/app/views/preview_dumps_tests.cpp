@@ -10,6 +10,7 @@
 
 #include "support/DiskPrint.h"
 #include "support/LaunchedApp.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -29,7 +30,7 @@ protected:
         options.ai = false;
         // No photo service: the photo check ends empty-handed without a request.
         AIServer::setUrl({});
-        Defaults::standard().set("ses", false);
+        raw(Defaults::standard()).set("ses", false);
         QDir().mkpath(project + "/Sources");
     }
     void TearDown() override

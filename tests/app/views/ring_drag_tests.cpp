@@ -15,6 +15,7 @@
 #include "platform/Defaults.h"
 
 #include "support/LaunchedApp.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -116,9 +117,9 @@ private:
 
 TEST_F(RingDrag, ADropOnThePdfBubbleConvertsAndTheCardPutsItBesideTheOriginal)
 {
-    Defaults::standard().set("dil", "en");
-    Defaults::standard().set("kurulumTamam", true); // no first-run hello over the ring
-    Defaults::standard().set("sartlarKabul", "2026-10");
+    raw(Defaults::standard()).set("dil", "en");
+    raw(Defaults::standard()).set("kurulumTamam", true); // no first-run hello over the ring
+    raw(Defaults::standard()).set("sartlarKabul", "2026-10");
     const QString work = home.pictures();
     const QString source = photo(work + "/holiday.jpg");
 
@@ -179,9 +180,9 @@ TEST_F(RingDrag, ADropOnThePdfBubbleConvertsAndTheCardPutsItBesideTheOriginal)
 // pictures of both moments.
 TEST_F(RingDrag, ACheckInThatFallsDueDuringADragWaitsForIt)
 {
-    Defaults::standard().set("dil", "en");
-    Defaults::standard().set("kurulumTamam", true);
-    Defaults::standard().set("sartlarKabul", "2026-10");
+    raw(Defaults::standard()).set("dil", "en");
+    raw(Defaults::standard()).set("kurulumTamam", true);
+    raw(Defaults::standard()).set("sartlarKabul", "2026-10");
     // Lunchtime: the lunch question is due.
     clock = [] { return QDateTime(QDate(2026, 3, 4), QTime(13, 0)); };
     const QString source = photo(home.pictures() + "/lunch.jpg");

@@ -4,6 +4,7 @@
 
 #include "base/Lang.h"
 #include "main/LoginItem.h"
+#include "automation/ScheduledCleanup.h"
 #include "automation/views/CleanupTimeRow.h"
 #include "main/views/HubShell.h"
 #include "main/views/SettingsView.h"
@@ -14,6 +15,7 @@
 #include "ui/PanelHeader.h"
 #include "ui/PillLabel.h"
 #include "ui/ToggleSwitch.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -21,6 +23,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QKeyEvent>
 #include <QTimeEdit>
 
@@ -43,7 +47,7 @@ void type(QWidget* field, const QString& text)
 
 class SettingsPage : public LaunchedApp {
 protected:
-    void SetUp() override { Defaults::standard().set(Lang::key, QStringLiteral("en")); }
+    void SetUp() override { raw(Defaults::standard()).set(Lang::key, QStringLiteral("en")); }
 
     // `executable`: a program in a build folder unless told otherwise.
     SettingsView& open(const QString& executable = QStringLiteral(NOMLET_BINARY_DIR "/nomlet"))
@@ -91,7 +95,7 @@ protected:
 
 TEST_F(SettingsPage, ShowsEachKeysFallbackWhileNothingIsStored)
 {
-    Defaults::standard().remove(Lang::key);
+    raw(Defaults::standard()).remove(Lang::key);
     open();
     const QList<std::pair<const char*, bool>> switches = {
         {"ses", true},
@@ -141,7 +145,7 @@ TEST_F(SettingsPage, RegisteredDefaultsWinOverThePagesOwn)
     EXPECT_TRUE(switchFor("halHatirSor")->isChecked());
     EXPECT_TRUE(switchFor("indirilenIzle")->isChecked());
     // And what the user stored wins over both.
-    Defaults::standard().set("videodaSaklan", false);
+    raw(Defaults::standard()).set("videodaSaklan", false);
     EXPECT_FALSE(switchFor("videodaSaklan")->isChecked());
 }
 
@@ -212,35 +216,71 @@ TEST_F(SettingsPage, TimesAndMinutesOfTheDay)
     EXPECT_FALSE(CleanupTime::timeOfMinute(-1).isValid());
     EXPECT_FALSE(CleanupTime::timeOfMinute(1440).isValid());
 
-    Defaults::standard().set("zamanliTemizlik", true);
+    raw(Defaults::standard()).set("zamanliTemizlik", true);
     open();
     auto* time = child<QTimeEdit>("zamanliDakika");
     for (const Case& c : {Case{QTime(7, 30), 450}, Case{QTime(0, 0), 0}, Case{QTime(23, 59), 1439}}) {
         time->setTime(c.time);
         EXPECT_EQ(Defaults::standard().integer("zamanliDakika"), c.minute);
     }
-    Defaults::standard().set("zamanliDakika", 1080);
+    raw(Defaults::standard()).set("zamanliDakika", 1080);
     EXPECT_EQ(time->time(), QTime(18, 0));
     EXPECT_EQ(time->text(), "18:00");
-    Defaults::standard().set("zamanliDakika", 450);
+    raw(Defaults::standard()).set("zamanliDakika", 450);
     EXPECT_EQ(time->text(), "07:30");
 
-    // Values only their readers correct: the page shows what it can and
-    // stores nothing back.
-    Defaults::standard().set("zamanliDakika", 5000);
-    EXPECT_TRUE(time->time().isValid());
-    EXPECT_EQ(Defaults::standard().integer("zamanliDakika"), 5000);
-    Defaults::standard().set("zamanliGun", 9);
-    Defaults::standard().set("zamanliHaftalik", true);
-    EXPECT_EQ(child<QComboBox>("zamanliGun")->currentIndex(), -1);
-    EXPECT_EQ(Defaults::standard().integer("zamanliGun"), 9);
     EXPECT_EQ(CleanupTime::weekdayName(9), "9");
     EXPECT_EQ(CleanupTime::weekdayName(0), "0");
 }
 
+// A hand-edited or damaged file: the row shows the time and the day the
+// scheduler runs the tidy at, and nothing is stored back by showing it.
+TEST_F(SettingsPage, DamagedTimesShowWhatTheSchedulerDoes)
+{
+    Defaults& settings = Defaults::standard();
+    raw(settings).set("zamanliTemizlik", true);
+    raw(settings).set("zamanliHaftalik", true);
+    open();
+    auto* time = child<QTimeEdit>("zamanliDakika");
+    auto* weekday = child<QComboBox>("zamanliGun");
+    struct Case {
+        QJsonValue minute;
+        QJsonValue day;
+        QTime shown;
+        int shownDay;
+    };
+    const QJsonValue absent(QJsonValue::Undefined);
+    for (const Case& c : {Case{1440, 9, QTime(23, 59), 6}, Case{5000, 0, QTime(23, 59), 6},
+                          Case{-3, -1, QTime(0, 0), 6}, Case{450, 2, QTime(7, 30), 2},
+                          Case{18.5, 1.0, QTime(18, 0), 1}, Case{"07:30", "Pazartesi", QTime(18, 0), 6},
+                          Case{absent, absent, QTime(18, 0), 6}, Case{1e12, 7, QTime(23, 59), 7}}) {
+        SCOPED_TRACE(QJsonDocument(QJsonArray{c.minute, c.day}).toJson(QJsonDocument::Compact).toStdString());
+        raw(settings).set("zamanliDakika", c.minute);
+        raw(settings).set("zamanliGun", c.day);
+        EXPECT_EQ(time->time(), c.shown);
+        EXPECT_EQ(weekday->currentData().toInt(), c.shownDay);
+        EXPECT_EQ(ScheduledCleanup::minute(settings), CleanupTime::minuteOfDay(time->time()));
+        EXPECT_EQ(ScheduledCleanup::weekday(settings), weekday->currentData().toInt());
+
+        // Due on the shown day at the shown time, not a minute before it
+        // nor on the day before.
+        QDate day(2026, 3, 1); // a Sunday
+        while (day.dayOfWeek() % 7 + 1 != c.shownDay)
+            day = day.addDays(1);
+        const QDateTime at(day, c.shown);
+        EXPECT_TRUE(ScheduledCleanup::isDue(settings, at));
+        if (c.shown != QTime(0, 0)) {
+            EXPECT_FALSE(ScheduledCleanup::isDue(settings, at.addSecs(-60)));
+        }
+        EXPECT_FALSE(ScheduledCleanup::isDue(settings, at.addDays(-1)));
+        EXPECT_EQ(settings.value("zamanliDakika"), c.minute);
+        EXPECT_EQ(settings.value("zamanliGun"), c.day);
+    }
+}
+
 TEST_F(SettingsPage, ChangingTheLanguageRetextsThePage)
 {
-    Defaults::standard().set(Lang::key, QStringLiteral("tr"));
+    raw(Defaults::standard()).set(Lang::key, QStringLiteral("tr"));
     open();
     EXPECT_TRUE(labels().contains("Sesler"));
     EXPECT_EQ(page->findChild<PanelHeader*>()->eyebrowLabel()->text(), "AYARLAR");
@@ -263,7 +303,7 @@ TEST_F(SettingsPage, ChangingTheLanguageRetextsThePage)
     emit language->activated(language->findData("en"));
     EXPECT_EQ(child<QComboBox>("dil")->currentData().toString(), "en");
     // Weekday names follow the language.
-    Defaults::standard().set(Lang::key, QStringLiteral("tr"));
+    raw(Defaults::standard()).set(Lang::key, QStringLiteral("tr"));
     EXPECT_EQ(CleanupTime::weekdayName(6), "Cuma");
     EXPECT_EQ(CleanupTime::weekdayName(1), "Pazar");
 }
@@ -274,10 +314,10 @@ TEST_F(SettingsPage, NameIsStoredAsTypedAndFollowsOutsideChanges)
     auto* name = child<QLineEdit>("kullaniciAdi");
     type(name, " Ada");
     EXPECT_EQ(Defaults::standard().string("kullaniciAdi"), " Ada");
-    Defaults::standard().set("kullaniciAdi", "Deniz");
+    raw(Defaults::standard()).set("kullaniciAdi", "Deniz");
     EXPECT_EQ(name->text(), "Deniz");
     // A switch changed elsewhere (the menu) shows at once.
-    Defaults::standard().set("ses", false);
+    raw(Defaults::standard()).set("ses", false);
     EXPECT_FALSE(switchFor("ses")->isChecked());
 }
 

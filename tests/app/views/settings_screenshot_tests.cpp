@@ -19,6 +19,7 @@
 #include "support/LaunchedApp.h"
 #include "support/WidgetTestMain.h"
 #include "ui/ToggleSwitch.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -43,12 +44,12 @@ TEST_P(SettingsScreenshot, RendersThePageWhole)
 {
     const QString language = QString::fromLatin1(GetParam());
     Defaults& d = Defaults::standard();
-    d.set(Lang::key, language);
-    d.set("kullaniciAdi", "Deniz");
-    d.set("zamanliTemizlik", true);
-    d.set("zamanliHaftalik", true);
-    d.set("zamanliDakika", 450);
-    d.set("indirilenIzle", true);
+    raw(d).set(Lang::key, language);
+    raw(d).set("kullaniciAdi", "Deniz");
+    raw(d).set("zamanliTemizlik", true);
+    raw(d).set("zamanliHaftalik", true);
+    raw(d).set("zamanliDakika", 450);
+    raw(d).set("indirilenIzle", true);
 
     PanelHost host;
     auto* layout = new QVBoxLayout(&host);
@@ -135,9 +136,9 @@ TEST_P(EveryButton, FitsOnEveryPageAndInTheWelcome)
 {
     const QString language = QString::fromLatin1(GetParam());
     Defaults& d = Defaults::standard();
-    d.set(Lang::key, language);
-    d.set("kurulumTamam", true);
-    d.set("sartlarKabul", "2026-10");
+    raw(d).set(Lang::key, language);
+    raw(d).set("kurulumTamam", true);
+    raw(d).set("sartlarKabul", "2026-10");
     options.ai = true; // every page there is
     launch();
 

@@ -59,6 +59,7 @@
 #include "support/LaunchedApp.h"
 #include "support/ManifestServer.h"
 #include "support/QtPrinting.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -121,7 +122,7 @@ protected:
         desk = home.root() + "/desk";
         QDir().mkpath(desk);
         // The terms were accepted before; the consent itself is tested apart.
-        Defaults::standard().set("sartlarKabul", "2026-10");
+        raw(Defaults::standard()).set("sartlarKabul", "2026-10");
         build();
     }
 
@@ -153,7 +154,7 @@ protected:
     // Launches in `language` and opens the hub on its settings page.
     SettingsView* launchOnSettings(const QString& language)
     {
-        Defaults::standard().set("dil", language);
+        raw(Defaults::standard()).set("dil", language);
         delegate->applicationDidFinishLaunching();
         delegate->run("openSettings");
         return qobject_cast<SettingsView*>(delegate->popover()->view()->currentPage());
@@ -219,8 +220,8 @@ TEST_F(Shell, RegistersExactlyTheNineDefaults)
 TEST_F(Shell, StoresWatchAndLastMealOnlyWhenAbsent)
 {
     Defaults& d = Defaults::standard();
-    d.set("sistemIzle", false);
-    d.set("sonYemek", 1000.0);
+    raw(d).set("sistemIzle", false);
+    raw(d).set("sonYemek", 1000.0);
     delegate->applicationDidFinishLaunching();
     EXPECT_EQ(d.boolean("sistemIzle"), false); // the user's choice stays
     EXPECT_EQ(d.number("sonYemek"), 1000.0);
@@ -229,12 +230,12 @@ TEST_F(Shell, StoresWatchAndLastMealOnlyWhenAbsent)
 TEST_F(Shell, LaterLaunchesKeepTheUsersChoicesAndSayNoHello)
 {
     Defaults& d = Defaults::standard();
-    d.set("sistemIzle", false);
-    d.set("kurulumTamam", true);
-    d.set("sunumOtomatik", true);
-    d.set("sunumOtomatikSifirlandi", true);
-    d.set("pencere", "{{40, 50}, {220, 220}}");
-    d.set("cerceve2", true);
+    raw(d).set("sistemIzle", false);
+    raw(d).set("kurulumTamam", true);
+    raw(d).set("sunumOtomatik", true);
+    raw(d).set("sunumOtomatikSifirlandi", true);
+    raw(d).set("pencere", "{{40, 50}, {220, 220}}");
+    raw(d).set("cerceve2", true);
     delegate->applicationDidFinishLaunching();
     EXPECT_EQ(d.boolean("sistemIzle"), false);
     EXPECT_FALSE(delegate->system().isStarted());
@@ -252,8 +253,8 @@ TEST_F(Shell, LaterLaunchesKeepTheUsersChoicesAndSayNoHello)
 TEST_F(Shell, ADragStoresTheMonstersPlaceWhereItIsLetGo)
 {
     Defaults& d = Defaults::standard();
-    d.set("pencere", "{{40, 50}, {220, 220}}");
-    d.set("cerceve2", true);
+    raw(d).set("pencere", "{{40, 50}, {220, 220}}");
+    raw(d).set("cerceve2", true);
     delegate->applicationDidFinishLaunching();
     MonsterView* monster = delegate->monster();
     ASSERT_TRUE(until([&] { return monster->isVisible(); }));
@@ -301,7 +302,7 @@ TEST_F(FirstFrame, TheLaunchGoesOnOnceTheMonsterIsOnScreen)
 
 TEST_P(ShellEitherWay, MenuOrderAndTitlesInBothLanguages)
 {
-    Defaults::standard().set("dil", "en");
+    raw(Defaults::standard()).set("dil", "en");
     delegate->applicationDidFinishLaunching();
     // The AI switch puts the chat item first.
     const QStringList chat = ai() ? QStringList{"Chat  (Super+Alt+J)"} : QStringList{};
@@ -325,7 +326,7 @@ TEST_P(ShellEitherWay, MenuOrderAndTitlesInBothLanguages)
     EXPECT_EQ(find(delegate->menu(), "toggleTalkPanel") != nullptr, ai());
 
     // Switching the language rebuilds the menu in it.
-    Defaults::standard().set("dil", "tr");
+    raw(Defaults::standard()).set("dil", "tr");
     EXPECT_EQ(titles(delegate->menu()),
               sohbet + QStringList({"Masaüstünü topla", "Son lokmayı tükür", "Karnı aç  (Super+Alt+K)",
                                     "Her şeyi eski yerine koy…", "-", "Araçlar", "-", "Ayarlar…", "-", "1 saat uyut",
@@ -337,7 +338,7 @@ TEST_P(ShellEitherWay, MenuOrderAndTitlesInBothLanguages)
 TEST_F(Shell, ItemsComeAndGoWithTheirState)
 {
     Defaults& d = Defaults::standard();
-    d.set("dil", "en");
+    raw(d).set("dil", "en");
     options.ai = true;
     // The release site knows a newer build.
     ManifestServer site;
@@ -345,10 +346,10 @@ TEST_F(Shell, ItemsComeAndGoWithTheirState)
     updater = std::make_shared<Updater>(Updater::Config{site.site(), 100}, d);
     build();
     FolderRules::set(Defaults::standard(), "pdf", home.home() + "/Docs & Bills");
-    d.set("panoGecmisi", false);
+    raw(d).set("panoGecmisi", false);
     // A layout saved at an earlier start.
-    d.set(Store::layoutKey, QJsonArray{QJsonArray{desk + "/a.txt", "100", "100"}});
-    d.set(Store::layoutDateKey, BellyTime::now());
+    raw(d).set(Store::layoutKey, QJsonArray{QJsonArray{desk + "/a.txt", "100", "100"}});
+    raw(d).set(Store::layoutDateKey, BellyTime::now());
     delegate->applicationDidFinishLaunching();
     std::optional<Updater::CheckResult> answer;
     updater->check([&answer](Updater::CheckResult result) { answer = result; });
@@ -374,7 +375,7 @@ TEST_F(Shell, ItemsComeAndGoWithTheirState)
     EXPECT_EQ(rules->actions()[2]->data().toInt(), 1);
 
     FolderRules::clearAll(Defaults::standard());
-    d.set("panoGecmisi", true);
+    raw(d).set("panoGecmisi", true);
     // A release without a version names none.
     site.body = R"({"build": 201})";
     answer.reset();
@@ -391,7 +392,7 @@ TEST_F(Shell, ItemsComeAndGoWithTheirState)
 // site that does not answer is the network's fault.
 TEST_F(Shell, CheckingForUpdatesNamesWhatIsMissing)
 {
-    Defaults::standard().set("dil", "en");
+    raw(Defaults::standard()).set("dil", "en");
     updater = std::make_shared<Updater>(Updater::Config{QString(), 5}, Defaults::standard());
     build();
     delegate->applicationDidFinishLaunching();
@@ -440,7 +441,7 @@ TEST_F(Shell, TogglesStoreTheOppositeOfTheirCheckMark)
 
 TEST_F(Shell, DropEatsWithReactionAndLineAndSpitLastBringsItBack)
 {
-    Defaults::standard().set("dil", "en");
+    raw(Defaults::standard()).set("dil", "en");
     delegate->applicationDidFinishLaunching();
     const QString shot = file("shot.png", QByteArray(100, 'p'));
     drop({shot});
@@ -477,7 +478,7 @@ TEST_F(Shell, DropEatsWithReactionAndLineAndSpitLastBringsItBack)
 
 TEST_F(Shell, SpeechOffStillEatsAndReacts)
 {
-    Defaults::standard().set("konusma", false);
+    raw(Defaults::standard()).set("konusma", false);
     delegate->applicationDidFinishLaunching();
     timers->advance(2300); // past the first-run hello, which stays silent too
     drop({file("a.jpg")});
@@ -489,8 +490,8 @@ TEST_F(Shell, SpeechOffStillEatsAndReacts)
 
 TEST_F(Shell, BigMealBurpsAndSpeaksLater)
 {
-    Defaults::standard().set("dil", "en");
-    Defaults::standard().set("kurulumTamam", true);
+    raw(Defaults::standard()).set("dil", "en");
+    raw(Defaults::standard()).set("kurulumTamam", true);
     delegate->applicationDidFinishLaunching();
     QStringList six;
     for (int i = 0; i < 6; ++i)
@@ -504,8 +505,8 @@ TEST_F(Shell, BigMealBurpsAndSpeaksLater)
 
 TEST_F(Shell, TidyingSortsByTheRulesAndEatsTheRest)
 {
-    Defaults::standard().set("dil", "en");
-    Defaults::standard().set("kurulumTamam", true);
+    raw(Defaults::standard()).set("dil", "en");
+    raw(Defaults::standard()).set("kurulumTamam", true);
     const QString reports = home.root() + "/Reports";
     FolderRules::set(Defaults::standard(), "pdf", reports);
     delegate->applicationDidFinishLaunching();
@@ -526,8 +527,8 @@ TEST_F(Shell, TidyingSortsByTheRulesAndEatsTheRest)
 // "rapor 2.pdf" at every tidy, and nothing of that kind eaten.
 TEST_F(Shell, ARuleOntoTheDesktopLeavesItsFilesWhereTheyAre)
 {
-    Defaults::standard().set("dil", "en");
-    Defaults::standard().set("kurulumTamam", true);
+    raw(Defaults::standard()).set("dil", "en");
+    raw(Defaults::standard()).set("kurulumTamam", true);
     delegate->applicationDidFinishLaunching();
     prompter->folders = {delegate->store().desktopDir()};
     find(delegate->menu(), "folderRules")->menu()->actions()[1]->trigger();
@@ -601,8 +602,8 @@ TEST_F(Shell, RoutineTimersFireOnTheInjectedClock)
 
 TEST_F(Shell, TheDailyGreetingComesOncePerDayAcrossRestarts)
 {
-    Defaults::standard().set("dil", "en");
-    Defaults::standard().set("kurulumTamam", true);
+    raw(Defaults::standard()).set("dil", "en");
+    raw(Defaults::standard()).set("kurulumTamam", true);
     const auto greeting = [&] {
         delegate->applicationDidFinishLaunching();
         timers->advance(6999);
@@ -624,8 +625,8 @@ TEST_F(Shell, TheDailyGreetingComesOncePerDayAcrossRestarts)
 TEST_P(ShellEitherWay, FocusFromTheMenuDimsAndPaysOnlyAtItsEndAndTheStripOpensTheCardThatSavesToDownloads)
 {
     Defaults& d = Defaults::standard();
-    d.set("dil", "en");
-    d.set("halHatirSor", false);
+    raw(d).set("dil", "en");
+    raw(d).set("halHatirSor", false);
     delegate->applicationDidFinishLaunching();
     timers->advance(7000); // the day's greeting and its points come first
     const int points = delegate->daily().companion().xp();
@@ -686,8 +687,8 @@ TEST_P(ShellEitherWay, FocusFromTheMenuDimsAndPaysOnlyAtItsEndAndTheStripOpensTh
 // comes once neither holds.
 TEST_F(Shell, CareQuestionsWaitForTheHubAndTheNap)
 {
-    Defaults::standard().set("dil", "en");
-    Defaults::standard().set("kurulumTamam", true);
+    raw(Defaults::standard()).set("dil", "en");
+    raw(Defaults::standard()).set("kurulumTamam", true);
     at(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
     delegate->applicationDidFinishLaunching();
     timers->advance(7000);
@@ -778,14 +779,14 @@ TEST_F(Shell, HubPagesTheModulesDeclareHaveTheirRawValuesAndTitles)
     for (const char* other : {"", "Belly", "bellyy", "sohbet"})
         EXPECT_FALSE(hub.fromRawValue(other).has_value()) << other;
 
-    Defaults::standard().set("dil", "tr");
+    raw(Defaults::standard()).set("dil", "tr");
     EXPECT_EQ(hub.title(BellyPages::belly), QString("Karın"));
     EXPECT_EQ(hub.title(AIPages::ai), QString("Yapay zekâ"));
     EXPECT_EQ(hub.title(SystemPages::machine), QString("Bilgisayar"));
-    Defaults::standard().set("dil", "en");
+    raw(Defaults::standard()).set("dil", "en");
     EXPECT_EQ(hub.title(BellyPages::belly), QString("Belly"));
     EXPECT_EQ(hub.title(SystemPages::machine), QString("Computer"));
-    Defaults::standard().set("dil", "fr");
+    raw(Defaults::standard()).set("dil", "fr");
     EXPECT_EQ(hub.title(SystemPages::machine), QString("Ordinateur"));
 }
 
@@ -898,7 +899,7 @@ const char* const kQuitOffer =
 // asks first; a mild strain only gives the tip.
 TEST_F(ShellOnFakeDesktop, StrainOfferAsksBeforeQuittingTheHeaviestApp)
 {
-    Defaults::standard().set("dil", "en");
+    raw(Defaults::standard()).set("dil", "en");
     delegate->applicationDidFinishLaunching();
     AppLoad heavy = bigEditor();
     delegate->systemShell().offerRelief(0.91, heavy);
@@ -924,7 +925,7 @@ TEST_F(ShellOnFakeDesktop, StrainOfferAsksBeforeQuittingTheHeaviestApp)
 // cancelled question or an app without a window not at all.
 TEST_F(ShellOnFakeDesktop, ConfirmedQuitsCountRescues)
 {
-    Defaults::standard().set("dil", "en");
+    raw(Defaults::standard()).set("dil", "en");
     delegate->applicationDidFinishLaunching();
     // Real processes of the user's, each with one window.
     std::vector<std::unique_ptr<QProcess>> sleepers;
@@ -978,8 +979,8 @@ TEST_F(ShellOnFakeDesktop, ConfirmedQuitsCountRescues)
 // The guided tour has the stage: a strain meanwhile is not told, one after it is.
 TEST_F(ShellOnFakeDesktop, TheStrainAlertStaysSilentDuringTheGuidedTour)
 {
-    Defaults::standard().set("dil", "en");
-    Defaults::standard().set("kurulumTamam", true);
+    raw(Defaults::standard()).set("dil", "en");
+    raw(Defaults::standard()).set("kurulumTamam", true);
     delegate->applicationDidFinishLaunching();
     AppLoad heavy = bigEditor();
 
@@ -999,7 +1000,7 @@ TEST_F(ShellOnFakeDesktop, TheStrainAlertStaysSilentDuringTheGuidedTour)
 
 TEST_F(Shell, PrivateFilesWindowComesBackUntilItsOwnCloseDiscardsIt)
 {
-    Defaults::standard().set("dil", "en");
+    raw(Defaults::standard()).set("dil", "en");
     delegate->applicationDidFinishLaunching();
     delegate->run("privacy");
     QPointer<QWidget> first = delegate->privacy().privacyWindow();
@@ -1026,7 +1027,7 @@ TEST_F(Shell, PrivateFilesWindowComesBackUntilItsOwnCloseDiscardsIt)
 
 TEST_F(Shell, SettingsItemOpensTheHubOnTheSettingsPage)
 {
-    Defaults::standard().set("dil", "en");
+    raw(Defaults::standard()).set("dil", "en");
     delegate->applicationDidFinishLaunching();
     QAction* item = find(delegate->menu(), "openSettings");
     ASSERT_TRUE(item->isEnabled());
@@ -1053,33 +1054,33 @@ TEST_F(Shell, SettingsItemOpensTheHubOnTheSettingsPage)
 TEST_F(Shell, TheBridgeReachesTheShellFromLaunchUntilTheDelegateIsGone)
 {
     Defaults& d = Defaults::standard();
-    d.set("dil", "en");
+    raw(d).set("dil", "en");
     // Before launching nothing listens.
-    d.set("indirilenIzle", true);
+    raw(d).set("indirilenIzle", true);
     EXPECT_FALSE(delegate->desk().downloads().running());
-    d.set("indirilenIzle", false);
+    raw(d).set("indirilenIzle", false);
 
     delegate->applicationDidFinishLaunching();
     delegate->bubble().say("Hello", delegate->monster(), 5);
     ASSERT_TRUE(delegate->bubble().shown());
     // Each change is carried out before the call returns, in the order made.
-    d.set("konusma", false);
+    raw(d).set("konusma", false);
     EXPECT_FALSE(delegate->bubble().shown());
-    d.set("indirilenIzle", true);
+    raw(d).set("indirilenIzle", true);
     EXPECT_TRUE(delegate->desk().downloads().running());
     delegate->run("privacy");
     EXPECT_NE(delegate->privacy().privacyWindow(), nullptr);
     // A key without an owner is only stored; an unknown action does nothing
     // (but the log says so).
-    d.set("bilinmeyenAyar", true);
+    raw(d).set("bilinmeyenAyar", true);
     EXPECT_EQ(d.boolean("bilinmeyenAyar"), true);
     EXPECT_FALSE(delegate->handles("bilinmeyen"));
     delegate->run("bilinmeyen");
     EXPECT_TRUE(prompter->alerts.isEmpty());
 
     close();
-    d.set("sistemIzle", false);
-    d.set("indirilenIzle", false);
+    raw(d).set("sistemIzle", false);
+    raw(d).set("indirilenIzle", false);
     EXPECT_EQ(d.boolean("sistemIzle"), false);
     EXPECT_TRUE(prompter->alerts.isEmpty());
 }
@@ -1153,9 +1154,9 @@ TEST_P(ShellEitherWay, EveryHubPageFollowsTheLanguageAtOnce)
         EXPECT_TRUE(until([this] { return delegate->popover()->isVisible(); }));
         return delegate->popover()->view();
     };
-    d.set("dil", "tr");
+    raw(d).set("dil", "tr");
     const QHash<HubTab, QStringList> turkish = hubTexts(*open());
-    d.set("dil", "en");
+    raw(d).set("dil", "en");
     build();
     HubView& view = *open();
     const QHash<HubTab, QStringList> english = hubTexts(view);
@@ -1164,7 +1165,7 @@ TEST_P(ShellEitherWay, EveryHubPageFollowsTheLanguageAtOnce)
     // Picked on the settings page as the user does, through the open menu.
     // No window of its own may come up meanwhile: under a window manager
     // it takes the focus, and that closes the hub.
-    d.set("zamanliTemizlik", true);
+    raw(d).set("zamanliTemizlik", true);
     WindowsShown shown;
     view.go(HubTabs::settings);
     auto* language = view.currentPage()->findChild<QComboBox*>("dil");
@@ -1301,9 +1302,9 @@ TEST_P(ShellHotKeysEitherWay, KeysAnotherProgramHoldsAreReportedOnce)
         HotKeys probe;
         return probe.add('k', HotKeys::kSuper | HotKeys::kAlt, [] {}) == HotKeys::Result::Taken;
     })) << "the other program said: " << holder.readAll().toStdString();
-    Defaults::standard().set("dil", "en");
-    Defaults::standard().set("kurulumTamam", true);
-    Defaults::standard().set("kullaniciAdi", "Sam");
+    raw(Defaults::standard()).set("dil", "en");
+    raw(Defaults::standard()).set("kurulumTamam", true);
+    raw(Defaults::standard()).set("kullaniciAdi", "Sam");
     delegate->applicationDidFinishLaunching();
     holder.kill();
     holder.waitForFinished();
@@ -1333,8 +1334,8 @@ protected:
 
 TEST_F(ShellTray, NoTrayHostIsToldOnce)
 {
-    Defaults::standard().set("dil", "en");
-    Defaults::standard().set("kurulumTamam", true);
+    raw(Defaults::standard()).set("dil", "en");
+    raw(Defaults::standard()).set("kurulumTamam", true);
     const QString line = "There's no tray on this desktop for my icon: right-click me for my menu.";
     delegate->applicationDidFinishLaunching();
     timers->advance(TrayIcon::kGraceMs - 1);
@@ -1359,8 +1360,8 @@ protected:
 // A desktop without a program for what is opened: the monster says so.
 TEST_F(ShellWithoutPrograms, NoProgramForAFileIsSaid)
 {
-    Defaults::standard().set("dil", "en");
-    Defaults::standard().set("kurulumTamam", true);
+    raw(Defaults::standard()).set("dil", "en");
+    raw(Defaults::standard()).set("kurulumTamam", true);
     delegate->applicationDidFinishLaunching();
     prompter->answers << 1; // "Open rescue folder"
     delegate->run("showSafety");

@@ -27,6 +27,7 @@
 #include "support/LaunchedApp.h"
 #include "support/QtPrinting.h"
 #include "support/SpokenWav.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -44,7 +45,7 @@ protected:
     void SetUp() override
     {
         pastFirstRun();
-        Defaults::standard().set("halHatirSor", false);
+        raw(Defaults::standard()).set("halHatirSor", false);
         build();
         delegate->shell().setAskCard({}, {}, {});
         launch();
@@ -268,7 +269,7 @@ TEST_F(Voice, AHeldKeyHearsASpokenCommandAndCarriesItOut)
 TEST_F(Voice, WithoutAModelTheKeySaysOnceThatItCannotListen)
 {
     close();
-    Defaults::standard().set("dil", "tr");
+    raw(Defaults::standard()).set("dil", "tr");
     build();
     launch();
     timers->advance(VoiceShell::kListenAheadMs);
@@ -287,7 +288,7 @@ TEST_F(Voice, WithoutAModelTheKeySaysOnceThatItCannotListen)
     EXPECT_EQ(voice().listener(), nullptr);
     EXPECT_TRUE(engine->texts().isEmpty());
 
-    Defaults::standard().set("dil", "en");
+    raw(Defaults::standard()).set("dil", "en");
     EXPECT_TRUE(hears("en"));
     EXPECT_NE(voice().listener(), nullptr);
 }

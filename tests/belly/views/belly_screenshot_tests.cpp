@@ -13,6 +13,7 @@
 #include "platform/Opener.h"
 #include "ui/PillLabel.h"
 #include "ui/PanelFill.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -72,7 +73,7 @@ class BellyScreenshot : public BellyTest {};
 
 TEST_F(BellyScreenshot, RendersThePage)
 {
-    Defaults::standard().set(QStringLiteral("dil"), QStringLiteral("en"));
+    raw(Defaults::standard()).set(QStringLiteral("dil"), QStringLiteral("en"));
     QStringList paths;
     const QString desk = home.desktop();
     for (int i = 0; i < 12; ++i)

@@ -17,6 +17,7 @@
 #include "ui/Belly.h"
 #include "ui/PanelHeader.h"
 #include "ui/PillLabel.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -89,7 +90,7 @@ protected:
     void SetUp() override
     {
         BellyTest::SetUp();
-        Defaults::standard().set(QStringLiteral("dil"), QStringLiteral("en"));
+        raw(Defaults::standard()).set(QStringLiteral("dil"), QStringLiteral("en"));
         store = testStore();
         opener = std::make_shared<FakeOpener>();
     }
@@ -412,7 +413,7 @@ TEST_F(BellyViewTest, ChatVariantsOfTheRowAndTheMenu)
 
 TEST(ActionBarForm, NarrowRowShowsSymbolsWithCombinedTooltips)
 {
-    Defaults::standard().set(QStringLiteral("dil"), QStringLiteral("en"));
+    raw(Defaults::standard()).set(QStringLiteral("dil"), QStringLiteral("en"));
     ActionBar bar;
     bar.setSelection(3, false);
     bar.resize(900, 40);
@@ -552,7 +553,7 @@ TEST_F(BellyViewTest, LanguageChangeRedrawsTheTexts)
 {
     eat({"Desktop/a.png"});
     makeView();
-    Defaults::standard().set(QStringLiteral("dil"), QStringLiteral("tr"));
+    raw(Defaults::standard()).set(QStringLiteral("dil"), QStringLiteral("tr"));
     spin();
     EXPECT_EQ(view->header()->titleLabel()->text(), "Karnındakiler");
     EXPECT_EQ(view->searchField()->placeholderText(), "Dosya adı ara");

@@ -10,6 +10,7 @@
 #include "platform/Defaults.h"
 #include "support/PanelHost.h"
 #include "support/TestHome.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -45,7 +46,7 @@ double cpuSeconds()
 TEST_P(ChatScreenshot, RendersAnswerStepsAndEightChips)
 {
     const QString language = QString::fromLatin1(GetParam());
-    Defaults::standard().set(Lang::key, language);
+    raw(Defaults::standard()).set(Lang::key, language);
     Chat chat(Defaults::standard(), Chat::Setup{.ready = true, .attachmentsFolder = home.home() + "/Ekler"});
     QList<QUrl> files;
     for (int i = 0; i < 8; ++i)

@@ -21,6 +21,7 @@
 #include "privacy/Privacy.h"
 #include "support/FakePrompter.h"
 #include "support/TestHome.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -31,7 +32,7 @@ class ChatShellTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Defaults::standard().set("dil", "en");
+        raw(Defaults::standard()).set("dil", "en");
         Paths::makePrivateDir(Paths::dataDir());
         parts = std::make_unique<ShellParts>(ShellParts::Given{std::make_shared<FakePrompter>(), opener,
                                                                std::make_shared<ManualTimers>(), fake.desktop(), {}, {},
@@ -71,7 +72,7 @@ TEST_F(ChatShellTest, TheMemoryActionMakesTheFileAndOpensIt)
 TEST_F(ChatShellTest, ChipsFollowTheLanguageAtOnce)
 {
     EXPECT_EQ(shell->chat().modes().first().name, QString("Screenshot report"));
-    Defaults::standard().set("dil", "tr");
+    raw(Defaults::standard()).set("dil", "tr");
     EXPECT_EQ(shell->chat().modes().first().name, QString("Ekran görüntüsü raporu"));
 }
 

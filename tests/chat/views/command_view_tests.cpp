@@ -16,6 +16,7 @@
 #include "ui/SymbolButton.h"
 
 #include "support/TestHome.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QBuffer>
 #include <QDragEnterEvent>
@@ -52,7 +53,7 @@ class CommandViewTest : public HomeTest {
 protected:
     void SetUp() override
     {
-        Defaults::standard().set(Lang::key, "en");
+        raw(Defaults::standard()).set(Lang::key, "en");
         chat = std::make_unique<Chat>(Defaults::standard(),
                                       Chat::Setup{.ready = true, .attachmentsFolder = home.home() + "/Ekler"});
         chat->send = [this](const QString& text) { sent << text; };
@@ -113,8 +114,8 @@ protected:
         QJsonArray stored;
         for (const AIConnection& c : list)
             stored.append(c.toJson());
-        Defaults::standard().set(Connections::listKey, stored);
-        Defaults::standard().set(Connections::activeKey, active);
+        raw(Defaults::standard()).set(Connections::listKey, stored);
+        raw(Defaults::standard()).set(Connections::activeKey, active);
         Connections::Setup setup;
         setup.ai = false; // no keys to move from older versions
         setup.settings = &Defaults::standard();
@@ -168,7 +169,7 @@ TEST_F(CommandViewTest, SubmitSendsTrimmedTextOrTheAttachedFilesPrompt)
     EXPECT_EQ(sent.last(), "merhaba");
 
     // In Turkish the prompt is Turkish.
-    Defaults::standard().set(Lang::key, "tr");
+    raw(Defaults::standard()).set(Lang::key, "tr");
     view->submit();
     EXPECT_EQ(sent.last(), "Eklediğim dosyalara bak ve ne olduklarını kısaca söyle.");
 }
@@ -281,13 +282,13 @@ TEST_F(CommandViewTest, TheSwitcherNamesTheConnectionAndStartsAfresh)
     given.links = links.get();
     given.isReady = [&] { return ready; };
     given.openSettings = [&] { ++settings; };
-    Defaults::standard().set(Lang::key, "tr");
+    raw(Defaults::standard()).set(Lang::key, "tr");
     make(std::move(given));
     EXPECT_EQ(view->switcherLabel(), "● Yerel");
     EXPECT_EQ(view->switcher()->text(), "● Yerel");
     EXPECT_EQ(view->switcherItems(),
               QStringList({"✓ Yerel (limit doldu)", "Bulut (çalışmıyor)", "Bağlantıları yönet..."}));
-    Defaults::standard().set(Lang::key, "en");
+    raw(Defaults::standard()).set(Lang::key, "en");
     EXPECT_EQ(view->switcherItems().first(), "✓ Yerel (limit hit)");
 
     // Choosing the active one again starts a fresh conversation.
@@ -315,13 +316,13 @@ TEST_F(CommandViewTest, TheSwitcherWithoutAnActiveConnection)
     CommandView::Given given;
     given.links = links.get();
     given.provider = [&] { return provider; };
-    Defaults::standard().set(Lang::key, "tr");
+    raw(Defaults::standard()).set(Lang::key, "tr");
     make(std::move(given));
     EXPECT_EQ(view->switcherLabel(), "● Claude");
     EXPECT_EQ(view->switcherItems(), QStringList{"Bağlantıları yönet..."});
     provider = "uyumlu";
     EXPECT_EQ(view->switcherLabel(), "● Yapay zekâ");
-    Defaults::standard().set(Lang::key, "en");
+    raw(Defaults::standard()).set(Lang::key, "en");
     EXPECT_EQ(view->switcherLabel(), "● AI");
     // In demo mode there is no switcher and no "claude" chip.
     chat->setDemoMode(true);

@@ -26,6 +26,7 @@
 #include "support/FakeOpener.h"
 #include "support/FakePrompter.h"
 #include "support/TestHome.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,8 +50,8 @@ class Flow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Defaults::standard().set(Lang::key, "en");
-        Defaults::standard().set("ses", false);
+        raw(Defaults::standard()).set(Lang::key, "en");
+        raw(Defaults::standard()).set("ses", false);
         work = home.root() + "/work";
         QDir().mkpath(work);
         store = std::make_shared<Store>(home.root() + "/notes", home.root() + "/cloud", home.desktop());

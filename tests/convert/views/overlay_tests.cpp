@@ -14,6 +14,7 @@
 
 #include "support/FakePointerQuery.h"
 #include "support/TestHome.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QDir>
 #include <QDragMoveEvent>
@@ -40,7 +41,7 @@ class Overlays : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Defaults::standard().set(Lang::key, "en");
+        raw(Defaults::standard()).set(Lang::key, "en");
         anchor.setGeometry(400, 300, 204, 204);
         anchor.show();
         pointer->set({502, 402}, true);
@@ -234,7 +235,7 @@ TEST_F(Overlays, RingNotesFitInsideTheirBubbleInEveryLanguage)
         languages << file.chopped(5);
     ASSERT_GT(languages.size(), 2);
     for (const QString& language : languages) {
-        Defaults::standard().set(Lang::key, language);
+        raw(Defaults::standard()).set(Lang::key, language);
         const QList<Converter::Target> image = Converter::targets(QStringLiteral("/x/a.gif"));
         const QList<Converter::Target> pdf = Converter::targets(QStringLiteral("/x/a.pdf"));
         QList<Converter::Target> all = image + pdf;
@@ -262,7 +263,7 @@ TEST_F(Overlays, RingNotesFitInsideTheirBubbleInEveryLanguage)
         QDir().mkpath(QFileInfo(output).path());
         EXPECT_TRUE(shot.save(output, "PNG"));
     }
-    Defaults::standard().set(Lang::key, "en");
+    raw(Defaults::standard()).set(Lang::key, "en");
 }
 
 NOMLET_OFFSCREEN_WIDGET_TEST_MAIN

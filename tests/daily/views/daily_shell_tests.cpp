@@ -6,6 +6,7 @@
 #include "base/Features.h"
 
 #include "automation/AutoRules.h"
+#include "automation/DeskKeys.h"
 #include "automation/ScheduledCleanup.h"
 #include "belly/BellyActions.h"
 #include "belly/Store.h"
@@ -33,6 +34,7 @@
 #include "support/FakeDesktop.h"
 #include "support/FakePrompter.h"
 #include "support/TestHome.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QAction>
 #include <QFile>
@@ -55,7 +57,7 @@ class Daily : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        settings().set("dil", "en");
+        raw(settings()).set("dil", "en");
         store = std::make_shared<Store>(home.root() + "/notes", home.root() + "/cloud", home.desktop());
         sounds.onPlay = [this](const QString& file) { played << file; };
         monster = std::make_unique<MonsterView>();
@@ -149,7 +151,7 @@ protected:
 // A huge stored name is cut where the greeting reads it.
 TEST_F(Daily, TheGreetingBoundsTheUsersName)
 {
-    settings().set("kullaniciAdi", QString(4 << 20, 'a'));
+    raw(settings()).set("kullaniciAdi", QString(4 << 20, 'a'));
     daily->companionSetup();
     timers->advance(7000);
     EXPECT_EQ(said(), "Good morning, " + QString(40, 'a') + "! ☀️");
@@ -158,7 +160,7 @@ TEST_F(Daily, TheGreetingBoundsTheUsersName)
 // Blanks and tabs around the name go; its line breaks stay, as stored.
 TEST_F(Daily, TheGreetingTrimsOnlyBlanksAndTabsFromTheName)
 {
-    settings().set("kullaniciAdi", QString(" \tAyşe\n"));
+    raw(settings()).set("kullaniciAdi", QString(" \tAyşe\n"));
     daily->companionSetup();
     timers->advance(7000);
     EXPECT_EQ(said(), "Good morning, Ayşe\n! ☀️");
@@ -166,7 +168,7 @@ TEST_F(Daily, TheGreetingTrimsOnlyBlanksAndTabsFromTheName)
 
 TEST_F(Daily, TheCompanionGrowsKeepsItsStreakWithTheFreezeAndGreetsOncePerDay)
 {
-    settings().set(Companion::xpKey, 50);
+    raw(settings()).set(Companion::xpKey, 50);
     daily->companionSetup();
 
     // Monday, 7 s after launch: the first greeting, and the check-in's points
@@ -197,7 +199,7 @@ TEST_F(Daily, TheCompanionGrowsKeepsItsStreakWithTheFreezeAndGreetsOncePerDay)
     EXPECT_EQ(purrs(), before);
 
     // Growing once more: the bubble says so.
-    settings().set(Companion::xpKey, 195);
+    raw(settings()).set(Companion::xpKey, 195);
     daily->companion().ranJob();
     EXPECT_EQ(said(), "I grew! I'm Chubby now, level 3. 🎉");
 }
@@ -285,8 +287,8 @@ TEST_F(Daily, NoCareQuestionWhileTheUserIsBusyAwayOrElsewhere)
         {"card on screen", [&] { busy.insert("card"); }, [&] { busy.remove("card"); }},
         {"ring on screen", [&] { busy.insert("convert"); }, [&] { busy.remove("convert"); }},
         {"hidden", [&] { parts->setInvisible(true); }, [&] { parts->setInvisible(false); }},
-        {"switched off", [&] { settings().set(DailyKeys::careKey, false); },
-         [&] { settings().set(DailyKeys::careKey, true); }},
+        {"switched off", [&] { raw(settings()).set(DailyKeys::careKey, false); },
+         [&] { raw(settings()).set(DailyKeys::careKey, true); }},
         {"chat busy", [&] { busy.insert("chat"); }, [&] { busy.remove("chat"); }},
         {"napping", [&] { daily->napping = true; }, [&] { daily->napping = false; }},
         {"terms unanswered", [&] { busy.insert("terms"); }, [&] { busy.remove("terms"); }},
@@ -319,7 +321,7 @@ TEST_F(Daily, NoCareQuestionWhileTheUserIsBusyAwayOrElsewhere)
     EXPECT_EQ(said(), "I'll check in on you now and then. 💜");
     EXPECT_TRUE(menuItem("toggleCare")->isChecked());
     hidden.clear();
-    settings().set(DailyKeys::careKey, false);
+    raw(settings()).set(DailyKeys::careKey, false);
     EXPECT_EQ(hidden, QList<bool>{true});
     EXPECT_EQ(said(), "Okay, I'll stop asking.");
 }
@@ -385,9 +387,9 @@ TEST_F(Daily, AScheduledJobComesDueOnceAndIsMarkedBeforeAsking)
 TEST_F(Daily, TheLifeTickSummarisesOnceRemindsOfDownloadsAndGetsHungry)
 {
     // The morning summary: marked only when it was handed to the chat.
-    settings().set(DailyKeys::morningKey, true);
-    Routine::storeDate(settings(), BellyActions::fedKey, at(4, 8));
-    Routine::storeDate(settings(), "sonIndirilenTemizligi", at(4, 8));
+    raw(settings()).set(DailyKeys::morningKey, true);
+    Routine::storeDate(settings(), BellyActions::fed, at(4, 8));
+    Routine::storeDate(settings(), DeskKeys::sweepLast, at(4, 8));
     QStringList asked;
     bool chatBusy = true;
     ScriptedAI ai;
@@ -407,16 +409,16 @@ TEST_F(Daily, TheLifeTickSummarisesOnceRemindsOfDownloadsAndGetsHungry)
     // The Downloads reminder, once the offer exists.
     QList<bool> offers;
     now = at(11, 10, 0);
-    Routine::storeDate(settings(), BellyActions::fedKey, at(11, 9));
-    settings().set(DailyKeys::lastSummaryKey, "2024-03-11");
+    Routine::storeDate(settings(), BellyActions::fed, at(11, 9));
+    raw(settings()).set(DailyKeys::lastSummaryKey, "2024-03-11");
     daily->lifeTick();
     parts->addAction("remindDownloadsSweep", [&](QAction*) { offers << true; });
     daily->lifeTick();
     EXPECT_EQ(offers, QList<bool>{true});
 
     // Hunger: six hours after the last meal, then not for three hours.
-    Routine::storeDate(settings(), "sonIndirilenTemizligi", now);
-    Routine::storeDate(settings(), BellyActions::fedKey, at(11, 4));
+    Routine::storeDate(settings(), DeskKeys::sweepLast, now);
+    Routine::storeDate(settings(), BellyActions::fed, at(11, 4));
     daily->lifeTick();
     EXPECT_EQ(said(), "I'm hungry. Got a file for me?");
     now = now.addSecs(3 * 3600);
@@ -435,8 +437,8 @@ TEST_F(Daily, TheRulesTickTidiesOnScheduleAndMovesByTheDailyRules)
     EXPECT_FALSE(settings().isStored(DailyKeys::rulesLastKey));
 
     // A scheduled tidy at 18:00 waits for the focus period to end.
-    settings().set(ScheduledCleanup::onKey, true);
-    settings().set(ScheduledCleanup::minuteKey, 18 * 60);
+    raw(settings()).set(ScheduledCleanup::onKey, true);
+    raw(settings()).set(ScheduledCleanup::minuteKey, 18 * 60);
     const QString notes = file("notes.txt");
     daily->focusUntil = at(4, 18, 10);
     now = at(4, 18, 0);
@@ -455,7 +457,7 @@ TEST_F(Daily, TheRulesTickTidiesOnScheduleAndMovesByTheDailyRules)
     said();
 
     // The daily screenshot rule, never on a name the privacy shield hides.
-    settings().set(AutoRules::screenshotKey, true);
+    raw(settings()).set(AutoRules::screenshotKey, true);
     const QString shot = file("Screenshot 2024-03-05.png");
     const QString secret = file("Screenshot bank statement.png");
     now = at(5, 9);
@@ -481,7 +483,7 @@ TEST_F(Daily, AFocusPeriodDimsTheMonsterAndPaysOnlyWhenItRunsOut)
 {
     const auto opacity = [&] { return monster->windowOpacity(); };
     const auto focusRunning = [&] { return menuItem("toggleFocus")->text() == "End focus"; };
-    settings().set(Companion::xpKey, 0);
+    raw(settings()).set(Companion::xpKey, 0);
 
     // Ended early: the card closes at once, the dimming comes 4.5 s in, and
     // the second toggle gives neither points nor a card.

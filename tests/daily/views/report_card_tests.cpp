@@ -15,6 +15,7 @@
 #include "support/FakeClipboard.h"
 #include "support/FakeOpener.h"
 #include "support/TestHome.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,7 +50,7 @@ class ReportCard : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        settings().set("dil", "en");
+        raw(settings()).set("dil", "en");
         companion.setClock([this] { return now; });
         companion.openReport = [this](const WeekReport& report) { opened << report; };
     }
@@ -195,7 +196,7 @@ TEST_F(ReportCard, TheLevelBarKeepsAStubAtZeroAndIsFullAtTheTopLevel)
 TEST_F(ReportCard, ScreenshotsInTurkishAndEnglish)
 {
     for (const char* code : {"en", "tr"}) {
-        settings().set("dil", code);
+        raw(settings()).set("dil", code);
         WeekReportView view(opener, clipboard);
         view.setReport(fixtureReport());
         view.show();
@@ -213,7 +214,7 @@ TEST_F(ReportCard, ScreenshotsInTurkishAndEnglish)
 TEST_F(ReportCard, TheStripShowsFlameAndIceOnlyWhenTheyCountAndOpensTheRightCard)
 {
     companion.setXp(0);
-    settings().set(Companion::streakKey, 0);
+    raw(settings()).set(Companion::streakKey, 0);
     companion.setLastWeek(std::nullopt);
 
     // On the panel's background, as the belly page shows it.
@@ -236,8 +237,8 @@ TEST_F(ReportCard, TheStripShowsFlameAndIceOnlyWhenTheyCountAndOpensTheRightCard
     EXPECT_EQ(opened[0].kicker(), "THIS WEEK");
 
     // A streak of 1 and the freeze spent this week, seen at the next showing.
-    settings().set(Companion::streakKey, 1);
-    settings().set(StreakFreeze::weekKey, "2024-03-04");
+    raw(settings()).set(Companion::streakKey, 1);
+    raw(settings()).set(StreakFreeze::weekKey, "2024-03-04");
     companion.setXp(1200);
     companion.setLastWeek(fixtureWeek());
     strip.hide();
@@ -256,14 +257,14 @@ TEST_F(ReportCard, TheStripShowsFlameAndIceOnlyWhenTheyCountAndOpensTheRightCard
     EXPECT_FALSE(opened[1].isCurrent);
     EXPECT_EQ(opened[1].week, fixtureWeek());
 
-    settings().set("dil", "tr");
+    raw(settings()).set("dil", "tr");
     strip.hide();
     strip.show();
     EXPECT_EQ(strip.flameLabel()->toolTip(), "1 gündür üst üste birlikteyiz");
     EXPECT_EQ(strip.reportButton()->text(), "Haftalık karne");
     ASSERT_TRUE(host.grab().save(artifact("companion-strip-tr.png")));
-    settings().set("dil", "en");
-    settings().set(StreakFreeze::weekKey, "2024-02-26");
+    raw(settings()).set("dil", "en");
+    raw(settings()).set(StreakFreeze::weekKey, "2024-02-26");
     companion.setXp(260);
     strip.hide();
     strip.show();

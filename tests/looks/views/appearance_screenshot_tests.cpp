@@ -12,6 +12,7 @@
 #include "support/PanelHost.h"
 #include "support/TestHome.h"
 #include "support/WidgetTestMain.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -27,8 +28,8 @@ TEST_P(LookScreenshot, RendersThePageWithItsMonster)
 {
     const QString language = QString::fromLatin1(GetParam());
     Defaults& d = Defaults::standard();
-    d.set(Lang::key, language);
-    d.set(Skin::key, "okyanus");
+    raw(d).set(Lang::key, language);
+    raw(d).set(Skin::key, "okyanus");
     Look look;
     look.hat = "bere";
     look.glasses = "normal";

@@ -23,6 +23,7 @@
 #include "support/FakeDesktop.h"
 #include "support/FakePrompter.h"
 #include "support/TestHome.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -37,7 +38,7 @@ class Looks : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        settings().set("dil", "en");
+        raw(settings()).set("dil", "en");
         sounds.onPlay = [this](const QString& file) { played << file; };
         parts = std::make_unique<ShellParts>(
             ShellParts::Given{std::make_shared<FakePrompter>(), {}, std::make_shared<ManualTimers>(), fake.desktop(),
@@ -99,10 +100,10 @@ TEST_F(Looks, ASkinIsStoredAndWornAlwaysButRemarkedOnOnlyWhenTheMonsterMaySpeak)
     };
     const Case cases[] = {{true, true, false}, {false, false, false}, {false, true, true}};
     for (const Case& c : cases) {
-        settings().remove(Skin::key);
+        raw(settings()).remove(Skin::key);
         monster->applySkin(MonsterScene::violet, MonsterScene::lavender);
         parts->setInvisible(c.hidden);
-        settings().set("konusma", c.talk);
+        raw(settings()).set("konusma", c.talk);
         played.clear();
         looks->chooseSkin(night);
         EXPECT_EQ(settings().string(Skin::key), "gece");
@@ -145,8 +146,8 @@ TEST_F(Looks, TheStoredSkinAndLookComeBackAtLaunchAndABrokenLookGivesTheDefault)
     EXPECT_TRUE(played.isEmpty());
 
     const QString broken = R"({"hat": 7, "necklace": "inci"})";
-    settings().set(Look::key, broken);
-    settings().set(Skin::key, "pembe");
+    raw(settings()).set(Look::key, broken);
+    raw(settings()).set(Skin::key, "pembe");
     looks->applySavedSkin();
     EXPECT_EQ(monster->monster().dressing().worn(), Look());
     EXPECT_EQ(monster->monster().bodyColor(), MonsterScene::violet);
@@ -201,7 +202,7 @@ TEST_F(Looks, TheToursColoursAreTriedOnWithoutBeingStored)
 
 TEST_F(Looks, TheLookPageJoinsTheHubAndASkinFromItIsStoredAndWornByBothMonsters)
 {
-    settings().set(Skin::key, "pembe"); // no such skin: the first one shows
+    raw(settings()).set(Skin::key, "pembe"); // no such skin: the first one shows
     AppearanceView* page = openPage();
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(hubView->tabs().contains(LooksPages::look));
@@ -226,7 +227,7 @@ TEST_F(Looks, TheLookPageJoinsTheHubAndASkinFromItIsStoredAndWornByBothMonsters)
     EXPECT_EQ(Look::load(settings()).hat, "fotr");
     EXPECT_EQ(monster->monster().dressing().worn()->hat, "fotr");
     EXPECT_EQ(preview.monster().dressing().worn()->hat, "fotr");
-    settings().set("dil", "tr");
+    raw(settings()).set("dil", "tr");
     spin();
     EXPECT_EQ(&page->preview().monster(), &preview);
     EXPECT_EQ(page->category(), 5);
@@ -292,7 +293,7 @@ TEST_F(Looks, RandomDrawsEveryFieldFromItsOwnCategoryAndTellsTheLookBeforeTheSki
 
 TEST_F(Looks, ResetGivesTheDefaultLookAndLeavesTheSkinAndTheNotice)
 {
-    settings().set(Skin::key, "nane");
+    raw(settings()).set(Skin::key, "nane");
     Look worn;
     worn.bodySize = 70;
     worn.outfit = "ceket";

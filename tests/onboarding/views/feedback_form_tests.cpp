@@ -18,6 +18,7 @@
 #include "support/WidgetTestMain.h"
 #include "ui/Belly.h"
 #include "ui/PillLabel.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -41,7 +42,7 @@ class Form : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Defaults::standard().set(Lang::key, QStringLiteral("en"));
+        raw(Defaults::standard()).set(Lang::key, QStringLiteral("en"));
         view = std::make_unique<FeedbackView>(
             [this](const QString& text, const QString& name, bool includeLog, FeedbackView::Done done) {
                 sent.append({text, name, includeLog, std::move(done)});
@@ -147,7 +148,7 @@ class Window : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Defaults::standard().set(Lang::key, QStringLiteral("en"));
+        raw(Defaults::standard()).set(Lang::key, QStringLiteral("en"));
         saved = AIServer::url();
         AIServer::setUrl(QString());
         parts = std::make_unique<ShellParts>(

@@ -23,6 +23,7 @@
 #include "support/FakeOpener.h"
 #include "support/FakePrompter.h"
 #include "support/TestHome.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -50,8 +51,8 @@ protected:
     void SetUp() override
     {
         savedService = AIServer::url();
-        Defaults::standard().set("dil", "en");
-        Defaults::standard().set("ses", false);
+        raw(Defaults::standard()).set("dil", "en");
+        raw(Defaults::standard()).set("ses", false);
         store = std::make_shared<Store>(home.root() + "/notes", home.root() + "/cloud", home.desktop());
         sounds = std::make_unique<Sounds>(Defaults::standard());
         parts = std::make_unique<ShellParts>(

@@ -2,6 +2,7 @@
 // second argument says: "quit" ends the event loop, "exit" calls exit()
 // without one, "destroy" drops its own settings object.
 #include "platform/Defaults.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -17,11 +18,11 @@ int main(int argc, char** argv)
     const QString how = app.arguments().at(2);
     if (how == QLatin1String("destroy")) {
         Defaults own(file);
-        own.set(QStringLiteral("zumbakAdi"), QStringLiteral("Pamuk"));
+        raw(own).set(QStringLiteral("zumbakAdi"), QStringLiteral("Pamuk"));
         return 0;
     }
     Defaults::standard().useFile(file);
-    Defaults::standard().set(QStringLiteral("zumbakAdi"), QStringLiteral("Pamuk"));
+    raw(Defaults::standard()).set(QStringLiteral("zumbakAdi"), QStringLiteral("Pamuk"));
     if (how == QLatin1String("exit"))
         std::exit(0);
     QTimer::singleShot(0, &app, &QCoreApplication::quit);

@@ -8,6 +8,7 @@
 #include "support/WidgetTestMain.h"
 #include "support/FakePrompter.h"
 #include "support/TestHome.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -50,7 +51,7 @@ class PrivacyViewTest : public HomeTest {
 protected:
     void SetUp() override
     {
-        Defaults::standard().set(QString::fromLatin1(Lang::key), QStringLiteral("en"));
+        raw(Defaults::standard()).set(QString::fromLatin1(Lang::key), QStringLiteral("en"));
         prompter = std::make_shared<FakePrompter>();
     }
 
@@ -269,7 +270,7 @@ TEST_F(PrivacyViewTest, MomentIsAnAbbreviatedDateAndShortTime)
     const QString english = PrivacyView::momentText(moment);
     EXPECT_TRUE(english.contains("Dec")) << english.toStdString();
     EXPECT_TRUE(english.contains("2026")) << english.toStdString();
-    Defaults::standard().set(QString::fromLatin1(Lang::key), QStringLiteral("tr"));
+    raw(Defaults::standard()).set(QString::fromLatin1(Lang::key), QStringLiteral("tr"));
     const QString turkish = PrivacyView::momentText(moment);
     EXPECT_TRUE(turkish.contains("Ara")) << turkish.toStdString();
 }

@@ -24,6 +24,7 @@
 #include "support/TestHome.h"
 #include "system/FixtureTree.h"
 #include "system/SystemTestFiles.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QDir>
 
@@ -35,7 +36,7 @@ class Section : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Defaults::standard().set(Lang::key, QStringLiteral("en"));
+        raw(Defaults::standard()).set(Lang::key, QStringLiteral("en"));
         fake = home.root() + "/fake";
         proc = home.root() + "/proc";
         ASSERT_TRUE(fixture::copyTree("proc-1", proc));

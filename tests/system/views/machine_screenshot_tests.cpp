@@ -23,6 +23,7 @@
 #include "support/TestHome.h"
 #include "support/TestPrograms.h"
 #include "system/SystemTestFiles.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -39,7 +40,7 @@ const QString kLoad = QStringLiteral(NOMLET_HELPER_DIR "/load_probe");
 TEST(MachineScreenshot, RendersThePage)
 {
     TestHome home;
-    Defaults::standard().set(Lang::key, QStringLiteral("en"));
+    raw(Defaults::standard()).set(Lang::key, QStringLiteral("en"));
 
     // Three stand-in apps, each holding memory and a share of a core.
     TestPrograms programs;

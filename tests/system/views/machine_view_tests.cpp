@@ -24,6 +24,7 @@
 
 #include "support/TestHome.h"
 #include "system/FixtureTree.h"
+#include "support/SettingsTestDoor.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -57,7 +58,7 @@ class Page : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Defaults::standard().set(Lang::key, QStringLiteral("en"));
+        raw(Defaults::standard()).set(Lang::key, QStringLiteral("en"));
         proc = home.root() + "/proc";
         ASSERT_TRUE(fixture::copyTree("proc-1", proc));
     }
@@ -140,7 +141,7 @@ TEST_F(Page, HealthFiguresOfTheFixtureMachine)
     }
 
     // The language switch redraws every text.
-    Defaults::standard().set(Lang::key, QStringLiteral("tr"));
+    raw(Defaults::standard()).set(Lang::key, QStringLiteral("tr"));
     EXPECT_EQ(view->statusChip()->chip().text, "Rahat");
     EXPECT_EQ(view->appsSection()->titleLabel()->text(), "AÇIK UYGULAMALAR · 3");
     EXPECT_EQ(view->watchSwitch()->text(), "Bilgisayar kasınca haber ver (en fazla yarım saatte bir)");
@@ -215,7 +216,7 @@ TEST_F(Page, QuitButtonsSayWhyTheyAreOff)
 // tells the owner once.
 TEST_F(Page, StrainSwitchWritesTheSettingFirst)
 {
-    Defaults::standard().set(SystemWatch::enabledKey, true);
+    raw(Defaults::standard()).set(SystemWatch::enabledKey, true);
     auto view = page();
     EXPECT_TRUE(view->watchSwitch()->isChecked());
     view->watchSwitch()->click();
@@ -223,7 +224,7 @@ TEST_F(Page, StrainSwitchWritesTheSettingFirst)
     EXPECT_EQ(storedAtCall, QList<bool>{false});
     EXPECT_EQ(Defaults::standard().boolean(SystemWatch::enabledKey), std::optional<bool>(false));
     // The settings page writing the key moves the switch without a call.
-    Defaults::standard().set(SystemWatch::enabledKey, true);
+    raw(Defaults::standard()).set(SystemWatch::enabledKey, true);
     EXPECT_TRUE(view->watchSwitch()->isChecked());
     EXPECT_EQ(watchCalls.size(), 1);
 }

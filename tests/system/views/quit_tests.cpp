@@ -20,6 +20,7 @@
 #include "support/FakePrompter.h"
 #include "support/ManagedDisplayTest.h"
 #include "support/TestHome.h"
+#include "support/SettingsTestDoor.h"
 
 
 namespace {
@@ -33,7 +34,7 @@ protected:
         ManagedDisplayTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        Defaults::standard().set(Lang::key, QStringLiteral("en"));
+        raw(Defaults::standard()).set(Lang::key, QStringLiteral("en"));
         Desktop desktop = fakes.desktop();
         desktop.windows = windows;
         parts = std::make_unique<ShellParts>(
