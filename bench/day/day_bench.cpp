@@ -31,29 +31,29 @@
 #include "app/AppDelegate.h"
 #include "belly/Store.h"
 #include "convert/views/CardView.h"
-#include "convert/views/ConvertShell.h"
+#include "convert/views/ConvertModule.h"
 #include "convert/views/ConvertRing.h"
 #include "convert/views/PlaceBubble.h"
 #include "daily/DailyActionIds.h"
-#include "automation/DeskActionIds.h"
+#include "desk/DeskActionIds.h"
 #include "looks/LookCatalog.h"
 #include "looks/LooksPages.h"
 #include "looks/Skin.h"
 #include "looks/views/AppearanceView.h"
-#include "looks/views/LooksShell.h"
-#include "main/views/HubPopover.h"
-#include "main/views/HubShell.h"
-#include "main/views/HubView.h"
+#include "looks/views/LooksModule.h"
+#include "frame/views/HubPopover.h"
+#include "frame/views/HubModule.h"
+#include "frame/views/HubView.h"
 #include "mascot/views/Bubble.h"
 #include "mascot/views/MonsterView.h"
 #include "onboarding/OnboardingActionIds.h"
-#include "onboarding/views/OnboardingShell.h"
+#include "onboarding/views/OnboardingModule.h"
 #include "platform/Defaults.h"
 #include "platform/Prompter.h"
 #include "voice/AudioWavFile.h"
 #include "voice/VoiceActionIds.h"
 #include "base/Lang.h"
-#include "main/LaunchDefaults.h"
+#include "frame/LaunchDefaults.h"
 #include "onboarding/Terms.h"
 
 #include <QAbstractAnimation>
@@ -391,7 +391,7 @@ void day(AppDelegate& app, const QString& home)
     // Every page opened and closed.
     step("every hub page");
     for (const HubTab& tab : hub->view()->tabs()) {
-        app.hubShell().showHub(tab.rawValue());
+        app.hubModule().showHub(tab.rawValue());
         spin(1200);
         hub->dismiss();
         spin(400);
@@ -399,7 +399,7 @@ void day(AppDelegate& app, const QString& home)
 
     // Every look: each category's options, the skins, random looks, a size.
     step("every look category and option, skins, random looks");
-    app.hubShell().showHub(LooksPages::look.rawValue());
+    app.hubModule().showHub(LooksPages::look.rawValue());
     spin(800);
     if (auto* page = hub->findChild<AppearanceView*>()) {
         const QList<LookCategory> categories = LookCatalog::categories();

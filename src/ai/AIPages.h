@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/Hub.h"
+#include "frame/Hub.h"
 
 // The AI's hub page: its connections (the chat module shows its own panel there).
 namespace AIPages {

@@ -5,7 +5,7 @@
 #include "ai/AIText.h"
 #include "ai/ServiceRequest.h"
 #include "base/Lang.h"
-#include "main/Timers.h"
+#include "frame/Timers.h"
 #include "platform/Defaults.h"
 #include "platform/MainThread.h"
 #include "platform/Net.h"

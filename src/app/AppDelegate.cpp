@@ -2,53 +2,53 @@
 
 #include "base/Lang.h"
 #include "base/UsageStats.h"
-#include "main/Hub.h"
-#include "main/LaunchDefaults.h"
-#include "main/Sounds.h"
-#include "main/Timers.h"
-#include "main/Updater.h"
-#include "main/views/HubShell.h"
-#include "main/views/HubView.h"
-#include "main/views/KeysShell.h"
-#include "main/views/LaunchPicture.h"
-#include "main/views/ShellParts.h"
-#include "main/views/StatusMenu.h"
-#include "main/views/TrayIcon.h"
-#include "main/views/UpdateShell.h"
+#include "frame/Hub.h"
+#include "frame/LaunchDefaults.h"
+#include "frame/Sounds.h"
+#include "frame/Timers.h"
+#include "frame/Updater.h"
+#include "frame/views/HubModule.h"
+#include "frame/views/HubView.h"
+#include "frame/views/KeysModule.h"
+#include "frame/views/LaunchPicture.h"
+#include "frame/views/FrameParts.h"
+#include "frame/views/StatusMenu.h"
+#include "frame/views/TrayIcon.h"
+#include "frame/views/UpdateModule.h"
 
 #include "ai/Brain.h"
 #include "ai/Connections.h"
-#include "ai/views/AIShell.h"
-#include "automation/views/DeskShell.h"
-#include "clipboard/views/ClipboardShell.h"
+#include "ai/views/AIModule.h"
+#include "desk/views/DeskModule.h"
+#include "clipboard/views/ClipboardModule.h"
 #include "belly/BellyShelf.h"
 #include "belly/Store.h"
 #include "platform/Paths.h"
-#include "belly/views/BellyShell.h"
-#include "chat/views/ChatShell.h"
+#include "belly/views/BellyModule.h"
+#include "chat/views/ChatModule.h"
 #include "convert/views/ClickRipple.h"
-#include "convert/views/ConvertShell.h"
+#include "convert/views/ConvertModule.h"
 #include "convert/views/Hand.h"
-#include "daily/views/DailyShell.h"
+#include "daily/views/DailyModule.h"
 #include "looks/Skin.h"
-#include "looks/views/LooksShell.h"
+#include "looks/views/LooksModule.h"
 #include "mascot/views/Bubble.h"
 #include "mascot/views/MonsterView.h"
-#include "onboarding/views/FeedbackShell.h"
-#include "onboarding/views/OnboardingShell.h"
+#include "onboarding/views/FeedbackModule.h"
+#include "onboarding/views/OnboardingModule.h"
 #include "platform/Defaults.h"
 #include "platform/MainThread.h"
 #include "platform/Prompter.h"
 #include "platform/views/Overlay.h"
-#include "devtools/views/DemoShell.h"
+#include "devtools/views/DemoModule.h"
 #include "privacy/Privacy.h"
-#include "privacy/views/PrivacyShell.h"
+#include "privacy/views/PrivacyModule.h"
 #include "system/SystemWatch.h"
-#include "system/views/SystemShell.h"
-#include "tools/views/ToolsShell.h"
-#include "voice/views/VoiceShell.h"
-#include "main/ShellActionIds.h"
-#include "main/ShellLaunchSteps.h"
+#include "system/views/SystemModule.h"
+#include "tools/views/ToolsModule.h"
+#include "voice/views/VoiceModule.h"
+#include "frame/FrameActionIds.h"
+#include "frame/FrameLaunchSteps.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -108,43 +108,43 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent)
     m_sounds = std::make_unique<Sounds>(settings());
     m_updater = m_parts.updater ? m_parts.updater : std::make_shared<Updater>(settings());
 
-    m_shell = std::make_unique<ShellParts>(
-        ShellParts::Given{m_parts.prompter, m_parts.opener, m_parts.timers, m_parts.desktop, m_parts.random,
+    m_frame = std::make_unique<FrameParts>(
+        FrameParts::Given{m_parts.prompter, m_parts.opener, m_parts.timers, m_parts.desktop, m_parts.random,
                           m_parts.clock, &settings(), m_parts.ai},
         *m_sounds, *m_bubble);
-    m_ripple->shapeWith(m_shell->desktop().shape);
-    m_hand->shapeWith(m_shell->desktop().shape);
-    m_shell->setMenuBuilder([this] { buildMenu(); });
-    m_shell->services().publish<UsageStats>(*m_stats);
+    m_ripple->shapeWith(m_frame->desktop().shape);
+    m_hand->shapeWith(m_frame->desktop().shape);
+    m_frame->setMenuBuilder([this] { buildMenu(); });
+    m_frame->services().publish<UsageStats>(*m_stats);
 
     // The modules, in layer order: a module is one line here.
-    ShellParts& s = *m_shell;
-    add<HubShell>(s, *m_hub).trayPlace = [this] { return m_tray ? m_shell->desktop().tray->iconRect() : QRect(); };
-    add<KeysShell>(s, m_parts.hotKeys);
-    add<UpdateShell>(s, *m_updater);
-    add<PrivacyShell>(s, shield, [this] { return belly().bellyFileURLs(); });
-    add<ConvertShell>(s, std::make_shared<BellyShelf>(m_store),
-                      [this](const QList<QUrl>& urls, bool automatic) { belly().feed(urls, automatic); });
-    add<BellyShell>(s, m_store, *m_hand);
-    add<SystemShell>(s, *m_system);
-    add<DeskShell>(s, belly());
-    add<ClipboardShell>(s);
-    add<DailyShell>(s, belly());
-    add<LooksShell>(s);
-    add<AIShell>(s, *m_brain, *m_links);
-    add<ToolsShell>(s, *m_brain, *m_helper, m_parts.webAccess);
-    add<ChatShell>(s, *m_brain, *m_helper);
-    add<VoiceShell>(s, m_parts.speech, m_parts.hearing);
-    add<OnboardingShell>(s, m_store, *m_ripple).quit = [this] {
+    FrameParts& s = *m_frame;
+    add<HubModule>(s, *m_hub).trayPlace = [this] { return m_tray ? m_frame->desktop().tray->iconRect() : QRect(); };
+    add<KeysModule>(s, m_parts.hotKeys);
+    add<UpdateModule>(s, *m_updater);
+    add<PrivacyModule>(s, shield, [this] { return belly().bellyFileURLs(); });
+    add<ConvertModule>(s, std::make_shared<BellyShelf>(m_store),
+                       [this](const QList<QUrl>& urls, bool automatic) { belly().feed(urls, automatic); });
+    add<BellyModule>(s, m_store, *m_hand);
+    add<SystemModule>(s, *m_system);
+    add<DeskModule>(s, belly());
+    add<ClipboardModule>(s);
+    add<DailyModule>(s, belly());
+    add<LooksModule>(s);
+    add<AIModule>(s, *m_brain, *m_links);
+    add<ToolsModule>(s, *m_brain, *m_helper, m_parts.webAccess);
+    add<ChatModule>(s, *m_brain, *m_helper);
+    add<VoiceModule>(s, m_parts.speech, m_parts.hearing);
+    add<OnboardingModule>(s, m_store, *m_ripple).quit = [this] {
         const bool ends = applicationShouldTerminate() == Quitting::Reply::TerminateNow;
         if (ends)
             QCoreApplication::quit();
         return ends;
     };
-    add<FeedbackShell>(s, [store = m_store] { return store->logURL(); });
-    add<DemoShell>(s, m_store);
-    connect(&hubShell(), &HubShell::toggleRequested, this, &AppDelegate::hubToggleRequested);
-    connect(&hubShell(), &HubShell::showRequested, this, &AppDelegate::hubShowRequested);
+    add<FeedbackModule>(s, [store = m_store] { return store->logURL(); });
+    add<DemoModule>(s, m_store);
+    connect(&hubModule(), &HubModule::toggleRequested, this, &AppDelegate::hubToggleRequested);
+    connect(&hubModule(), &HubModule::showRequested, this, &AppDelegate::hubShowRequested);
 
     declare();
     for (const auto& module : m_modules)
@@ -170,7 +170,7 @@ T& AppDelegate::add(Args&&... args)
 {
     auto module = std::make_unique<T>(std::forward<Args>(args)...);
     T& made = *module;
-    m_shell->services().publish<T>(made);
+    m_frame->services().publish<T>(made);
     m_modules.push_back(std::move(module));
     return made;
 }
@@ -178,46 +178,46 @@ T& AppDelegate::add(Args&&... args)
 template <typename T>
 T& AppDelegate::module() const
 {
-    return m_shell->services().get<T>();
+    return m_frame->services().get<T>();
 }
 
-HubShell& AppDelegate::hubShell() { return module<HubShell>(); }
-UpdateShell& AppDelegate::update() { return module<UpdateShell>(); }
-PrivacyShell& AppDelegate::privacy() { return module<PrivacyShell>(); }
-ConvertShell& AppDelegate::converter() { return module<ConvertShell>(); }
-BellyShell& AppDelegate::belly() { return module<BellyShell>(); }
-SystemShell& AppDelegate::systemShell() { return module<SystemShell>(); }
-DeskShell& AppDelegate::desk() { return module<DeskShell>(); }
-DailyShell& AppDelegate::daily() { return module<DailyShell>(); }
-LooksShell& AppDelegate::looks() { return module<LooksShell>(); }
-AIShell& AppDelegate::ai() { return module<AIShell>(); }
-OnboardingShell& AppDelegate::onboarding() { return module<OnboardingShell>(); }
-FeedbackShell& AppDelegate::feedback() { return module<FeedbackShell>(); }
+HubModule& AppDelegate::hubModule() { return module<HubModule>(); }
+UpdateModule& AppDelegate::update() { return module<UpdateModule>(); }
+PrivacyModule& AppDelegate::privacy() { return module<PrivacyModule>(); }
+ConvertModule& AppDelegate::converter() { return module<ConvertModule>(); }
+BellyModule& AppDelegate::belly() { return module<BellyModule>(); }
+SystemModule& AppDelegate::systemModule() { return module<SystemModule>(); }
+DeskModule& AppDelegate::desk() { return module<DeskModule>(); }
+DailyModule& AppDelegate::daily() { return module<DailyModule>(); }
+LooksModule& AppDelegate::looks() { return module<LooksModule>(); }
+AIModule& AppDelegate::ai() { return module<AIModule>(); }
+OnboardingModule& AppDelegate::onboarding() { return module<OnboardingModule>(); }
+FeedbackModule& AppDelegate::feedback() { return module<FeedbackModule>(); }
 
 // The root's own actions and rows: the program's life, the keys and the
 // monster's window.
 void AppDelegate::declare()
 {
-    ShellParts& s = *m_shell;
-    s.addAction(ShellActionIds::quit, [this](QAction*) {
+    FrameParts& s = *m_frame;
+    s.addAction(FrameActionIds::quit, [this](QAction*) {
         if (applicationShouldTerminate() == Quitting::Reply::TerminateNow)
             QCoreApplication::quit();
     });
     s.addMenuRow(StatusMenu::Section::foot, 20,
-                 [](StatusMenu::Builder& menu) { menu.item(L("Çık", "Quit"), ShellActionIds::quit); });
-    s.addAction(ShellActionIds::becomeVisible, [this](QAction*) { m_shell->becomeVisible(false); });
+                 [](StatusMenu::Builder& menu) { menu.item(L("Çık", "Quit"), FrameActionIds::quit); });
+    s.addAction(FrameActionIds::becomeVisible, [this](QAction*) { m_frame->becomeVisible(false); });
 }
 
 void AppDelegate::launch()
 {
-    ShellParts& s = *m_shell;
-    namespace Step = ShellLaunchSteps;
-    s.addLaunchStep(10, Step::registerDefaults, [this] { m_shell->registerDefaults(); });
-    s.addLaunchStep(20, Step::settingsBridge, [this] { m_shell->startObserving(); });
+    FrameParts& s = *m_frame;
+    namespace Step = FrameLaunchSteps;
+    s.addLaunchStep(10, Step::registerDefaults, [this] { m_frame->registerDefaults(); });
+    s.addLaunchStep(20, Step::settingsBridge, [this] { m_frame->startObserving(); });
     // The modules install the monster's callbacks right after this step,
     // each the ones whose action it owns.
     s.addLaunchStep(50, Step::monsterWindow, [this] { placeMonster(); });
-    s.addLaunchStep(60, Step::monsterShortcuts, [this] { m_shell->installShortcuts(m_monster); });
+    s.addLaunchStep(60, Step::monsterShortcuts, [this] { m_frame->installShortcuts(m_monster); });
     s.addLaunchStep(70, Step::frameObserver, [this] {
         m_monster->show();
         m_monster->raise();
@@ -225,8 +225,8 @@ void AppDelegate::launch()
     });
     s.addLaunchStep(120, Step::statusMenu, [this] {
         if (m_parts.tray) {
-            m_tray = new TrayIcon(*m_shell->desktop().tray, m_shell->timers(), this);
-            m_tray->noHost = [this] { m_shell->report(TrayIcon::noHostLine(), 8); };
+            m_tray = new TrayIcon(*m_frame->desktop().tray, m_frame->timers(), this);
+            m_tray->noHost = [this] { m_frame->report(TrayIcon::noHostLine(), 8); };
         }
         buildMenu();
     });
@@ -248,17 +248,17 @@ QMenu* AppDelegate::menu() const
 
 HubPopover* AppDelegate::popover() const
 {
-    return module<HubShell>().popover();
+    return module<HubModule>().popover();
 }
 
 bool AppDelegate::invisible() const
 {
-    return m_shell->invisible();
+    return m_frame->invisible();
 }
 
 const QList<MonsterState::Reaction>& AppDelegate::reactions() const
 {
-    return m_shell->reactions();
+    return m_frame->reactions();
 }
 
 void AppDelegate::applicationDidFinishLaunching()
@@ -266,14 +266,14 @@ void AppDelegate::applicationDidFinishLaunching()
     if (m_launched)
         return;
     m_launched = true;
-    m_stepsToRun = m_shell->launchSteps();
+    m_stepsToRun = m_frame->launchSteps();
     runLaunchSteps();
 }
 
 void AppDelegate::runLaunchSteps()
 {
     while (!m_stepsToRun.isEmpty()) {
-        const ShellParts::Step step = m_stepsToRun.takeFirst();
+        const FrameParts::Step step = m_stepsToRun.takeFirst();
         step.run();
         if (!step.name.isEmpty() && (m_launchSteps.isEmpty() || m_launchSteps.last() != step.name))
             m_launchSteps.append(step.name);
@@ -323,11 +323,11 @@ QByteArray AppDelegate::monsterLook()
 void AppDelegate::placeMonster()
 {
     const QRect frame = monsterFrame();
-    m_monster = new MonsterView(nullptr, frame.size(), m_shell->desktop().occlusion);
+    m_monster = new MonsterView(nullptr, frame.size(), m_frame->desktop().occlusion);
     Overlay::prepare(m_monster);
     m_monster->setGeometry(frame);
     m_monster->setCount(int(m_store->files().size()));
-    m_shell->setMonster(m_monster);
+    m_frame->setMonster(m_monster);
     // Its first frame already wears the saved look.
     looks().applySavedSkin();
     if (m_parts.launchPicture)
@@ -358,8 +358,8 @@ void AppDelegate::frameChanged()
 void AppDelegate::startTelemetry()
 {
     m_stats->count("acilis", 1);
-    m_shell->timers().schedule("statsFlush", 40000, 0, this, [this] { m_stats->flush(); });
-    m_shell->timers().schedule("stats", 21600000, 21600000, this, [this] { m_stats->flush(); });
+    m_frame->timers().schedule("statsFlush", 40000, 0, this, [this] { m_stats->flush(); });
+    m_frame->timers().schedule("stats", 21600000, 21600000, this, [this] { m_stats->flush(); });
 }
 
 void AppDelegate::languageCheck()
@@ -383,7 +383,7 @@ bool AppDelegate::applicationShouldHandleReopen()
         m_monster->raise();
         m_monster->wake();
     }
-    hubShell().showHub(QStringLiteral("belly"));
+    hubModule().showHub(QStringLiteral("belly"));
     return false;
 }
 
@@ -394,18 +394,18 @@ Quitting::Reply AppDelegate::applicationShouldTerminate()
 
 bool AppDelegate::handles(const QString& name) const
 {
-    return m_shell->handles(name);
+    return m_frame->handles(name);
 }
 
 void AppDelegate::run(const QString& name, QAction* item)
 {
-    m_shell->dispatch(name, item);
+    m_frame->dispatch(name, item);
 }
 
 void AppDelegate::buildMenu()
 {
     m_menuLanguage = Lang::setting.read(settings());
-    QMenu* menu = StatusMenu::build(m_shell->menuRows(), guarded(this, [this](const QString& name, QAction* item) {
+    QMenu* menu = StatusMenu::build(m_frame->menuRows(), guarded(this, [this](const QString& name, QAction* item) {
                                         run(name, item);
                                     }));
     // Items whose hub page is not there yet have nowhere to go.
@@ -420,8 +420,8 @@ void AppDelegate::buildMenu()
                           qPrintable(name));
             action->setEnabled(false);
         }
-        if ((name == QLatin1String(ShellActionIds::toggleBelly) && !popover() && !listened)
-            || (name == QLatin1String(ShellActionIds::openSettings) && !settingsPage && !listened))
+        if ((name == QLatin1String(FrameActionIds::toggleBelly) && !popover() && !listened)
+            || (name == QLatin1String(FrameActionIds::openSettings) && !settingsPage && !listened))
             action->setEnabled(false);
     }
     if (m_tray)
@@ -431,10 +431,10 @@ void AppDelegate::buildMenu()
     if (m_menu)
         m_menu->deleteLater();
     m_menu = menu;
-    m_shell->setMenu(menu);
+    m_frame->setMenu(menu);
 }
 
 bool AppDelegate::tutorialActive() const
 {
-    return module<OnboardingShell>().tutorialActive();
+    return module<OnboardingModule>().tutorialActive();
 }

@@ -3,8 +3,8 @@
 #include "base/Features.h"
 #include "belly/EatenFile.h"
 #include "belly/Quitting.h"
-#include "main/views/HubPopover.h"
-#include "main/views/ShellParts.h"
+#include "frame/views/HubPopover.h"
+#include "frame/views/FrameParts.h"
 #include "mascot/MonsterState.h"
 #include "platform/Desktop.h"
 #include "tools/WebReader.h"
@@ -24,40 +24,40 @@
 #include <vector>
 
 class AudioSource;
-class BellyShell;
+class BellyModule;
 class Brain;
 class Bubble;
 class ClickRipple;
 class Connections;
-class ConvertShell;
-class DailyShell;
-class LooksShell;
-class DeskShell;
-class FeedbackShell;
+class ConvertModule;
+class DailyModule;
+class LooksModule;
+class DeskModule;
+class FeedbackModule;
 class Hand;
-class KeysShell;
+class KeysModule;
 class LaunchPicture;
 class Hub;
 class Module;
-class HubShell;
+class HubModule;
 class MonsterView;
-class OnboardingShell;
-class AIShell;
+class OnboardingModule;
+class AIModule;
 class Opener;
 class Privacy;
-class PrivacyShell;
+class PrivacyModule;
 class Prompter;
 class QAction;
 class QMenu;
-class ShellParts;
+class FrameParts;
 class SpeechEngine;
 class Sounds;
 class Store;
-class SystemShell;
+class SystemModule;
 class SystemWatch;
 class Timers;
 class TrayIcon;
-class UpdateShell;
+class UpdateModule;
 class Updater;
 class UsageStats;
 
@@ -139,19 +139,19 @@ public:
     Brain& helper() { return *m_helper; }
     Sounds& sounds() { return *m_sounds; }
     SystemWatch& system() { return *m_system; }
-    ShellParts& shell() { return *m_shell; }
-    HubShell& hubShell();
-    UpdateShell& update();
-    PrivacyShell& privacy();
-    ConvertShell& converter();
-    BellyShell& belly();
-    SystemShell& systemShell();
-    DeskShell& desk();
-    DailyShell& daily();
-    LooksShell& looks();
-    AIShell& ai();
-    OnboardingShell& onboarding();
-    FeedbackShell& feedback();
+    FrameParts& frame() { return *m_frame; }
+    HubModule& hubModule();
+    UpdateModule& update();
+    PrivacyModule& privacy();
+    ConvertModule& converter();
+    BellyModule& belly();
+    SystemModule& systemModule();
+    DeskModule& desk();
+    DailyModule& daily();
+    LooksModule& looks();
+    AIModule& ai();
+    OnboardingModule& onboarding();
+    FeedbackModule& feedback();
     bool invisible() const;
     // Every reaction the delegate asked of the monster, oldest first.
     const QList<MonsterState::Reaction>& reactions() const;
@@ -195,7 +195,7 @@ private:
     std::unique_ptr<Sounds> m_sounds;
     std::shared_ptr<Updater> m_updater;
     std::shared_ptr<UsageStats> m_stats;
-    std::unique_ptr<ShellParts> m_shell;
+    std::unique_ptr<FrameParts> m_frame;
     // The modules, in layer order.
     std::vector<std::unique_ptr<Module>> m_modules;
     QPointer<MonsterView> m_monster;
@@ -204,7 +204,7 @@ private:
     QString m_menuLanguage;
     bool m_launched = false;
     QStringList m_launchSteps;
-    QList<ShellParts::Step> m_stepsToRun;
+    QList<FrameParts::Step> m_stepsToRun;
     bool m_waitingForFrame = false;
     bool m_waitedForFrame = false;
     // A reopen that came while the launch waited for the first frame.

@@ -7,7 +7,7 @@
 // coloured figures stays below the views.
 
 // Light lavender text on a deep violet gradient with pink accents.
-namespace Belly {
+namespace Palette {
 
 inline QColor rgb(double r, double g, double b, double a = 1.0)
 {
@@ -23,14 +23,14 @@ inline QColor tongue() { return rgb(1.0, 0.5, 0.6); }     // main accent
 inline QColor surface() { return rgb(1, 1, 1, 0.08); }    // light translucent surface
 inline QColor well() { return rgb(0, 0, 0, 0.2); }        // dark translucent inset
 
-} // namespace Belly
+} // namespace Palette
 
 // For levels and legends.
 namespace SystemColor {
 
-inline QColor green() { return Belly::rgb(0.2, 0.78, 0.35); }
-inline QColor yellow() { return Belly::rgb(1.0, 0.8, 0.0); }
-inline QColor orange() { return Belly::rgb(1.0, 0.58, 0.0); }
-inline QColor cyan() { return Belly::rgb(0.35, 0.78, 0.98); }
+inline QColor green() { return Palette::rgb(0.2, 0.78, 0.35); }
+inline QColor yellow() { return Palette::rgb(1.0, 0.8, 0.0); }
+inline QColor orange() { return Palette::rgb(1.0, 0.58, 0.0); }
+inline QColor cyan() { return Palette::rgb(0.35, 0.78, 0.98); }
 
 } // namespace SystemColor

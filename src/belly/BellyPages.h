@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/Hub.h"
+#include "frame/Hub.h"
 
 // The belly's hub page: the hub's home page.
 namespace BellyPages {

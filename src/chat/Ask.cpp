@@ -10,7 +10,7 @@
 #include "daily/Companion.h"
 #include "documents/ReportPages.h"
 #include "documents/ReportTool.h"
-#include "main/LaunchDefaults.h"
+#include "frame/LaunchDefaults.h"
 #include "platform/Defaults.h"
 #include "platform/MainThread.h"
 #include "platform/Paths.h"

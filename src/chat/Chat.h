@@ -1,6 +1,6 @@
 #pragma once
 
-#include "automation/DeskKeys.h"
+#include "desk/DeskKeys.h"
 #include "chat/Mode.h"
 #include "platform/Setting.h"
 

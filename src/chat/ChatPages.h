@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/Hub.h"
+#include "frame/Hub.h"
 
 // The chat's hub page.
 namespace ChatPages {

@@ -7,7 +7,7 @@
 #include "chat/Ask.h"
 #include "chat/Mode.h"
 #include "daily/Jobs.h"
-#include "main/LaunchDefaults.h"
+#include "frame/LaunchDefaults.h"
 #include "platform/Defaults.h"
 #include "tools/ScreenTools.h"
 

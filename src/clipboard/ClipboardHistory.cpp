@@ -1,6 +1,6 @@
 #include "clipboard/ClipboardHistory.h"
 
-#include "main/Timers.h"
+#include "frame/Timers.h"
 #include "platform/Clipboard.h"
 
 #include <QTextBoundaryFinder>

@@ -13,7 +13,7 @@ class Defaults;
 // When the routine ticks act: the ten-minute life tick (morning summary,
 // the weekly Downloads reminder, hunger) and the minute's rules tick
 // (the scheduled tidy, the daily automatic rules). Decisions only; the
-// shell carries them out.
+// module carries them out.
 namespace Routine {
 
 enum class Life { nothing, summary, downloadsReminder, hunger };

@@ -4,13 +4,13 @@
 
 #include "SelfTest.h"
 
-#include "automation/AutoRules.h"
+#include "desk/AutoRules.h"
 #include "clipboard/ClipboardHistory.h"
-#include "automation/DownloadsSweep.h"
-#include "automation/FolderRules.h"
-#include "automation/ScheduledCleanup.h"
-#include "automation/ScreenshotBurst.h"
-#include "main/Timers.h"
+#include "desk/DownloadsSweep.h"
+#include "desk/FolderRules.h"
+#include "desk/ScheduledCleanup.h"
+#include "desk/ScreenshotBurst.h"
+#include "frame/Timers.h"
 #include "platform/Paths.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 #include "base/Lang.h"
 #include "base/Plural.h"
 
-#include "automation/ScreenshotBurst.h"
+#include "desk/ScreenshotBurst.h"
 #include "documents/DeckChecks.h"
 #include "voice/VoiceChecks.h"
 

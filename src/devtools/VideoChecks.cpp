@@ -7,7 +7,7 @@
 
 #include "SelfTest.h"
 
-#include "automation/VideoWatch.h"
+#include "desk/VideoWatch.h"
 #include "platform/MainThread.h"
 #include "platform/ScreenInhibitors.h"
 

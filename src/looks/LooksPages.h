@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/Hub.h"
+#include "frame/Hub.h"
 
 // The looks' hub page.
 namespace LooksPages {

@@ -3,7 +3,7 @@
 #include "base/Blanks.h"
 #include "base/Lang.h"
 #include "base/Monster.h"
-#include "main/LaunchDefaults.h"
+#include "frame/LaunchDefaults.h"
 #include "platform/Defaults.h"
 #include "platform/Opener.h"
 #include "platform/Paths.h"

@@ -92,8 +92,8 @@ QList<double> trend(const QList<double>& history)
 QColor segmentColour(int position)
 {
     switch (position) {
-    case 0: return Belly::tongue();
-    case 1: return Belly::lavender();
+    case 0: return Palette::tongue();
+    case 1: return Palette::lavender();
     case 2: return SystemColor::orange();
     case 3: return SystemColor::green();
     case 4: return SystemColor::yellow();

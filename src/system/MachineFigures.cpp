@@ -16,7 +16,7 @@ namespace MachineFigures {
 Chip statusChip(int pressure)
 {
     if (pressure >= 4)
-        return {L("Kritik", "Critical"), Belly::tongue()};
+        return {L("Kritik", "Critical"), Palette::tongue()};
     if (pressure >= 2)
         return {L("Hafıza dolu", "Memory is tight"), SystemColor::yellow()};
     return {L("Rahat", "Relaxed"), SystemColor::green()};
@@ -28,7 +28,7 @@ QColor levelColour(double value)
         return SystemColor::green();
     if (value < 0.88)
         return SystemColor::yellow();
-    return Belly::tongue();
+    return Palette::tongue();
 }
 
 double arcFraction(double value)

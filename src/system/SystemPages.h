@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/Hub.h"
+#include "frame/Hub.h"
 
 // The machine's hub page.
 namespace SystemPages {

@@ -3,7 +3,7 @@
 #include "base/Lang.h"
 #include "daily/Days.h"
 #include "daily/Jobs.h"
-#include "main/LaunchDefaults.h"
+#include "frame/LaunchDefaults.h"
 #include "platform/Defaults.h"
 #include "tools/ToolArgs.h"
 

@@ -334,7 +334,7 @@ Brain::Tool attach(const Entry& entry, const std::weak_ptr<DeskTools>& weak,
                                const std::shared_ptr<DeskTools> desk = weak.lock();
                                return desk ? run(*desk, arguments) : QString();
                            });
-    // The report page is the chat's (ToolsShell::answerLater): until it
+    // The report page is the chat's (ToolsModule::answerLater): until it
     // installs its work, an empty answer.
     return Brain::Tool::slow(entry.name, entry.description, entry.properties, entry.required,
                              [](const QJsonObject&, Brain::Reply reply) { reply({}); });

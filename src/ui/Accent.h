@@ -1,16 +1,16 @@
 #pragma once
 
-#include "ui/Belly.h"
+#include "ui/Panel.h"
 
 // The accent colour of each hub page; pages hand theirs to PanelCard and
 // PanelHeader.
 namespace Accent {
 
-inline QColor chat() { return Belly::tongue(); }
-inline QColor ai() { return Belly::tongue(); }
-inline QColor machine() { return Belly::tongue(); }
-inline QColor look() { return Belly::tongue(); }
-inline QColor belly() { return Belly::tongue(); }
-inline QColor second() { return Belly::lavender(); }
+inline QColor chat() { return Palette::tongue(); }
+inline QColor ai() { return Palette::tongue(); }
+inline QColor machine() { return Palette::tongue(); }
+inline QColor look() { return Palette::tongue(); }
+inline QColor belly() { return Palette::tongue(); }
+inline QColor second() { return Palette::lavender(); }
 
 } // namespace Accent

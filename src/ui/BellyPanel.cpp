@@ -1,6 +1,6 @@
 #include "ui/BellyPanel.h"
 
-#include "ui/Belly.h"
+#include "ui/Panel.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -15,13 +15,13 @@ BellyPanel::BellyPanel(QWidget* parent)
 void BellyPanel::paint(QPainter& painter, const QRectF& rect)
 {
     QLinearGradient base(rect.topLeft(), rect.bottomLeft());
-    base.setColorAt(0, Belly::top());
-    base.setColorAt(1, Belly::bottom());
+    base.setColorAt(0, Palette::top());
+    base.setColorAt(1, Palette::bottom());
     painter.fillRect(rect, base);
 
-    QColor glow = Belly::lavender();
+    QColor glow = Palette::lavender();
     glow.setAlphaF(0.22f);
-    QRadialGradient halo(rect.topLeft(), Belly::kPanelGlowRadius);
+    QRadialGradient halo(rect.topLeft(), Panel::kPanelGlowRadius);
     halo.setColorAt(0, glow);
     halo.setColorAt(1, Qt::transparent);
     painter.fillRect(rect, halo);

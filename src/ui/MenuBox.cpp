@@ -1,6 +1,6 @@
 #include "ui/MenuBox.h"
 
-#include "ui/Belly.h"
+#include "ui/Panel.h"
 
 #include <QPainter>
 
@@ -27,7 +27,7 @@ void MenuBox::paintEvent(QPaintEvent* event)
     QComboBox::paintEvent(event);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Belly::muted(), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setPen(QPen(Palette::muted(), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     const QPointF c(width() - 13, height() / 2.0);
     p.drawPolyline(QPolygonF{c + QPointF(-4, -2), c + QPointF(0, 2), c + QPointF(4, -2)});
 }

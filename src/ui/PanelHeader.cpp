@@ -1,6 +1,6 @@
 #include "ui/PanelHeader.h"
 
-#include "ui/Belly.h"
+#include "ui/Panel.h"
 #include "ui/Draw.h"
 
 #include <QHBoxLayout>
@@ -31,7 +31,7 @@ PanelHeader::PanelHeader(const QString& eyebrow, const QString& title, const QCo
                          QWidget* parent)
     : QWidget(parent)
     , m_eyebrow(label(eyebrow, 9, QFont::Bold, 0.8, accent))
-    , m_title(label(title, 20, QFont::Bold, 0, Belly::ink()))
+    , m_title(label(title, 20, QFont::Bold, 0, Palette::ink()))
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

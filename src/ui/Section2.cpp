@@ -1,6 +1,6 @@
 #include "ui/Section2.h"
 
-#include "ui/Belly.h"
+#include "ui/Panel.h"
 #include "ui/Draw.h"
 
 #include <QLabel>
@@ -17,7 +17,7 @@ Section2::Section2(const QString& title, QWidget* content, QWidget* parent)
     f.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
     m_title->setFont(f);
     QPalette pal = m_title->palette();
-    pal.setColor(QPalette::WindowText, Belly::muted());
+    pal.setColor(QPalette::WindowText, Palette::muted());
     m_title->setPalette(pal);
     Draw::keepAccents(m_title);
 
@@ -38,5 +38,5 @@ void Section2::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    Draw::tile(p, rect(), 14, Belly::rgb(1, 1, 1, 0.04), Belly::rgb(1, 1, 1, 0.06));
+    Draw::tile(p, rect(), 14, Palette::rgb(1, 1, 1, 0.04), Palette::rgb(1, 1, 1, 0.06));
 }

@@ -1,6 +1,6 @@
 #include "ui/ToggleSwitch.h"
 
-#include "ui/Belly.h"
+#include "ui/Panel.h"
 #include "ui/Draw.h"
 
 #include <QPainter>
@@ -78,7 +78,7 @@ void ToggleSwitch::paintEvent(QPaintEvent*)
     if (!isEnabled())
         p.setOpacity(0.4);
     const QRectF track = QRectF(0, 0, kWidth, kHeight).translated(0, (height() - kHeight) / 2.0);
-    const QColor off = Belly::rgb(1, 1, 1, 0.18);
+    const QColor off = Palette::rgb(1, 1, 1, 0.18);
     QColor fill = m_tint;
     fill.setRgbF(off.redF() + (m_tint.redF() - off.redF()) * m_knob,
                  off.greenF() + (m_tint.greenF() - off.greenF()) * m_knob,
@@ -86,7 +86,7 @@ void ToggleSwitch::paintEvent(QPaintEvent*)
                  off.alphaF() + (m_tint.alphaF() - off.alphaF()) * m_knob);
     p.fillPath(Draw::capsule(track), fill);
     if (hasFocus()) {
-        p.setPen(QPen(Draw::faded(Belly::ink(), 0.6), 1));
+        p.setPen(QPen(Draw::faded(Palette::ink(), 0.6), 1));
         p.drawPath(Draw::capsule(track.adjusted(-1, -1, 1, 1)));
     }
     const qreal d = kHeight - 2 * kInset;

@@ -11,7 +11,7 @@ class Recogniser;
 
 // Hold to talk: while the key or the mouse is held the monster listens and
 // shows what it hears; on release the sentence goes on to `handle`. What it
-// needs of the shell arrives as hooks, so that it runs without a window.
+// needs of the module arrives as hooks, so that it runs without a window.
 class PushToTalk : public QObject {
     Q_OBJECT
 public:

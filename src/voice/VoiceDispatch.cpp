@@ -4,10 +4,10 @@
 #include "base/Graphemes.h"
 #include "platform/MainThread.h"
 #include "voice/VoiceCommands.h"
-#include "automation/DeskActionIds.h"
+#include "desk/DeskActionIds.h"
 #include "belly/BellyActionIds.h"
 #include "daily/DailyActionIds.h"
-#include "main/ShellActionIds.h"
+#include "frame/FrameActionIds.h"
 
 #include <QFileInfo>
 
@@ -78,7 +78,7 @@ namespace {
 const char* namedAction(Kind kind)
 {
     switch (kind) {
-    case Kind::spitLast: return ShellActionIds::spitLast;
+    case Kind::spitLast: return FrameActionIds::spitLast;
     case Kind::present: return DeskActionIds::togglePresent;
     case Kind::sweepDownloads: return DeskActionIds::offerDownloadsSweep;
     case Kind::saveLayout: return BellyActionIds::saveLayoutNow;
@@ -107,7 +107,7 @@ void VoiceDispatch::act(const VoiceCommand& command, const QString& phrase)
         run(BellyActionIds::spitAll);
         return;
     case Kind::openBelly:
-        run(m_hands.invisible && m_hands.invisible() ? ShellActionIds::becomeVisible : ShellActionIds::toggleBelly);
+        run(m_hands.invisible && m_hands.invisible() ? FrameActionIds::becomeVisible : FrameActionIds::toggleBelly);
         return;
     case Kind::help:
         reply(helpText(), 12);

@@ -4,7 +4,7 @@
 #include "ai/AIServer.h"
 #include "ai/Brain.h"
 #include "base/Lang.h"
-#include "main/Timers.h"
+#include "frame/Timers.h"
 #include "platform/Defaults.h"
 #include "privacy/Privacy.h"
 #include "support/FakeProvider.h"

@@ -1,6 +1,6 @@
 #include "clipboard/ClipboardHistory.h"
 
-#include "main/Timers.h"
+#include "frame/Timers.h"
 
 #include "support/FakeClipboard.h"
 #include "support/QtPrinting.h"

@@ -1,8 +1,8 @@
 #include "daily/Routine.h"
 
-#include "automation/AutoRules.h"
-#include "automation/DeskKeys.h"
-#include "automation/ScheduledCleanup.h"
+#include "desk/AutoRules.h"
+#include "desk/DeskKeys.h"
+#include "desk/ScheduledCleanup.h"
 #include "belly/BellyActions.h"
 #include "daily/DailyKeys.h"
 

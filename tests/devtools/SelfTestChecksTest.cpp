@@ -1,5 +1,5 @@
-#include "automation/FolderRules.h"
-#include "automation/ScreenshotBurst.h"
+#include "desk/FolderRules.h"
+#include "desk/ScreenshotBurst.h"
 #include "base/Lang.h"
 #include "daily/Care.h"
 #include "devtools/SelfTest.h"

@@ -4,7 +4,7 @@
 #include "ai/AIServer.h"
 #include "base/Lang.h"
 #include "daily/Routine.h"
-#include "main/Timers.h"
+#include "frame/Timers.h"
 #include "onboarding/CrashReporter.h"
 #include "platform/Defaults.h"
 #include "privacy/Privacy.h"

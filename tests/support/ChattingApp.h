@@ -5,7 +5,7 @@
 // app's tests include this: it needs the whole program.
 
 #include "chat/Chat.h"
-#include "main/views/ShellParts.h"
+#include "frame/views/FrameParts.h"
 #include "platform/Defaults.h"
 
 #include "support/FakeAIService.h"
@@ -28,10 +28,10 @@ protected:
     void start()
     {
         build();
-        delegate->shell().setAskCard({}, {}, {});
+        delegate->frame().setAskCard({}, {}, {});
         launch();
     }
-    Chat& chat() { return delegate->shell().services().get<Chat>(); }
+    Chat& chat() { return delegate->frame().services().get<Chat>(); }
     // The engine's work runs on the event loop: give it time, then say how
     // many requests came in.
     qsizetype settled(int ms = 1500)

@@ -9,10 +9,10 @@
 #include "app/AppDelegate.h"
 #include "base/Features.h"
 #include "belly/Store.h"
-#include "convert/views/ConvertShell.h"
+#include "convert/views/ConvertModule.h"
 #include "convert/views/PlaceBubble.h"
-#include "main/Timers.h"
-#include "main/Updater.h"
+#include "frame/Timers.h"
+#include "frame/Updater.h"
 #include "mascot/views/Bubble.h"
 #include "platform/Defaults.h"
 

@@ -143,8 +143,8 @@ TEST_F(Section, BarSegments)
                                 segs[3].title, segs[4].title, segs[5].title};
     EXPECT_EQ(titles, QStringList({"Downloads", "Big videos", "Caches", "Trash", "Old installers", "Build files"}));
     EXPECT_EQ(segs[1].finding, 2);
-    EXPECT_EQ(segs[0].colour, Belly::tongue());
-    EXPECT_EQ(segs[1].colour, Belly::lavender());
+    EXPECT_EQ(segs[0].colour, Palette::tongue());
+    EXPECT_EQ(segs[1].colour, Palette::lavender());
     EXPECT_EQ(segs[2].colour, SystemColor::orange());
     EXPECT_EQ(segs[3].colour, SystemColor::green());
     EXPECT_EQ(segs[4].colour, SystemColor::yellow());

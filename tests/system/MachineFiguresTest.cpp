@@ -36,7 +36,7 @@ TEST_F(Figures, PressureChipAndRingLevels)
         QColor colour;
     } chips[] = {{0, "Relaxed", SystemColor::green()},       {1, "Relaxed", SystemColor::green()},
                  {2, "Memory is tight", SystemColor::yellow()}, {3, "Memory is tight", SystemColor::yellow()},
-                 {4, "Critical", Belly::tongue()},           {9, "Critical", Belly::tongue()}};
+                 {4, "Critical", Palette::tongue()},           {9, "Critical", Palette::tongue()}};
     for (const auto& c : chips) {
         EXPECT_EQ(statusChip(c.pressure).text, c.text) << c.pressure;
         EXPECT_EQ(statusChip(c.pressure).colour, c.colour) << c.pressure;
@@ -48,8 +48,8 @@ TEST_F(Figures, PressureChipAndRingLevels)
     EXPECT_EQ(levelColour(0.6999), SystemColor::green());
     EXPECT_EQ(levelColour(0.7), SystemColor::yellow());
     EXPECT_EQ(levelColour(0.8799), SystemColor::yellow());
-    EXPECT_EQ(levelColour(0.88), Belly::tongue());
-    EXPECT_EQ(levelColour(1.2), Belly::tongue());
+    EXPECT_EQ(levelColour(0.88), Palette::tongue());
+    EXPECT_EQ(levelColour(1.2), Palette::tongue());
     // At 0 a sliver of 1 % still shows; never more than the whole circle.
     EXPECT_DOUBLE_EQ(arcFraction(0), 0.01);
     EXPECT_DOUBLE_EQ(arcFraction(0.5), 0.5);

@@ -1,6 +1,6 @@
 #include "base/Lang.h"
 #include "daily/Jobs.h"
-#include "main/LaunchDefaults.h"
+#include "frame/LaunchDefaults.h"
 #include "platform/Defaults.h"
 #include "tools/MemoryTools.h"
 #include "tools/ToolCatalogue.h"

@@ -7,9 +7,9 @@
 #include "ai/views/ConnectionRow.h"
 #include "ai/views/PageText.h"
 #include "base/Lang.h"
-#include "main/LaunchDefaults.h"
+#include "frame/LaunchDefaults.h"
 #include "platform/Defaults.h"
-#include "ui/Belly.h"
+#include "ui/Panel.h"
 #include "ui/FlowLayout.h"
 #include "ui/MenuBox.h"
 #include "ui/Pill.h"
@@ -46,7 +46,7 @@ AISettingsView::AISettingsView(Connections& links, ChatLink chat, QWidget* paren
     m_listCaption = PageText::caption(QString());
     header->addWidget(m_listCaption, 0, Qt::AlignVCenter);
     header->addStretch(1);
-    m_testAll = Pill{Belly::surface(), Belly::ink(), true}.makeBody(QString());
+    m_testAll = Pill{Palette::surface(), Palette::ink(), true}.makeBody(QString());
     connect(m_testAll, &QAbstractButton::clicked, this, [this] { m_links.testAll(); });
     header->addWidget(m_testAll, 0, Qt::AlignVCenter);
     list->addLayout(header);
@@ -70,8 +70,8 @@ AISettingsView::AISettingsView(Connections& links, ChatLink chat, QWidget* paren
     for (const AIPreset& preset : AIPreset::all()) {
         // The easiest one, free, stands out.
         const bool recommended = preset.id == QLatin1String("gemini");
-        PillLabel* b = Pill{recommended ? Belly::lavender() : Belly::surface(),
-                            recommended ? Belly::bottom() : Belly::ink(), true}
+        PillLabel* b = Pill{recommended ? Palette::lavender() : Palette::surface(),
+                            recommended ? Palette::bottom() : Palette::ink(), true}
                            .makeBody(preset.title);
         b->setObjectName(preset.id);
         b->setMinimumWidth(100);

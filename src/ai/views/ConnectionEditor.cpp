@@ -6,7 +6,7 @@
 #include "ai/views/PageText.h"
 #include "base/Lang.h"
 #include "platform/MainThread.h"
-#include "ui/Belly.h"
+#include "ui/Panel.h"
 #include "ui/Draw.h"
 #include "ui/Pill.h"
 #include "ui/PillLabel.h"
@@ -118,7 +118,7 @@ ConnectionEditor::ConnectionEditor(const AIConnection& c, Connections& links, Ch
 
     m_problem = PageText::note({});
     QPalette pal = m_problem->palette();
-    pal.setColor(QPalette::WindowText, Belly::tongue());
+    pal.setColor(QPalette::WindowText, Palette::tongue());
     m_problem->setPalette(pal);
     m_problem->hide();
     column->addWidget(m_problem);
@@ -126,10 +126,10 @@ ConnectionEditor::ConnectionEditor(const AIConnection& c, Connections& links, Ch
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     buttons->addStretch(1);
-    m_saveButton = Pill{Belly::tongue(), Belly::bottom(), true}.makeBody(L("Dene ve kaydet", "Test and save"));
+    m_saveButton = Pill{Palette::tongue(), Palette::bottom(), true}.makeBody(L("Dene ve kaydet", "Test and save"));
     connect(m_saveButton, &QAbstractButton::clicked, this, [this] { save(); });
     buttons->addWidget(m_saveButton);
-    m_cancelButton = Pill{Qt::transparent, Belly::muted(), true}.makeBody(L("Vazgeç", "Cancel"));
+    m_cancelButton = Pill{Qt::transparent, Palette::muted(), true}.makeBody(L("Vazgeç", "Cancel"));
     connect(m_cancelButton, &QAbstractButton::clicked, this, [this] { cancel(); });
     buttons->addWidget(m_cancelButton);
     buttons->addStretch(1);
@@ -144,7 +144,7 @@ QLineEdit* ConnectionEditor::addField(const QString& name, const QString& placeh
     edit->setObjectName(name);
     edit->setPlaceholderText(placeholder);
     QPalette pal = edit->palette();
-    pal.setColor(QPalette::PlaceholderText, Belly::muted());
+    pal.setColor(QPalette::PlaceholderText, Palette::muted());
     edit->setPalette(pal);
     connect(edit, &QLineEdit::textEdited, this, [this, member](const QString& typed) {
         m_editing.*member = typed;
@@ -277,5 +277,5 @@ void ConnectionEditor::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    Draw::tile(p, QRectF(rect()), 14, Belly::well());
+    Draw::tile(p, QRectF(rect()), 14, Palette::well());
 }

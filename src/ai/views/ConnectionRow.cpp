@@ -2,7 +2,7 @@
 
 #include "ai/views/StatusMark.h"
 #include "base/Lang.h"
-#include "ui/Belly.h"
+#include "ui/Panel.h"
 #include "ui/Draw.h"
 #include "ui/Pill.h"
 #include "ui/PillLabel.h"
@@ -33,7 +33,7 @@ public:
     {
         setFont(Draw::font(11, QFont::DemiBold));
         QPalette pal = palette();
-        pal.setColor(QPalette::WindowText, Belly::bottom());
+        pal.setColor(QPalette::WindowText, Palette::bottom());
         setPalette(pal);
         setContentsMargins(9, 5, 9, 5);
     }
@@ -43,7 +43,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.fillPath(Draw::capsule(QRectF(rect())), Belly::lavender());
+        p.fillPath(Draw::capsule(QRectF(rect())), Palette::lavender());
         p.end();
         QLabel::paintEvent(event);
     }
@@ -120,8 +120,8 @@ ConnectionRow::ConnectionRow(const AIConnection& c, bool inUse, bool testing, Ac
 
     auto* words = new QVBoxLayout;
     words->setSpacing(2);
-    words->addWidget(text(c.name, 13, QFont::DemiBold, Belly::ink()));
-    m_detail = new TwoLines(secondLine(c), Belly::muted());
+    words->addWidget(text(c.name, 13, QFont::DemiBold, Palette::ink()));
+    m_detail = new TwoLines(secondLine(c), Palette::muted());
     words->addWidget(m_detail);
     line->addLayout(words, 1);
     line->addSpacing(4);
@@ -132,14 +132,14 @@ ConnectionRow::ConnectionRow(const AIConnection& c, bool inUse, bool testing, Ac
     m_edit->setCursor(Qt::PointingHandCursor);
     m_edit->setToolTip(L("Düzenle", "Edit"));
     m_edit->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; color: %1; }")
-                              .arg(Belly::muted().name()));
+                              .arg(Palette::muted().name()));
     connect(m_edit, &QToolButton::clicked, this, [this] {
         if (m_actions.edit)
             m_actions.edit();
     });
     line->addWidget(m_edit, 0, Qt::AlignVCenter);
 
-    m_test = Pill{Belly::surface(), Belly::ink(), true}.makeBody(L("Dene", "Test"));
+    m_test = Pill{Palette::surface(), Palette::ink(), true}.makeBody(L("Dene", "Test"));
     m_test->setEnabled(!testing);
     connect(m_test, &QAbstractButton::clicked, this, [this] {
         if (m_actions.test)
@@ -151,7 +151,7 @@ ConnectionRow::ConnectionRow(const AIConnection& c, bool inUse, bool testing, Ac
         m_tag = new Tag(L("Kullanılıyor", "In use"));
         line->addWidget(m_tag, 0, Qt::AlignVCenter);
     } else {
-        m_use = Pill{Belly::tongue(), Belly::bottom(), true}.makeBody(L("Kullan", "Use"));
+        m_use = Pill{Palette::tongue(), Palette::bottom(), true}.makeBody(L("Kullan", "Use"));
         connect(m_use, &QAbstractButton::clicked, this, [this] {
             if (m_actions.use)
                 m_actions.use();
@@ -191,6 +191,6 @@ void ConnectionRow::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor fill = m_inUse ? Draw::faded(Belly::lavender(), 0.18) : Belly::surface();
+    const QColor fill = m_inUse ? Draw::faded(Palette::lavender(), 0.18) : Palette::surface();
     Draw::tile(p, QRectF(rect()), 12, fill);
 }

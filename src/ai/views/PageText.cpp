@@ -1,6 +1,6 @@
 #include "ai/views/PageText.h"
 
-#include "ui/Belly.h"
+#include "ui/Panel.h"
 #include "ui/Draw.h"
 
 #include <QLabel>
@@ -9,7 +9,7 @@ namespace {
 
 QLabel* styled(const QString& text, int size, QFont::Weight weight)
 {
-    return Draw::label(text, size, Belly::muted(), weight);
+    return Draw::label(text, size, Palette::muted(), weight);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "ai/views/StatusMark.h"
 
-#include "ui/Belly.h"
+#include "ui/Panel.h"
 #include "ui/Draw.h"
 #include "ui/SystemColor.h"
 
@@ -29,8 +29,8 @@ QColor StatusMark::colourFor(const QString& status)
     if (status == QLatin1String("limit"))
         return SystemColor::yellow();
     if (status == QLatin1String("hata"))
-        return Belly::tongue();
-    return Draw::faded(Belly::muted(), 0.5);
+        return Palette::tongue();
+    return Draw::faded(Palette::muted(), 0.5);
 }
 
 QColor StatusMark::colour() const
@@ -57,7 +57,7 @@ void StatusMark::paintEvent(QPaintEvent*)
     if (m_testing) {
         // The spinner, at 0.6 of the frame.
         const qreal r = 7 * 0.6;
-        p.setPen(QPen(Belly::muted(), 1.5, Qt::SolidLine, Qt::RoundCap));
+        p.setPen(QPen(Palette::muted(), 1.5, Qt::SolidLine, Qt::RoundCap));
         p.drawArc(QRectF(centre.x() - r, centre.y() - r, 2 * r, 2 * r), int(-m_angle * 16), 270 * 16);
         return;
     }

@@ -4,7 +4,7 @@
 #include "belly/views/BellyWidgets.h"
 #include "base/Lang.h"
 #include "base/Monster.h"
-#include "ui/Belly.h"
+#include "ui/Panel.h"
 #include "ui/Pill.h"
 #include "ui/PillLabel.h"
 
@@ -65,12 +65,12 @@ void ActionBar::retranslate()
 PillLabel* ActionBar::actionButton(Role role, bool labels, QWidget* parent)
 {
     QString title, help;
-    Pill style{Belly::surface(), Belly::ink()};
+    Pill style{Palette::surface(), Palette::ink()};
     switch (role) {
     case Role::spit:
         title = Inventory::spitTitle(m_count);
         help = L("Seçilenler eski yerine döner", "The selected files go back to where they were");
-        style = Pill{Belly::tongue(), Belly::bottom()};
+        style = Pill{Palette::tongue(), Palette::bottom()};
         break;
     case Role::open:
         title = L("Aç", "Open");
@@ -84,7 +84,7 @@ PillLabel* ActionBar::actionButton(Role role, bool labels, QWidget* parent)
         title = L("Sohbete ekle", "Add to chat");
         help = L("Seçilen dosyaları sohbete ek olarak koy; sonra " + Monster::withSuffix(Monster::productName, Monster::Suffix::dative) + " ne yapacağını yaz",
                  "Attach the selected files to the chat, then tell Nomlet what to do");
-        style = Pill{Belly::lavender(), Belly::bottom()};
+        style = Pill{Palette::lavender(), Palette::bottom()};
         break;
     case Role::copy:
         title = L("Kopyala", "Copy");
@@ -114,7 +114,7 @@ QWidget* ActionBar::buildRow(bool labels, QHash<Role, PillLabel*>& buttons)
         layout->addWidget(b, 0, Qt::AlignVCenter);
     }
     layout->addStretch(1);
-    PillLabel* clear = Pill{Qt::transparent, Belly::muted(), true}.makeBody(symbol(Role::clear), row);
+    PillLabel* clear = Pill{Qt::transparent, Palette::muted(), true}.makeBody(symbol(Role::clear), row);
     clear->setToolTip(L("Seçimi kaldır", "Clear selection"));
     connect(clear, &QAbstractButton::clicked, this, [this] { emit triggered(Role::clear); });
     buttons.insert(Role::clear, clear);
@@ -142,16 +142,16 @@ void ActionBar::rebuild()
         auto* layout = new QHBoxLayout(m_hint);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(kGap);
-        QLabel* hand = BellyWidgets::label(QStringLiteral("\u261D"), 12, QFont::Normal, Belly::muted(), m_hint);
+        QLabel* hand = BellyWidgets::label(QStringLiteral("\u261D"), 12, QFont::Normal, Palette::muted(), m_hint);
         // Without a chat the hint offers what the row then holds: Copy.
         m_hintText = BellyWidgets::label(m_chat ? L("Bir dosyaya tıkla: tükür, aç ya da sohbete ekle.",
                                                     "Click a file to spit it, open it or add it to chat.")
                                                 : L("Bir dosyaya tıkla: tükür, aç ya da kopyala.",
                                                     "Click a file to spit it, open it or copy it."),
-                                         12, QFont::Normal, Belly::muted(), m_hint);
+                                         12, QFont::Normal, Palette::muted(), m_hint);
         m_hintText->setWordWrap(true);
         m_hintText->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        m_spitAll = Pill{Belly::surface(), Belly::ink()}.makeBody(
+        m_spitAll = Pill{Palette::surface(), Palette::ink()}.makeBody(
             symbol(Role::spitAll) + QLatin1Char(' ') + L("Hepsini tükür", "Spit all"), m_hint);
         m_spitAll->setToolTip(L("Karındaki her dosya eski yerine döner", "Every file goes back to where it was"));
         connect(m_spitAll, &QAbstractButton::clicked, this, [this] { emit triggered(Role::spitAll); });

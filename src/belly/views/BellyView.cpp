@@ -11,7 +11,7 @@
 #include "platform/Defaults.h"
 #include "platform/Opener.h"
 #include "platform/MotionPreference.h"
-#include "ui/Belly.h"
+#include "ui/Panel.h"
 #include "ui/Draw.h"
 #include "ui/MenuBox.h"
 #include "ui/BellyPanel.h"
@@ -54,8 +54,8 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF box(rect());
-        p.fillPath(Draw::capsule(box), Belly::surface());
-        BellyWidgets::paintMagnifier(p, QRectF(12, box.center().y() - 7, 14, 14), Belly::muted());
+        p.fillPath(Draw::capsule(box), Palette::surface());
+        BellyWidgets::paintMagnifier(p, QRectF(12, box.center().y() - 7, 14, 14), Palette::muted());
     }
 };
 
@@ -117,9 +117,9 @@ void BellyView::build()
     column->setSpacing(12);
     if (m_embedded) {
         column->setContentsMargins(0, 0, 0, 0);
-        root->addWidget(new PanelCard(Belly::tongue(), kEmbeddedWidth, body, this));
+        root->addWidget(new PanelCard(Palette::tongue(), kEmbeddedWidth, body, this));
     } else {
-        const int inset = int(Belly::kCardPadding);
+        const int inset = int(Panel::kCardPadding);
         column->setContentsMargins(inset, inset, inset, inset);
         root->addWidget(body);
         setFixedWidth(kWidth);
@@ -131,9 +131,9 @@ void BellyView::build()
     m_trailing = new QHBoxLayout(trailing);
     m_trailing->setContentsMargins(0, 0, 0, 0);
     m_trailing->setSpacing(8);
-    m_badge = new CapsuleLabel(Draw::font(11, QFont::DemiBold), Belly::surface(), Belly::lavender(), 9, 4);
+    m_badge = new CapsuleLabel(Draw::font(11, QFont::DemiBold), Palette::surface(), Palette::lavender(), 9, 4);
     m_trailing->addWidget(m_badge);
-    m_header = new PanelHeader(QString(), QString(), Belly::tongue(), trailing);
+    m_header = new PanelHeader(QString(), QString(), Palette::tongue(), trailing);
     m_header->eyebrowLabel()->setVisible(m_embedded);
     column->addWidget(m_header);
 
@@ -149,7 +149,7 @@ void BellyView::build()
                                            " color: rgb(237,230,255); selection-background-color: rgb(194,173,255);"
                                            " selection-color: rgb(28,15,61); }"));
     QPalette pal = m_search->palette();
-    pal.setColor(QPalette::PlaceholderText, Belly::muted());
+    pal.setColor(QPalette::PlaceholderText, Palette::muted());
     m_search->setPalette(pal);
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (text == m_query)
@@ -177,7 +177,7 @@ void BellyView::build()
             [this](int index) { setOrder(Inventory::Order(m_orderBox->itemData(index).toInt())); });
     orderRow->addWidget(m_orderBox);
     orderRow->addStretch(1);
-    m_selectAll = Pill{Belly::surface(), Belly::ink(), true}.makeBody(QString());
+    m_selectAll = Pill{Palette::surface(), Palette::ink(), true}.makeBody(QString());
     connect(m_selectAll, &QAbstractButton::clicked, this, [this] {
         m_picked = Inventory::toggledAll(m_shown, m_picked);
         refreshSelection();
@@ -241,8 +241,8 @@ void BellyView::rebuildSwitch()
         m_switch->hide();
         m_switch->deleteLater();
     }
-    const Pill style = m_showHistory ? Pill{Belly::lavender(), Belly::bottom(), true}
-                                     : Pill{Belly::surface(), Belly::ink(), true};
+    const Pill style = m_showHistory ? Pill{Palette::lavender(), Palette::bottom(), true}
+                                     : Pill{Palette::surface(), Palette::ink(), true};
     m_switch = style.makeBody(m_showHistory ? L("Dosyalar", "Files") : L("Geçmiş", "History"));
     connect(m_switch, &QAbstractButton::clicked, this, [this] { setShowHistory(!m_showHistory); });
     m_trailing->insertWidget(0, m_switch);
@@ -265,8 +265,8 @@ void BellyView::rebuildChips(const QList<Inventory::Kind>& kinds)
     int at = 0;
     for (Inventory::Kind kind : kinds) {
         const bool current = kind == m_kind;
-        const Pill style = current ? Pill{Belly::lavender(), Belly::bottom(), true}
-                                   : Pill{Belly::surface(), Belly::ink(), true};
+        const Pill style = current ? Pill{Palette::lavender(), Palette::bottom(), true}
+                                   : Pill{Palette::surface(), Palette::ink(), true};
         PillLabel* chip = style.makeBody(Inventory::label(kind), m_chipRow);
         connect(chip, &QAbstractButton::clicked, this, [this, kind] { setKind(kind); });
         row->insertWidget(at++, chip);

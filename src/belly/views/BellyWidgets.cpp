@@ -1,6 +1,6 @@
 #include "belly/views/BellyWidgets.h"
 
-#include "ui/Belly.h"
+#include "ui/Panel.h"
 #include "ui/Draw.h"
 
 #include <QLabel>
@@ -47,11 +47,11 @@ void paintCheckBadge(QPainter& p, const QPointF& centre, qreal diameter)
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(Belly::bottom());
+    p.setBrush(Palette::bottom());
     p.drawEllipse(centre, diameter / 2 + 1.5, diameter / 2 + 1.5);
-    p.setBrush(Belly::lavender());
+    p.setBrush(Palette::lavender());
     p.drawEllipse(centre, diameter / 2, diameter / 2);
-    QPen pen(Belly::bottom(), diameter * 0.13, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    QPen pen(Palette::bottom(), diameter * 0.13, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     p.setPen(pen);
     const qreal d = diameter;
     QPainterPath tick;
@@ -90,14 +90,14 @@ void WellFrame::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(Belly::well());
+    p.setBrush(Palette::well());
     p.drawRoundedRect(QRectF(rect()), m_radius, m_radius);
 }
 
 WellMessage::WellMessage(int minimumHeight, QWidget* parent)
     : WellFrame(14, parent)
-    , m_title(BellyWidgets::label({}, 15, QFont::DemiBold, Belly::ink(), this))
-    , m_detail(BellyWidgets::label({}, 12, QFont::Normal, Belly::muted(), this))
+    , m_title(BellyWidgets::label({}, 15, QFont::DemiBold, Palette::ink(), this))
+    , m_detail(BellyWidgets::label({}, 12, QFont::Normal, Palette::muted(), this))
 {
     setMinimumHeight(minimumHeight);
     m_title->setAlignment(Qt::AlignHCenter);

@@ -3,7 +3,7 @@
 #include "belly/Thumbnails.h"
 #include "belly/views/BellyWidgets.h"
 #include "base/Lang.h"
-#include "ui/Belly.h"
+#include "ui/Panel.h"
 #include "ui/Draw.h"
 
 #include <QApplication>
@@ -495,11 +495,11 @@ void FileGrid::paintHeader(QPainter& p, const Section& section, int y)
 {
     const QRectF line(kInset, y + kHeaderAbove, viewport()->width() - 2 * kInset, m_headerHeight - kHeaderAbove);
     p.setFont(headerFont());
-    p.setPen(Belly::ink());
+    p.setPen(Palette::ink());
     const QFontMetricsF fm(headerFont());
     p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, section.title);
     p.setFont(countFont());
-    p.setPen(Belly::muted());
+    p.setPen(Palette::muted());
     p.drawText(line.adjusted(fm.horizontalAdvance(section.title) + 6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
                QString::number(section.count));
 }
@@ -523,7 +523,7 @@ void FileGrid::paintCell(QPainter& p, const QRectF& cell, int index)
     QPainterPath shape;
     shape.addRoundedRect(cell, 12, 12);
     if (on > 0.01) {
-        QColor fill = Belly::lavender();
+        QColor fill = Palette::lavender();
         fill.setAlphaF(float(std::clamp(0.22 * on, 0.0, 1.0)));
         p.fillPath(shape, fill);
     } else if (hover > 0.01) {
@@ -539,7 +539,7 @@ void FileGrid::paintCell(QPainter& p, const QRectF& cell, int index)
     const qreal textWidth = cell.width() - 2 * kPad;
     qreal y = thumb.bottom() + kStack;
     p.setFont(nameFont());
-    p.setPen(Belly::ink());
+    p.setPen(Palette::ink());
     p.drawText(QRectF(cell.left() + kPad, y, textWidth, m_nameLine), Qt::AlignHCenter | Qt::AlignTop, text.line1);
     y += m_nameLine;
     if (!text.line2.isEmpty()) {
@@ -549,13 +549,13 @@ void FileGrid::paintCell(QPainter& p, const QRectF& cell, int index)
     }
     if (!text.detail.isEmpty()) {
         p.setFont(detailFont());
-        p.setPen(Belly::muted());
+        p.setPen(Palette::muted());
         p.drawText(QRectF(cell.left() + kPad, y + kStack, textWidth, m_detailLine), Qt::AlignHCenter | Qt::AlignTop,
                    text.detail);
     }
 
     if (on > 0.01) {
-        QColor line = Belly::lavender();
+        QColor line = Palette::lavender();
         line.setAlphaF(float(std::clamp(on, 0.0, 1.0)));
         p.setPen(QPen(line, 1.5));
         p.setBrush(Qt::NoBrush);

@@ -5,7 +5,7 @@
 #include "belly/views/BellyWidgets.h"
 #include "base/Lang.h"
 #include "base/Plural.h"
-#include "ui/Belly.h"
+#include "ui/Panel.h"
 #include "ui/Draw.h"
 #include "ui/Pill.h"
 #include "ui/PillLabel.h"
@@ -32,7 +32,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(Belly::surface());
+        p.setBrush(Palette::surface());
         p.drawRoundedRect(QRectF(rect()), 10, 10);
     }
 };
@@ -51,7 +51,7 @@ protected:
     {
         QPainter p(this);
         BellyWidgets::paintCircleArrow(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_down,
-                                       m_down ? Belly::lavender() : Belly::tongue(), Belly::bottom());
+                                       m_down ? Palette::lavender() : Palette::tongue(), Palette::bottom());
     }
 
 private:
@@ -68,7 +68,7 @@ protected:
         QPainter p(viewport());
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(Belly::well());
+        p.setBrush(Palette::well());
         p.drawRoundedRect(QRectF(viewport()->rect()), 14, 14);
     }
 };
@@ -139,14 +139,14 @@ void HistoryList::rebuild(const Store& store, const QDateTime& now)
         row->addWidget(new ArrowMark(parts.down, card), 0, Qt::AlignVCenter);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(BellyWidgets::label(parts.title, 13, QFont::DemiBold, Belly::ink(), card));
-        texts->addWidget(new ElidedLabel(parts.summary, Draw::font(11), Belly::muted(), card));
+        texts->addWidget(BellyWidgets::label(parts.title, 13, QFont::DemiBold, Palette::ink(), card));
+        texts->addWidget(new ElidedLabel(parts.summary, Draw::font(11), Palette::muted(), card));
         row->addLayout(texts, 1);
-        row->addWidget(BellyWidgets::label(parts.time, 11, QFont::Normal, Belly::muted(), card), 0, Qt::AlignVCenter);
+        row->addWidget(BellyWidgets::label(parts.time, 11, QFont::Normal, Palette::muted(), card), 0, Qt::AlignVCenter);
         if (parts.down) {
             const QList<EatenFile> left = store.remaining(bite);
             if (!left.isEmpty()) {
-                parts.undo = Pill{Belly::tongue(), Belly::bottom(), true}.makeBody(L("Geri al", "Undo"), card);
+                parts.undo = Pill{Palette::tongue(), Palette::bottom(), true}.makeBody(L("Geri al", "Undo"), card);
                 const QStringList values{QString::number(left.size())};
                 parts.undo->setToolTip(Plural::pick(left.size(),
                                                     L("Bu lokmadaki \\(r) dosyayı eski yerine koyar",

@@ -4,7 +4,7 @@
 #include "base/Lang.h"
 #include "platform/MainThread.h"
 #include "privacy/PdfText.h"
-#include "ui/Belly.h"
+#include "ui/Panel.h"
 #include "ui/BellyPanel.h"
 
 #include <QApplication>
@@ -52,7 +52,7 @@ protected:
 
 PreviewWindow::PreviewWindow(QWidget* parent)
     : QWidget(parent, Qt::Dialog)
-    , m_title(BellyWidgets::label({}, 13, QFont::DemiBold, Belly::ink()))
+    , m_title(BellyWidgets::label({}, 13, QFont::DemiBold, Palette::ink()))
     , m_scroll(new QScrollArea)
     , m_text(new QPlainTextEdit)
 {
@@ -198,7 +198,7 @@ void PreviewWindow::present(const Content& content)
         icon->setAlignment(Qt::AlignCenter);
         layout->addStretch(1);
         layout->addWidget(icon, 0, Qt::AlignHCenter);
-        QLabel* name = BellyWidgets::label(info.fileName(), 13, QFont::Normal, Belly::muted(), column);
+        QLabel* name = BellyWidgets::label(info.fileName(), 13, QFont::Normal, Palette::muted(), column);
         name->setAlignment(Qt::AlignCenter);
         name->setWordWrap(true);
         layout->addWidget(name);

@@ -8,7 +8,7 @@
 #include "chat/views/ChatSymbols.h"
 #include "chat/views/Dots.h"
 #include "ui/Accent.h"
-#include "ui/Belly.h"
+#include "ui/Panel.h"
 #include "ui/AppIcon.h"
 #include "ui/Draw.h"
 #include "ui/FlowLayout.h"
@@ -113,7 +113,7 @@ void sendArrow(QPainter& p, const QRectF& box, const QColor& colour)
     p.setBrush(colour);
     p.drawEllipse(circle);
     const QPointF c = circle.center();
-    p.setPen(stroke(Belly::bottom(), 2.2));
+    p.setPen(stroke(Palette::bottom(), 2.2));
     p.drawLine(QPointF(c.x(), c.y() + 5), QPointF(c.x(), c.y() - 5));
     p.drawLine(QPointF(c.x() - 4.5, c.y() - 0.5), QPointF(c.x(), c.y() - 5));
     p.drawLine(QPointF(c.x() + 4.5, c.y() - 0.5), QPointF(c.x(), c.y() - 5));
@@ -125,7 +125,7 @@ void crossCircle(QPainter& p, const QRectF& box, const QColor& colour)
     p.setPen(Qt::NoPen);
     p.setBrush(colour);
     p.drawEllipse(c, 6, 6);
-    p.setPen(stroke(Belly::bottom(), 1.5));
+    p.setPen(stroke(Palette::bottom(), 1.5));
     p.drawLine(c + QPointF(-2.3, -2.3), c + QPointF(2.3, 2.3));
     p.drawLine(c + QPointF(-2.3, 2.3), c + QPointF(2.3, -2.3));
 }
@@ -148,19 +148,19 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const QPointF c(7, 7);
         if (m_running) {
-            p.setPen(stroke(Belly::lavender(), 1.3));
+            p.setPen(stroke(Palette::lavender(), 1.3));
             p.setBrush(Qt::NoBrush);
             p.drawEllipse(c, 6, 6);
             p.setPen(Qt::NoPen);
-            p.setBrush(Belly::lavender());
+            p.setBrush(Palette::lavender());
             for (int i = -1; i <= 1; ++i)
                 p.drawEllipse(c + QPointF(3.0 * i, 0), 1.1, 1.1);
             return;
         }
         p.setPen(Qt::NoPen);
-        p.setBrush(Belly::muted());
+        p.setBrush(Palette::muted());
         p.drawEllipse(c, 6.5, 6.5);
-        p.setPen(stroke(Belly::bottom(), 1.6));
+        p.setPen(stroke(Palette::bottom(), 1.6));
         p.drawLine(c + QPointF(-3, 0), c + QPointF(-0.8, 2.4));
         p.drawLine(c + QPointF(-0.8, 2.4), c + QPointF(3.2, -2.4));
     }
@@ -199,7 +199,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(Belly::well());
+        p.setBrush(Palette::well());
         p.drawRoundedRect(QRectF(rect()), kRowRadius, kRowRadius);
     }
 };
@@ -211,13 +211,13 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.fillPath(Draw::capsule(QRectF(rect())), Belly::surface());
+        p.fillPath(Draw::capsule(QRectF(rect())), Palette::surface());
     }
 };
 
 QLabel* note(const QString& text, int pixels = 12)
 {
-    QLabel* label = Draw::label(text, pixels, Belly::muted());
+    QLabel* label = Draw::label(text, pixels, Palette::muted());
     label->setWordWrap(true);
     return label;
 }
@@ -231,8 +231,8 @@ QLineEdit* capsuleField(QWidget* owner)
     edit->setFrame(false);
     edit->setFont(Draw::font(13));
     QPalette pal = edit->palette();
-    pal.setColor(QPalette::Text, Belly::ink());
-    pal.setColor(QPalette::PlaceholderText, Draw::faded(Belly::muted(), 0.8));
+    pal.setColor(QPalette::Text, Palette::ink());
+    pal.setColor(QPalette::PlaceholderText, Draw::faded(Palette::muted(), 0.8));
     pal.setColor(QPalette::Base, Qt::transparent);
     edit->setPalette(pal);
     edit->setAttribute(Qt::WA_MacShowFocusRect, false);
@@ -258,8 +258,8 @@ CommandView::CommandView(Chat& chat, Given given, QWidget* parent)
     QVBoxLayout* inner = Draw::column(body, 14);
 
     m_switcher = new SymbolButton(QString(), QString(),
-                                  SymbolButton::Style{Draw::font(11, QFont::DemiBold), Belly::ink(),
-                                                      Belly::surface(), 10, 5});
+                                  SymbolButton::Style{Draw::font(11, QFont::DemiBold), Palette::ink(),
+                                                      Palette::surface(), 10, 5});
     connect(m_switcher, &QAbstractButton::clicked, this, [this] {
         QMenu* menu = switcherMenu();
         menu->popup(m_switcher->mapToGlobal(QPoint(0, m_switcher->height())));
@@ -289,7 +289,7 @@ CommandView::CommandView(Chat& chat, Given given, QWidget* parent)
 
     m_chipBox = new QWidget;
     m_chipFlow = new FlowLayout(m_chipBox, 6);
-    m_addMode = Pill{Belly::surface(), Belly::ink(), true}.makeBody(QString());
+    m_addMode = Pill{Palette::surface(), Palette::ink(), true}.makeBody(QString());
     connect(m_addMode, &QAbstractButton::clicked, this, [this] { setAdding(!m_adding); });
     m_modes = new Section2(QString(), m_chipBox);
     talk->addWidget(m_modes);
@@ -302,7 +302,7 @@ CommandView::CommandView(Chat& chat, Given given, QWidget* parent)
     auto* newChatRow = new QHBoxLayout;
     newChatRow->setSpacing(8);
     newChatRow->addStretch(1);
-    m_newChat = Pill{Qt::transparent, Belly::muted(), false}.makeBody(QString());
+    m_newChat = Pill{Qt::transparent, Palette::muted(), false}.makeBody(QString());
     connect(m_newChat, &QAbstractButton::clicked, this, [this] { startNewChat(); });
     newChatRow->addWidget(m_newChat);
     talk->addLayout(newChatRow);
@@ -378,7 +378,7 @@ QWidget* CommandView::buildInputRow()
     row->setSpacing(10);
 
     m_attach = new PaintedButton(QSize(24, 28), [this](QPainter& p, const QRectF& box, bool hover) {
-        ChatSymbols::paint(p, ChatSymbols::Kind::paperclip, box, hover ? Belly::ink() : Belly::muted());
+        ChatSymbols::paint(p, ChatSymbols::Kind::paperclip, box, hover ? Palette::ink() : Palette::muted());
     });
     connect(m_attach, &QAbstractButton::clicked, this, [this] { attachFromPicker(); });
     row->addWidget(m_attach, 0, Qt::AlignVCenter);
@@ -393,8 +393,8 @@ QWidget* CommandView::buildInputRow()
     m_field->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
     m_field->viewport()->setAutoFillBackground(false);
     QPalette pal = m_field->palette();
-    pal.setColor(QPalette::Text, Belly::ink());
-    pal.setColor(QPalette::PlaceholderText, Draw::faded(Belly::muted(), 0.8));
+    pal.setColor(QPalette::Text, Palette::ink());
+    pal.setColor(QPalette::PlaceholderText, Draw::faded(Palette::muted(), 0.8));
     m_field->setPalette(pal);
     m_field->installEventFilter(this);
     connect(m_field, &QPlainTextEdit::textChanged, this, [this] {
@@ -413,10 +413,10 @@ QWidget* CommandView::buildInputRow()
         p.setRenderHint(QPainter::Antialiasing);
         if (on) {
             p.setPen(Qt::NoPen);
-            p.setBrush(Draw::faded(Belly::tongue(), 0.18));
+            p.setBrush(Draw::faded(Palette::tongue(), 0.18));
             p.drawEllipse(box);
         }
-        microphone(p, box, on ? Belly::tongue() : Belly::muted(), on);
+        microphone(p, box, on ? Palette::tongue() : Palette::muted(), on);
     });
     connect(m_mic, &QAbstractButton::clicked, this, [this] {
         if (m_voice)
@@ -429,18 +429,18 @@ QWidget* CommandView::buildInputRow()
     row->addWidget(m_dots, 0, Qt::AlignVCenter);
     m_send = new PaintedButton(QSize(28, 28), [this](QPainter& p, const QRectF& box, bool) {
         p.setRenderHint(QPainter::Antialiasing);
-        sendArrow(p, box, nothingToSend() ? Draw::faded(Belly::muted(), 0.5) : Belly::tongue());
+        sendArrow(p, box, nothingToSend() ? Draw::faded(Palette::muted(), 0.5) : Palette::tongue());
     });
     connect(m_send, &QAbstractButton::clicked, this, [this] { submit(); });
     row->addWidget(m_send, 0, Qt::AlignVCenter);
 
     // Over the row while a drag hovers: the hint covers its controls.
-    m_dropHint = Draw::label(QString(), 13, Belly::ink(), QFont::DemiBold);
+    m_dropHint = Draw::label(QString(), 13, Palette::ink(), QFont::DemiBold);
     m_dropHint->setParent(ground);
     m_dropHint->setAlignment(Qt::AlignCenter);
     m_dropHint->setAutoFillBackground(false);
     m_dropHint->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;")
-                                  .arg(Belly::bottom().name(QColor::HexRgb))
+                                  .arg(Palette::bottom().name(QColor::HexRgb))
                                   .arg(kRowRadius));
     m_dropHint->hide();
     ground->installEventFilter(this);
@@ -454,7 +454,7 @@ QWidget* CommandView::buildAddForm()
     Draw::column(m_addForm, 8);
     m_newName = capsuleField(m_addForm);
     m_newPrompt = capsuleField(m_addForm);
-    m_saveMode = Pill{Belly::tongue(), Belly::bottom(), false}.makeBody(QString());
+    m_saveMode = Pill{Palette::tongue(), Palette::bottom(), false}.makeBody(QString());
     connect(m_saveMode, &QAbstractButton::clicked, this, [this] { saveMode(); });
     const auto check = [this] { refresh(); };
     connect(m_newName, &QLineEdit::textChanged, this, check);
@@ -495,7 +495,7 @@ QWidget* CommandView::buildAnswerArea()
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     scroll->viewport()->setAutoFillBackground(false);
-    m_answer = Draw::label(QString(), 13, Belly::ink());
+    m_answer = Draw::label(QString(), 13, Palette::ink());
     // The answer is the model's text: shown as it stands, never as markup.
     m_answer->setTextFormat(Qt::PlainText);
     m_answer->setWordWrap(true);
@@ -532,7 +532,7 @@ QWidget* CommandView::buildProgressArea()
     m_stepRows->setSpacing(6);
     column->addLayout(m_stepRows);
     column->addSpacing(4);
-    m_stop = Pill{Belly::tongue(), Belly::bottom(), true}.makeBody(QString());
+    m_stop = Pill{Palette::tongue(), Palette::bottom(), true}.makeBody(QString());
     connect(m_stop, &QAbstractButton::clicked, this, [this] {
         if (m_chat.stop)
             m_chat.stop();
@@ -661,7 +661,7 @@ void CommandView::rebuildSteps()
         auto* line = new QWidget;
         QHBoxLayout* row = Draw::row(line, 8);
         row->addWidget(new StepMark(running), 0, Qt::AlignVCenter);
-        QLabel* text = Draw::label(steps.at(i), 12, running ? Belly::ink() : Belly::muted(),
+        QLabel* text = Draw::label(steps.at(i), 12, running ? Palette::ink() : Palette::muted(),
                                    running ? QFont::DemiBold : QFont::Normal);
         text->setTextFormat(Qt::PlainText);
         text->setWordWrap(true);
@@ -681,7 +681,7 @@ void CommandView::rebuildChips()
     for (const Mode& mode : m_chat.modes()) {
         if (m_chat.demoMode() && mode.builtin == QLatin1String("claude"))
             continue;
-        PillLabel* chip = Pill{Belly::lavender(), Belly::bottom(), true}.makeBody(mode.name);
+        PillLabel* chip = Pill{Palette::lavender(), Palette::bottom(), true}.makeBody(mode.name);
         chip->setToolTip(mode.prompt);
         chip->setEnabled(!m_chat.busy());
         connect(chip, &QAbstractButton::clicked, this, [this, prompt = mode.prompt] {
@@ -715,7 +715,7 @@ void CommandView::rebuildAttachments()
         icon->setPixmap(icons.icon(QFileInfo(file.toLocalFile())).pixmap(18, 18));
         icon->setFixedSize(18, 18);
         line->addWidget(icon);
-        QLabel* name = Draw::label(QString(), 11, Belly::ink(), QFont::Medium);
+        QLabel* name = Draw::label(QString(), 11, Palette::ink(), QFont::Medium);
         name->setTextFormat(Qt::PlainText);
         const QString full = file.fileName();
         name->setText(name->fontMetrics().elidedText(full, Qt::ElideMiddle, 150));
@@ -723,7 +723,7 @@ void CommandView::rebuildAttachments()
         line->addWidget(name);
         auto* remove = new PaintedButton(QSize(14, 14), [](QPainter& p, const QRectF& box, bool hover) {
             p.setRenderHint(QPainter::Antialiasing);
-            crossCircle(p, box, hover ? Belly::ink() : Belly::muted());
+            crossCircle(p, box, hover ? Palette::ink() : Palette::muted());
         });
         remove->setToolTip(L("Kaldır", "Remove"));
         remove->setEnabled(!m_chat.busy());

@@ -51,7 +51,7 @@ void Dots::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(Belly::lavender());
+    p.setBrush(Palette::lavender());
     const qint64 ms = m_clock.isValid() ? m_clock.elapsed() : 0;
     for (int i = 0; i < 3; ++i) {
         const double x = i * (kDot + kGap);

@@ -4,7 +4,7 @@
 #include "chat/views/ChatSymbols.h"
 #include "platform/Defaults.h"
 #include "ui/Accent.h"
-#include "ui/Belly.h"
+#include "ui/Panel.h"
 #include "ui/Draw.h"
 #include "ui/PillLabel.h"
 
@@ -51,10 +51,10 @@ WhatsNewCard::WhatsNewCard(Defaults& settings, Actions actions, QWidget* parent)
 
     auto* top = new QHBoxLayout;
     top->setSpacing(8);
-    m_title = Draw::label(QString(), 15, Belly::ink(), QFont::Bold);
+    m_title = Draw::label(QString(), 15, Palette::ink(), QFont::Bold);
     top->addWidget(m_title);
     top->addStretch(1);
-    m_gotIt = Pill{Qt::transparent, Belly::muted(), true}.makeBody(QString());
+    m_gotIt = Pill{Qt::transparent, Palette::muted(), true}.makeBody(QString());
     connect(m_gotIt, &QAbstractButton::clicked, this, [this] {
         seenKey.write(m_settings, true);
         hide();
@@ -68,19 +68,19 @@ WhatsNewCard::WhatsNewCard(Defaults& settings, Actions actions, QWidget* parent)
         auto* line = new QHBoxLayout;
         line->setSpacing(10);
         line->addWidget(new NewsIcon(icons[i]), 0, Qt::AlignVCenter);
-        m_lines[i] = Draw::label(QString(), 13, Belly::ink());
+        m_lines[i] = Draw::label(QString(), 13, Palette::ink());
         m_lines[i]->setWordWrap(true);
         line->addWidget(m_lines[i], 1, Qt::AlignVCenter);
         line->addSpacing(6);
         if (i == 0) {
-            m_language = Pill{Belly::surface(), Belly::ink(), true}.makeBody(QString());
+            m_language = Pill{Palette::surface(), Palette::ink(), true}.makeBody(QString());
             connect(m_language, &QAbstractButton::clicked, this, [this] {
                 if (m_actions.pickLanguage)
                     m_actions.pickLanguage();
             });
             line->addWidget(m_language, 0, Qt::AlignVCenter);
         } else if (i == 1) {
-            m_try = Pill{Belly::surface(), Belly::ink(), true}.makeBody(QString());
+            m_try = Pill{Palette::surface(), Palette::ink(), true}.makeBody(QString());
             connect(m_try, &QAbstractButton::clicked, this, [this] {
                 if (m_actions.tryIt)
                     m_actions.tryIt();

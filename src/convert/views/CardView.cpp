@@ -2,7 +2,7 @@
 
 #include "convert/RingLook.h"
 #include "convert/Spring.h"
-#include "ui/Belly.h"
+#include "ui/Panel.h"
 #include "ui/Draw.h"
 
 #include <QHelpEvent>
@@ -97,7 +97,7 @@ void CardView::paintButton(QPainter& p, const Button& b, bool hover) const
         p.scale(1.03, 1.03);
         p.translate(-c);
     }
-    const QColor fill = b.primary ? Draw::faded(Belly::tongue(), hover ? 0.88 : 1.0)
+    const QColor fill = b.primary ? Draw::faded(Palette::tongue(), hover ? 0.88 : 1.0)
                                   : Draw::faded(RingLook::lilac(), hover ? 1.0 : 0.7);
     p.setPen(Qt::NoPen);
     p.setBrush(fill);

@@ -1,7 +1,7 @@
 #include "convert/views/ConvertRing.h"
 
 #include "convert/views/ConvertRingView.h"
-#include "main/Timers.h"
+#include "frame/Timers.h"
 #include "platform/MainThread.h"
 #include "platform/PointerQuery.h"
 #include "platform/views/ShapedWindow.h"

@@ -3,7 +3,7 @@
 #include "base/Lang.h"
 #include "convert/RingLook.h"
 #include "convert/Spring.h"
-#include "ui/Belly.h"
+#include "ui/Panel.h"
 #include "ui/Draw.h"
 
 #include <QDragEnterEvent>
@@ -283,8 +283,8 @@ void ConvertRingView::paintEatBubble(QPainter& p, double appear)
     p.setOpacity(alpha() * std::clamp(appear, 0.0, 1.0));
     circleShadow(p, centre, radius, 0.28, mix(6, 12, on), 3);
     QLinearGradient fill(centre - QPointF(0, radius), centre + QPointF(0, radius));
-    fill.setColorAt(0, Belly::rgb(1.0, 0.58, 0.66));
-    fill.setColorAt(1, Belly::tongue());
+    fill.setColorAt(0, Palette::rgb(1.0, 0.58, 0.66));
+    fill.setColorAt(1, Palette::tongue());
     p.setBrush(fill);
     p.setPen(QPen(Draw::faded(Qt::white, mix(0.5, 0.95, std::clamp(on, 0.0, 1.0))), mix(1.5, 3, on)));
     p.drawEllipse(centre, radius, radius);

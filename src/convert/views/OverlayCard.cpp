@@ -2,7 +2,7 @@
 
 #include "convert/CardPlacement.h"
 #include "convert/views/CardView.h"
-#include "main/Timers.h"
+#include "frame/Timers.h"
 #include "mascot/views/Bubble.h"
 #include "platform/views/ShapedWindow.h"
 

@@ -5,7 +5,7 @@
 #include "convert/RingLook.h"
 #include "convert/views/CardView.h"
 #include "platform/MainThread.h"
-#include "ui/Belly.h"
+#include "ui/Panel.h"
 #include "ui/Draw.h"
 
 #include <QFileIconProvider>
@@ -95,7 +95,7 @@ protected:
             const QFontMetricsF metrics(font);
             const QSizeF size(metrics.horizontalAdvance(count) + 12, metrics.height() + 4);
             const QRectF badge(QPointF(preview.right() + 6 - size.width(), preview.top() - 6), size);
-            p.setBrush(Belly::tongue());
+            p.setBrush(Palette::tongue());
             p.drawPath(Draw::capsule(badge));
             p.setPen(Qt::white);
             p.setFont(font);

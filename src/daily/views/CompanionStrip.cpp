@@ -4,7 +4,7 @@
 #include "daily/Companion.h"
 #include "daily/WeekReport.h"
 #include "daily/views/CardSymbols.h"
-#include "ui/Belly.h"
+#include "ui/Panel.h"
 #include "ui/Draw.h"
 #include "ui/SymbolButton.h"
 
@@ -38,8 +38,8 @@ protected:
         p.fillPath(Draw::capsule(track), Draw::faded(Qt::white, 0.1));
         const QRectF fill(track.topLeft(), QSizeF(std::min(m_strip->barFill(), track.width()), track.height()));
         QLinearGradient colours(fill.topLeft(), fill.topRight());
-        colours.setColorAt(0, Belly::tongue());
-        colours.setColorAt(1, Belly::lavender());
+        colours.setColorAt(0, Palette::tongue());
+        colours.setColorAt(1, Palette::lavender());
         p.fillPath(Draw::capsule(fill), colours);
     }
 
@@ -52,7 +52,7 @@ QLabel* label(const QFont& font)
     auto* l = new QLabel;
     l->setFont(font);
     QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, Belly::ink());
+    pal.setColor(QPalette::WindowText, Palette::ink());
     l->setPalette(pal);
     return l;
 }
@@ -86,7 +86,7 @@ CompanionStrip::CompanionStrip(Companion& companion, QWidget* parent)
     row->addSpacing(8);
 
     m_button = new SymbolButton(CardSymbols::path("bars"), L("Haftalık karne", "Weekly report"),
-                                {Draw::font(11, QFont::DemiBold), Belly::lavender()});
+                                {Draw::font(11, QFont::DemiBold), Palette::lavender()});
     row->addWidget(m_button);
     connect(m_button, &QAbstractButton::clicked, this, [this] {
         Companion& companion = m_companion;

@@ -6,7 +6,7 @@
 #include "platform/Clipboard.h"
 #include "platform/Opener.h"
 #include "platform/Paths.h"
-#include "ui/Belly.h"
+#include "ui/Panel.h"
 #include "ui/Draw.h"
 #include "ui/SymbolButton.h"
 
@@ -26,12 +26,12 @@
 
 namespace {
 
-QColor deepViolet() { return Belly::rgb(0.13, 0.06, 0.27); }
-QColor violet() { return Belly::rgb(0.24, 0.13, 0.45); }
-QColor rose() { return Belly::rgb(1.0, 0.56, 0.67); }
-QColor pink() { return Belly::rgb(1.0, 0.62, 0.72); }
-QColor barPink() { return Belly::rgb(1.0, 0.55, 0.67); }
-QColor barLilac() { return Belly::rgb(0.62, 0.48, 1.0); }
+QColor deepViolet() { return Palette::rgb(0.13, 0.06, 0.27); }
+QColor violet() { return Palette::rgb(0.24, 0.13, 0.45); }
+QColor rose() { return Palette::rgb(1.0, 0.56, 0.67); }
+QColor pink() { return Palette::rgb(1.0, 0.62, 0.72); }
+QColor barPink() { return Palette::rgb(1.0, 0.55, 0.67); }
+QColor barLilac() { return Palette::rgb(0.62, 0.48, 1.0); }
 
 constexpr double kPadding = 24;
 constexpr double kRowGap = 16;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/views/Takes.h"
+#include "frame/views/Takes.h"
 #include "mascot/Look.h"
 
 #include <QList>

@@ -5,7 +5,7 @@
 #include "base/Lang.h"
 #include "looks/views/AppearanceFaces.h"
 #include "platform/Defaults.h"
-#include "ui/Belly.h"
+#include "ui/Panel.h"
 #include "ui/Draw.h"
 #include "ui/PaintedButton.h"
 #include "ui/SymbolButton.h"
@@ -53,7 +53,7 @@ QWidget* AppearanceView::avatars()
     line->addSpacing(4);
     auto* save = new SymbolButton(AppearanceFaces::symbol(QStringLiteral("square.and.arrow.down.fill")),
                                   L("Kaydet", "Save"),
-                                  {Draw::font(11, QFont::Bold), Belly::bottom(), Belly::tongue(), 11, 7, 5});
+                                  {Draw::font(11, QFont::Bold), Palette::bottom(), Palette::tongue(), 11, 7, 5});
     save->setObjectName(QStringLiteral("saveAvatar"));
     save->setToolTip(L("Şu anki görünümü boş bir yuvaya kaydet", "Save the current look to an empty slot"));
     connect(save, &QAbstractButton::clicked, this, &AppearanceView::saveToFreeSlot);
@@ -62,7 +62,7 @@ QWidget* AppearanceView::avatars()
 
     QLabel* hint = Draw::label(L("Boş yuvaya bas: kaydeder. Dolu yuvaya bas: giyer. Sağ tık: üzerine kaydet ya da sil.",
                                  "Tap an empty slot to save, a full one to wear it. Right-click to overwrite or delete."),
-                               10, Belly::muted());
+                               10, Palette::muted());
     hint->setWordWrap(true);
     layout->addWidget(hint);
     return box;

@@ -2,7 +2,7 @@
 
 #include "looks/views/MiniMonster.h"
 #include "looks/views/MonsterPreview.h"
-#include "ui/Belly.h"
+#include "ui/Panel.h"
 #include "ui/Draw.h"
 #include "ui/PaintedButton.h"
 #include "ui/Symbol.h"
@@ -56,16 +56,16 @@ protected:
         const QRectF area(rect());
         QRadialGradient glow(area.center(), 190);
         glow.setColorAt(10.0 / 190, Draw::faded(m_skin().body, 0.45));
-        glow.setColorAt(1, Belly::rgb(0, 0, 0, 0.25));
+        glow.setColorAt(1, Palette::rgb(0, 0, 0, 0.25));
         p.fillPath(rounded(area, kAreaRadius), glow);
 
         // A soft ellipse under the feet: its edge fades out over the blur.
         const QRectF shadow(area.center().x() - 60, area.bottom() - 18 - 9, 120, 18);
         QRadialGradient soft(0.5, 0.5, 0.5);
         soft.setCoordinateMode(QGradient::ObjectMode);
-        soft.setColorAt(0, Belly::rgb(0, 0, 0, 0.35));
-        soft.setColorAt(0.6, Belly::rgb(0, 0, 0, 0.3));
-        soft.setColorAt(1, Belly::rgb(0, 0, 0, 0));
+        soft.setColorAt(0, Palette::rgb(0, 0, 0, 0.35));
+        soft.setColorAt(0.6, Palette::rgb(0, 0, 0, 0.3));
+        soft.setColorAt(1, Palette::rgb(0, 0, 0, 0));
         p.setPen(Qt::NoPen);
         p.setBrush(soft);
         p.drawEllipse(shadow.adjusted(-6, -6, 6, 6));
@@ -93,15 +93,15 @@ private:
             const double chipH = std::ceil(fm.height()) + 10;
             const double chipW = 10 + 8 + 6 + fm.horizontalAdvance(skin.name) + 10;
             const QRectF chip(10, height() - 10 - chipH, chipW, chipH);
-            p.fillPath(Draw::capsule(chip), Belly::rgb(0, 0, 0, 0.3));
+            p.fillPath(Draw::capsule(chip), Palette::rgb(0, 0, 0, 0.3));
             p.setPen(Qt::NoPen);
             p.setBrush(skin.body);
             p.drawEllipse(QPointF(chip.left() + 10 + 4, chip.center().y()), 4, 4);
             p.setFont(font);
-            p.setPen(Belly::ink());
+            p.setPen(Palette::ink());
             p.drawText(QRectF(chip.left() + 24, chip.top(), chipW - 24, chipH), Qt::AlignLeft | Qt::AlignVCenter,
                        skin.name);
-            p.setPen(QPen(Belly::rgb(1, 1, 1, 0.06), 1));
+            p.setPen(QPen(Palette::rgb(1, 1, 1, 0.06), 1));
             p.setBrush(Qt::NoBrush);
             p.drawPath(rounded(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kAreaRadius));
         }
@@ -126,10 +126,10 @@ QSize chipSize(const QString& text, const QFont& font, double symbol)
 void paintChip(QPainter& p, const QRectF& box, const QString& icon, const QString& text, const QFont& font,
                bool selected, bool hover)
 {
-    QColor fill = selected ? Belly::tongue() : Belly::surface();
+    QColor fill = selected ? Palette::tongue() : Palette::surface();
     if (hover && !selected)
-        fill = Belly::rgb(1, 1, 1, 0.13);
-    const QColor ink = selected ? Belly::bottom() : Belly::ink();
+        fill = Palette::rgb(1, 1, 1, 0.13);
+    const QColor ink = selected ? Palette::bottom() : Palette::ink();
     p.fillPath(Draw::capsule(box), fill);
     double x = box.left() + 10;
     if (!icon.isEmpty()) {
@@ -157,9 +157,9 @@ PaintedButton* roundButton(const QString& icon, const QString& tooltip)
 {
     auto* button = new PaintedButton(QSize(30, 30), [icon](QPainter& p, const QRectF& box, bool hover) {
         p.setPen(Qt::NoPen);
-        p.setBrush(hover ? Belly::rgb(1, 1, 1, 0.14) : Belly::surface());
+        p.setBrush(hover ? Palette::rgb(1, 1, 1, 0.14) : Palette::surface());
         p.drawEllipse(box);
-        Symbol::paint(p, symbol(icon), QRectF(box.center() - QPointF(6.5, 6.5), QSizeF(13, 13)), Belly::ink());
+        Symbol::paint(p, symbol(icon), QRectF(box.center() - QPointF(6.5, 6.5), QSizeF(13, 13)), Palette::ink());
     });
     button->setToolTip(tooltip);
     button->setAccessibleName(tooltip);
@@ -173,14 +173,14 @@ PaintedButton* swatch(const Skin& skin, Selected selected)
         const QRectF face(box.center() - QPointF(18 + grow, 18 + grow), QSizeF(36 + 2 * grow, 36 + 2 * grow));
         // A soft drop shadow 2 below.
         QRadialGradient shade(face.center() + QPointF(0, 2), 20);
-        shade.setColorAt(0.8, Belly::rgb(0, 0, 0, 0.3));
-        shade.setColorAt(1, Belly::rgb(0, 0, 0, 0));
+        shade.setColorAt(0.8, Palette::rgb(0, 0, 0, 0.3));
+        shade.setColorAt(1, Palette::rgb(0, 0, 0, 0));
         p.setPen(Qt::NoPen);
         p.setBrush(shade);
         p.drawEllipse(face.center() + QPointF(0, 2), 20, 20);
         MiniMonster::paint(p, skin, face);
         if (selected()) {
-            p.setPen(QPen(Belly::tongue(), 2.5));
+            p.setPen(QPen(Palette::tongue(), 2.5));
             p.setBrush(Qt::NoBrush);
             p.drawEllipse(box.center(), 22 - 1.25, 22 - 1.25);
         }
@@ -221,11 +221,11 @@ PaintedButton* optionTile(const QString& name, Selected selected)
         const bool on = selected();
         const QRectF shape = box.adjusted(0.75, 0.75, -0.75, -0.75);
         if (on) {
-            p.fillPath(rounded(shape, 11), Draw::faded(Belly::tongue(), 0.22));
-            p.setPen(QPen(Belly::tongue(), 1.5));
+            p.fillPath(rounded(shape, 11), Draw::faded(Palette::tongue(), 0.22));
+            p.setPen(QPen(Palette::tongue(), 1.5));
         } else {
-            p.fillPath(rounded(shape, 11), Belly::rgb(1, 1, 1, hover ? 0.1 : 0.05));
-            p.setPen(QPen(Belly::rgb(1, 1, 1, 0.06), 1));
+            p.fillPath(rounded(shape, 11), Palette::rgb(1, 1, 1, hover ? 0.1 : 0.05));
+            p.setPen(QPen(Palette::rgb(1, 1, 1, 0.06), 1));
         }
         p.setBrush(Qt::NoBrush);
         p.drawPath(rounded(shape, 11));
@@ -237,7 +237,7 @@ PaintedButton* optionTile(const QString& name, Selected selected)
             font.setPixelSize(std::max(int(std::floor(12 * 0.8)), int(std::floor(12 * room / natural))));
         const QString shown = QFontMetricsF(font).elidedText(name, Qt::ElideRight, room);
         p.setFont(font);
-        p.setPen(Belly::ink());
+        p.setPen(Palette::ink());
         p.drawText(box, Qt::AlignCenter, shown);
     });
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -252,17 +252,17 @@ PaintedButton* slotTile(int number, std::function<std::optional<Skin>()> skin, S
     auto* button = new PaintedButton(QSize(46, 46), [=](QPainter& p, const QRectF& box, bool hover) {
         const bool on = current();
         const QRectF shape = box.adjusted(0.75, 0.75, -0.75, -0.75);
-        p.fillPath(rounded(shape, 12), on ? Draw::faded(Belly::tongue(), 0.22) : Belly::rgb(1, 1, 1, hover ? 0.1 : 0.05));
-        p.setPen(on ? QPen(Belly::tongue(), 1.5) : QPen(Belly::rgb(1, 1, 1, 0.08), 1));
+        p.fillPath(rounded(shape, 12), on ? Draw::faded(Palette::tongue(), 0.22) : Palette::rgb(1, 1, 1, hover ? 0.1 : 0.05));
+        p.setPen(on ? QPen(Palette::tongue(), 1.5) : QPen(Palette::rgb(1, 1, 1, 0.08), 1));
         p.setBrush(Qt::NoBrush);
         p.drawPath(rounded(shape, 12));
         if (const std::optional<Skin> worn = skin())
             MiniMonster::paint(p, *worn, QRectF(box.center() - QPointF(15, 15), QSizeF(30, 30)));
         else
             Symbol::paint(p, symbol(QStringLiteral("plus")), QRectF(box.center() - QPointF(6.5, 6.5), QSizeF(13, 13)),
-                          Belly::muted());
+                          Palette::muted());
         p.setFont(Draw::font(8, QFont::Black));
-        p.setPen(Belly::muted());
+        p.setPen(Palette::muted());
         p.drawText(QRectF(5, 4, 12, 10), Qt::AlignLeft | Qt::AlignTop, QString::number(number));
     });
     button->setMinimumSize(46, 46);

@@ -7,7 +7,7 @@
 #include "looks/views/SizeSlider.h"
 #include "platform/Defaults.h"
 #include "ui/Accent.h"
-#include "ui/Belly.h"
+#include "ui/Panel.h"
 #include "ui/Draw.h"
 #include "ui/PaintedButton.h"
 #include "ui/PanelCard.h"
@@ -249,7 +249,7 @@ void AppearanceView::build()
     layout->addWidget(new Section2(L("RENK", "COLOR"), swatches()));
     layout->addWidget(new Section2(L("KAYITLI AVATARLAR", "SAVED AVATARS"), avatars()));
     layout->addWidget(new Section2(L("PARÇALAR", "PARTS"), parts()));
-    m_noticeLabel = Draw::label(m_notice, 12, Belly::tongue(), QFont::DemiBold);
+    m_noticeLabel = Draw::label(m_notice, 12, Palette::tongue(), QFont::DemiBold);
     m_noticeLabel->setObjectName(QStringLiteral("notice"));
     m_noticeLabel->setWordWrap(true);
     m_noticeLabel->setVisible(!m_notice.isEmpty());
@@ -367,7 +367,7 @@ void AppearanceView::buildPartsBody()
         m_tattooRow->setObjectName(QStringLiteral("tattooSpots"));
         auto* spots = Draw::row(m_tattooRow, 6);
         spots->setContentsMargins(0, 8 + 4, 0, 0);
-        QLabel* label = Draw::label(L("Yeri", "Spot"), 11, Belly::muted(), QFont::DemiBold);
+        QLabel* label = Draw::label(L("Yeri", "Spot"), 11, Palette::muted(), QFont::DemiBold);
         label->setMinimumWidth(40); // wider for a longer word
         spots->addWidget(label);
         for (const LookOption& spot : LookCatalog::tattooSpots()) {
@@ -386,10 +386,10 @@ void AppearanceView::buildPartsBody()
         sizeRow->setObjectName(QStringLiteral("sizeRow"));
         auto* line = Draw::row(sizeRow, 10);
         line->setContentsMargins(0, 8 + 4, 0, 0);
-        QLabel* label = Draw::label(c.sizeLabel, 11, Belly::muted(), QFont::DemiBold);
+        QLabel* label = Draw::label(c.sizeLabel, 11, Palette::muted(), QFont::DemiBold);
         label->setMinimumWidth(66); // "Dimensione" needs more
         line->addWidget(label);
-        m_slider = new SizeSlider(Belly::tongue());
+        m_slider = new SizeSlider(Palette::tongue());
         m_slider->setObjectName(QStringLiteral("size"));
         m_slider->setValue(m_look.*c.size);
         connect(m_slider, &SizeSlider::moved, this, &AppearanceView::setSize);
@@ -404,7 +404,7 @@ void AppearanceView::buildPartsBody()
         m_sizeValue->setObjectName(QStringLiteral("sizeValue"));
         m_sizeValue->setFont(digits);
         QPalette pal = m_sizeValue->palette();
-        pal.setColor(QPalette::WindowText, Belly::ink());
+        pal.setColor(QPalette::WindowText, Palette::ink());
         m_sizeValue->setPalette(pal);
         m_sizeValue->setFixedWidth(30);
         m_sizeValue->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -1,6 +1,6 @@
 #include "looks/views/SizeSlider.h"
 
-#include "ui/Belly.h"
+#include "ui/Panel.h"
 #include "ui/Draw.h"
 
 #include <QKeyEvent>
@@ -47,9 +47,9 @@ void SizeSlider::paintEvent(QPaintEvent*)
     const double x = kKnob / 2 + span * shown / 100.0;
     const double mid = height() / 2.0;
     const QRectF track(kKnob / 2, mid - 2, span, 4);
-    p.fillPath(Draw::capsule(track), Belly::rgb(1, 1, 1, 0.14));
+    p.fillPath(Draw::capsule(track), Palette::rgb(1, 1, 1, 0.14));
     p.fillPath(Draw::capsule(QRectF(track.left(), track.top(), x - track.left(), track.height())), m_tint);
-    p.setPen(QPen(Belly::rgb(0, 0, 0, 0.25), 0.5));
+    p.setPen(QPen(Palette::rgb(0, 0, 0, 0.25), 0.5));
     p.setBrush(Qt::white);
     p.drawEllipse(QPointF(x, mid), kKnob / 2 - 1, kKnob / 2 - 1);
     if (hasFocus()) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/views/Takes.h"
+#include "frame/views/Takes.h"
 #include "onboarding/TourRun.h"
 
 #include <QObject>

@@ -2,7 +2,7 @@
 
 #include "base/Lang.h"
 #include "platform/MainThread.h"
-#include "ui/Belly.h"
+#include "ui/Panel.h"
 #include "ui/BellyPanel.h"
 #include "ui/Draw.h"
 #include "ui/PanelCard.h"
@@ -49,13 +49,13 @@ FeedbackView::FeedbackView(Send send, std::function<void()> close, QWidget* pare
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(12);
 
-    QLabel* title = label(L("Geri bildirim", "Feedback"), 22, Belly::ink(), QFont::Bold);
+    QLabel* title = label(L("Geri bildirim", "Feedback"), 22, Palette::ink(), QFont::Bold);
     Draw::keepAccents(title);
     stack->addWidget(title);
     QLabel* intro = label(L("Ne bozuk, ne hoşuna gitti, ne eksik? Her şeyi yaz; doğrudan geliştiriciye gider.",
                             "What's broken, what did you like, what's missing? Write anything; it goes straight "
                             "to the developer."),
-                          12, Belly::muted());
+                          12, Palette::muted());
     intro->setWordWrap(true);
     stack->addWidget(intro);
 
@@ -84,31 +84,31 @@ FeedbackView::FeedbackView(Send send, std::function<void()> close, QWidget* pare
     logRow->addWidget(m_log, 0, Qt::AlignTop);
     m_logTitle = label(L("Uygulama kaydını ekle (hata bulmaya yardım eder; dosya adlarını içerebilir)",
                          "Attach the app log (helps find bugs; may include file names)"),
-                       13, Belly::ink());
+                       13, Palette::ink());
     m_logTitle->setObjectName(QStringLiteral("includeLogTitle"));
     m_logTitle->setWordWrap(true);
     m_logTitle->installEventFilter(this);
     logRow->addWidget(m_logTitle, 1);
     stack->addLayout(logRow);
 
-    m_resultLine = label(QString(), 12, Belly::tongue(), QFont::DemiBold);
+    m_resultLine = label(QString(), 12, Palette::tongue(), QFont::DemiBold);
     m_resultLine->setObjectName(QStringLiteral("result"));
     m_resultLine->setWordWrap(true);
     stack->addWidget(m_resultLine);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    m_closeButton = Pill{Qt::transparent, Belly::muted()}.makeBody(QString());
+    m_closeButton = Pill{Qt::transparent, Palette::muted()}.makeBody(QString());
     m_closeButton->setObjectName(QStringLiteral("close"));
     buttons->addWidget(m_closeButton);
-    m_sendButton = Pill{Belly::tongue(), Belly::bottom()}.makeBody(QString());
+    m_sendButton = Pill{Palette::tongue(), Palette::bottom()}.makeBody(QString());
     m_sendButton->setObjectName(QStringLiteral("send"));
     buttons->addWidget(m_sendButton);
     stack->addLayout(buttons);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new PanelCard(Belly::tongue(), kCardWidth, content), 0, Qt::AlignHCenter | Qt::AlignTop);
+    outer->addWidget(new PanelCard(Palette::tongue(), kCardWidth, content), 0, Qt::AlignHCenter | Qt::AlignTop);
 
     connect(m_closeButton, &QAbstractButton::clicked, this, [this] {
         if (m_close)
@@ -161,6 +161,6 @@ void FeedbackView::refresh()
     m_closeButton->updateGeometry();
     m_sendButton->updateGeometry();
     m_resultLine->setText(m_result);
-    paintText(m_resultLine, m_sent ? SystemColor::green() : Belly::tongue());
+    paintText(m_resultLine, m_sent ? SystemColor::green() : Palette::tongue());
     m_resultLine->setVisible(!m_result.isEmpty());
 }

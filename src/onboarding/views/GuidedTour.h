@@ -1,7 +1,7 @@
 #pragma once
 
 #include "belly/EatenFile.h"
-#include "main/views/Takes.h"
+#include "frame/views/Takes.h"
 #include "onboarding/TourRun.h"
 #include "onboarding/TourSample.h"
 

@@ -2,10 +2,10 @@
 
 #include "ai/AIServer.h"
 #include "base/Lang.h"
-#include "main/LaunchDefaults.h"
+#include "frame/LaunchDefaults.h"
 #include "platform/Defaults.h"
 #include "ui/AppIcon.h"
-#include "ui/Belly.h"
+#include "ui/Panel.h"
 #include "ui/BellyPanel.h"
 #include "ui/Draw.h"
 #include "ui/MenuBox.h"
@@ -42,7 +42,7 @@ QLabel* text(const QString& words, int pixels, QFont::Weight weight, const QColo
 
 QLabel* note(const QString& words)
 {
-    return text(words, 12, QFont::Normal, Belly::muted());
+    return text(words, 12, QFont::Normal, Palette::muted());
 }
 
 } // namespace
@@ -110,7 +110,7 @@ void OnboardingView::rebuild()
                                  "Connect an AI to talk to the monster. Free Gemini is the easiest; you can also "
                                  "do it later.")));
         PillLabel* open =
-            Pill{Belly::surface(), Belly::ink(), true}.makeBody(L("Yapay zekâ ayarlarını aç", "Open AI settings"));
+            Pill{Palette::surface(), Palette::ink(), true}.makeBody(L("Yapay zekâ ayarlarını aç", "Open AI settings"));
         open->setObjectName("openAISettings");
         connect(open, &QAbstractButton::clicked, this, [this] {
             if (m_openAISettings)
@@ -123,19 +123,19 @@ void OnboardingView::rebuild()
     auto* shots = new QCheckBox(L("Ekran görüntüsü çekince otomatik yesin", "Eat new screenshots automatically"));
     shots->setObjectName("autoScreenshots");
     shots->setChecked(m_autoScreenshots);
-    shots->setStyleSheet(QStringLiteral("color: %1;").arg(css(Belly::ink())));
+    shots->setStyleSheet(QStringLiteral("color: %1;").arg(css(Palette::ink())));
     connect(shots, &QCheckBox::toggled, this, [this](bool on) { m_autoScreenshots = on; });
     rows->addWidget(shots);
 
     auto* startRow = new QHBoxLayout;
     startRow->addStretch();
-    PillLabel* go = Pill{Belly::tongue(), Belly::bottom(), false}.makeBody(L("Başla", "Let's go"));
+    PillLabel* go = Pill{Palette::tongue(), Palette::bottom(), false}.makeBody(L("Başla", "Let's go"));
     go->setObjectName("start");
     connect(go, &QAbstractButton::clicked, this, [this] { start(); });
     startRow->addWidget(go);
     rows->addLayout(startRow);
 
-    m_card = new PanelCard(Belly::lavender(), stack);
+    m_card = new PanelCard(Palette::lavender(), stack);
     m_layout->addWidget(m_card);
     adjustSize();
 }
@@ -154,7 +154,7 @@ QWidget* OnboardingView::greeting()
     row->addWidget(icon);
     auto* words = new QWidget;
     QVBoxLayout* lines = Draw::column(words, 3);
-    QLabel* title = text(L("Hoş geldin!", "Welcome!"), 24, QFont::Bold, Belly::ink());
+    QLabel* title = text(L("Hoş geldin!", "Welcome!"), 24, QFont::Bold, Palette::ink());
     title->setObjectName("title");
     lines->addWidget(title);
     // As many settings as numbered steps follow: the AI's is the third.
@@ -162,7 +162,7 @@ QWidget* OnboardingView::greeting()
                                      "Three quick settings, then the monster shows you around in 40 seconds.")
                                  : L("İki küçük ayar, sonra zumbak 40 saniyede kendini tanıtacak.",
                                      "Two quick settings, then the monster shows you around in 40 seconds."),
-                            13, QFont::Normal, Belly::muted());
+                            13, QFont::Normal, Palette::muted());
     settings->setObjectName("steps");
     lines->addWidget(settings);
     row->addWidget(words, 1);
@@ -175,17 +175,17 @@ QWidget* OnboardingView::promise()
     box->setObjectName("promise");
     box->setAttribute(Qt::WA_StyledBackground);
     box->setStyleSheet(QStringLiteral("#promise { background: %1; border-radius: 14px; }")
-                           .arg(css(Draw::faded(Belly::tongue(), 0.1))));
+                           .arg(css(Draw::faded(Palette::tongue(), 0.1))));
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(12);
-    QLabel* shield = text(QStringLiteral("🛡"), 22, QFont::Normal, Belly::tongue());
+    QLabel* shield = text(QStringLiteral("🛡"), 22, QFont::Normal, Palette::tongue());
     shield->setWordWrap(false);
     row->addWidget(shield, 0, Qt::AlignTop);
     auto* words = new QWidget;
     QVBoxLayout* lines = Draw::column(words, 5);
     lines->addWidget(text(L("Sözüm: hiçbir dosyanı silmem.", "My promise: I never delete your files."), 14, QFont::Bold,
-                          Belly::ink()));
+                          Palette::ink()));
     // The AI's sandbox is promised only where there is an AI.
     QLabel* body = note(
         m_ai ? L("Yediklerim karnımda, bilgisayarındaki gerçek bir klasörde durur. İstediğin an tam eski yerine "
@@ -219,11 +219,11 @@ QWidget* OnboardingView::step(int number, const QString& title, QWidget* content
     badge->setAlignment(Qt::AlignCenter);
     badge->setFont(Draw::font(13, QFont::Bold));
     badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 12px;")
-                             .arg(css(Belly::bottom()), css(Belly::lavender())));
+                             .arg(css(Palette::bottom()), css(Palette::lavender())));
     row->addWidget(badge, 0, Qt::AlignTop);
     auto* body = new QWidget;
     QVBoxLayout* lines = Draw::column(body, 8);
-    lines->addWidget(text(title, 14, QFont::DemiBold, Belly::ink()));
+    lines->addWidget(text(title, 14, QFont::DemiBold, Palette::ink()));
     lines->addWidget(content, 0, narrow ? Qt::AlignLeft : Qt::Alignment());
     row->addWidget(body, 1);
     return box;
@@ -277,10 +277,10 @@ QPushButton* OnboardingView::permission(const QString& name, const QString& titl
     button->setFont(Draw::font(12, QFont::DemiBold));
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
-    const QColor fg = state == true ? Belly::bottom() : Belly::ink();
-    const QColor fill = !state ? Belly::surface()
+    const QColor fg = state == true ? Palette::bottom() : Palette::ink();
+    const QColor fill = !state ? Palette::surface()
                         : *state ? Draw::faded(QColor(52, 199, 89), 0.8)
-                                 : Draw::faded(Belly::tongue(), 0.5);
+                                 : Draw::faded(Palette::tongue(), 0.5);
     button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 14px;"
                                          " padding: 7px 12px; }")
                               .arg(css(fg), css(fill)));

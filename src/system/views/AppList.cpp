@@ -5,7 +5,7 @@
 #include "system/MachineFigures.h"
 #include "system/views/AppRow.h"
 #include "system/views/TickButton.h"
-#include "ui/Belly.h"
+#include "ui/Panel.h"
 #include "ui/Pill.h"
 #include "ui/PillLabel.h"
 
@@ -19,12 +19,12 @@
 AppList::AppList(QWidget* parent)
     : QWidget(parent)
     , m_pages(new QStackedLayout(this))
-    , m_measuring(BellyWidgets::label(QString(), 12, QFont::Normal, Belly::muted()))
+    , m_measuring(BellyWidgets::label(QString(), 12, QFont::Normal, Palette::muted()))
     , m_selectAll(new TickButton)
-    , m_sorted(BellyWidgets::label(QString(), 10, QFont::Normal, Belly::muted()))
+    , m_sorted(BellyWidgets::label(QString(), 10, QFont::Normal, Palette::muted()))
     , m_scroll(new QScrollArea)
-    , m_summary(BellyWidgets::label(QString(), 11, QFont::Normal, Belly::muted()))
-    , m_quitSelected(Pill{Belly::tongue(), Belly::bottom(), true}.makeBody(QString()))
+    , m_summary(BellyWidgets::label(QString(), 11, QFont::Normal, Palette::muted()))
+    , m_quitSelected(Pill{Palette::tongue(), Palette::bottom(), true}.makeBody(QString()))
 {
     auto* measuringPage = new QWidget;
     auto* measuringColumn = new QVBoxLayout(measuringPage);

@@ -3,7 +3,7 @@
 #include "base/Lang.h"
 #include "system/views/MachineSymbols.h"
 #include "system/views/RoundButton.h"
-#include "ui/Belly.h"
+#include "ui/Panel.h"
 #include "ui/Draw.h"
 
 #include <QFileInfo>
@@ -78,7 +78,7 @@ void AppRow::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     if (m_ticked)
-        Draw::tile(p, rect(), 10, Draw::faded(Belly::tongue(), 0.12));
+        Draw::tile(p, rect(), 10, Draw::faded(Palette::tongue(), 0.12));
     double x = 8;
     MachineSymbols::checkbox(p, QRectF(x, (height() - 16) / 2.0, 16, 16), m_ticked);
     x += 16 + 10;
@@ -95,17 +95,17 @@ void AppRow::paintEvent(QPaintEvent*)
     const double top = (height() - (lineHeight + 4 + 4)) / 2;
     const double figuresWidth = std::min(w * 0.6, QFontMetricsF(figuresFont).horizontalAdvance(m_figures) + 1);
     p.setFont(figuresFont);
-    p.setPen(Belly::muted());
+    p.setPen(Palette::muted());
     p.drawText(QRectF(right - figuresWidth, top, figuresWidth, lineHeight), Qt::AlignRight | Qt::AlignVCenter,
                QFontMetricsF(figuresFont).elidedText(m_figures, Qt::ElideRight, figuresWidth));
     const double nameWidth = std::max(0.0, w - figuresWidth - 8);
     p.setFont(nameFont);
-    p.setPen(Belly::ink());
+    p.setPen(Palette::ink());
     p.drawText(QRectF(x, top, nameWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
                QFontMetricsF(nameFont).elidedText(m_load.name, Qt::ElideRight, nameWidth));
 
     const QRectF track(x, top + lineHeight + 4, w, 4);
-    p.fillPath(Draw::capsule(track), Belly::rgb(1, 1, 1, 0.06));
+    p.fillPath(Draw::capsule(track), Palette::rgb(1, 1, 1, 0.06));
     p.fillPath(Draw::capsule(QRectF(track.topLeft(), QSizeF(barWidth(w, m_fraction), 4))),
-               Draw::faded(Belly::tongue(), 0.85));
+               Draw::faded(Palette::tongue(), 0.85));
 }

@@ -10,7 +10,7 @@
 #include "system/views/Sparkline.h"
 #include "system/views/Spinner.h"
 #include "system/views/UsageBar.h"
-#include "ui/Belly.h"
+#include "ui/Panel.h"
 #include "ui/Draw.h"
 #include "ui/Pill.h"
 #include "ui/PillLabel.h"
@@ -26,21 +26,21 @@ DiskSectionView::DiskSectionView(DiskScanner& scanner, SystemMonitor& monitor, Q
     , m_monitor(monitor)
     , m_ring(new MachineRing)
     , m_spinner(new Spinner)
-    , m_stop(Pill{Belly::rgb(1, 1, 1, 0.1), Belly::ink(), true}.makeBody(QString()))
-    , m_scan(Pill{Belly::tongue(), Belly::bottom(), true}.makeBody(QString()))
+    , m_stop(Pill{Palette::rgb(1, 1, 1, 0.1), Palette::ink(), true}.makeBody(QString()))
+    , m_scan(Pill{Palette::tongue(), Palette::bottom(), true}.makeBody(QString()))
     , m_trendRow(new QWidget)
     , m_trend(new Sparkline)
-    , m_change(BellyWidgets::label(QString(), 11, QFont::DemiBold, Belly::ink()))
+    , m_change(BellyWidgets::label(QString(), 11, QFont::DemiBold, Palette::ink()))
     , m_progressBlock(new QWidget)
     , m_progress(new ScanProgress)
-    , m_status(BellyWidgets::label(QString(), 11, QFont::Normal, Belly::muted()))
-    , m_live(BellyWidgets::label(QString(), 11, QFont::Normal, Belly::muted()))
+    , m_status(BellyWidgets::label(QString(), 11, QFont::Normal, Palette::muted()))
+    , m_live(BellyWidgets::label(QString(), 11, QFont::Normal, Palette::muted()))
     , m_resultBlock(new QWidget)
-    , m_message(BellyWidgets::label(QString(), 11, QFont::Normal, Belly::muted()))
+    , m_message(BellyWidgets::label(QString(), 11, QFont::Normal, Palette::muted()))
     , m_bar(new UsageBar)
     , m_rowsBox(new QWidget)
     , m_rowsLayout(new QVBoxLayout(m_rowsBox))
-    , m_footer(BellyWidgets::label(QString(), 10, QFont::Normal, Belly::muted()))
+    , m_footer(BellyWidgets::label(QString(), 10, QFont::Normal, Palette::muted()))
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -148,11 +148,11 @@ void DiskSectionView::refresh()
     const DiskFigures::Change change = DiskFigures::change(m_monitor.diskFreeAtOpen(), m_monitor.diskFree());
     m_trendRow->setToolTip(DiskFigures::trendTip());
     m_trend->set(DiskFigures::trend(m_monitor.diskFreeHistory()),
-                 change.falling() ? Belly::tongue() : SystemColor::green(), true);
+                 change.falling() ? Palette::tongue() : SystemColor::green(), true);
     m_change->setText(change.text);
     m_changeColour = change.tone == DiskFigures::Change::Tone::freed ? SystemColor::green()
-                     : change.tone == DiskFigures::Change::Tone::used ? Belly::tongue()
-                                                                       : Belly::ink();
+                     : change.tone == DiskFigures::Change::Tone::used ? Palette::tongue()
+                                                                       : Palette::ink();
     BellyWidgets::setColour(m_change, m_changeColour);
 
     m_progressBlock->setVisible(scanning);
@@ -173,14 +173,14 @@ void DiskSectionView::refresh()
     if (!report) {
         m_message->setText(DiskFigures::introduction());
         m_message->setFont(Draw::font(11));
-        BellyWidgets::setColour(m_message, Belly::muted());
+        BellyWidgets::setColour(m_message, Palette::muted());
         rebuildRows({});
         return;
     }
     if (!findings) {
         m_message->setText(DiskFigures::emptyText(m_scanner.wasCancelled()));
         m_message->setFont(Draw::font(12));
-        BellyWidgets::setColour(m_message, Belly::ink());
+        BellyWidgets::setColour(m_message, Palette::ink());
     }
     m_bar->setReport(*report);
     rebuildRows(*report);

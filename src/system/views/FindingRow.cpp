@@ -4,7 +4,7 @@
 #include "system/DiskFigures.h"
 #include "system/DiskScanner.h"
 #include "system/views/RoundButton.h"
-#include "ui/Belly.h"
+#include "ui/Panel.h"
 #include "ui/Draw.h"
 #include "ui/Pill.h"
 #include "ui/PillLabel.h"
@@ -27,22 +27,22 @@ FindingRow::FindingRow(const DiskFinding& finding, QWidget* parent)
     column->setSpacing(3);
     auto* top = new QHBoxLayout;
     top->setSpacing(6);
-    auto* title = BellyWidgets::label(finding.title, 12, QFont::DemiBold, Belly::ink());
+    auto* title = BellyWidgets::label(finding.title, 12, QFont::DemiBold, Palette::ink());
     top->addWidget(title, 1);
     if (!finding.needsAccess) {
-        m_size = BellyWidgets::label(DiskScanner::size(finding.bytes), 12, QFont::Bold, Belly::ink());
+        m_size = BellyWidgets::label(DiskScanner::size(finding.bytes), 12, QFont::Bold, Palette::ink());
         top->addWidget(m_size);
     }
     column->addLayout(top);
-    auto* detail = BellyWidgets::label(finding.detail, 11, QFont::Normal, Belly::muted());
+    auto* detail = BellyWidgets::label(finding.detail, 11, QFont::Normal, Palette::muted());
     detail->setWordWrap(true);
     column->addWidget(detail);
     row->addLayout(column, 1);
 
     if (finding.needsAccess) {
-        m_allow = Pill{Belly::rgb(1, 1, 1, 0.1), Belly::ink(), true}.makeBody(DiskFigures::allowTitle());
+        m_allow = Pill{Palette::rgb(1, 1, 1, 0.1), Palette::ink(), true}.makeBody(DiskFigures::allowTitle());
         m_allow->setToolTip(DiskFigures::allowTip());
-        m_hint = BellyWidgets::label(QString(), 11, QFont::Normal, Belly::lavender());
+        m_hint = BellyWidgets::label(QString(), 11, QFont::Normal, Palette::lavender());
         m_hint->setWordWrap(true);
         m_hint->hide();
         column->addWidget(m_hint);
@@ -77,5 +77,5 @@ void FindingRow::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    Draw::tile(p, rect(), 10, Belly::rgb(1, 1, 1, 0.04));
+    Draw::tile(p, rect(), 10, Palette::rgb(1, 1, 1, 0.04));
 }

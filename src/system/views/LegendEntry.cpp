@@ -1,6 +1,6 @@
 #include "system/views/LegendEntry.h"
 
-#include "ui/Belly.h"
+#include "ui/Panel.h"
 #include "ui/Draw.h"
 
 #include <QPainter>
@@ -54,9 +54,9 @@ void LegendEntry::paintEvent(QPaintEvent*)
     p.drawRoundedRect(QRectF(0, height() / 2.0 - 1.5, 12, 3), 2, 2);
     const int titleWidth = QFontMetrics(titleFont()).horizontalAdvance(m_title);
     p.setFont(titleFont());
-    p.setPen(Belly::muted());
+    p.setPen(Palette::muted());
     p.drawText(QRect(18, 0, titleWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, m_title);
     p.setFont(valueFont());
-    p.setPen(Belly::ink());
+    p.setPen(Palette::ink());
     p.drawText(QRect(18 + titleWidth + 6, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, m_value);
 }

@@ -1,7 +1,7 @@
 #include "system/views/LiveChart.h"
 
 #include "system/ChartGeometry.h"
-#include "ui/Belly.h"
+#include "ui/Panel.h"
 #include "ui/Draw.h"
 
 #include <QLinearGradient>
@@ -38,7 +38,7 @@ void LiveChart::paintEvent(QPaintEvent*)
 
     for (double level : ChartGeometry::gridLevels()) {
         const double y = ChartGeometry::levelY(level, plot.height());
-        QPen pen(Belly::rgb(1, 1, 1, level == 0 ? 0.14 : 0.06), 1);
+        QPen pen(Palette::rgb(1, 1, 1, level == 0 ? 0.14 : 0.06), 1);
         pen.setMiterLimit(10);
         if (level != 0)
             pen.setDashPattern({3, 4});
@@ -46,7 +46,7 @@ void LiveChart::paintEvent(QPaintEvent*)
         p.drawLine(QPointF(0, y), QPointF(plot.width(), y));
     }
     p.setFont(Draw::font(9));
-    p.setPen(Belly::muted());
+    p.setPen(Palette::muted());
     // Centred on its place, but never past the chart's edges: "1,5 мин назад"
     // is wider than "1.5 min ago".
     const QFontMetricsF metrics(p.font());

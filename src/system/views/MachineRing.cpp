@@ -1,7 +1,7 @@
 #include "system/views/MachineRing.h"
 
 #include "system/MachineFigures.h"
-#include "ui/Belly.h"
+#include "ui/Panel.h"
 #include "ui/Draw.h"
 
 #include <QPainter>
@@ -67,16 +67,16 @@ void MachineRing::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    Draw::tile(p, rect(), 14, Belly::rgb(1, 1, 1, 0.04), Belly::rgb(1, 1, 1, 0.06));
+    Draw::tile(p, rect(), 14, Palette::rgb(1, 1, 1, 0.04), Palette::rgb(1, 1, 1, 0.06));
 
     // The dial, its stroke inside the 64 × 64 square.
     const QRectF dial = QRectF(12, 12, 64, 64).adjusted(4.5, 4.5, -4.5, -4.5);
-    p.setPen(QPen(Belly::rgb(1, 1, 1, 0.08), 9));
+    p.setPen(QPen(Palette::rgb(1, 1, 1, 0.08), 9));
     p.drawEllipse(dial);
     p.setPen(QPen(MachineFigures::levelColour(m_shown), 9, Qt::SolidLine, Qt::RoundCap));
     const int span = int(-MachineFigures::arcFraction(m_shown) * 360 * 16); // clockwise from the top
     p.drawArc(dial, 90 * 16, span);
-    p.setPen(Belly::ink());
+    p.setPen(Palette::ink());
     p.setFont(Draw::font(15, QFont::Bold));
     p.drawText(QRectF(12, 12, 64, 64), Qt::AlignCenter, MachineFigures::percentText(m_value));
 
@@ -90,7 +90,7 @@ void MachineRing::paintEvent(QPaintEvent*)
     p.setFont(titleFont);
     p.drawText(QRectF(x, top, texts.width(), h1), Qt::AlignLeft | Qt::AlignVCenter, m_title);
     p.setFont(detailFont);
-    p.setPen(Belly::muted());
+    p.setPen(Palette::muted());
     p.drawText(QRectF(x, top + h1 + 2, texts.width(), h2), Qt::AlignLeft | Qt::AlignVCenter,
                QFontMetricsF(detailFont).elidedText(m_detail, Qt::ElideRight, texts.width()));
 }

@@ -1,7 +1,7 @@
 #include "system/views/MachineSymbols.h"
 
 #include "belly/views/BellyWidgets.h"
-#include "ui/Belly.h"
+#include "ui/Panel.h"
 #include "ui/Draw.h"
 
 #include <QPainter>
@@ -47,7 +47,7 @@ void battery(QPainter& p, const QRectF& b, double level, bool bolt, const QColor
         z.lineTo(c + QPointF(s * 0.35, -s * 0.1));
         z.lineTo(c + QPointF(0, -s * 0.1));
         z.closeSubpath();
-        p.setBrush(Belly::bottom());
+        p.setBrush(Palette::bottom());
         p.drawPath(z);
     }
 }
@@ -99,12 +99,12 @@ void checkbox(QPainter& p, const QRectF& box, bool on)
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = box.adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(on ? Belly::tongue() : Belly::rgb(1, 1, 1, 0.25), 1));
-    p.setBrush(on ? Belly::tongue() : Belly::rgb(1, 1, 1, 0.06));
+    p.setPen(QPen(on ? Palette::tongue() : Palette::rgb(1, 1, 1, 0.25), 1));
+    p.setBrush(on ? Palette::tongue() : Palette::rgb(1, 1, 1, 0.06));
     p.drawRoundedRect(r, 5, 5);
     p.restore();
     if (on)
-        paint(p, QStringLiteral("checkmark"), box.adjusted(4, 4, -4, -4), Belly::bottom());
+        paint(p, QStringLiteral("checkmark"), box.adjusted(4, 4, -4, -4), Palette::bottom());
 }
 
 } // namespace MachineSymbols

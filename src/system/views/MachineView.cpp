@@ -19,7 +19,7 @@
 #include "system/views/StripChip.h"
 #include "belly/views/BellyWidgets.h"
 #include "ui/Accent.h"
-#include "ui/Belly.h"
+#include "ui/Panel.h"
 #include "ui/Draw.h"
 #include "ui/PanelCard.h"
 #include "ui/PanelHeader.h"
@@ -36,7 +36,7 @@ namespace {
 
 // What a section's content gets of the card: the card's padding and the
 // section's own come off the card's width.
-constexpr int kSectionContent = int(Belly::kCardWidth - 2 * Belly::kCardPadding - 2 * 12);
+constexpr int kSectionContent = int(Panel::kCardWidth - 2 * Panel::kCardPadding - 2 * 12);
 
 QWidget* fixedWidth(QWidget* content)
 {
@@ -56,7 +56,7 @@ MachineView::MachineView(Given given, QWidget* parent)
     , m_chip(new StatusChip)
     , m_memoryRing(new MachineRing)
     , m_cpuRing(new MachineRing)
-    , m_memoryLegend(new LegendEntry(Belly::tongue()))
+    , m_memoryLegend(new LegendEntry(Palette::tongue()))
     , m_cpuLegend(new LegendEntry(Accent::second()))
     , m_chart(new LiveChart(SystemMonitor::kHistory))
     , m_apps(new AppList)
@@ -101,7 +101,7 @@ MachineView::MachineView(Given given, QWidget* parent)
     m_diskSectionBox = new Section2(QString(), fixedWidth(m_diskSection));
     column->addWidget(m_diskSectionBox);
 
-    BellyWidgets::setColour(m_watch, Belly::ink());
+    BellyWidgets::setColour(m_watch, Palette::ink());
     m_watch->setFont(Draw::font(12));
     column->addWidget(m_watch);
 
@@ -219,7 +219,7 @@ void MachineView::refresh()
 
     m_memoryLegend->set(L("Hafıza", "Memory"), MachineFigures::percentText(m.memory()));
     m_cpuLegend->set(L("İşlemci", "CPU"), MachineFigures::percentText(m.cpu()));
-    m_chart->setSeries({{m.memoryHistory(), Belly::tongue(), true}, {m.cpuHistory(), Accent::second(), false}});
+    m_chart->setSeries({{m.memoryHistory(), Palette::tongue(), true}, {m.cpuHistory(), Accent::second(), false}});
 
     m_appsSection->titleLabel()->setText(MachineFigures::appsTitle(int(m.apps().size())));
     m_apps->setApps(m.apps(), m_cores, m.sampled());

@@ -1,7 +1,7 @@
 #include "system/views/RoundButton.h"
 
 #include "system/views/MachineSymbols.h"
-#include "ui/Belly.h"
+#include "ui/Panel.h"
 
 #include <QPainter>
 
@@ -20,7 +20,7 @@ void RoundButton::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     p.setOpacity(isEnabled() ? 1.0 : 0.4);
     p.setPen(Qt::NoPen);
-    p.setBrush(Belly::rgb(1, 1, 1, isDown() ? 0.14 : underMouse() ? 0.1 : 0.06));
+    p.setBrush(Palette::rgb(1, 1, 1, isDown() ? 0.14 : underMouse() ? 0.1 : 0.06));
     p.drawEllipse(QRectF(rect()));
-    MachineSymbols::paint(p, m_symbol, QRectF(rect()).adjusted(6, 6, -6, -6), Belly::muted());
+    MachineSymbols::paint(p, m_symbol, QRectF(rect()).adjusted(6, 6, -6, -6), Palette::muted());
 }

@@ -1,7 +1,7 @@
 #include "system/views/ScanProgress.h"
 
 #include "system/DiskFigures.h"
-#include "ui/Belly.h"
+#include "ui/Panel.h"
 #include "ui/Draw.h"
 
 #include <QPainter>
@@ -46,6 +46,6 @@ void ScanProgress::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillPath(Draw::capsule(QRectF(rect())), Belly::rgb(1, 1, 1, 0.06));
-    p.fillPath(Draw::capsule(QRectF(0, 0, filled(), height())), Belly::tongue());
+    p.fillPath(Draw::capsule(QRectF(rect())), Palette::rgb(1, 1, 1, 0.06));
+    p.fillPath(Draw::capsule(QRectF(0, 0, filled(), height())), Palette::tongue());
 }

@@ -1,6 +1,6 @@
 #include "system/views/Spinner.h"
 
-#include "ui/Belly.h"
+#include "ui/Panel.h"
 
 #include <QPainter>
 
@@ -30,8 +30,8 @@ void Spinner::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
-    p.setPen(QPen(Belly::rgb(1, 1, 1, 0.15), 2));
+    p.setPen(QPen(Palette::rgb(1, 1, 1, 0.15), 2));
     p.drawEllipse(box);
-    p.setPen(QPen(Belly::ink(), 2, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(Palette::ink(), 2, Qt::SolidLine, Qt::RoundCap));
     p.drawArc(box, -m_angle * 16, 100 * 16);
 }

@@ -1,6 +1,6 @@
 #include "system/views/StatusChip.h"
 
-#include "ui/Belly.h"
+#include "ui/Panel.h"
 #include "ui/Draw.h"
 
 #include <QPainter>
@@ -35,6 +35,6 @@ void StatusChip::paintEvent(QPaintEvent*)
     p.setPen(Qt::NoPen);
     p.setBrush(m_chip.colour);
     p.drawEllipse(QRectF(10, height() / 2.0 - 3.5, 7, 7));
-    p.setPen(Belly::ink());
+    p.setPen(Palette::ink());
     p.drawText(QRectF(22, 0, width() - 22, height()), Qt::AlignLeft | Qt::AlignVCenter, m_chip.text);
 }

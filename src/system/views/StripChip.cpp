@@ -1,7 +1,7 @@
 #include "system/views/StripChip.h"
 
 #include "system/views/MachineSymbols.h"
-#include "ui/Belly.h"
+#include "ui/Panel.h"
 #include "ui/Draw.h"
 
 #include <QPainter>
@@ -24,11 +24,11 @@ void StripChip::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    Draw::tile(p, rect(), 10, Belly::rgb(1, 1, 1, 0.04));
+    Draw::tile(p, rect(), 10, Palette::rgb(1, 1, 1, 0.04));
 
     const double left = 9, inner = width() - 18;
-    MachineSymbols::paint(p, m_chip.symbol, QRectF(left, 8, 10, 10), Belly::muted());
-    p.setPen(Belly::muted());
+    MachineSymbols::paint(p, m_chip.symbol, QRectF(left, 8, 10, 10), Palette::muted());
+    p.setPen(Palette::muted());
     p.setFont(Draw::font(10, QFont::DemiBold));
     p.drawText(QRectF(left + 14, 6, inner - 14, 14), Qt::AlignLeft | Qt::AlignVCenter, m_chip.title);
 
@@ -40,7 +40,7 @@ void StripChip::paintEvent(QPaintEvent*)
             break;
     }
     p.setFont(value);
-    p.setPen(Belly::ink());
+    p.setPen(Palette::ink());
     p.drawText(QRectF(left, 22, inner, 17), Qt::AlignLeft | Qt::AlignVCenter,
                QFontMetricsF(value).elidedText(m_chip.value, Qt::ElideRight, inner));
 }

@@ -1,7 +1,7 @@
 #include "system/views/TickButton.h"
 
 #include "system/views/MachineSymbols.h"
-#include "ui/Belly.h"
+#include "ui/Panel.h"
 #include "ui/Draw.h"
 
 #include <QPainter>
@@ -32,6 +32,6 @@ void TickButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     MachineSymbols::checkbox(p, QRectF(0, (height() - 16) / 2.0, 16, 16), m_on);
-    p.setPen(Belly::ink());
+    p.setPen(Palette::ink());
     p.drawText(QRect(22, 0, width() - 22, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
 }

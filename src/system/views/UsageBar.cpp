@@ -1,6 +1,6 @@
 #include "system/views/UsageBar.h"
 
-#include "ui/Belly.h"
+#include "ui/Panel.h"
 #include "ui/Draw.h"
 
 #include <QPainter>
@@ -34,7 +34,7 @@ void UsageBar::paintEvent(QPaintEvent*)
         x += sw + 1;
     }
     if (x < w)
-        p.fillRect(QRectF(x, 0, w - x, 10), Belly::rgb(1, 1, 1, 0.08));
+        p.fillRect(QRectF(x, 0, w - x, 10), Palette::rgb(1, 1, 1, 0.08));
     p.restore();
 
     const QFont font = Draw::font(10);
@@ -49,7 +49,7 @@ void UsageBar::paintEvent(QPaintEvent*)
         p.setPen(Qt::NoPen);
         p.setBrush(s.colour);
         p.drawEllipse(QPointF(lx + 3, y), 3, 3);
-        p.setPen(Belly::muted());
+        p.setPen(Palette::muted());
         p.drawText(QRectF(lx + 10, 16, tw + 1, fm.height()), Qt::AlignLeft | Qt::AlignVCenter, s.title);
         lx += 10 + tw + 10;
     }

@@ -9,15 +9,15 @@
 #include "ai/Brain.h"
 #include "ai/Connections.h"
 #include "ai/views/AISettingsView.h"
-#include "ai/views/AIShell.h"
+#include "ai/views/AIModule.h"
 #include "ai/views/ConnectionEditor.h"
 #include "ai/views/ConnectionRow.h"
 #include "ai/views/StatusMark.h"
 #include "base/Features.h"
 #include "base/Lang.h"
-#include "main/Sounds.h"
-#include "main/Timers.h"
-#include "main/views/ShellParts.h"
+#include "frame/Sounds.h"
+#include "frame/Timers.h"
+#include "frame/views/FrameParts.h"
 #include "mascot/views/Bubble.h"
 #include "platform/Defaults.h"
 #include "privacy/Privacy.h"
@@ -26,7 +26,7 @@
 #include "support/FakeProvider.h"
 #include "support/WidgetTestMain.h"
 #include "support/PanelHost.h"
-#include "ui/Belly.h"
+#include "ui/Panel.h"
 #include "ui/MenuBox.h"
 #include "ui/PillLabel.h"
 #include "ui/SystemColor.h"
@@ -130,8 +130,8 @@ TEST_F(AIPage, WithNothingConnectedShowsTheNoteAndThePresets)
     for (PillLabel* b : page.presetButtons())
         titles << b->text();
     EXPECT_EQ(titles, (QStringList{"Gemini (free)", "Claude", "OpenAI", "OpenRouter", "Groq", "Ollama", "Other"}));
-    EXPECT_EQ(page.presetButtons().first()->style().fill, Belly::lavender());
-    EXPECT_EQ(page.presetButtons().at(1)->style().fill, Belly::surface());
+    EXPECT_EQ(page.presetButtons().first()->style().fill, Palette::lavender());
+    EXPECT_EQ(page.presetButtons().at(1)->style().fill, Palette::surface());
 
     page.presetButtons().first()->click();
     ASSERT_TRUE(page.editing());
@@ -185,10 +185,10 @@ TEST_F(AIPage, TheCardNamesTrimsAndStoresWhatWasTyped)
     }
 }
 
-// A locked login keyring never holds up the start: the shell returns at
+// A locked login keyring never holds up the start: the module returns at
 // once, a build with AI asks the keyring once and off the main thread, a
 // build without AI never asks it.
-TEST_F(AIPage, TheShellNeverWaitsForALockedKeyring)
+TEST_F(AIPage, TheModuleNeverWaitsForALockedKeyring)
 {
     ASSERT_TRUE(Keychain::save(QStringLiteral("sk-ant-kept"), Keychain::claude));
     raw(Defaults::standard()).set(QLatin1String(AIKeys::providerKey), QStringLiteral("claude"));
@@ -202,17 +202,17 @@ TEST_F(AIPage, TheShellNeverWaitsForALockedKeyring)
     FakeDesktop desktop;
     Sounds sounds{Defaults::standard()};
     Bubble bubble;
-    ShellParts parts(ShellParts::Given{std::make_shared<FakePrompter>(), {}, std::make_shared<ManualTimers>(),
+    FrameParts parts(FrameParts::Given{std::make_shared<FakePrompter>(), {}, std::make_shared<ManualTimers>(),
                                        desktop.desktop(), [] { return 0.0; }, {}, &Defaults::standard(), Features::ai},
                      sounds, bubble);
     Privacy shield{&Defaults::standard()};
     Brain brain(shield, Defaults::standard(), Brain::Setup{.ai = Features::ai});
     QElapsedTimer clock;
     clock.start();
-    AIShell shell(parts, brain, *links);
+    AIModule module(parts, brain, *links);
     // Never waits on the keyring's unlock on the main thread.
     EXPECT_LT(clock.elapsed(), 10000);
-    EXPECT_FALSE(shell.ready());
+    EXPECT_FALSE(module.ready());
     if (Features::ai) {
         EXPECT_TRUE(until([&] { return Keychain::lockedOut(); }));
         EXPECT_EQ(unlocks.count(), 1);
@@ -223,7 +223,7 @@ TEST_F(AIPage, TheShellNeverWaitsForALockedKeyring)
         EXPECT_EQ(unlocks.count(), 0);
         EXPECT_FALSE(Keychain::lockedOut());
     }
-    EXPECT_FALSE(shell.ready());
+    EXPECT_FALSE(module.ready());
 }
 
 // The help above the fields names the service whose address is typed into
@@ -522,14 +522,14 @@ TEST(AITabDot, FollowsTheConnectionInUseThenTheChatsReadiness)
         QColor colour;
     };
     for (const Case& k : {Case{"limit", true, SystemColor::yellow()}, Case{"calisiyor", false, SystemColor::green()},
-                          Case{"hata", true, Belly::tongue()}, Case{"bilinmiyor", true, SystemColor::green()},
-                          Case{"bilinmiyor", false, Belly::muted()}, Case{nullptr, false, Belly::muted()}}) {
+                          Case{"hata", true, Palette::tongue()}, Case{"bilinmiyor", true, SystemColor::green()},
+                          Case{"bilinmiyor", false, Palette::muted()}, Case{nullptr, false, Palette::muted()}}) {
         std::optional<AIConnection> active;
         if (k.status) {
             active = AIConnection();
             active->status = k.status;
         }
-        EXPECT_EQ(AIShell::statusColor(active, k.ready), k.colour) << (k.status ? k.status : "none") << k.ready;
+        EXPECT_EQ(AIModule::statusColor(active, k.ready), k.colour) << (k.status ? k.status : "none") << k.ready;
     }
 }
 

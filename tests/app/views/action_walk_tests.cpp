@@ -7,9 +7,9 @@
 #include "support/WidgetTestMain.h"
 
 #include "app/AppDelegate.h"
-#include "main/Busy.h"
-#include "main/views/ShellParts.h"
-#include "main/views/StatusMenu.h"
+#include "frame/Busy.h"
+#include "frame/views/FrameParts.h"
+#include "frame/views/StatusMenu.h"
 #include "voice/VoiceCommands.h"
 #include "voice/VoiceDispatch.h"
 
@@ -35,7 +35,7 @@ protected:
     void need(const QString& how, const QString& action)
     {
         ++walked;
-        if (!delegate->shell().handles(action))
+        if (!delegate->frame().handles(action))
             missing << how + " → " + action;
     }
 
@@ -50,7 +50,7 @@ using ActionWalkEitherWay = WithAISwitch<ActionWalk>;
 TEST_P(ActionWalkEitherWay, EveryWayInReachesARegisteredHandler)
 {
     CriticalLines critical;
-    delegate->shell().buildMenu();
+    delegate->frame().buildMenu();
     QSet<QString> menuNames;
     for (const QAction* item : delegate->menu()->findChildren<QAction*>())
         if (StatusMenu::bound(item)) {
@@ -66,7 +66,7 @@ TEST_P(ActionWalkEitherWay, EveryWayInReachesARegisteredHandler)
         need("shortcut", shortcut.action);
 
     QStringList keys;
-    for (const ShellParts::GlobalKey& key : delegate->shell().globalKeys()) {
+    for (const FrameParts::GlobalKey& key : delegate->frame().globalKeys()) {
         need(key.name, key.press);
         if (!key.release.isEmpty())
             need(key.name, key.release);
@@ -75,7 +75,7 @@ TEST_P(ActionWalkEitherWay, EveryWayInReachesARegisteredHandler)
     EXPECT_EQ(keys.size(), ai() ? 3 : 2) << keys.join(", ").toStdString();
 
     int buttons = 0;
-    for (const SettingsRow& row : delegate->shell().settingsRows())
+    for (const SettingsRow& row : delegate->frame().settingsRows())
         if (!row.action.isEmpty()) {
             need("settings button", row.action);
             ++buttons;
@@ -129,27 +129,27 @@ INSTANTIATE_TEST_SUITE_P(AI, ActionWalkEitherWay, ::testing::Bool(), aiSwitchNam
 // are refused and said in the log; the real ones keep working.
 TEST_F(ActionWalk, UnknownNamesAreRefusedLoudly)
 {
-    ShellParts& shell = delegate->shell();
+    FrameParts& frame = delegate->frame();
     CriticalLines critical;
 
-    shell.run("remindDownloadSweep"); // one letter short of the desk's action
+    frame.run("remindDownloadSweep"); // one letter short of the desk's action
     ASSERT_EQ(critical.lines().size(), 1);
     EXPECT_TRUE(critical.lines().first().contains("\"remindDownloadSweep\"")) << critical.lines().first().toStdString();
     EXPECT_TRUE(prompter->alerts.isEmpty());
 
     bool held = true;
-    shell.busy().add(BusyState{"fokus"}, [&] { return held; });
-    EXPECT_FALSE(shell.busy().is(BusyState{"fokus"}));
-    EXPECT_FALSE(shell.busy().active().contains("fokus"));
+    frame.busy().add(BusyState{"fokus"}, [&] { return held; });
+    EXPECT_FALSE(frame.busy().is(BusyState{"fokus"}));
+    EXPECT_FALSE(frame.busy().active().contains("fokus"));
     EXPECT_EQ(critical.lines().size(), 3); // refused when added and when asked
     EXPECT_FALSE(Busy::known("fokus"));
 
     // Every real state is known, registered by its owner in the whole program.
     for (const BusyState& state : Busy::states)
         EXPECT_TRUE(Busy::known(state.name)) << state.name;
-    shell.busy().add(Busy::focus, [&] { return held; });
-    EXPECT_TRUE(shell.busy().is(Busy::focus));
-    EXPECT_TRUE(shell.busy().active().contains("focus"));
+    frame.busy().add(Busy::focus, [&] { return held; });
+    EXPECT_TRUE(frame.busy().is(Busy::focus));
+    EXPECT_TRUE(frame.busy().active().contains("focus"));
     EXPECT_EQ(critical.lines().size(), 3);
 }
 

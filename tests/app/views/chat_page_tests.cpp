@@ -12,16 +12,16 @@
 #include "app/AppDelegate.h"
 #include "chat/Chat.h"
 #include "chat/views/CommandView.h"
-#include "main/views/HubPopover.h"
-#include "main/views/HubView.h"
-#include "main/views/ShellParts.h"
+#include "frame/views/HubPopover.h"
+#include "frame/views/HubView.h"
+#include "frame/views/FrameParts.h"
 #include "platform/Defaults.h"
 #include "ai/views/AISettingsView.h"
 #include "belly/Store.h"
 #include "belly/views/BellyView.h"
 #include "chat/views/WhatsNewCard.h"
-#include "main/views/HubShell.h"
-#include "main/views/SettingsView.h"
+#include "frame/views/HubModule.h"
+#include "frame/views/SettingsView.h"
 #include "ui/MenuBox.h"
 #include "ui/PaintedButton.h"
 #include "ui/PanelHeader.h"
@@ -76,7 +76,7 @@ protected:
 
     HubView* open(const QString& tab)
     {
-        delegate->hubShell().showHub(tab);
+        delegate->hubModule().showHub(tab);
         HubPopover* popover = delegate->popover();
         EXPECT_TRUE(until([&] { return popover && popover->isShown(); }));
         return popover->view();
@@ -86,7 +86,7 @@ protected:
         delegate->popover()->hide();
         spin();
     }
-    Chat& chat() { return *delegate->shell().services().find<Chat>(); }
+    Chat& chat() { return *delegate->frame().services().find<Chat>(); }
 
 private:
     QString m_savedService;
@@ -99,7 +99,7 @@ TEST_F(ChatPage, SuperAltJOpensThePageAndAQuestionIsAnswered)
     options.ai = true;
     options.hotKeys = true;
     build();
-    delegate->shell().setAskCard({}, {}, {});
+    delegate->frame().setAskCard({}, {}, {});
     launch();
     ASSERT_EQ(QProcess::execute("xdotool", {"key", "super+alt+j"}), 0);
     HubPopover* popover = delegate->popover();
@@ -249,7 +249,7 @@ TEST_F(ChatPage, TheSettingsPageHasAnAISection)
 {
     options.ai = true;
     launch();
-    delegate->shell().run("openSettings");
+    delegate->frame().run("openSettings");
     auto* page = delegate->popover()->view()->findChild<SettingsView*>();
     ASSERT_NE(page, nullptr);
     for (const char* key : {"sesliOku", "otomatikAd", "sabahOzeti", "tamYetki"}) {
@@ -312,9 +312,9 @@ TEST_F(ChatPage, ASessionFromTheMenuToAFreshConversation)
         std::printf("%s\n", qPrintable(output));
     };
 
-    delegate->shell().buildMenu();
+    delegate->frame().buildMenu();
     QAction* item = nullptr;
-    for (QAction* a : delegate->shell().menu()->actions())
+    for (QAction* a : delegate->frame().menu()->actions())
         if (a->text().startsWith("Chat"))
             item = a;
     ASSERT_NE(item, nullptr);
@@ -378,10 +378,10 @@ TEST_F(ChatPage, WithoutAITheChatIsAbsent)
     options.ai = false;
     build();
     launch();
-    delegate->shell().run("openSettings");
+    delegate->frame().run("openSettings");
     HubView* view = delegate->popover()->view();
     EXPECT_FALSE(view->offers(ChatPages::chat));
-    EXPECT_FALSE(delegate->shell().handles("toggleTalkPanel"));
+    EXPECT_FALSE(delegate->frame().handles("toggleTalkPanel"));
     EXPECT_EQ(view->findChild<CommandView*>(), nullptr);
     EXPECT_EQ(view->findChild<ToggleSwitch*>("sesliOku"), nullptr);
 }

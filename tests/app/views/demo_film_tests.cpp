@@ -11,11 +11,11 @@
 #include "belly/Store.h"
 #include "chat/Chat.h"
 #include "devtools/DemoScript.h"
-#include "devtools/views/DemoShell.h"
-#include "main/Hub.h"
-#include "main/views/HubPopover.h"
-#include "main/views/HubShell.h"
-#include "main/views/ShellParts.h"
+#include "devtools/views/DemoModule.h"
+#include "frame/Hub.h"
+#include "frame/views/HubPopover.h"
+#include "frame/views/HubModule.h"
+#include "frame/views/FrameParts.h"
 #include "platform/Defaults.h"
 #include "platform/Paths.h"
 
@@ -78,7 +78,7 @@ protected:
         before = print();
         delegate = nullptr;
         launch();
-        film = delegate->shell().services().find<DemoShell>();
+        film = delegate->frame().services().find<DemoModule>();
         ASSERT_NE(film, nullptr);
     }
     void TearDown() override
@@ -134,7 +134,7 @@ protected:
 
     WindowManager manager;
     QMap<QString, QByteArray> before;
-    DemoShell* film = nullptr;
+    DemoModule* film = nullptr;
     bool withAI = false;
     std::optional<FakeAIService> service;
 };
@@ -188,15 +188,15 @@ TEST_F(DemoFilm, PlaysToTheEndRecordsAndLeavesTheHomeAsItWas)
 {
     bool finished = false;
     std::optional<bool> video;
-    QObject::connect(film, &DemoShell::finished, [&] { finished = true; });
-    QObject::connect(film, &DemoShell::videoDone, [&](bool ok) { video = ok; });
+    QObject::connect(film, &DemoModule::finished, [&] { finished = true; });
+    QObject::connect(film, &DemoModule::videoDone, [&](bool ok) { video = ok; });
 
     // Another program's window and one of ours: only the other is minimised.
     const int self = int(QCoreApplication::applicationPid());
     fakes.windows->listed = {{.id = 7, .pid = 4242, .className = "firefox"}, {.id = 8, .pid = self}};
     delegate->run("recordDemo");
     EXPECT_EQ(fakes.windows->minimized, QList<quint32>({7}));
-    EXPECT_TRUE(delegate->shell().busy().is(Busy::demo));
+    EXPECT_TRUE(delegate->frame().busy().is(Busy::demo));
     EXPECT_EQ(film->stepsLeft(), 97);
     EXPECT_EQ(Defaults::standard().string("dil"), "en");
     // The user's items are aside, the samples on a desktop of their own.
@@ -210,7 +210,7 @@ TEST_F(DemoFilm, PlaysToTheEndRecordsAndLeavesTheHomeAsItWas)
     delegate->store().settle();
     ASSERT_TRUE(until([&] { return video.has_value(); }, 120000));
     EXPECT_TRUE(*video);
-    EXPECT_FALSE(delegate->shell().busy().is(Busy::demo));
+    EXPECT_FALSE(delegate->frame().busy().is(Busy::demo));
 
     // Every mark in order, the marks file ending on the stop of the recording.
     const QString marks = read(film->marksFile());
@@ -256,9 +256,9 @@ TEST_F(DemoFilm, AFilmCutShortIsPutRightFirstAtTheNextStart)
 
         close();
         build();
-        EXPECT_EQ(delegate->shell().launchSteps().first().name, "demoRecovery");
+        EXPECT_EQ(delegate->frame().launchSteps().first().name, "demoRecovery");
         // Only the first step: the film is put right already.
-        delegate->shell().launchSteps().first().run();
+        delegate->frame().launchSteps().first().run();
         delegate->store().settle();
         EXPECT_EQ(changes(print(), before).join(", ").toStdString(), "");
         EXPECT_TRUE(delegate->store().files().isEmpty());
@@ -268,7 +268,7 @@ TEST_F(DemoFilm, AFilmCutShortIsPutRightFirstAtTheNextStart)
         relaunch();
         delegate->store().settle();
         EXPECT_EQ(changes(print(), before).join(", ").toStdString(), "");
-        film = delegate->shell().services().find<DemoShell>();
+        film = delegate->frame().services().find<DemoModule>();
         ASSERT_NE(film, nullptr);
     }
 }
@@ -298,15 +298,15 @@ TEST_F(DemoFilmWithAI, AsksTheMarketQuestionAndPlaysToTheEnd)
 
     film->canRecord = [](QString*) { return false; };
     bool finished = false;
-    QObject::connect(film, &DemoShell::finished, [&] { finished = true; });
-    Chat& chat = delegate->shell().services().get<Chat>();
+    QObject::connect(film, &DemoModule::finished, [&] { finished = true; });
+    Chat& chat = delegate->frame().services().get<Chat>();
     // The hub and the chat field when the question went out.
     std::optional<bool> chatShown;
     QString typed;
     QObject::connect(&chat, &Chat::changed, [&] {
         if (chatShown || !chat.busy())
             return;
-        HubShell& hub = delegate->shell().services().get<HubShell>();
+        HubModule& hub = delegate->frame().services().get<HubModule>();
         chatShown = hub.hub().tab() == ChatPages::chat && hub.popover() && hub.popover()->isShown();
         typed = chat.typed();
     });
@@ -338,7 +338,7 @@ TEST_F(DemoFilmWithAI, AsksTheMarketQuestionAndPlaysToTheEnd)
     EXPECT_TRUE(page.contains("requestAnimationFrame(step)"));
 
     EXPECT_FALSE(chat.demoMode());
-    EXPECT_FALSE(delegate->shell().busy().is(Busy::demo));
+    EXPECT_FALSE(delegate->frame().busy().is(Busy::demo));
     EXPECT_EQ(changes(print(), before).join(", ").toStdString(), "");
     EXPECT_TRUE(delegate->store().files().isEmpty());
 }
@@ -352,12 +352,12 @@ TEST_F(DemoFilmWithAI, GoesOnWhenTheAnswerIsLate)
     service->fake.queue(late);
     film->canRecord = [](QString*) { return false; };
     bool finished = false;
-    QObject::connect(film, &DemoShell::finished, [&] { finished = true; });
+    QObject::connect(film, &DemoModule::finished, [&] { finished = true; });
 
     delegate->run("recordDemo");
     ASSERT_TRUE(playUntil([&] { return finished; }));
     service->fake.release();
-    Chat& chat = delegate->shell().services().get<Chat>();
+    Chat& chat = delegate->frame().services().get<Chat>();
     EXPECT_TRUE(until([&] { return !chat.busy(); }));
     play(1000);
 

@@ -6,17 +6,17 @@
 
 #include "app/AppDelegate.h"
 #include "clipboard/ClipboardHistory.h"
-#include "clipboard/views/ClipboardShell.h"
-#include "automation/DeskKeys.h"
-#include "automation/PresentMode.h"
-#include "automation/VideoWatch.h"
-#include "automation/views/DeskShell.h"
-#include "automation/views/PresentCover.h"
-#include "main/views/ShellParts.h"
+#include "clipboard/views/ClipboardModule.h"
+#include "desk/DeskKeys.h"
+#include "desk/PresentMode.h"
+#include "desk/VideoWatch.h"
+#include "desk/views/DeskModule.h"
+#include "desk/views/PresentCover.h"
+#include "frame/views/FrameParts.h"
 #include "mascot/views/Bubble.h"
 #include "mascot/views/MonsterView.h"
 #include "onboarding/views/GuidedTour.h"
-#include "onboarding/views/OnboardingShell.h"
+#include "onboarding/views/OnboardingModule.h"
 #include "platform/Defaults.h"
 #include "platform/OverlayWindow.h"
 
@@ -59,8 +59,8 @@ protected:
             parts.desktop.clipboard = clipboard;
     }
     QAction* item(const QString& name) { return find(delegate->menu(), name); }
-    DeskShell& desk() { return delegate->desk(); }
-    ClipboardHistory& history() { return delegate->shell().services().get<ClipboardShell>().history(); }
+    DeskModule& desk() { return delegate->desk(); }
+    ClipboardHistory& history() { return delegate->frame().services().get<ClipboardModule>().history(); }
     bool coveredEveryScreen()
     {
         return desk().covers().size() == QGuiApplication::screens().size();
@@ -280,7 +280,7 @@ TEST_F(DeskScreen, TheMonsterStepsAsideDuringAVideoUnlessBusy)
     QHash<QString, bool> busy;
     for (const BusyState state : {Busy::listening, Busy::chat, Busy::demo}) {
         const char* what = state.name;
-        delegate->shell().busy().add(state, [&busy, what] { return busy.value(what); });
+        delegate->frame().busy().add(state, [&busy, what] { return busy.value(what); });
         busy[what] = true;
         ticks(true, 2);
         EXPECT_TRUE(desk().videoWatch().watching()) << what;

@@ -6,9 +6,9 @@
 
 #include "app/AppDelegate.h"
 #include "chat/views/CommandView.h"
-#include "main/views/HubPopover.h"
-#include "main/views/HubView.h"
-#include "main/views/ShellParts.h"
+#include "frame/views/HubPopover.h"
+#include "frame/views/HubView.h"
+#include "frame/views/FrameParts.h"
 #include "mascot/views/Bubble.h"
 #include "platform/Defaults.h"
 #include "ui/PaintedButton.h"
@@ -50,9 +50,9 @@ protected:
     CommandView* openChat()
     {
         build();
-        delegate->shell().setAskCard({}, {}, {});
+        delegate->frame().setAskCard({}, {}, {});
         launch();
-        delegate->shell().run("toggleTalkPanel");
+        delegate->frame().run("toggleTalkPanel");
         HubPopover* popover = delegate->popover();
         if (!until([&] { return popover && popover->isShown(); }))
             return nullptr;
@@ -62,7 +62,7 @@ protected:
         }
         return page;
     }
-    bool listening() const { return delegate->shell().busy().is(Busy::listening); }
+    bool listening() const { return delegate->frame().busy().is(Busy::listening); }
 
     FakeAIService service;
     std::shared_ptr<FakeSpeechEngine> engine = std::make_shared<FakeSpeechEngine>();

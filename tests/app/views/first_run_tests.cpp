@@ -6,13 +6,13 @@
 #include "base/UsageStats.h"
 #include "belly/Store.h"
 #include "daily/Care.h"
-#include "daily/views/DailyShell.h"
-#include "main/views/HubPopover.h"
-#include "main/views/ShellParts.h"
+#include "daily/views/DailyModule.h"
+#include "frame/views/HubPopover.h"
+#include "frame/views/FrameParts.h"
 #include "mascot/views/Bubble.h"
 #include "onboarding/views/CursorGlide.h"
 #include "onboarding/views/GuidedTour.h"
-#include "onboarding/views/OnboardingShell.h"
+#include "onboarding/views/OnboardingModule.h"
 #include "onboarding/views/OnboardingView.h"
 #include "platform/Defaults.h"
 #include "platform/PointerControl.h"
@@ -134,7 +134,7 @@ protected:
                 QCoreApplication::processEvents();
                 if (delegate->bubble().shown())
                     saidOverTerms << delegate->bubble().text();
-                if (delegate->shell().busy().is(Busy::card))
+                if (delegate->frame().busy().is(Busy::card))
                     saidOverTerms << "a card";
             }
         };
@@ -299,7 +299,7 @@ TEST_F(FirstRun, NothingComesOverTheTermsAndQuittingThereStartsTheFirstRunOver)
     EXPECT_EQ(delegate->onboarding().welcomeWindow(), nullptr);
     play(70000); // still unanswered: the monster keeps quiet
     EXPECT_FALSE(delegate->bubble().shown());
-    EXPECT_FALSE(delegate->shell().busy().is(Busy::card));
+    EXPECT_FALSE(delegate->frame().busy().is(Busy::card));
     EXPECT_EQ(delegate->daily().care().day(clock()).asks, 0);
 
     // The next start, a minute later: the question again, then the rest.
@@ -333,7 +333,7 @@ TEST_F(FirstRun, NothingComesOverTheTermsAndQuittingThereStartsTheFirstRunOver)
     EXPECT_EQ(prompter->alerts.size(), 2);
     EXPECT_EQ(delegate->onboarding().welcomeWindow(), nullptr);
     EXPECT_FALSE(delegate->tutorialActive());
-    EXPECT_FALSE(delegate->shell().busy().is(Busy::card));
+    EXPECT_FALSE(delegate->frame().busy().is(Busy::card));
     EXPECT_EQ(delegate->daily().care().day(clock()).asks, 1);
 }
 

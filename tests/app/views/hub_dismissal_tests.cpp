@@ -11,9 +11,9 @@
 #include "app/AppDelegate.h"
 #include "belly/Store.h"
 #include "chat/views/CommandView.h"
-#include "main/views/HubPopover.h"
-#include "main/views/HubShell.h"
-#include "main/views/HubView.h"
+#include "frame/views/HubPopover.h"
+#include "frame/views/HubModule.h"
+#include "frame/views/HubView.h"
 #include "mascot/views/Bubble.h"
 #include "mascot/views/MonsterView.h"
 #include "platform/Paths.h"
@@ -119,7 +119,7 @@ protected:
         clickAt(otherWindow);
         EXPECT_TRUE(closed()) << "the belly page, a click on another program";
 
-        delegate->hubShell().showHub("chat");
+        delegate->hubModule().showHub("chat");
         ASSERT_TRUE(shown());
         spin(300);
         clickAt(desktop);
@@ -205,7 +205,7 @@ TEST_F(HubClicks, AfterASessionClicksOutsideStillCloseTheHub)
     clicksOutsideClose("the start");
 
     // A question on the chat page.
-    delegate->hubShell().showHub("chat");
+    delegate->hubModule().showHub("chat");
     ASSERT_TRUE(shown());
     auto* page = qobject_cast<CommandView*>(hub()->view()->currentPage());
     ASSERT_NE(page, nullptr);
@@ -252,7 +252,7 @@ TEST_F(HubClicks, AfterASessionClicksOutsideStillCloseTheHub)
         {FakeProvider::toolUse("t1", "sunum_olustur", QJsonObject{{"baslik", "Plans"}, {"slaytlar", QJsonArray{slide}}})},
         "tool_use"));
     fake.queue(FakeProvider::message({FakeProvider::text("Your deck is open.")}, "end_turn"));
-    delegate->hubShell().showHub("chat");
+    delegate->hubModule().showHub("chat");
     ASSERT_TRUE(shown());
     page->field()->insertPlainText("Make me a presentation about plans");
     page->sendButton()->click();
@@ -263,7 +263,7 @@ TEST_F(HubClicks, AfterASessionClicksOutsideStillCloseTheHub)
     clicksOutsideClose("a presentation");
 
     // Dictation tried on the chat page: the microphone clicked and clicked again.
-    delegate->hubShell().showHub("chat");
+    delegate->hubModule().showHub("chat");
     ASSERT_TRUE(shown());
     spin(300);
     if (page->micButton()->isVisible()) {
@@ -279,7 +279,7 @@ TEST_F(HubClicks, AfterASessionClicksOutsideStillCloseTheHub)
     hub()->dismiss();
     timers->advance(60000);
     delegate->run("careTick");
-    ASSERT_TRUE(until([&] { return delegate->shell().askShown(); }));
+    ASSERT_TRUE(until([&] { return delegate->frame().askShown(); }));
     clicksOutsideClose("a care card");
 }
 

@@ -3,7 +3,7 @@
 #include "support/WidgetTestMain.h"
 #include "support/WindowManager.h"
 
-#include "main/ReopenChannel.h"
+#include "frame/ReopenChannel.h"
 
 #include <QDir>
 #include <QFile>

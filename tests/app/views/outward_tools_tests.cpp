@@ -10,8 +10,8 @@
 
 #include "app/AppDelegate.h"
 #include "chat/Chat.h"
-#include "main/Hub.h"
-#include "main/views/ShellParts.h"
+#include "frame/Hub.h"
+#include "frame/views/FrameParts.h"
 #include "platform/Defaults.h"
 #include "tools/ScreenTools.h"
 

@@ -4,7 +4,7 @@
 
 #include "ai/AIServer.h"
 #include "chat/Chat.h"
-#include "main/views/ShellParts.h"
+#include "frame/views/FrameParts.h"
 #include "devtools/views/PreviewDumps.h"
 #include "platform/Defaults.h"
 
@@ -73,7 +73,7 @@ TEST_F(PreviewDumps, FlagFilesAddTheirDumpsBesideTheAlwaysOnes)
     launch();
     // The hub pages are drawn as the demo film shows them, and the chat's own
     // flag comes back.
-    Chat& chat = delegate->shell().services().get<Chat>();
+    Chat& chat = delegate->frame().services().get<Chat>();
     QList<bool> demo;
     QObject::connect(&chat, &Chat::changed, [&] {
         if (demo.isEmpty() || demo.last() != chat.demoMode())

@@ -8,7 +8,7 @@
 #include "convert/views/AskBubble.h"
 #include "convert/views/CardView.h"
 #include "convert/views/ConvertRing.h"
-#include "convert/views/ConvertShell.h"
+#include "convert/views/ConvertModule.h"
 #include "convert/views/PlaceBubble.h"
 #include "mascot/views/Bubble.h"
 #include "mascot/views/MonsterView.h"

@@ -3,12 +3,12 @@
 // modules declared, with its buttons' actions recorded.
 
 #include "base/Lang.h"
-#include "main/LoginItem.h"
-#include "automation/ScheduledCleanup.h"
-#include "automation/views/CleanupTimeRow.h"
-#include "main/views/HubShell.h"
-#include "main/views/SettingsView.h"
-#include "main/views/ShellParts.h"
+#include "frame/LoginItem.h"
+#include "desk/ScheduledCleanup.h"
+#include "desk/views/CleanupTimeRow.h"
+#include "frame/views/HubModule.h"
+#include "frame/views/SettingsView.h"
+#include "frame/views/FrameParts.h"
 #include "platform/Defaults.h"
 #include "support/LaunchedApp.h"
 #include "support/WidgetTestMain.h"
@@ -54,9 +54,9 @@ protected:
     {
         if (!delegate)
             build();
-        delegate->hubShell().executable = executable;
+        delegate->hubModule().executable = executable;
         page = std::make_unique<SettingsView>(
-            Defaults::standard(), delegate->shell().settingsSections(), delegate->shell().settingsRows(), [this](const QString& name) { runs.append(name); },
+            Defaults::standard(), delegate->frame().settingsSections(), delegate->frame().settingsRows(), [this](const QString& name) { runs.append(name); },
             [this](const QString& name) { return !answers || answers(name); });
         page->resize(480, 1400);
         page->show();
@@ -335,7 +335,7 @@ TEST_F(SettingsPage, ButtonsNameTheirActionsAndWaitForAHandler)
     EXPECT_EQ(runs, names);
     // The program handles each of them.
     for (const QString& name : names)
-        EXPECT_TRUE(delegate->shell().handles(name)) << name.toStdString();
+        EXPECT_TRUE(delegate->frame().handles(name)) << name.toStdString();
 
     // An action nobody handles yet is dimmed.
     answers = [](const QString& name) { return name != QLatin1String("feedback"); };
@@ -343,8 +343,8 @@ TEST_F(SettingsPage, ButtonsNameTheirActionsAndWaitForAHandler)
     EXPECT_TRUE(child<PillLabel>("privacy")->isEnabled());
     EXPECT_FALSE(child<PillLabel>("feedback")->isEnabled());
 
-    EXPECT_EQ(HubShell::versionLine("1.4", 27), "Nomlet 1.4 (27)");
-    EXPECT_EQ(HubShell::versionLine("1.4", 0), "Nomlet 1.4");
+    EXPECT_EQ(HubModule::versionLine("1.4", 27), "Nomlet 1.4 (27)");
+    EXPECT_EQ(HubModule::versionLine("1.4", 0), "Nomlet 1.4");
     EXPECT_TRUE(child<QLabel>("version")->text().startsWith("Nomlet "));
 }
 

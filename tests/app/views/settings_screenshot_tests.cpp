@@ -6,14 +6,14 @@
 // (build/artifacts/buttons/<language>-<page>.png).
 
 #include "base/Lang.h"
-#include "main/Hub.h"
-#include "main/views/HubPopover.h"
-#include "main/views/HubShell.h"
-#include "main/views/HubView.h"
-#include "main/views/SettingsView.h"
-#include "onboarding/views/OnboardingShell.h"
+#include "frame/Hub.h"
+#include "frame/views/HubPopover.h"
+#include "frame/views/HubModule.h"
+#include "frame/views/HubView.h"
+#include "frame/views/SettingsView.h"
+#include "onboarding/views/OnboardingModule.h"
 #include "onboarding/views/OnboardingView.h"
-#include "main/views/ShellParts.h"
+#include "frame/views/FrameParts.h"
 #include "platform/Defaults.h"
 #include "support/PanelHost.h"
 #include "support/LaunchedApp.h"
@@ -55,7 +55,7 @@ TEST_P(SettingsScreenshot, RendersThePageWhole)
     auto* layout = new QVBoxLayout(&host);
     layout->setContentsMargins(0, 0, 0, 0);
     build();
-    auto* page = new SettingsView(Defaults::standard(), delegate->shell().settingsSections(), delegate->shell().settingsRows(), {}, {});
+    auto* page = new SettingsView(Defaults::standard(), delegate->frame().settingsSections(), delegate->frame().settingsRows(), {}, {});
     layout->addWidget(page);
     host.setFixedWidth(480);
     host.show();
@@ -143,7 +143,7 @@ TEST_P(EveryButton, FitsOnEveryPageAndInTheWelcome)
     launch();
 
     for (HubTab tab : delegate->hub().all()) {
-        delegate->hubShell().showHub(tab.rawValue());
+        delegate->hubModule().showHub(tab.rawValue());
         HubPopover* hub = delegate->popover();
         ASSERT_TRUE(until([&] { return hub->isShown() && hub->view()->currentPage(); }));
         widgettest::spin(150);
@@ -164,7 +164,7 @@ TEST_P(EveryButton, FitsOnEveryPageAndInTheWelcome)
     delegate->popover()->dismiss();
 
     // The welcome, with both reach buttons refused: their longest texts.
-    OnboardingShell& onboarding = delegate->onboarding();
+    OnboardingModule& onboarding = delegate->onboarding();
     onboarding.openWelcome();
     ASSERT_NE(onboarding.welcomeView(), nullptr);
     QDir(home.desktop()).removeRecursively();

@@ -6,14 +6,14 @@
 #include "support/WidgetTestMain.h"
 
 #include "app/AppDelegate.h"
-#include "automation/views/DeskShell.h"
+#include "desk/views/DeskModule.h"
 #include "belly/Store.h"
 #include "chat/Chat.h"
-#include "convert/views/ConvertShell.h"
+#include "convert/views/ConvertModule.h"
 #include "convert/views/PlaceBubble.h"
 #include "daily/Care.h"
-#include "main/VoiceInput.h"
-#include "main/views/ShellParts.h"
+#include "frame/VoiceInput.h"
+#include "frame/views/FrameParts.h"
 #include "mascot/views/Bubble.h"
 #include "platform/Defaults.h"
 #include "platform/ProcessRunner.h"
@@ -21,7 +21,7 @@
 #include "voice/FakeSpeechEngine.h"
 #include "voice/Speech.h"
 #include "voice/VoiceDispatch.h"
-#include "voice/views/VoiceShell.h"
+#include "voice/views/VoiceModule.h"
 
 #include "support/FakeAIService.h"
 #include "support/LaunchedApp.h"
@@ -47,7 +47,7 @@ protected:
         pastFirstRun();
         raw(Defaults::standard()).set("halHatirSor", false);
         build();
-        delegate->shell().setAskCard({}, {}, {});
+        delegate->frame().setAskCard({}, {}, {});
         launch();
     }
     void adjust(AppDelegate::Parts& parts) override
@@ -60,7 +60,7 @@ protected:
             return source.data();
         };
     }
-    VoiceShell& voice() { return delegate->shell().services().get<VoiceShell>(); }
+    VoiceModule& voice() { return delegate->frame().services().get<VoiceModule>(); }
     void hear(const QString& sentence)
     {
         voice().dispatch(sentence);
@@ -75,8 +75,8 @@ protected:
         return path;
     }
 
-    bool hears(const QString& language) { return delegate->shell().services().get<VoiceInput>().hears(language); }
-    bool listening() const { return delegate->shell().busy().is(Busy::listening); }
+    bool hears(const QString& language) { return delegate->frame().services().get<VoiceInput>().hears(language); }
+    bool listening() const { return delegate->frame().busy().is(Busy::listening); }
 
     std::shared_ptr<FakeSpeechEngine> engine = std::make_shared<FakeSpeechEngine>();
     // What push-to-talk hears next, and the source hearing it.
@@ -140,7 +140,7 @@ TEST_F(Voice, WithNothingEatenItAsksWhichFile)
 // A sentence about water is the care check-in's, even with a desk command in it.
 TEST_F(Voice, ACareSentenceWinsOverACommand)
 {
-    Care& care = delegate->shell().services().get<Care>();
+    Care& care = delegate->frame().services().get<Care>();
     const int before = care.day(clock()).water;
     writeFileOfSize(desk + "/loose.txt", 10);
     hear("I drank water, now tidy my desktop");
@@ -180,7 +180,7 @@ TEST_F(Voice, WithAIAQuestionIsAnsweredAloud)
     };
     options.ai = true;
     build();
-    delegate->shell().setAskCard({}, {}, {});
+    delegate->frame().setAskCard({}, {}, {});
     launch();
     hear("what is the capital of france");
     ASSERT_TRUE(until([&] { return engine->texts().contains("Paris is the capital of France."); }))
@@ -194,9 +194,9 @@ TEST_F(Voice, SpeakingIsBusyAndHushStopsIt)
 {
     hear("help");
     EXPECT_TRUE(engine->texts().first().startsWith("I tidy your desktop"));
-    EXPECT_TRUE(delegate->shell().busy().is(Busy::speaking));
+    EXPECT_TRUE(delegate->frame().busy().is(Busy::speaking));
     hear("sus");
-    EXPECT_FALSE(delegate->shell().busy().is(Busy::speaking));
+    EXPECT_FALSE(delegate->frame().busy().is(Busy::speaking));
     EXPECT_FALSE(delegate->bubble().shown());
     EXPECT_EQ(engine->calls.last(), "stop");
 }
@@ -212,9 +212,9 @@ TEST_F(Voice, OtherModulesSpeakAndHushThroughTheOneVoice)
     delegate->run("sweepDownloadsNow");
     ASSERT_TRUE(until([&] { return engine->texts().size() == 2; }));
     EXPECT_EQ(engine->texts().last(), "Downloads already looks clean. ✨");
-    EXPECT_TRUE(delegate->shell().busy().is(Busy::speaking));
+    EXPECT_TRUE(delegate->frame().busy().is(Busy::speaking));
     delegate->desk().goInvisible();
-    EXPECT_FALSE(delegate->shell().busy().is(Busy::speaking));
+    EXPECT_FALSE(delegate->frame().busy().is(Busy::speaking));
     EXPECT_EQ(engine->calls.last(), "stop");
 }
 
@@ -224,12 +224,12 @@ TEST_F(Voice, AFreshConversationCutsSpeechOff)
     close();
     options.ai = true;
     build();
-    delegate->shell().setAskCard({}, {}, {});
+    delegate->frame().setAskCard({}, {}, {});
     launch();
     hear("help");
-    ASSERT_TRUE(delegate->shell().busy().is(Busy::speaking));
-    delegate->shell().services().get<Chat>().reset();
-    EXPECT_FALSE(delegate->shell().busy().is(Busy::speaking));
+    ASSERT_TRUE(delegate->frame().busy().is(Busy::speaking));
+    delegate->frame().services().get<Chat>().reset();
+    EXPECT_FALSE(delegate->frame().busy().is(Busy::speaking));
 }
 
 NOMLET_WIDGET_TEST_MAIN
@@ -244,7 +244,7 @@ TEST_F(Voice, AHeldKeyHearsASpokenCommandAndCarriesItOut)
     writeFileOfSize(desk + "/loose.txt", 10);
     EXPECT_TRUE(hears("en"));
     EXPECT_EQ(voice().listener(), nullptr);
-    timers->advance(VoiceShell::kListenAheadMs); // English has a model: it loads ahead
+    timers->advance(VoiceModule::kListenAheadMs); // English has a model: it loads ahead
     ASSERT_NE(voice().listener(), nullptr);
 
     delegate->run("startPushToTalk");
@@ -272,7 +272,7 @@ TEST_F(Voice, WithoutAModelTheKeySaysOnceThatItCannotListen)
     raw(Defaults::standard()).set("dil", "tr");
     build();
     launch();
-    timers->advance(VoiceShell::kListenAheadMs);
+    timers->advance(VoiceModule::kListenAheadMs);
     EXPECT_FALSE(hears("tr"));
     EXPECT_EQ(voice().listener(), nullptr);
 

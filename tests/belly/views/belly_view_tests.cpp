@@ -14,7 +14,7 @@
 #include "support/FakeMotionPreference.h"
 #include "support/FakeOpener.h"
 #include "support/WidgetTestMain.h"
-#include "ui/Belly.h"
+#include "ui/Panel.h"
 #include "ui/PanelHeader.h"
 #include "ui/PillLabel.h"
 #include "support/SettingsTestDoor.h"
@@ -526,13 +526,13 @@ TEST_F(BellyViewTest, EmptyBellyAndEmptyHistory)
     for (PillLabel* chip : view->kindChips())
         chips << chip->text();
     EXPECT_EQ(chips, (QStringList{"All", "Images", "Docs"}));
-    EXPECT_EQ(view->kindChips()[0]->style().fill, Belly::lavender());
+    EXPECT_EQ(view->kindChips()[0]->style().fill, Palette::lavender());
     view->kindChips()[1]->click();
     EXPECT_EQ(view->kind(), Inventory::Kind::image);
     EXPECT_EQ(view->shown().size(), 1);
     spin();
-    EXPECT_EQ(view->kindChips()[1]->style().fill, Belly::lavender());
-    EXPECT_EQ(view->kindChips()[0]->style().fill, Belly::surface());
+    EXPECT_EQ(view->kindChips()[1]->style().fill, Palette::lavender());
+    EXPECT_EQ(view->kindChips()[0]->style().fill, Palette::surface());
     EXPECT_TRUE(view->badgeText().startsWith("2 files · "));
     EXPECT_TRUE(view->emptyMessage().isEmpty());
 }

@@ -3,7 +3,7 @@
 // huge copy is refused without being fetched.
 #include "clipboard/ClipboardHistory.h"
 
-#include "main/Timers.h"
+#include "frame/Timers.h"
 #include "platform/Clipboard.h"
 #include "platform/X11SelectionReader.h"
 

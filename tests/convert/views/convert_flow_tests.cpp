@@ -12,11 +12,11 @@
 #include "convert/views/AskBubble.h"
 #include "convert/views/CardView.h"
 #include "convert/views/ConvertRing.h"
-#include "convert/views/ConvertShell.h"
+#include "convert/views/ConvertModule.h"
 #include "convert/views/PlaceBubble.h"
-#include "main/Sounds.h"
-#include "main/Timers.h"
-#include "main/views/ShellParts.h"
+#include "frame/Sounds.h"
+#include "frame/Timers.h"
+#include "frame/views/FrameParts.h"
 #include "mascot/views/Bubble.h"
 #include "mascot/views/MonsterView.h"
 #include "platform/Defaults.h"
@@ -56,8 +56,8 @@ protected:
         QDir().mkpath(work);
         store = std::make_shared<Store>(home.root() + "/notes", home.root() + "/cloud", home.desktop());
         sounds = std::make_unique<Sounds>(Defaults::standard());
-        parts = std::make_unique<ShellParts>(
-            ShellParts::Given{prompter, opener, timers, fakes.desktop(), [] { return 0.0; }, {}, &Defaults::standard(), Features::ai}, *sounds,
+        parts = std::make_unique<FrameParts>(
+            FrameParts::Given{prompter, opener, timers, fakes.desktop(), [] { return 0.0; }, {}, &Defaults::standard(), Features::ai}, *sounds,
             bubble);
         parts->services().publish<UsageStats>(usage);
         monster = new MonsterView(nullptr, QSize(204, 204));
@@ -65,13 +65,13 @@ protected:
         monster->setGeometry(400, 300, 204, 204);
         monster->show();
         parts->setMonster(monster);
-        shell = std::make_unique<ConvertShell>(*parts, std::make_shared<BellyShelf>(store),
-                                               [this](const QList<QUrl>& urls, bool) { fed.append(urls); });
-        shell->declare();
+        module = std::make_unique<ConvertModule>(*parts, std::make_shared<BellyShelf>(store),
+                                                 [this](const QList<QUrl>& urls, bool) { fed.append(urls); });
+        module->declare();
     }
     void TearDown() override
     {
-        shell.reset();
+        module.reset();
         delete monster;
         store->settle();
     }
@@ -98,9 +98,9 @@ protected:
     // Converts and waits for the card.
     CardView* convertToCard(const QString& source, const Converter::Target& target)
     {
-        shell->convert({QUrl::fromLocalFile(source)}, target);
-        EXPECT_TRUE(until([&] { return shell->placeBubble().isShown(); }, 60000)) << bubble.text().toStdString();
-        return shell->placeBubble().panel();
+        module->convert({QUrl::fromLocalFile(source)}, target);
+        EXPECT_TRUE(until([&] { return module->placeBubble().isShown(); }, 60000)) << bubble.text().toStdString();
+        return module->placeBubble().panel();
     }
 
     static void click(CardView* card, Choice choice)
@@ -129,9 +129,9 @@ protected:
     std::unique_ptr<Sounds> sounds;
     Bubble bubble;
     UsageStats usage{Defaults::standard()};
-    std::unique_ptr<ShellParts> parts;
+    std::unique_ptr<FrameParts> parts;
     MonsterView* monster = nullptr;
-    std::unique_ptr<ConvertShell> shell;
+    std::unique_ptr<ConvertModule> module;
     QList<QList<QUrl>> fed;
 };
 
@@ -141,22 +141,22 @@ TEST_F(Flow, NextToOriginalPutsTheOutputBesideTheSourceUnderAFreeName)
 {
     const QString source = picture("photo.png");
     const QByteArray before = bytes(source);
-    shell->convert({QUrl::fromLocalFile(source)}, pdf());
+    module->convert({QUrl::fromLocalFile(source)}, pdf());
     // Busy from the start, so that no chatter takes the working line's place.
     EXPECT_TRUE(parts->busy().is(Busy::convert));
     // Still converting 0.6 s later: the working line shows, and the monster
     // chews on for as long as the conversion runs, bubbles or not.
-    timers->advance(ConvertShell::kWorkingLineMs);
+    timers->advance(ConvertModule::kWorkingLineMs);
     EXPECT_EQ(bubble.text(), "Chewing… PDF coming up.");
     double& chew = monster->monster().state().chewTime;
     for (int i = 0; i < 3; ++i) {
         chew = -1; // this chew is over
-        timers->advance(ConvertShell::kChewMs);
+        timers->advance(ConvertModule::kChewMs);
         EXPECT_EQ(chew, 0) << "chewing again after " << i + 1 << " chews";
     }
-    ASSERT_TRUE(until([&] { return shell->placeBubble().isShown(); }, 60000));
+    ASSERT_TRUE(until([&] { return module->placeBubble().isShown(); }, 60000));
     chew = -1;
-    timers->advance(ConvertShell::kChewMs * 2);
+    timers->advance(ConvertModule::kChewMs * 2);
     EXPECT_EQ(chew, -1); // done: no more chewing
     EXPECT_FALSE(bubble.shown()); // the card replaces the line
 
@@ -165,11 +165,11 @@ TEST_F(Flow, NextToOriginalPutsTheOutputBesideTheSourceUnderAFreeName)
     EXPECT_EQ(store->files().first().name(), "photo.pdf");
     EXPECT_TRUE(Store::isInside(store->files().first().location(), store->bellyDir()));
     EXPECT_FALSE(QFile::exists(work + "/photo.pdf"));
-    EXPECT_EQ(parts->reactions().last(), ShellParts::Reaction::Happy);
+    EXPECT_EQ(parts->reactions().last(), FrameParts::Reaction::Happy);
 
     // The name is taken meanwhile: the next free one.
     QFile(work + "/photo.pdf").open(QIODevice::WriteOnly);
-    click(shell->placeBubble().panel(), Choice::beside);
+    click(module->placeBubble().panel(), Choice::beside);
     ASSERT_TRUE(until([&] { return store->files().isEmpty(); }));
     ASSERT_TRUE(until([&] { return bubble.shown(); }));
     EXPECT_EQ(bubble.text(), "Here you go! Click to see it.");
@@ -179,16 +179,16 @@ TEST_F(Flow, NextToOriginalPutsTheOutputBesideTheSourceUnderAFreeName)
     EXPECT_EQ(doc->numPages(), 1);
     EXPECT_EQ(bytes(source), before);
     EXPECT_EQ(bytes(work + "/photo.pdf"), QByteArray());
-    EXPECT_FALSE(shell->placeBubble().isShown());
+    EXPECT_FALSE(module->placeBubble().isShown());
 }
 
 TEST_F(Flow, NoAnswerIn30SecondsKeepsTheOutputInTheBelly)
 {
     convertToCard(picture("photo.png"), pdf());
     timers->advance(PlaceBubble::kTimeoutMs - 1);
-    EXPECT_TRUE(shell->placeBubble().isShown());
+    EXPECT_TRUE(module->placeBubble().isShown());
     timers->advance(1);
-    EXPECT_FALSE(shell->placeBubble().isShown());
+    EXPECT_FALSE(module->placeBubble().isShown());
     EXPECT_EQ(bubble.text(), "Okay, I'll keep it in my belly. Click me to get it anytime.");
     ASSERT_EQ(store->files().size(), 1);
     EXPECT_TRUE(QFile::exists(store->files().first().location()));
@@ -215,16 +215,16 @@ TEST_F(Flow, ANewConversionClosesTheWaitingCardAndItsOutputStaysInTheBelly)
 {
     convertToCard(picture("first.png"), pdf());
     bubble.hide();
-    shell->convert({QUrl::fromLocalFile(picture("second.png"))}, {"jpg", "JPG", {}});
-    EXPECT_FALSE(shell->placeBubble().isShown()); // closed without an answer
+    module->convert({QUrl::fromLocalFile(picture("second.png"))}, {"jpg", "JPG", {}});
+    EXPECT_FALSE(module->placeBubble().isShown()); // closed without an answer
     EXPECT_FALSE(bubble.shown());                 // and without a word
-    ASSERT_TRUE(until([&] { return shell->placeBubble().isShown(); }, 60000));
+    ASSERT_TRUE(until([&] { return module->placeBubble().isShown(); }, 60000));
     QStringList names;
     for (const EatenFile& f : store->files())
         names << f.name();
     names.sort();
     EXPECT_EQ(names, (QStringList{"first.pdf", "second.jpg"}));
-    click(shell->placeBubble().panel(), Choice::desktop);
+    click(module->placeBubble().panel(), Choice::desktop);
     ASSERT_TRUE(until([&] { return QFile::exists(home.desktop() + "/second.jpg"); }));
     EXPECT_FALSE(QFile::exists(home.desktop() + "/first.pdf"));
 }
@@ -236,7 +236,7 @@ TEST_F(Flow, HidingTheCardsClosesThePlaceCardWithoutAnAnswer)
     // The card deletes itself once faded: watched, not held.
     const QPointer<CardView> card = convertToCard(picture("film.png"), pdf());
     parts->hideCards();
-    EXPECT_FALSE(shell->placeBubble().isShown());
+    EXPECT_FALSE(module->placeBubble().isShown());
     EXPECT_TRUE(until([&] { return card == nullptr || !card->isVisible(); })); // the fade
     ASSERT_EQ(store->files().size(), 1);
     EXPECT_EQ(store->files().first().name(), "film.pdf");
@@ -253,19 +253,19 @@ TEST_F(Flow, AQuestionAskedDuringADragWaitsUntilTheDragIsOver)
     fakes.pointer->set({20, 20}, true);
     QList<std::optional<int>> answers;
     parts->ask("Had any water?", {"I did", "In a bit"}, [&](std::optional<int> choice) { answers << choice; });
-    EXPECT_FALSE(shell->askBubble().isShown());
+    EXPECT_FALSE(module->askBubble().isShown());
     EXPECT_TRUE(parts->busy().is(Busy::card));
-    shell->dragEntered({QUrl::fromLocalFile(picture("drag.png"))});
-    ASSERT_TRUE(shell->ring().isShown());
+    module->dragEntered({QUrl::fromLocalFile(picture("drag.png"))});
+    ASSERT_TRUE(module->ring().isShown());
     fakes.pointer->set(monster->geometry().center(), true);
-    timers->advance(ConvertShell::kDragWatchMs * 4);
-    EXPECT_FALSE(shell->askBubble().isShown());
+    timers->advance(ConvertModule::kDragWatchMs * 4);
+    EXPECT_FALSE(module->askBubble().isShown());
 
     // Dropped: the ring goes, the button is up, and the question comes.
     fakes.pointer->set(monster->geometry().center(), false);
-    shell->droppedOnMonster();
-    timers->advance(ConvertShell::kDragWatchMs);
-    ASSERT_TRUE(shell->askBubble().isShown());
+    module->droppedOnMonster();
+    timers->advance(ConvertModule::kDragWatchMs);
+    ASSERT_TRUE(module->askBubble().isShown());
     EXPECT_TRUE(answers.isEmpty());
 
     parts->hideCards(false);
@@ -274,8 +274,8 @@ TEST_F(Flow, AQuestionAskedDuringADragWaitsUntilTheDragIsOver)
     parts->hideCards(false);
     EXPECT_FALSE(parts->busy().is(Busy::card));
     fakes.pointer->set({20, 20}, false);
-    timers->advance(ConvertShell::kDragWatchMs * 2);
-    EXPECT_FALSE(shell->askBubble().isShown());
+    timers->advance(ConvertModule::kDragWatchMs * 2);
+    EXPECT_FALSE(module->askBubble().isShown());
     EXPECT_TRUE(answers.isEmpty());
 }
 
@@ -287,10 +287,10 @@ TEST_F(Flow, TheRingOpensBesideAResultCardStillShown)
     CardView* card = convertToCard(picture("photo.png"), pdf());
     ASSERT_NE(card, nullptr);
     fakes.pointer->set(monster->geometry().center(), true);
-    shell->dragEntered({QUrl::fromLocalFile(picture("drag.png"))});
-    ASSERT_TRUE(shell->ring().isShown());
-    const QRect ring = shell->ring().panel()->geometry();
-    ASSERT_TRUE(shell->placeBubble().isShown());
+    module->dragEntered({QUrl::fromLocalFile(picture("drag.png"))});
+    ASSERT_TRUE(module->ring().isShown());
+    const QRect ring = module->ring().panel()->geometry();
+    ASSERT_TRUE(module->placeBubble().isShown());
     EXPECT_FALSE(card->geometry().intersects(ring));
     EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(card->geometry()));
 
@@ -304,12 +304,12 @@ TEST_F(Flow, TheRingOpensBesideAResultCardStillShown)
 
     click(card, Choice::desktop);
     ASSERT_TRUE(until([&] { return QFile::exists(home.desktop() + "/photo.pdf"); }));
-    shell->ring().hide(false);
+    module->ring().hide(false);
 }
 
 TEST_F(Flow, TheTextBubbleCopiesTheTextAndCountsItsWords)
 {
-    shell->convert({QUrl::fromLocalFile(picture("note.png", "HELLO NOMLET WORLD"))}, {"text", "Text", {}});
+    module->convert({QUrl::fromLocalFile(picture("note.png", "HELLO NOMLET WORLD"))}, {"text", "Text", {}});
     ASSERT_TRUE(until([&] { return bubble.text().startsWith("Copied"); }, 60000)) << bubble.text().toStdString();
     ASSERT_TRUE(fakes.clipboard->content.has_value());
     const QString text = *fakes.clipboard->content;
@@ -317,12 +317,12 @@ TEST_F(Flow, TheTextBubbleCopiesTheTextAndCountsItsWords)
     EXPECT_EQ(bubble.text(), QString("Copied the text (%1 words). Paste it anywhere with Ctrl+V.")
                                  .arg(text.split(QRegularExpression("[ \n]"), Qt::SkipEmptyParts).size()));
     EXPECT_TRUE(store->files().isEmpty()); // nothing written, nothing eaten
-    EXPECT_FALSE(shell->placeBubble().isShown());
+    EXPECT_FALSE(module->placeBubble().isShown());
 
-    shell->convert({QUrl::fromLocalFile(picture("blank.png"))}, {"text", "Text", {}});
+    module->convert({QUrl::fromLocalFile(picture("blank.png"))}, {"text", "Text", {}});
     ASSERT_TRUE(until([&] { return bubble.text().startsWith("I couldn't"); }, 60000));
     EXPECT_EQ(bubble.text(), "I couldn't find any text in that image.");
-    EXPECT_EQ(parts->reactions().last(), ShellParts::Reaction::Burp);
+    EXPECT_EQ(parts->reactions().last(), FrameParts::Reaction::Burp);
     EXPECT_EQ(fakes.clipboard->content, text); // untouched
 }
 
@@ -336,14 +336,14 @@ TEST_F(Flow, AFailedConversionSaysItsFirstErrorAndOpensNoCard)
         broken << QUrl::fromLocalFile(f.fileName());
     }
     // One line per file (a PDF would be one of them all).
-    shell->convert(broken, {"jpg", "JPG", {}});
+    module->convert(broken, {"jpg", "JPG", {}});
     ASSERT_TRUE(until([&] { return bubble.text().startsWith("I couldn't convert that: "); }, 60000))
         << bubble.text().toStdString();
     // Of two failures only the first is said.
     EXPECT_TRUE(bubble.text().startsWith("I couldn't convert that: broken.png: ")) << bubble.text().toStdString();
     EXPECT_FALSE(bubble.text().contains("worse.png"));
-    EXPECT_EQ(parts->reactions().last(), ShellParts::Reaction::Burp);
-    EXPECT_FALSE(shell->placeBubble().isShown());
+    EXPECT_EQ(parts->reactions().last(), FrameParts::Reaction::Burp);
+    EXPECT_FALSE(module->placeBubble().isShown());
     EXPECT_TRUE(store->files().isEmpty());
     EXPECT_FALSE(parts->busy().is(Busy::convert)); // the work is over
 }
@@ -362,7 +362,7 @@ TEST_F(Flow, EachConversionIsCountedByItsTarget)
     const int texts = counted("donustur.text");
     convertToCard(picture("photo.png"), pdf());
     EXPECT_EQ(counted("donustur.pdf"), pdfs + 1);
-    shell->convert({QUrl::fromLocalFile(picture("blank.png"))}, {"text", "Text", {}});
+    module->convert({QUrl::fromLocalFile(picture("blank.png"))}, {"text", "Text", {}});
     EXPECT_EQ(counted("donustur.text"), texts + 1);
     ASSERT_TRUE(until([&] { return bubble.text().startsWith("I couldn't"); }, 60000));
 }

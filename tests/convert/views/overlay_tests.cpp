@@ -9,7 +9,7 @@
 #include "convert/views/ConvertRing.h"
 #include "convert/views/ConvertRingView.h"
 #include "convert/views/PlaceBubble.h"
-#include "main/Timers.h"
+#include "frame/Timers.h"
 #include "platform/Defaults.h"
 
 #include "support/FakePointerQuery.h"

@@ -7,7 +7,7 @@
 #include "convert/views/ConvertRing.h"
 #include "convert/views/ConvertRingView.h"
 #include "convert/views/Hand.h"
-#include "main/Timers.h"
+#include "frame/Timers.h"
 #include "platform/X11WindowShape.h"
 #include "support/FakePointerQuery.h"
 #include "support/ServerShape.h"

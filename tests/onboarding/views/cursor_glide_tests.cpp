@@ -4,9 +4,9 @@
 #include "base/Features.h"
 
 #include "convert/views/ClickRipple.h"
-#include "main/Sounds.h"
-#include "main/Timers.h"
-#include "main/views/ShellParts.h"
+#include "frame/Sounds.h"
+#include "frame/Timers.h"
+#include "frame/views/FrameParts.h"
 #include "mascot/views/Bubble.h"
 #include "onboarding/views/CursorGlide.h"
 #include "platform/Defaults.h"
@@ -24,7 +24,7 @@ protected:
     {
         sounds = std::make_unique<Sounds>(Defaults::standard());
         sounds->onPlay = [this](const QString& file) { played << QFileInfo(file).baseName(); };
-        parts = std::make_unique<ShellParts>(ShellParts::Given{std::make_shared<FakePrompter>(),
+        parts = std::make_unique<FrameParts>(FrameParts::Given{std::make_shared<FakePrompter>(),
                                                                std::make_shared<FakeOpener>(), timers, fakes.desktop(), {}, {},
                                                                &Defaults::standard(), Features::ai},
                                              *sounds, bubble);
@@ -39,7 +39,7 @@ protected:
     std::shared_ptr<ManualTimers> timers = std::make_shared<ManualTimers>();
     Bubble bubble;
     std::unique_ptr<Sounds> sounds;
-    std::unique_ptr<ShellParts> parts;
+    std::unique_ptr<FrameParts> parts;
     ClickRipple ripple;
     TourRun run;
     std::unique_ptr<CursorGlide> glide;

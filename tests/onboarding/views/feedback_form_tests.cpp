@@ -4,11 +4,11 @@
 #include "ai/AIServer.h"
 #include "base/Features.h"
 #include "base/Lang.h"
-#include "main/Sounds.h"
-#include "main/Timers.h"
-#include "main/views/ShellParts.h"
+#include "frame/Sounds.h"
+#include "frame/Timers.h"
+#include "frame/views/FrameParts.h"
 #include "mascot/views/Bubble.h"
-#include "onboarding/views/FeedbackShell.h"
+#include "onboarding/views/FeedbackModule.h"
 #include "privacy/Privacy.h"
 #include "onboarding/views/FeedbackView.h"
 #include "platform/Defaults.h"
@@ -16,7 +16,7 @@
 #include "support/FakePrompter.h"
 #include "support/TestHome.h"
 #include "support/WidgetTestMain.h"
-#include "ui/Belly.h"
+#include "ui/Panel.h"
 #include "ui/PillLabel.h"
 #include "support/SettingsTestDoor.h"
 
@@ -138,7 +138,7 @@ TEST_F(Form, ASuccessLeavesOnlyClose)
     EXPECT_TRUE(view->sent());
     EXPECT_EQ(buttons(), QStringList({"Close"}));
     EXPECT_EQ(result()->text(), "Thanks! Your feedback arrived.");
-    EXPECT_NE(result()->palette().color(QPalette::WindowText), Belly::tongue());
+    EXPECT_NE(result()->palette().color(QPalette::WindowText), Palette::tongue());
     closeButton()->click();
     EXPECT_EQ(closed, 1);
 }
@@ -151,16 +151,16 @@ protected:
         raw(Defaults::standard()).set(Lang::key, QStringLiteral("en"));
         saved = AIServer::url();
         AIServer::setUrl(QString());
-        parts = std::make_unique<ShellParts>(
-            ShellParts::Given{prompter, {}, timers, fake.desktop(), [] { return 0.0; }, {}, &Defaults::standard(), Features::ai}, sounds,
+        parts = std::make_unique<FrameParts>(
+            FrameParts::Given{prompter, {}, timers, fake.desktop(), [] { return 0.0; }, {}, &Defaults::standard(), Features::ai}, sounds,
             bubble);
         parts->services().publish<Privacy>(shield);
-        shell = std::make_unique<FeedbackShell>(*parts, [this] { return home.root() + "/olaylar.log"; });
-        shell->declare();
+        module = std::make_unique<FeedbackModule>(*parts, [this] { return home.root() + "/olaylar.log"; });
+        module->declare();
     }
     void TearDown() override { AIServer::setUrl(saved); }
 
-    FeedbackView* form() const { return shell->feedbackWindow()->findChild<FeedbackView*>(); }
+    FeedbackView* form() const { return module->feedbackWindow()->findChild<FeedbackView*>(); }
 
     TestHome home;
     QString saved;
@@ -170,40 +170,40 @@ protected:
     Sounds sounds{Defaults::standard()};
     Bubble bubble;
     Privacy shield{&Defaults::standard()};
-    std::unique_ptr<ShellParts> parts;
-    std::unique_ptr<FeedbackShell> shell;
+    std::unique_ptr<FrameParts> parts;
+    std::unique_ptr<FeedbackModule> module;
 };
 
 TEST_F(Window, OneWindowThatTheTitleBarOnlyHides)
 {
     EXPECT_TRUE(parts->handles("feedback"));
     parts->run("feedback");
-    QWidget* window = shell->feedbackWindow();
+    QWidget* window = module->feedbackWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), "Feedback");
     EXPECT_EQ(window->width(), 440);
     EXPECT_GE(window->height(), 420);
     parts->run("feedback");
-    EXPECT_EQ(shell->feedbackWindow(), window);
+    EXPECT_EQ(module->feedbackWindow(), window);
 
     form()->findChild<QPlainTextEdit*>("text")->setPlainText("Lovely monster");
     window->close();
     EXPECT_FALSE(window->isVisible());
     parts->run("feedback");
-    EXPECT_EQ(shell->feedbackWindow(), window);
+    EXPECT_EQ(module->feedbackWindow(), window);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(form()->findChild<QPlainTextEdit*>("text")->toPlainText(), "Lovely monster");
 
-    // Sending goes through the shell: without a service, to the clipboard.
+    // Sending goes through the module: without a service, to the clipboard.
     form()->findChild<PillLabel*>("send")->click();
     EXPECT_TRUE(form()->sent());
     EXPECT_TRUE(fake.clipboard->content.value_or("").startsWith("Lovely monster\n\n— "));
 
     // The form's own close drops it; the next opening starts empty.
     form()->findChild<PillLabel*>("close")->click();
-    EXPECT_EQ(shell->feedbackWindow(), nullptr);
+    EXPECT_EQ(module->feedbackWindow(), nullptr);
     parts->run("feedback");
-    ASSERT_NE(shell->feedbackWindow(), nullptr);
+    ASSERT_NE(module->feedbackWindow(), nullptr);
     EXPECT_EQ(form()->findChild<QPlainTextEdit*>("text")->toPlainText(), "");
     EXPECT_FALSE(form()->sent());
 }

@@ -1,19 +1,19 @@
 // The first-run welcome window: its reach checks, the language, and the
 // finish that stores the choices and hands over to the guided tour.
-#include "automation/DeskKeys.h"
+#include "desk/DeskKeys.h"
 #include "support/WidgetTestMain.h"
 
 #include "ai/AIServer.h"
 
 #include "belly/Store.h"
 #include "convert/views/ClickRipple.h"
-#include "main/Sounds.h"
-#include "main/Timers.h"
-#include "main/views/ShellParts.h"
+#include "frame/Sounds.h"
+#include "frame/Timers.h"
+#include "frame/views/FrameParts.h"
 #include "mascot/views/Bubble.h"
 #include "mascot/views/MonsterView.h"
 #include "onboarding/views/GuidedTour.h"
-#include "onboarding/views/OnboardingShell.h"
+#include "onboarding/views/OnboardingModule.h"
 #include "onboarding/views/OnboardingView.h"
 #include "platform/Defaults.h"
 #include "platform/views/Overlay.h"
@@ -55,8 +55,8 @@ protected:
         raw(Defaults::standard()).set("ses", false);
         store = std::make_shared<Store>(home.root() + "/notes", home.root() + "/cloud", home.desktop());
         sounds = std::make_unique<Sounds>(Defaults::standard());
-        parts = std::make_unique<ShellParts>(
-            ShellParts::Given{prompter, std::make_shared<FakeOpener>(), timers, fakes.desktop(), {}, {}, &Defaults::standard(),
+        parts = std::make_unique<FrameParts>(
+            FrameParts::Given{prompter, std::make_shared<FakeOpener>(), timers, fakes.desktop(), {}, {}, &Defaults::standard(),
                               GetParam()},
             *sounds, bubble);
         parts->setMenuBuilder([this] { ++menus; });
@@ -66,26 +66,26 @@ protected:
         Overlay::prepare(monster);
         monster->setGeometry(400, 300, 204, 204);
         parts->setMonster(monster);
-        shell = std::make_unique<OnboardingShell>(*parts, store, ripple);
-        shell->declare();
+        module = std::make_unique<OnboardingModule>(*parts, store, ripple);
+        module->declare();
     }
     void TearDown() override
     {
-        shell.reset();
+        module.reset();
         delete monster;
         store->settle();
         AIServer::setUrl(savedService);
     }
     OnboardingView& open()
     {
-        shell->openWelcome();
-        EXPECT_NE(shell->welcomeView(), nullptr);
-        return *shell->welcomeView();
+        module->openWelcome();
+        EXPECT_NE(module->welcomeView(), nullptr);
+        return *module->welcomeView();
     }
     template <typename T = QWidget>
     T* child(const QString& name)
     {
-        return shell->welcomeView() ? shell->welcomeView()->findChild<T*>(name) : nullptr;
+        return module->welcomeView() ? module->welcomeView()->findChild<T*>(name) : nullptr;
     }
 
     TestHome home;
@@ -95,10 +95,10 @@ protected:
     std::shared_ptr<Store> store;
     Bubble bubble;
     std::unique_ptr<Sounds> sounds;
-    std::unique_ptr<ShellParts> parts;
+    std::unique_ptr<FrameParts> parts;
     ClickRipple ripple;
     MonsterView* monster = nullptr;
-    std::unique_ptr<OnboardingShell> shell;
+    std::unique_ptr<OnboardingModule> module;
     int menus = 0;
     std::optional<bool> watcher;
     QString savedService;
@@ -124,8 +124,8 @@ TEST_P(Welcome, ReachButtonsShowTheirThreeStates)
     // the button is done with.
     ASSERT_TRUE(QDir(home.desktop()).removeRecursively());
     desktop->click();
-    ASSERT_TRUE(until([&] { return shell->welcomeView()->desktopOK().has_value(); }));
-    EXPECT_EQ(shell->welcomeView()->desktopOK(), false);
+    ASSERT_TRUE(until([&] { return module->welcomeView()->desktopOK().has_value(); }));
+    EXPECT_EQ(module->welcomeView()->desktopOK(), false);
     // The card is built anew; the old one goes with the next turn of the loop.
     ASSERT_TRUE(until([&] {
         return child<QPushButton>("desktop") && child<QPushButton>("desktop")->text().contains("Desktop: not allowed");
@@ -135,19 +135,19 @@ TEST_P(Welcome, ReachButtonsShowTheirThreeStates)
 
     QDir().mkpath(home.desktop());
     child<QPushButton>("desktop")->click();
-    ASSERT_TRUE(until([&] { return shell->welcomeView()->desktopOK() == true && child<QLabel>("desktopHelp") == nullptr; }));
+    ASSERT_TRUE(until([&] { return module->welcomeView()->desktopOK() == true && child<QLabel>("desktopHelp") == nullptr; }));
     // One tick: the title's own.
     EXPECT_EQ(child<QPushButton>("desktop")->text(), "Desktop ✓");
     // Looked at: build/artifacts/welcome-desktop-granted.png.
-    saveShot(*shell->welcomeView(), "welcome-desktop-granted");
+    saveShot(*module->welcomeView(), "welcome-desktop-granted");
     EXPECT_FALSE(child<QPushButton>("desktop")->isEnabled());
 
     // The icon spots: a bare window manager draws no desktop, so none are
     // kept, and the window says what that means.
     fakes.windows->desktopShown = false;
     child<QPushButton>("icons")->click();
-    ASSERT_TRUE(until([&] { return shell->welcomeView()->iconsOK().has_value(); }));
-    EXPECT_EQ(shell->welcomeView()->iconsOK(), false);
+    ASSERT_TRUE(until([&] { return module->welcomeView()->iconsOK().has_value(); }));
+    EXPECT_EQ(module->welcomeView()->iconsOK(), false);
     ASSERT_TRUE(until([&] {
         return child<QLabel>("iconsHelp") && child<QPushButton>("icons")
                && child<QPushButton>("icons")->text().contains("File manager (icon spots): not allowed");
@@ -161,7 +161,7 @@ TEST_P(Welcome, TheAISwitchDecidesTheStepsAndLanguageRedrawsAtOnce)
     AIServer::setUrl(QString());
     open();
     QStringList badges;
-    for (QLabel* label : shell->welcomeView()->findChildren<QLabel*>())
+    for (QLabel* label : module->welcomeView()->findChildren<QLabel*>())
         if (label->text() == "1" || label->text() == "2" || label->text() == "3")
             badges << label->text();
     if (ai) {
@@ -182,22 +182,22 @@ TEST_P(Welcome, TheAISwitchDecidesTheStepsAndLanguageRedrawsAtOnce)
     // counts the two there are.
     if (ai) {
         AIServer::setUrl("http://127.0.0.1:9");
-        shell->welcomeWindow()->close();
-        shell.reset();
-        shell = std::make_unique<OnboardingShell>(*parts, store, ripple);
-        shell->declare();
+        module->welcomeWindow()->close();
+        module.reset();
+        module = std::make_unique<OnboardingModule>(*parts, store, ripple);
+        module->declare();
         open();
         EXPECT_EQ(child("openAISettings"), nullptr);
         QStringList shown;
-        for (QLabel* label : shell->welcomeView()->findChildren<QLabel*>())
+        for (QLabel* label : module->welcomeView()->findChildren<QLabel*>())
             if (label->text() == "1" || label->text() == "2" || label->text() == "3")
                 shown << label->text();
         EXPECT_EQ(shown, QStringList({"1", "2"}));
         EXPECT_TRUE(child<QLabel>("steps")->text().startsWith("Two quick settings"));
-        for (QLabel* label : shell->welcomeView()->findChildren<QLabel*>())
+        for (QLabel* label : module->welcomeView()->findChildren<QLabel*>())
             EXPECT_NE(label->text(), "AI");
         // Looked at: build/artifacts/welcome-builtin-ai.png.
-        saveShot(*shell->welcomeView(), "welcome-builtin-ai");
+        saveShot(*module->welcomeView(), "welcome-builtin-ai");
     }
 
     auto* language = child<QComboBox>("dil");
@@ -241,8 +241,8 @@ TEST_P(Welcome, FinishingStoresTheChoicesInOrderAndStartsTheTourLater)
     open();
     // Closing by the window's button keeps the window and its state.
     child<QCheckBox>("autoScreenshots")->setChecked(false);
-    shell->welcomeWindow()->close();
-    shell->openWelcome();
+    module->welcomeWindow()->close();
+    module->openWelcome();
     EXPECT_FALSE(child<QCheckBox>("autoScreenshots")->isChecked());
     EXPECT_FALSE(Defaults::standard().isStored("kurulumTamam"));
 
@@ -256,13 +256,13 @@ TEST_P(Welcome, FinishingStoresTheChoicesInOrderAndStartsTheTourLater)
     EXPECT_EQ(Defaults::standard().boolean("ekranGoruntusuYe"), false);
     EXPECT_EQ(watcher, false);
     EXPECT_EQ(menus, 1);
-    ASSERT_TRUE(until([&] { return shell->welcomeWindow() == nullptr; }));
+    ASSERT_TRUE(until([&] { return module->welcomeWindow() == nullptr; }));
 
     timers->advance(599);
-    EXPECT_FALSE(shell->tutorialActive());
+    EXPECT_FALSE(module->tutorialActive());
     timers->advance(1);
-    EXPECT_TRUE(shell->tutorialActive());
-    EXPECT_EQ(shell->tour().run().step, 0);
+    EXPECT_TRUE(module->tutorialActive());
+    EXPECT_EQ(module->tour().run().step, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(AISwitch, Welcome, ::testing::Bool(),

@@ -18,7 +18,7 @@
 #include "system/views/Spinner.h"
 #include "system/views/UsageBar.h"
 #include "ui/PillLabel.h"
-#include "ui/Belly.h"
+#include "ui/Panel.h"
 #include "ui/SystemColor.h"
 
 #include "support/TestHome.h"
@@ -188,7 +188,7 @@ TEST_F(Section, TrendFollowsTheMonitor)
     view.refresh();
     ASSERT_EQ(view.trend()->values().size(), 2);
     const bool fell = samples->diskFree() < samples->diskFreeAtOpen(); // a real disk: others write too
-    EXPECT_EQ(view.trend()->color(), fell ? Belly::tongue() : SystemColor::green());
+    EXPECT_EQ(view.trend()->color(), fell ? Palette::tongue() : SystemColor::green());
     EXPECT_NEAR(view.trend()->values()[0], view.trend()->values()[1], 0.2);
     EXPECT_GT(view.ring()->value(), 0);
     EXPECT_TRUE(view.ring()->detail().contains(" free · "));

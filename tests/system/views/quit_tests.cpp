@@ -1,19 +1,19 @@
-// Quitting apps through the system shell: the question first, then a close
+// Quitting apps through the system module: the question first, then a close
 // request to the app's own windows on a private X server with a real window
 // manager. Nothing is ever forced: an app that refuses keeps running.
 
 #include "support/WidgetTestMain.h"
 #include "base/Features.h"
 
-#include "main/Sounds.h"
-#include "main/Timers.h"
-#include "main/views/ShellParts.h"
+#include "frame/Sounds.h"
+#include "frame/Timers.h"
+#include "frame/views/FrameParts.h"
 #include "mascot/views/Bubble.h"
 #include "platform/Defaults.h"
 #include "base/Lang.h"
 #include "system/ProcFs.h"
 #include "system/SystemWatch.h"
-#include "system/views/SystemShell.h"
+#include "system/views/SystemModule.h"
 
 #include "support/FakeDesktop.h"
 #include "support/FakeOpener.h"
@@ -37,12 +37,12 @@ protected:
         raw(Defaults::standard()).set(Lang::key, QStringLiteral("en"));
         Desktop desktop = fakes.desktop();
         desktop.windows = windows;
-        parts = std::make_unique<ShellParts>(
-            ShellParts::Given{prompter, std::make_shared<FakeOpener>(), timers, desktop, [] { return 0.0; }, {},
+        parts = std::make_unique<FrameParts>(
+            FrameParts::Given{prompter, std::make_shared<FakeOpener>(), timers, desktop, [] { return 0.0; }, {},
                               &Defaults::standard(), Features::ai},
             sounds,
             bubble);
-        shell = std::make_unique<SystemShell>(*parts, watch);
+        module = std::make_unique<SystemModule>(*parts, watch);
     }
 
     // A probe app with its window up, as the app list would name it.
@@ -71,8 +71,8 @@ protected:
     Sounds sounds{Defaults::standard()};
     Bubble bubble;
     SystemWatch watch;
-    std::unique_ptr<ShellParts> parts;
-    std::unique_ptr<SystemShell> shell;
+    std::unique_ptr<FrameParts> parts;
+    std::unique_ptr<SystemModule> module;
     QList<QProcess*> probes;
 };
 
@@ -84,7 +84,7 @@ TEST_F(Quitting, QuitClosesTheAppPolitely)
 {
     const RunningApp app = start("Editor");
     prompter->answers = {1};
-    EXPECT_TRUE(shell->confirmQuit(app, "Editor"));
+    EXPECT_TRUE(module->confirmQuit(app, "Editor"));
     ASSERT_EQ(prompter->alerts.size(), 1);
     EXPECT_EQ(prompter->alerts[0].message, "Quit Editor?");
     EXPECT_EQ(prompter->alerts[0].informative,
@@ -97,8 +97,8 @@ TEST_F(Quitting, QuitClosesTheAppPolitely)
     EXPECT_EQ(probe->readAllStandardOutput(), "asked\nclosed\n");
 
     EXPECT_EQ(timers->pending(), QStringList{"quitRelief"});
-    timers->advance(SystemShell::kReliefDelayMs);
-    EXPECT_EQ(parts->reactions().last(), ShellParts::Reaction::Happy);
+    timers->advance(SystemModule::kReliefDelayMs);
+    EXPECT_EQ(parts->reactions().last(), FrameParts::Reaction::Happy);
 }
 
 // Cancel: nothing is sent and nothing is told.
@@ -106,7 +106,7 @@ TEST_F(Quitting, CancelLeavesItRunning)
 {
     const RunningApp app = start("Notes");
     prompter->answers = {0};
-    EXPECT_FALSE(shell->confirmQuit(app, "Notes"));
+    EXPECT_FALSE(module->confirmQuit(app, "Notes"));
     QProcess* probe = probes.last();
     EXPECT_FALSE(probe->waitForFinished(800));
     EXPECT_TRUE(probe->readAllStandardOutput().isEmpty());
@@ -119,7 +119,7 @@ TEST_F(Quitting, AnAppThatRefusesKeepsRunning)
 {
     const RunningApp app = start("Stubborn", true);
     prompter->answers = {1};
-    EXPECT_TRUE(shell->confirmQuit(app, "Stubborn"));
+    EXPECT_TRUE(module->confirmQuit(app, "Stubborn"));
     QProcess* probe = probes.last();
     ASSERT_TRUE(waitFor([&] { return probe->canReadLine(); }));
     EXPECT_EQ(probe->readLine().trimmed(), "asked");
@@ -134,7 +134,7 @@ TEST_F(Quitting, SeveralAppsOneQuestion)
     const RunningApp first = start("First");
     const RunningApp second = start("Second");
     prompter->answers = {1};
-    shell->confirmQuitMany({first, second});
+    module->confirmQuitMany({first, second});
     ASSERT_EQ(prompter->alerts.size(), 1);
     EXPECT_EQ(prompter->alerts[0].message, "Quit 2 apps?");
     EXPECT_EQ(prompter->alerts[0].informative,
@@ -146,9 +146,9 @@ TEST_F(Quitting, SeveralAppsOneQuestion)
 
     const RunningApp third = start("Third");
     prompter->answers = {0};
-    shell->confirmQuitMany({third});
+    module->confirmQuitMany({third});
     EXPECT_EQ(prompter->alerts.last().message, "Quit Third?");
-    shell->confirmQuitMany({});
+    module->confirmQuitMany({});
     EXPECT_EQ(prompter->alerts.size(), 2);
 }
 
@@ -159,7 +159,7 @@ TEST_F(Quitting, AReusedProcessIdIsNeverAsked)
     RunningApp app = start("Reused");
     app.startTime += 1;
     prompter->answers = {1};
-    EXPECT_FALSE(shell->confirmQuit(app, "Reused"));
+    EXPECT_FALSE(module->confirmQuit(app, "Reused"));
     EXPECT_FALSE(probes.last()->waitForFinished(800));
     EXPECT_TRUE(timers->pending().isEmpty());
 }

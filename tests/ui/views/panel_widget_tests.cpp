@@ -2,7 +2,7 @@
 
 #include "support/WidgetTestMain.h"
 #include "ui/Accent.h"
-#include "ui/Belly.h"
+#include "ui/Panel.h"
 #include "ui/BellyPanel.h"
 #include "ui/FlowLayout.h"
 #include "ui/PanelCard.h"
@@ -55,8 +55,8 @@ void mouse(QWidget* w, QEvent::Type type)
 
 TEST(PillLabel, SizesFollowTheStyle)
 {
-    const Pill normal{Belly::surface(), Belly::ink()};
-    const Pill small{Belly::tongue(), Belly::bottom(), true};
+    const Pill normal{Palette::surface(), Palette::ink()};
+    const Pill small{Palette::tongue(), Palette::bottom(), true};
     std::unique_ptr<PillLabel> a(normal.makeBody(QStringLiteral("Spit")));
     std::unique_ptr<PillLabel> b(small.makeBody(QStringLiteral("Spit")));
     EXPECT_EQ(a->font().pixelSize(), 13);
@@ -78,7 +78,7 @@ TEST(PillLabel, SizesFollowTheStyle)
 
 TEST(PillLabel, HoverPressAndDisabled)
 {
-    std::unique_ptr<PillLabel> pill(Pill{Belly::tongue(), Belly::bottom()}.makeBody(QStringLiteral("Go")));
+    std::unique_ptr<PillLabel> pill(Pill{Palette::tongue(), Palette::bottom()}.makeBody(QStringLiteral("Go")));
     pill->resize(pill->sizeHint());
     pill->show();
     hover(pill.get(), true);
@@ -147,8 +147,8 @@ TEST(PanelPaint, BackgroundAndCardShape)
     panel.resize(400, 800);
     const QImage bg = panel.grab().toImage();
     // Far from the glow only the gradient shows; at the top-left the glow lightens it.
-    EXPECT_TRUE(near(bg.pixelColor(399, 799), Belly::bottom())) << bg.pixelColor(399, 799).name().toStdString();
-    EXPECT_GT(bg.pixelColor(0, 0).blue(), Belly::top().blue());
+    EXPECT_TRUE(near(bg.pixelColor(399, 799), Palette::bottom())) << bg.pixelColor(399, 799).name().toStdString();
+    EXPECT_GT(bg.pixelColor(0, 0).blue(), Palette::top().blue());
 
     PanelCard card(Accent::belly(), fixed(100, 40));
     card.resize(card.sizeHint());
@@ -166,13 +166,13 @@ TEST(PanelPieces, HeaderAndSection)
     EXPECT_EQ(header.eyebrowLabel()->font().pixelSize(), 9);
     EXPECT_EQ(header.eyebrowLabel()->palette().color(QPalette::WindowText), Accent::belly());
     EXPECT_EQ(header.titleLabel()->font().pixelSize(), 20);
-    EXPECT_EQ(header.titleLabel()->palette().color(QPalette::WindowText), Belly::ink());
+    EXPECT_EQ(header.titleLabel()->palette().color(QPalette::WindowText), Palette::ink());
     PanelHeader bare(QStringLiteral("A"), QStringLiteral("B"), Accent::machine());
     EXPECT_EQ(bare.findChildren<QLabel*>().size(), 2);
 
     Section2 section(QStringLiteral("FILES"), fixed(80, 20));
     EXPECT_EQ(section.titleLabel()->font().pixelSize(), 10);
-    EXPECT_EQ(section.titleLabel()->palette().color(QPalette::WindowText), Belly::muted());
+    EXPECT_EQ(section.titleLabel()->palette().color(QPalette::WindowText), Palette::muted());
     EXPECT_EQ(section.sizeHint().height(), 12 + section.titleLabel()->sizeHint().height() + 8 + 20 + 12);
     EXPECT_EQ(section.sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
 

@@ -1,2 +1,0 @@
-# The video watch's tests ask the stand-ins of the desktop's session services.
-add_dependencies(automation_tests session_services)
