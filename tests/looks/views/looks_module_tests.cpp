@@ -160,7 +160,7 @@ TEST_F(Looks, TheLaunchStepPutsOnOnlyWhatTheMonsterDoesNotWearYet)
     Look look;
     look.hat = "kep";
     look.save(settings());
-    settings().set(Skin::key, "mandalina");
+    raw(settings()).set(Skin::key, "mandalina");
     looks->launch();
     const auto savedSkin = [this] {
         for (const FrameParts::Step& step : parts->launchSteps())
