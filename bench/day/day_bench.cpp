@@ -5,7 +5,9 @@
 // look category and option, skins, random looks, the ring and a conversion,
 // the tour, a nap, present mode, push-to-talk), then idle CPU again. Between
 // them the monster is dragged with the real pointer for ten seconds: the
-// longest gap between its frames. Where
+// longest gap between its frames (each tick of its clock brings the frame
+// up to date, drawn anew only when it would look different), between the
+// pictures drawn and between the window's moves. Where
 // the time went in each idle window is printed too: timer events and paints
 // by receiver, and CPU by thread.
 //   day_bench [--seconds N] [--drag]   (idle window, default 20; --drag: only the drag)
@@ -262,10 +264,14 @@ void drag(AppDelegate& app, double seconds)
     spin(300);
     XTestFakeButtonEvent(dpy, 1, 1, 0);
     XFlush(dpy);
-    std::vector<double> gaps;
+    // A frame is due at every tick of the monster's clock; one that would
+    // look as the one shown is not drawn again, so the pictures drawn can
+    // pause while the frames stay current.
+    std::vector<double> gaps, pictureGaps, moveGaps;
     std::vector<std::pair<double, double>> gapSpans; // (gap, its start) on the bench's clock
-    double stall = 0, lastFrame = -1, lastWatch = -1;
-    int lastCount = monster->framesDrawn();
+    double stall = 0, lastFrame = -1, lastPicture = -1, lastMove = -1, lastWatch = -1;
+    int lastCount = monster->framesCurrent(), lastDrawn = monster->framesDrawn();
+    QPoint lastPos = monster->window()->pos();
     QElapsedTimer& clock = counter->clock;
     clock.start();
     counter->slow.clear();
@@ -286,7 +292,20 @@ void drag(AppDelegate& app, double seconds)
         if (lastWatch >= 0)
             stall = std::max(stall, now - lastWatch);
         lastWatch = now;
-        const int count = monster->framesDrawn();
+        const auto mark = [now](double& last, std::vector<double>& into) {
+            if (last >= 0)
+                into.push_back(now - last);
+            last = now;
+        };
+        if (const int drawn = monster->framesDrawn(); drawn != lastDrawn) {
+            mark(lastPicture, pictureGaps);
+            lastDrawn = drawn;
+        }
+        if (const QPoint pos = monster->window()->pos(); pos != lastPos) {
+            mark(lastMove, moveGaps);
+            lastPos = pos;
+        }
+        const int count = monster->framesCurrent();
         if (count == lastCount)
             return;
         if (lastFrame >= 0) {
@@ -314,15 +333,20 @@ void drag(AppDelegate& app, double seconds)
     XCloseDisplay(dpy);
     QObject::disconnect(keys);
     spin(1000);
-    std::sort(gaps.begin(), gaps.end());
     if (gaps.empty()) {
         std::printf("drag: no frames\n");
         return;
     }
+    for (std::vector<double>* list : {&gaps, &pictureGaps, &moveGaps})
+        std::sort(list->begin(), list->end());
+    const auto longest = [](const std::vector<double>& list) { return list.empty() ? 0.0 : list.back(); };
     std::printf("drag %.0f s: %zu frames, longest gap %.1f ms, 99th percentile %.1f ms, median %.1f ms, "
                 "event loop held at most %.1f ms (goal: longest gap at most 50 ms)\n",
                 seconds, gaps.size() + 1, gaps.back(), gaps[std::min(gaps.size() - 1, gaps.size() * 99 / 100)],
                 gaps[gaps.size() / 2], stall);
+    std::printf("    pictures drawn anew: %zu, longest gap %.1f ms (a frame that looks as the last is not drawn); "
+                "window moves: %zu, longest gap %.1f ms\n",
+                pictureGaps.size() + 1, longest(pictureGaps), moveGaps.size() + 1, longest(moveGaps));
     std::printf("    the longest single delivery: %.1f ms, %s\n", counter->longestMs, qPrintable(counter->longest));
     std::printf("    settings changed during the drag: %s\n",
                 changed.isEmpty() ? "none" : qPrintable(changed.join(QStringLiteral(", "))));

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <cmath>
@@ -118,6 +119,19 @@ std::optional<QJsonObject> shallowMembers(const QByteArray& text, QStringList* d
     return std::nullopt;
 }
 
+// The whole object put in place of `file`, or nothing changed on disk.
+bool writeSettingsFile(const QString& file, const QJsonObject& values, QString* error)
+{
+    if (!Paths::makePrivateDir(QFileInfo(file).absolutePath(), error))
+        return false;
+    const Result<void> written =
+        AtomicFile::write(file, QJsonDocument(values).toJson(QJsonDocument::Indented), 0600, AtomicFile::Links::follow);
+    *error = written.error();
+    return written.ok();
+}
+
+const char kBlockedError[] = "the settings file could not be read, so it is left alone";
+
 } // namespace
 
 Defaults& Defaults::standard()
@@ -149,14 +163,17 @@ Defaults::Defaults(const QString& filePath, QObject* parent)
 
 Defaults::~Defaults()
 {
+    if (m_writer)
+        m_writer->waitForDone();
     flush();
 }
 
 void Defaults::useFile(const QString& filePath)
 {
-    QMutexLocker lock(&m_mutex);
+    QMutexLocker writing(&m_writeMutex);
     // What is pending belongs to the file it was made for.
-    flushLocked();
+    writePending();
+    QMutexLocker lock(&m_mutex);
     m_file = filePath;
     m_loaded = false;
     m_stored = {};
@@ -227,32 +244,47 @@ void Defaults::loadLocked() const
 bool Defaults::saveLocked() const
 {
     if (m_blocked) {
-        m_writeError = QStringLiteral("the settings file could not be read, so it is left alone");
+        m_writeError = QString::fromLatin1(kBlockedError);
         return false;
     }
-    const QString dir = QFileInfo(m_file).absolutePath();
-    if (!Paths::makePrivateDir(dir, &m_writeError))
-        return false;
-    const Result<void> written = AtomicFile::write(m_file, QJsonDocument(m_stored).toJson(QJsonDocument::Indented), 0600,
-                                                   AtomicFile::Links::follow);
-    m_writeError = written.error();
-    return written.ok();
+    return writeSettingsFile(m_file, m_stored, &m_writeError);
 }
 
 void Defaults::flush()
 {
-    QMutexLocker lock(&m_mutex);
-    flushLocked();
+    QMutexLocker writing(&m_writeMutex);
+    writePending();
 }
 
-void Defaults::flushLocked()
+// The values are taken under the lock and written outside it, so that
+// reads and changes go on while the disk syncs.
+void Defaults::writePending()
 {
-    if (!m_dirty)
-        return;
-    if (saveLocked())
+    QJsonObject values;
+    QString file;
+    quint64 changes = 0;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_dirty)
+            return;
+        if (m_blocked) {
+            m_writeError = QString::fromLatin1(kBlockedError);
+            qWarning("Defaults: could not write %s: %s", qPrintable(m_file), qPrintable(m_writeError));
+            return;
+        }
+        values = m_stored;
+        file = m_file;
+        changes = m_changes;
+    }
+    QString error;
+    const bool written = writeSettingsFile(file, values, &error);
+    QMutexLocker lock(&m_mutex);
+    m_writeError = error;
+    // Changes made during the write are still pending; their timer runs.
+    if (written && changes == m_changes)
         m_dirty = false;
-    else
-        qWarning("Defaults: could not write %s: %s", qPrintable(m_file), qPrintable(m_writeError));
+    if (!written)
+        qWarning("Defaults: could not write %s: %s", qPrintable(file), qPrintable(error));
 }
 
 void Defaults::schedule()
@@ -281,12 +313,22 @@ void Defaults::startTimer()
         m_timer = new QTimer(this);
         m_timer->setSingleShot(true);
         m_timer->setInterval(kWriteDelayMs);
-        connect(m_timer, &QTimer::timeout, this, &Defaults::flush);
+        connect(m_timer, &QTimer::timeout, this, &Defaults::writeInBackground);
     }
     // Not restarted by later changes: a steady stream is still written
     // every half second.
     if (!m_timer->isActive())
         m_timer->start();
+}
+
+void Defaults::writeInBackground()
+{
+    if (!m_writer) {
+        m_writer = new QThreadPool(this);
+        m_writer->setMaxThreadCount(1);
+        m_writer->setObjectName(QStringLiteral("settings writer"));
+    }
+    m_writer->start([this] { flush(); });
 }
 
 QString Defaults::writeError() const
@@ -392,6 +434,7 @@ void Defaults::set(const QString& key, const QJsonValue& value)
             return;
         m_stored.insert(key, value);
         m_dirty = true;
+        ++m_changes;
     }
     schedule();
     emit changed(key);
@@ -406,6 +449,7 @@ void Defaults::remove(const QString& key)
             return;
         m_stored.remove(key);
         m_dirty = true;
+        ++m_changes;
     }
     schedule();
     emit changed(key);

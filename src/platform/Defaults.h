@@ -10,6 +10,7 @@
 
 #include <optional>
 
+class QThreadPool;
 class QTimer;
 
 // The user's settings: one JSON object in a file, with registered defaults
@@ -17,9 +18,10 @@ class QTimer;
 // Safe to call from any thread.
 //
 // A change is seen by reads and announced by changed() at once; the file is
-// written atomically once per burst of changes, at most every 500 ms, on the
-// main thread (typing a name must not rewrite and sync the file per key); an
-// object that lives on a worker thread writes at once.
+// written atomically once per burst of changes, at most every 500 ms (typing a
+// name must not rewrite and sync the file per key), by a writer thread of its
+// own: a sync to disk can take long, and reads never wait for it. An object
+// that lives on a worker thread writes at once.
 // Pending changes are written by flush(), when the application quits, when
 // the object goes and when it is pointed at another file. A crash loses at
 // most the last half second of changes: the fatal-signal handler cannot do
@@ -90,11 +92,16 @@ private:
 
     void loadLocked() const;
     bool saveLocked() const;
-    void flushLocked();
+    // Writes what is pending; the caller holds m_writeMutex.
+    void writePending();
     // Arms the write of pending changes, from any thread.
     void schedule();
     void startTimer();
+    void writeInBackground();
 
+    // Held through a whole write, taken before m_mutex: writes land in the
+    // order their snapshots were taken.
+    QMutex m_writeMutex;
     mutable QMutex m_mutex;
     QString m_file;
     mutable bool m_loaded = false;
@@ -102,7 +109,9 @@ private:
     mutable bool m_blocked = false; // a broken file that could not be set aside
     mutable QString m_writeError;
     mutable bool m_dirty = false; // changes the file does not hold yet
+    quint64 m_changes = 0;        // changes made, to tell whether a write holds the last
     QJsonObject m_registered;
     QTimer* m_timer = nullptr; // main thread only
+    QThreadPool* m_writer = nullptr; // main thread only; one thread
     bool m_quitHooked = false;  // main thread only
 };

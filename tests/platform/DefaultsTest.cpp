@@ -14,6 +14,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
+#include <thread>
 #include <cmath>
 
 #include <sys/inotify.h>
@@ -45,6 +47,16 @@ void runLoop(int ms)
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+// Runs the event loop until `done` or 20 s.
+bool runLoopUntil(const std::function<bool()>& done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 20000)
+        runLoop(10);
+    return done();
 }
 
 // Counts the times a file is put in place (a write ends in a rename).
@@ -302,7 +314,9 @@ TEST_F(DefaultsTest, ABurstOfChangesIsOneWrite)
     runLoop(Defaults::kWriteDelayMs / 2);
     EXPECT_EQ(writes.count(), 0);
     EXPECT_FALSE(QFileInfo::exists(file()));
-    runLoop(Defaults::kWriteDelayMs);
+    // The write is made by the writer thread: the loop is free meanwhile.
+    EXPECT_TRUE(runLoopUntil([&] { return writes.count() >= 1; }));
+    runLoop(Defaults::kWriteDelayMs / 2);
     EXPECT_EQ(writes.count(), 1);
     EXPECT_EQ(storedObject(file()).value("zumbakAdi").toString(), name);
 
@@ -314,6 +328,23 @@ TEST_F(DefaultsTest, ABurstOfChangesIsOneWrite)
     d.flush();
     runLoop(Defaults::kWriteDelayMs + 100);
     EXPECT_EQ(writes.count(), 2);
+}
+
+// Changes keep coming from another thread while the writer thread writes:
+// the file ends with the last of them, without a flush.
+TEST_F(DefaultsTest, ChangesMadeDuringAWriteAreWrittenToo)
+{
+    Defaults d(file());
+    constexpr int kLast = 300;
+    std::thread changer([&d] {
+        for (int i = 0; i <= kLast; ++i) {
+            raw(d).set("sayac", i);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    EXPECT_TRUE(runLoopUntil([&] { return storedObject(file()).value("sayac").toInt() == kLast; }));
+    changer.join();
+    EXPECT_EQ(storedObject(file()).value("sayac").toInt(), kLast);
 }
 
 // Changes made just before the end reach the file: through the quit of the

@@ -223,8 +223,10 @@ void MonsterView::drawFrame(bool force)
     const scene::RenderQuality q = quality();
     const scene::DrawList list =
         scene::DrawList::build(sc, float(pixels.width()) / float(pixels.height()), q.everyFurLayer);
-    if (!force && !m_gate.needsFrame(list, sc.background, pixels))
+    if (!force && !m_gate.needsFrame(list, sc.background, pixels)) {
+        ++m_framesCurrent;
         return;
+    }
     QElapsedTimer took;
     took.start();
     QImage image = m_renderer->render(list, sc.background, pixels, q);
@@ -239,6 +241,7 @@ void MonsterView::drawFrame(bool force)
     image.setDevicePixelRatio(dpr);
     m_frame = std::move(image);
     ++m_framesDrawn;
+    ++m_framesCurrent;
     update();
     if (m_shaped && m_shaped->active())
         m_shaped->follow(m_frame);

@@ -74,6 +74,9 @@ public:
     // have been drawn so far and how long the last one took (ms).
     QImage frame() const { return m_frame; }
     int framesDrawn() const { return m_framesDrawn; }
+    // Frames brought up to date: drawn, or found to look as the one shown
+    // (a frame that would look the same is not drawn again).
+    int framesCurrent() const { return m_framesCurrent; }
     // Whether a drawn frame has been painted on screen yet.
     bool framePainted() const { return m_framePainted; }
     double lastFrameMs() const { return m_lastFrameMs; }
@@ -154,6 +157,7 @@ private:
     scene::FrameGate m_gate;
     QImage m_frame;
     int m_framesDrawn = 0;
+    int m_framesCurrent = 0;
     bool m_framePainted = false;
     double m_lastFrameMs = 0;
     std::shared_ptr<WindowOcclusion> m_occlusion;
