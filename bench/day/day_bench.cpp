@@ -557,6 +557,18 @@ int main(int argc, char** argv)
         delegate->store().settle();
         return 0;
     }
+    // The launch settles first: the day's greeting said and gone, the
+    // recogniser's models loaded; neither is what idling costs.
+    if (until([&] { return delegate->bubble().shown(); }, 15000))
+        until([&] { return !delegate->bubble().shown(); }, 30000);
+    until(
+        [] {
+            for (const auto& [thread, used] : threadSeconds())
+                if (thread.rfind("nomlet.recognis", 0) == 0)
+                    return false;
+            return true;
+        },
+        60000);
     const Idle before = idle(*delegate, seconds, "before the day");
     drag(*delegate, 10);
     day(*delegate, home);
