@@ -39,10 +39,14 @@ QString RecogniserGrammar::jsgf()
     // Every sentence of <command> is one the command parser maps; a bare
     // format stays short, as the parser wants it.
     // "tidy desktop" wants "my" or "the": bare, it took "hide desktop".
+    // The two questions take no "please": nobody asks them with one, and
+    // a trailing "please" let them swallow the end of other questions
+    // ("can you sing a song" as "what can you do please").
     return QStringLiteral(R"(#JSGF V1.0;
 grammar komut;
 public <s> = <command> | <other>;
-<command> = [<wake>] (<cmd> [please] | <fmt>);
+<command> = [<wake>] (<cmd> [please] | <ask> | <fmt>);
+<ask> = what can you do | what did you eat;
 <other> = <first> <more>;
 <more> = <sound> <more> | <NULL>;
 <first> = %1;
@@ -51,7 +55,7 @@ public <s> = <command> | <other>;
 <fmt> = pdf | jpg | jpeg | png | heic | word | mp4 | gif | plain text | audio;
 <obj> = it | this | that | these | them | this file | these files | the file | the files | the screenshot
  | the screenshots | these screenshots | my screenshots | the last screenshot | all screenshots | all the screenshots;
-<cmd> = stop talking | be quiet | shut up | stop | help | what can you do
+<cmd> = stop talking | be quiet | shut up | stop | help
  | presentation mode | hide [my] desktop | hide [the] icons
  | (tidy | clean | clear) [up] [my | the] downloads | save [my | the] layout | restore [my] layout
  | put the icons back | focus | weekly (report | card)
@@ -63,7 +67,7 @@ public <s> = <command> | <other>;
  | tidy [up] (my | the) desktop | clean up my desktop | clean (my | the) desktop | eat (my | the) desktop
  | give everything back | give them all back | spit everything [out] | spit them all [out]
  | give it back | spit it out | spit out | undo
- | open your belly | what did you eat | show me your belly;
+ | open your belly | show me your belly;
 )")
         .arg(priced(kFirstSoundPrice), priced(kSoundPrice));
 }
