@@ -50,7 +50,6 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("nomlet"));
     QApplication::setApplicationVersion(QStringLiteral(NOMLET_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("nomlet"));
-    QApplication::setWindowIcon(AppIcon::icon());
     // An accessory: no main window, living in the tray and the monster.
     QApplication::setQuitOnLastWindowClosed(false);
     // A crash from here on leaves a report that the next start offers.
@@ -64,6 +63,9 @@ int main(int argc, char** argv)
     // is made: drawing its first frame anew takes a second or more here.
     auto picture = std::make_shared<LaunchPicture>(LaunchPicture::standardFile(), AppDelegate::monsterLook());
     showLaunchPicture(*picture, AppDelegate::monsterFrame());
+    // After the picture: loading the icon (an SVG engine) takes about a
+    // frame's time, and no window before it shows the icon.
+    QApplication::setWindowIcon(AppIcon::icon());
 
     // Every window goes before the application object does.
     AppDelegate::Parts parts;
