@@ -171,13 +171,15 @@ Defaults::~Defaults()
 void Defaults::useFile(const QString& filePath)
 {
     QMutexLocker writing(&m_writeMutex);
-    // What is pending belongs to the file it was made for.
-    writePending();
+    // What is pending belongs to the file it was made for; a change made
+    // meanwhile waits for the switch, so it lands in one of the two.
     QMutexLocker lock(&m_mutex);
+    if (m_written != m_changes && !saveLocked())
+        qWarning("Defaults: could not write %s: %s", qPrintable(m_file), qPrintable(m_writeError));
     m_file = filePath;
     m_loaded = false;
     m_stored = {};
-    m_dirty = false;
+    m_written = m_changes;
 }
 
 QString Defaults::file() const
@@ -227,9 +229,8 @@ void Defaults::loadLocked() const
             if (kept) {
                 qWarning("Defaults: left out settings nested too deep: %s", qPrintable(dropped.join(", ")));
                 m_stored = *kept;
-                m_dirty = true;
-                if (saveLocked())
-                    m_dirty = false;
+                ++m_changes;
+                saveLocked();
             }
             return;
         }
@@ -247,7 +248,10 @@ bool Defaults::saveLocked() const
         m_writeError = QString::fromLatin1(kBlockedError);
         return false;
     }
-    return writeSettingsFile(m_file, m_stored, &m_writeError);
+    if (!writeSettingsFile(m_file, m_stored, &m_writeError))
+        return false;
+    m_written = m_changes;
+    return true;
 }
 
 void Defaults::flush()
@@ -265,7 +269,7 @@ void Defaults::writePending()
     quint64 changes = 0;
     {
         QMutexLocker lock(&m_mutex);
-        if (!m_dirty)
+        if (m_written == m_changes)
             return;
         if (m_blocked) {
             m_writeError = QString::fromLatin1(kBlockedError);
@@ -281,8 +285,8 @@ void Defaults::writePending()
     QMutexLocker lock(&m_mutex);
     m_writeError = error;
     // Changes made during the write are still pending; their timer runs.
-    if (written && changes == m_changes)
-        m_dirty = false;
+    if (written)
+        m_written = changes;
     if (!written)
         qWarning("Defaults: could not write %s: %s", qPrintable(file), qPrintable(error));
 }
@@ -433,7 +437,6 @@ void Defaults::set(const QString& key, const QJsonValue& value)
         if (m_stored.contains(key) && m_stored.value(key) == value)
             return;
         m_stored.insert(key, value);
-        m_dirty = true;
         ++m_changes;
     }
     schedule();
@@ -448,7 +451,6 @@ void Defaults::remove(const QString& key)
         if (!m_stored.contains(key))
             return;
         m_stored.remove(key);
-        m_dirty = true;
         ++m_changes;
     }
     schedule();

@@ -91,6 +91,7 @@ private:
     void remove(const QString& key);
 
     void loadLocked() const;
+    // Writes the values now, under m_mutex (rare paths only: reads wait).
     bool saveLocked() const;
     // Writes what is pending; the caller holds m_writeMutex.
     void writePending();
@@ -108,8 +109,9 @@ private:
     mutable QJsonObject m_stored;
     mutable bool m_blocked = false; // a broken file that could not be set aside
     mutable QString m_writeError;
-    mutable bool m_dirty = false; // changes the file does not hold yet
-    quint64 m_changes = 0;        // changes made, to tell whether a write holds the last
+    // Changes made, and how many of them the file holds: the rest are pending.
+    mutable quint64 m_changes = 0;
+    mutable quint64 m_written = 0;
     QJsonObject m_registered;
     QTimer* m_timer = nullptr; // main thread only
     QThreadPool* m_writer = nullptr; // main thread only; one thread

@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <thread>
 #include <cmath>
@@ -345,6 +346,32 @@ TEST_F(DefaultsTest, ChangesMadeDuringAWriteAreWrittenToo)
     EXPECT_TRUE(runLoopUntil([&] { return storedObject(file()).value("sayac").toInt() == kLast; }));
     changer.join();
     EXPECT_EQ(storedObject(file()).value("sayac").toInt(), kLast);
+}
+
+// A change made while the object is pointed at another file lands in one
+// of the two files, never in neither.
+TEST_F(DefaultsTest, ChangesMadeDuringASwitchOfFilesAreKept)
+{
+    const QString other = home.root() + "/other/ayarlar.json";
+    Defaults d(file());
+    constexpr int kChanges = 2000;
+    std::atomic<int> made = 0;
+    std::thread changer([&] {
+        for (int i = 0; i < kChanges; ++i) {
+            raw(d).set(QStringLiteral("k%1").arg(i), i);
+            made = i + 1;
+        }
+    });
+    while (made < kChanges / 2)
+        std::this_thread::yield();
+    d.useFile(other);
+    changer.join();
+    d.flush();
+    const QJsonObject first = storedObject(file()), second = storedObject(other);
+    for (int i = 0; i < kChanges; ++i) {
+        const QString key = QStringLiteral("k%1").arg(i);
+        EXPECT_TRUE(first.contains(key) || second.contains(key)) << key.toStdString();
+    }
 }
 
 // Changes made just before the end reach the file: through the quit of the
