@@ -558,17 +558,22 @@ int main(int argc, char** argv)
         return 0;
     }
     // The launch settles first: the day's greeting said and gone, the
-    // recogniser's models loaded; neither is what idling costs.
+    // recogniser's models loaded (its thread stays, waiting, once they are:
+    // a second without CPU); neither is what idling costs.
     if (until([&] { return delegate->bubble().shown(); }, 15000))
         until([&] { return !delegate->bubble().shown(); }, 30000);
-    until(
-        [] {
-            for (const auto& [thread, used] : threadSeconds())
-                if (thread.rfind("nomlet.recognis", 0) == 0)
-                    return false;
-            return true;
-        },
-        60000);
+    const auto recogniserSeconds = [] {
+        for (const auto& [thread, used] : threadSeconds())
+            if (thread.rfind("nomlet.recognis", 0) == 0)
+                return used;
+        return 0.0;
+    };
+    for (int i = 0; i < 60; ++i) {
+        const double used = recogniserSeconds();
+        spin(1000);
+        if (recogniserSeconds() == used)
+            break;
+    }
     const Idle before = idle(*delegate, seconds, "before the day");
     drag(*delegate, 10);
     day(*delegate, home);
