@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -121,7 +122,19 @@ QString ScreenTools::setWatchList(const QJsonObject& arguments)
 {
     if (!m_hands.settings)
         return {};
-    watchList.write(*m_hands.settings, ToolArgs::texts(arguments, QStringLiteral("sirketler")));
+    const QStringList list = ToolArgs::texts(arguments, QStringLiteral("sirketler"));
+    const auto fits = [](const QString& name) {
+        return ToolArgs::characters(name) <= kMaxWatchEntry
+               && std::none_of(name.begin(), name.end(), [](QChar c) {
+                   return c.category() == QChar::Other_Control || c == QChar::LineSeparator
+                          || c == QChar::ParagraphSeparator;
+               });
+    };
+    if (list.size() > kMaxWatchEntries || !std::all_of(list.begin(), list.end(), fits))
+        return tr("Liste geçersiz: en çok %1 ad, her biri tek satır ve en çok %2 karakter.")
+            .arg(kMaxWatchEntries)
+            .arg(kMaxWatchEntry);
+    watchList.write(*m_hands.settings, list);
     const QStringList stored = watchList.read(*m_hands.settings);
     return tr("İzleme listesi: ") + (stored.isEmpty() ? tr("boş") : stored.join(QStringLiteral(", ")));
 }

@@ -41,6 +41,9 @@ public:
 
     static constexpr const char* kWatchKey = "izlemeListesi";
     static inline const Setting<QStringList> watchList{kWatchKey, QStringList()};
+    // The list goes into every later system prompt: bounded, one line a name.
+    static constexpr int kMaxWatchEntries = 50;
+    static constexpr int kMaxWatchEntry = 40;
     static constexpr int kLongestSide = 1800;
     static constexpr int kCaptureDelayMs = 600;
 
