@@ -12,8 +12,8 @@
 #include "frame/Busy.h"
 #include "frame/Services.h"
 #include "frame/views/Basics.h"
+#include "frame/FrameLaunchSteps.h"
 #include "frame/views/GlobalKeys.h"
-#include "frame/views/KeysModule.h"
 #include "frame/views/LaunchSteps.h"
 #include "frame/views/NamedActions.h"
 #include "frame/views/Prefs.h"
@@ -126,8 +126,9 @@ void VoiceModule::launch()
                 prepareListener();
         });
     });
-    // The mouse held on the monster talks, as the held key does.
-    m_launch.addLaunchStep(LaunchSteps::after(KeysModule::Steps::talkHotKeys), Steps::monsterHold, [this] {
+    // The mouse held on the monster talks, as the held key does, from the
+    // moment the monster is there, like its other callbacks.
+    m_launch.addLaunchStep(LaunchSteps::after(FrameLaunchSteps::monsterWindow), Steps::monsterHold, [this] {
         MonsterView* monster = m_stage.monster();
         if (!monster)
             return;

@@ -170,10 +170,10 @@ TEST_F(App, LaunchRunsItsStepsInOrderAndPlacesTheMonster)
     delegate->applicationDidFinishLaunching();
     EXPECT_EQ(delegate->launchSteps(),
               QStringList({"demoRecovery", "registerDefaults", "settingsBridge", "originalFor", "termsQuestion", "monsterWindow",
-                           "monsterClick", "monsterDrag", "monsterDrop", "monsterTickle", "monsterShortcuts", "frameObserver",
+                           "monsterClick", "monsterDrag", "monsterDrop", "monsterTickle", "monsterHold", "monsterShortcuts", "frameObserver",
                            "hubPopover", "storeIfAbsent", "chatTools", "systemWatch", "helperTools", "filesWatch", "statusMenu", "crashOffer", "telemetry", "greetByName",
                            "languageObserver", "nudgeTimer", "downloadsWatch", "savedSkin", "jobTimer", "lifeTimer",
-                           "companionSetup", "talkHotKeys", "videoWatch", "presentReset", "presentAuto", "monsterHold", "clipboard",
+                           "companionSetup", "talkHotKeys", "videoWatch", "presentReset", "presentAuto", "clipboard",
                            "bellyHotKey", "screenshotWatcher",
                            "developerPreviews", "firstRun", "stash"}));
     Defaults& d = Defaults::standard();
