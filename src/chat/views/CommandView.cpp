@@ -8,7 +8,6 @@
 #include "chat/views/ChatSymbols.h"
 #include "chat/views/Dots.h"
 #include "ui/Accent.h"
-#include "ui/Panel.h"
 #include "ui/AppIcon.h"
 #include "ui/Draw.h"
 #include "ui/FlowLayout.h"
