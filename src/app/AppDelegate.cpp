@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "app/Launch.h"
 
 #include "base/Lang.h"
 #include "base/UsageStats.h"
@@ -30,7 +31,6 @@
 #include "convert/views/ConvertModule.h"
 #include "convert/views/Hand.h"
 #include "daily/views/DailyModule.h"
-#include "looks/Skin.h"
 #include "looks/views/LooksModule.h"
 #include "mascot/views/Bubble.h"
 #include "mascot/views/MonsterView.h"
@@ -54,12 +54,10 @@
 #include <QDateTime>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
 #include <QMetaMethod>
 #include <QPointer>
-#include <QScreen>
 #include <QTimer>
 
 namespace K = LaunchDefaults;
@@ -305,19 +303,12 @@ void AppDelegate::resumeLaunch()
 
 QRect AppDelegate::monsterFrame()
 {
-    std::optional<QRect> mainVisible;
-    QList<QRect> screens;
-    if (QScreen* primary = QGuiApplication::primaryScreen())
-        mainVisible = primary->availableGeometry();
-    for (QScreen* screen : QGuiApplication::screens())
-        screens.append(screen->availableGeometry());
-    return LaunchDefaults::placeWindow(settings(), mainVisible, screens);
+    return LaunchDefaults::placeWindow(settings(), Launch::mainScreenArea(), Launch::screenAreas());
 }
 
 QByteArray AppDelegate::monsterLook()
 {
-    return Skin::stored(settings()).id.toUtf8() + ' '
-        + QJsonDocument(Look::load(settings()).toJson()).toJson(QJsonDocument::Compact);
+    return Launch::monsterLook(settings());
 }
 
 void AppDelegate::placeMonster()

@@ -1,38 +1,53 @@
-#include "app/AppDelegate.h"
 #include "app/CommandLine.h"
-#include "frame/InstanceLock.h"
-#include "frame/ReopenChannel.h"
-#include "frame/views/LaunchPicture.h"
+#include "app/Launch.h"
 #include "devtools/SelfTest.h"
 #include "onboarding/CrashReporter.h"
-#include "platform/Paths.h"
-#include "platform/views/WidgetPrompter.h"
-#include "ui/AppIcon.h"
+#include "platform/Defaults.h"
 
 #include <QApplication>
-#include <QEventLoop>
-#include <QGuiApplication>
-#include <QScreen>
-#include <QTimer>
+#include <QByteArray>
+#include <QFileInfo>
+#include <QString>
 
-#include <memory>
+#include <cstdio>
+#include <cstring>
+#include <dlfcn.h>
 
 namespace {
 
-// Shows the kept picture and waits until it is painted (a map and an expose
-// away), at most a little while.
-void showLaunchPicture(LaunchPicture& picture, const QRect& frame)
+// The program's module: beside this file in the build, in the library
+// folder once installed. Only these two places, found from this program's
+// own file, never from a search path.
+void* openProgram()
 {
-    const QScreen* screen = QGuiApplication::screenAt(frame.center());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (!screen || !picture.show(frame, screen->devicePixelRatio()))
-        return;
-    QEventLoop wait;
-    QTimer::singleShot(300, &wait, &QEventLoop::quit);
-    picture.onPainted = [&wait] { wait.quit(); };
-    wait.exec();
-    picture.onPainted = nullptr;
+    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    const QString here = QFileInfo(self).absolutePath();
+    QByteArray error;
+    for (const QString& dir : {here, here + QStringLiteral("/" NOMLET_MODULE_DIR_FROM_BIN)}) {
+        const QString file = dir + QLatin1Char('/') + QLatin1String(Launch::kModuleName);
+        if (!QFileInfo::exists(file))
+            continue;
+        if (void* module = dlopen(QFile::encodeName(file).constData(), RTLD_NOW | RTLD_LOCAL))
+            return module;
+        error = dlerror();
+    }
+    std::fprintf(stderr, "nomlet: %s\n",
+                 error.isEmpty() ? "the program's module " "nomlet-program.so" " is missing" : error.constData());
+    return nullptr;
+}
+
+int runProgram(int argc, char** argv, Launch::HandOver* launched)
+{
+    void* module = openProgram();
+    if (!module)
+        return 1;
+    const auto entry = reinterpret_cast<Launch::Entry>(dlsym(module, Launch::kEntry));
+    if (!entry) {
+        std::fprintf(stderr, "nomlet: %s\n", dlerror());
+        return 1;
+    }
+    // Never closed: its objects live until the process ends.
+    return entry(argc, argv, launched);
 }
 
 } // namespace
@@ -42,41 +57,19 @@ int main(int argc, char** argv)
     // The self test needs no display, takes no lock and registers nothing,
     // so it can run beside a live instance.
     if (SelfTest::requested(argc, argv))
-        return SelfTest::main(argc, argv);
+        return runProgram(argc, argv, nullptr);
     if (const std::optional<int> status = CommandLine::answer(argc, argv))
         return *status;
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("nomlet"));
-    QApplication::setApplicationVersion(QStringLiteral(NOMLET_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("nomlet"));
-    // An accessory: no main window, living in the tray and the monster.
-    QApplication::setQuitOnLastWindowClosed(false);
     // A crash from here on leaves a report that the next start offers.
     CrashReporter::installHandler();
-
-    WidgetPrompter prompter;
-    if (const std::optional<int> status = guardSingleInstance(prompter, Paths::dataDir()))
+    // Read only: the program's own settings object writes this file.
+    const Defaults settings(Defaults::standardFile());
+    Launch::HandOver handOver;
+    if (const std::optional<int> status = Launch::begin(settings, handOver))
         return *status;
-
-    // The monster as the last start first drew it, on screen before the rest
-    // is made: drawing its first frame anew takes a second or more here.
-    auto picture = std::make_shared<LaunchPicture>(LaunchPicture::standardFile(), AppDelegate::monsterLook());
-    showLaunchPicture(*picture, AppDelegate::monsterFrame());
-    // After the picture: loading the icon (an SVG engine) takes about a
-    // frame's time, and no window before it shows the icon.
-    QApplication::setWindowIcon(AppIcon::icon());
-
-    // Every window goes before the application object does.
-    AppDelegate::Parts parts;
-    parts.firstFrameFirst = true;
-    parts.launchPicture = picture;
-    auto delegate = std::make_unique<AppDelegate>(std::move(parts));
-    ReopenChannel reopen;
-    reopen.onReopen = [&delegate] { delegate->applicationShouldHandleReopen(); };
-    reopen.listen(Paths::dataDir());
-    QTimer::singleShot(0, delegate.get(), &AppDelegate::applicationDidFinishLaunching);
-    const int status = QApplication::exec();
-    delegate.reset();
+    const int status = runProgram(argc, argv, &handOver);
+    handOver.picture.reset();
     return status;
 }

@@ -27,15 +27,6 @@
 #include <cstdio>
 #include <cstring>
 
-bool SelfTest::requested(int argc, const char* const* argv)
-{
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], kSwitch) == 0)
-            return true;
-    }
-    return false;
-}
-
 int SelfTest::main(int argc, char** argv)
 {
     // No user interface: pictures and PDFs are drawn without a display.

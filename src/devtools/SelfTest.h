@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -56,7 +57,13 @@ public:
     };
 
     // True when one argument after the program name is exactly the switch.
-    static bool requested(int argc, const char* const* argv);
+    static bool requested(int argc, const char* const* argv)
+    {
+        for (int i = 1; i < argc; ++i)
+            if (std::strcmp(argv[i], kSwitch) == 0)
+                return true;
+        return false;
+    }
 
     // The process entry of the self test: no windows, no lock, no registered
     // settings. The test runs on a worker thread while the main thread

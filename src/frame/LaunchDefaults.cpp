@@ -36,34 +36,49 @@ QRect defaultFrame(const QRect& visible)
                  visible.y() + visible.height() - kBottomMargin - kSide, kSide, kSide);
 }
 
-QRect placeWindow(Defaults& defaults, const std::optional<QRect>& mainVisible, const QList<QRect>& screens)
+namespace {
+
+// A frame saved by the older, smaller window, grown by 1.2 around its
+// horizontal centre, its bottom edge kept where it was.
+QRect grown(const QRect& frame)
+{
+    const int width = int(std::lround(frame.width() * 1.2));
+    const int height = int(std::lround(frame.height() * 1.2));
+    const int x = int(std::lround(frame.x() + frame.width() / 2.0 - 0.6 * frame.width()));
+    return QRect(x, frame.y() + frame.height() - height, width, height);
+}
+
+} // namespace
+
+QRect findWindow(const Defaults& defaults, const std::optional<QRect>& mainVisible, const QList<QRect>& screens)
 {
     const QRect visible = mainVisible.value_or(QRect(0, 0, 1280, 800));
     const QRect fallback = defaultFrame(visible);
     const std::optional<QString> saved = frame.find(defaults);
-    const bool grown = frameGrown.read(defaults);
-    frameGrown.write(defaults, true);
     if (!saved)
         return fallback;
-
     QRect frame = parseRect(*saved);
-    if (!grown && frame.width() > 0) {
-        // Saved by the older, smaller window: grow it by 1.2 around its
-        // horizontal centre, keeping its bottom edge where it was.
-        const int width = int(std::lround(frame.width() * 1.2));
-        const int height = int(std::lround(frame.height() * 1.2));
-        const int x = int(std::lround(frame.x() + frame.width() / 2.0 - 0.6 * frame.width()));
-        const int y = frame.y() + frame.height() - height;
-        frame = QRect(x, y, width, height);
-        // Stored at once: otherwise a launch without a move would grow it again.
-        LaunchDefaults::frame.write(defaults, rectText(frame));
-    }
+    if (!frameGrown.read(defaults) && frame.width() > 0)
+        frame = grown(frame);
     if (frame.width() < kMinWidth)
         return fallback;
     for (const QRect& screen : screens)
         if (screen.intersects(frame))
             return frame;
     return fallback;
+}
+
+QRect placeWindow(Defaults& defaults, const std::optional<QRect>& mainVisible, const QList<QRect>& screens)
+{
+    const QRect found = findWindow(defaults, mainVisible, screens);
+    if (!frameGrown.read(defaults)) {
+        const QRect saved = parseRect(frame.find(defaults).value_or(QString()));
+        // Stored at once: otherwise a launch without a move would grow it again.
+        if (saved.width() > 0)
+            frame.write(defaults, rectText(grown(saved)));
+    }
+    frameGrown.write(defaults, true);
+    return found;
 }
 
 } // namespace LaunchDefaults

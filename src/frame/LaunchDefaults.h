@@ -53,5 +53,8 @@ QRect defaultFrame(const QRect& visible);
 // available areas of all screens. Marks "cerceve2"; a frame grown from the
 // older, smaller window is stored so that it is grown only once.
 QRect placeWindow(Defaults& defaults, const std::optional<QRect>& mainVisible, const QList<QRect>& screens);
+// The frame placeWindow gives, found without writing anything: for a second
+// reader of the settings file, whose writes would come out of date.
+QRect findWindow(const Defaults& defaults, const std::optional<QRect>& mainVisible, const QList<QRect>& screens);
 
 } // namespace LaunchDefaults

@@ -84,3 +84,7 @@ bool ReopenChannel::askRunning(const QString& dir, int answerMs)
             return false;
     return socket.readLine(64) == kAnswer;
 }
+
+// Its own meta-object code: the starter, which asks through this class,
+// does not take the whole folder's with it.
+#include "moc_ReopenChannel.cpp"

@@ -62,27 +62,6 @@ QString stringAt(const QJsonObject& object, const char* key)
 
 } // namespace
 
-qint64 Updater::parseBuild(const QString& text)
-{
-    static const QRegularExpression number(QStringLiteral("^[+-]?[0-9]+$"));
-    if (!number.match(text).hasMatch())
-        return 0;
-    bool ok = false;
-    const qint64 n = text.toLongLong(&ok);
-    return ok ? n : 0;
-}
-
-qint64 Updater::currentBuild()
-{
-    return parseBuild(QStringLiteral(NOMLET_BUILD_NUMBER_TEXT));
-}
-
-QString Updater::currentVersion()
-{
-    const QString version = QStringLiteral(NOMLET_VERSION);
-    return version.isEmpty() ? QStringLiteral("?") : version;
-}
-
 QString Updater::site()
 {
     return QStringLiteral(NOMLET_UPDATE_SITE);

@@ -5,7 +5,6 @@
 #include "daily/Routine.h"
 #include "frame/Timers.h"
 #include "frame/Updater.h"
-#include "platform/CrashHandler.h"
 #include "platform/Defaults.h"
 #include "platform/Json.h"
 #include "platform/MachineInfo.h"
@@ -140,27 +139,6 @@ bool ownReport(const QFileInfo& entry)
 }
 
 } // namespace
-
-QString CrashReporter::reportsFolder()
-{
-    return Paths::stateDir() + QStringLiteral("/DiagnosticReports");
-}
-
-QByteArray CrashReporter::reportHeader()
-{
-    const QJsonObject header{
-        {QStringLiteral("app_name"), QStringLiteral("Nomlet")},
-        {QStringLiteral("app_version"), Updater::currentVersion()},
-        {QStringLiteral("build_version"), QString::number(Updater::currentBuild())},
-        {QStringLiteral("os_version"), MachineInfo::osVersion()},
-    };
-    return QJsonDocument(header).toJson(QJsonDocument::Compact);
-}
-
-bool CrashReporter::installHandler()
-{
-    return CrashHandler::install(reportsFolder(), QLatin1String(kReportPrefix), reportHeader());
-}
 
 std::optional<QString> CrashReporter::newDigest(Defaults& settings, const Privacy& shield, const QString& folder,
                                                 const QDateTime& now)

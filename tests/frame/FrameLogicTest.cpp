@@ -62,6 +62,9 @@ TEST_F(LaunchSettings, PlacesTheMonsterWindow)
             raw(defaults).set("pencere", *c.saved);
         if (c.grownBefore)
             raw(defaults).set("cerceve2", true);
+        // Found without a write first, by a reader that must not write.
+        EXPECT_EQ(K::findWindow(defaults, main, c.screens), c.expected) << c.name;
+        EXPECT_EQ(defaults.isStored("cerceve2"), c.grownBefore) << c.name;
         EXPECT_EQ(K::placeWindow(defaults, main, c.screens), c.expected) << c.name;
         EXPECT_EQ(defaults.boolean("cerceve2"), true) << c.name;
     }
