@@ -21,12 +21,6 @@
 #ifndef NOMLET_UPDATE_SITE
 #define NOMLET_UPDATE_SITE ""
 #endif
-#ifndef NOMLET_BUILD_NUMBER_TEXT
-#define NOMLET_BUILD_NUMBER_TEXT ""
-#endif
-#ifndef NOMLET_VERSION
-#define NOMLET_VERSION ""
-#endif
 
 namespace {
 
