@@ -9,7 +9,7 @@
 #include "daily/Jobs.h"
 #include "frame/LaunchDefaults.h"
 #include "platform/Defaults.h"
-#include "tools/ScreenTools.h"
+#include "tools/MemoryTools.h"
 
 #include <algorithm>
 
@@ -245,7 +245,7 @@ SystemPrompt::Inputs SystemPrompt::gather(const Defaults& settings, const Care& 
     in.today = care.day(now);
     in.yesterday = care.yesterday(now);
     in.languageName = Lang::promptName();
-    in.watchList = ScreenTools::watchList.read(settings);
+    in.watchList = MemoryTools::watchList.read(settings);
     for (const Mode& mode : modes)
         in.modeNames << mode.name;
     in.notes = memory.lines();

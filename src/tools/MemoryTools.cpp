@@ -10,6 +10,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 // Missing or of another type reads as empty.
@@ -260,4 +262,30 @@ QString MemoryTools::saveMode(const QJsonObject& arguments)
     if (!m_hands.addMode || !m_hands.addMode(name, prompt))
         return QStringLiteral("Mod kaydedilemedi.");
     return "\"" + name + "\" modu kaydedildi.";
+}
+
+QString MemoryTools::setWatchList(const QJsonObject& arguments)
+{
+    if (!m_hands.settings)
+        return {};
+    const QStringList list = ToolArgs::texts(arguments, QStringLiteral("sirketler"));
+    const auto fits = [](const QString& name) {
+        return ToolArgs::characters(name) <= kMaxWatchEntry
+               && std::none_of(name.begin(), name.end(), [](QChar c) {
+                   return c.category() == QChar::Other_Control || c == QChar::LineSeparator
+                          || c == QChar::ParagraphSeparator;
+               });
+    };
+    if (list.size() > kMaxWatchEntries || !std::all_of(list.begin(), list.end(), fits))
+        return QStringLiteral("Liste geçersiz: en çok %1 ad, her biri tek satır ve en çok %2 karakter.")
+            .arg(kMaxWatchEntries)
+            .arg(kMaxWatchEntry);
+    if (!allowed(L("Zumbak izleme listeni değiştirmek istiyor", "The monster wants to change your watch list"),
+                 (list.isEmpty() ? L("(boş)", "(empty)") : list.join(QStringLiteral(", "))) + "\n\n"
+                     + L("Bundan sonraki her sohbette yapay zekâya okunur.",
+                         "It's read to the AI in every conversation from now on.")))
+        return QStringLiteral("Kullanıcı izleme listesinin değiştirilmesine izin vermedi; değiştirmedim.");
+    watchList.write(*m_hands.settings, list);
+    const QStringList stored = watchList.read(*m_hands.settings);
+    return QStringLiteral("İzleme listesi: ") + (stored.isEmpty() ? QStringLiteral("boş") : stored.join(QStringLiteral(", ")));
 }

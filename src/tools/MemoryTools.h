@@ -1,18 +1,20 @@
 #pragma once
 
 #include "ai/MemoryFile.h"
+#include "platform/Setting.h"
 
 #include <QDateTime>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
 
 class Defaults;
 
-// What the AI keeps for later: scheduled jobs, the user's name, memory notes
-// and one-click modes. Each handler reads one call's arguments and answers
+// What the AI keeps for later: scheduled jobs, the user's name, memory notes,
+// one-click modes and the finance watch list. Each handler reads one call's arguments and answers
 // the model with one Turkish text; every refusal is a sentence, and nothing
 // changes before a refusal. What is kept outlives the conversation, so while
 // the conversation holds text from outside the user (a page, a file, an
@@ -41,6 +43,12 @@ public:
 
     static constexpr int kMaxNotes = 120;
     static constexpr int kMaxName = 40;
+    // The finance watch list goes into every later system prompt: bounded,
+    // one line a name.
+    static constexpr const char* kWatchKey = "izlemeListesi";
+    static inline const Setting<QStringList> watchList{kWatchKey, QStringList()};
+    static constexpr int kMaxWatchEntries = 50;
+    static constexpr int kMaxWatchEntry = 40;
 
     QString addJob(const QJsonObject& arguments);
     QString removeJob(const QJsonObject& arguments);
@@ -48,6 +56,7 @@ public:
     QString remember(const QJsonObject& arguments);
     QString forget(const QJsonObject& arguments);
     QString saveMode(const QJsonObject& arguments);
+    QString setWatchList(const QJsonObject& arguments);
 
     // "09:00", "18.30", "9": hour and minute; nothing when no hour reads.
     static std::optional<std::pair<int, int>> time(const QString& text);

@@ -1,7 +1,6 @@
 #include "tools/ScreenTools.h"
 
 #include "base/Lang.h"
-#include "platform/Defaults.h"
 #include "privacy/ImageLoader.h"
 #include "system/DiskScanner.h"
 #include "tools/ToolArgs.h"
@@ -116,27 +115,6 @@ void ScreenTools::prices(const QJsonObject& arguments, Reply reply)
         return reply({});
     m_hands.quotes(ToolArgs::texts(arguments, QStringLiteral("semboller")),
                    [reply](const QString& text) { reply({text, {}}); });
-}
-
-QString ScreenTools::setWatchList(const QJsonObject& arguments)
-{
-    if (!m_hands.settings)
-        return {};
-    const QStringList list = ToolArgs::texts(arguments, QStringLiteral("sirketler"));
-    const auto fits = [](const QString& name) {
-        return ToolArgs::characters(name) <= kMaxWatchEntry
-               && std::none_of(name.begin(), name.end(), [](QChar c) {
-                   return c.category() == QChar::Other_Control || c == QChar::LineSeparator
-                          || c == QChar::ParagraphSeparator;
-               });
-    };
-    if (list.size() > kMaxWatchEntries || !std::all_of(list.begin(), list.end(), fits))
-        return tr("Liste geçersiz: en çok %1 ad, her biri tek satır ve en çok %2 karakter.")
-            .arg(kMaxWatchEntries)
-            .arg(kMaxWatchEntry);
-    watchList.write(*m_hands.settings, list);
-    const QStringList stored = watchList.read(*m_hands.settings);
-    return tr("İzleme listesi: ") + (stored.isEmpty() ? tr("boş") : stored.join(QStringLiteral(", ")));
 }
 
 void ScreenTools::scanDisk(Reply reply)

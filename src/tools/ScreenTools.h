@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/Prompter.h"
-#include "platform/Setting.h"
 #include "privacy/BrainOutput.h"
 
 #include <QJsonObject>
@@ -11,12 +10,11 @@
 #include <functional>
 #include <optional>
 
-class Defaults;
 class DiskScanner;
 
 // The tools that look at the screen (after the user agreed twice, with the
-// privacy shield's look in between), quote prices, keep the finance watch
-// list and run the free-up-space scan. Main thread only.
+// privacy shield's look in between), quote prices and run the free-up-space
+// scan. Main thread only.
 class ScreenTools {
 public:
     struct Hands {
@@ -32,18 +30,12 @@ public:
         std::function<std::optional<QString>(const QString& path)> contentReason;
         // Prices of the symbols as a text for the model, on the main thread.
         std::function<void(const QStringList& symbols, std::function<void(const QString&)> done)> quotes;
-        Defaults* settings = nullptr;
         DiskScanner* disk = nullptr;
         // Runs `work` after `ms` on the main thread.
         std::function<void(int ms, std::function<void()> work)> later;
     };
     using Reply = std::function<void(const BrainOutput&)>;
 
-    static constexpr const char* kWatchKey = "izlemeListesi";
-    static inline const Setting<QStringList> watchList{kWatchKey, QStringList()};
-    // The list goes into every later system prompt: bounded, one line a name.
-    static constexpr int kMaxWatchEntries = 50;
-    static constexpr int kMaxWatchEntry = 40;
     static constexpr int kLongestSide = 1800;
     static constexpr int kCaptureDelayMs = 600;
 
@@ -51,7 +43,6 @@ public:
 
     void lookAtScreen(Reply reply);
     void prices(const QJsonObject& arguments, Reply reply);
-    QString setWatchList(const QJsonObject& arguments);
     void scanDisk(Reply reply);
 
 

@@ -228,12 +228,6 @@ Brain::Tool attach(const Entry& entry, const std::weak_ptr<DeskTools>& weak,
                                          return reply({});
                                      run(*tools, arguments, std::move(reply));
                                  });
-    if (entry.name == ToolNames::izleme_listesini_ayarla)
-        return Brain::Tool(entry.name, entry.description, entry.properties, entry.required,
-                           [weak = outward.screen](const QJsonObject& arguments) {
-                               const std::shared_ptr<ScreenTools> tools = weak.lock();
-                               return tools ? tools->setWatchList(arguments) : QString();
-                           });
     if (entry.name == ToolNames::claude_da_ac)
         return Brain::Tool::slow(entry.name, entry.description, entry.properties, entry.required,
                                  [weak = outward.notes](const QJsonObject& arguments, Brain::Reply reply) {
@@ -263,6 +257,7 @@ Brain::Tool attach(const Entry& entry, const std::weak_ptr<DeskTools>& weak,
         {ToolNames::hatirla, [](MemoryTools& m, const QJsonObject& a) { return m.remember(a); }},
         {ToolNames::unut, [](MemoryTools& m, const QJsonObject& a) { return m.forget(a); }},
         {ToolNames::mod_kaydet, [](MemoryTools& m, const QJsonObject& a) { return m.saveMode(a); }},
+        {ToolNames::izleme_listesini_ayarla, [](MemoryTools& m, const QJsonObject& a) { return m.setWatchList(a); }},
     };
     if (kept.contains(entry.name))
         return Brain::Tool(entry.name, entry.description, entry.properties, entry.required,

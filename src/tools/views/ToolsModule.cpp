@@ -316,7 +316,6 @@ OutwardTools ToolsModule::makeOutward(Brain& engine)
     screen.quotes = [ai = m_basics.ai()](const QStringList& symbols, std::function<void(const QString&)> done) {
         AIServer::quotes(symbols, std::move(done), ai);
     };
-    screen.settings = &m_prefs.settings();
     screen.disk = m_services.find<DiskScanner>();
     screen.later = later;
     auto screenTools = std::make_shared<ScreenTools>(std::move(screen));

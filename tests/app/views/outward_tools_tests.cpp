@@ -13,6 +13,7 @@
 #include "frame/Hub.h"
 #include "frame/views/FrameParts.h"
 #include "platform/Defaults.h"
+#include "tools/MemoryTools.h"
 #include "tools/ScreenTools.h"
 
 #include "support/ChattingApp.h"
@@ -266,7 +267,7 @@ TEST_F(OutwardTools, PricesAndTheWatchListThroughTheBuiltInService)
     const auto sent = results(fake.exchanges[2]);
     EXPECT_EQ(text(sent["w"]), "İzleme listesi: ASELS, Apple");
     EXPECT_EQ(text(sent["f"]), "AAPL 190.10 (+0.5%)");
-    EXPECT_EQ(Defaults::standard().stringList(ScreenTools::kWatchKey).value_or(QStringList()), (QStringList{"ASELS", "Apple"}));
+    EXPECT_EQ(Defaults::standard().stringList(MemoryTools::kWatchKey).value_or(QStringList()), (QStringList{"ASELS", "Apple"}));
     // The watch list reaches the model in the next request's instructions.
     fake.queue(FakeProvider::message({FakeProvider::text("Tamam.")}, "end_turn"));
     chat().send("Listem ne?");
