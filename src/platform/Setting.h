@@ -91,18 +91,11 @@ class SettingAccess {
     static void write(Defaults& settings, const QString& key, const T& value, const T& fallback,
                       const SettingRangeOf<T>& range)
     {
-        if constexpr (isSettingNumber<T>) {
+        if constexpr (isSettingNumber<T>)
             // What is stored is what a reader would see.
-            const T kept = range.valid(value).value_or(fallback);
-            if constexpr (std::is_integral_v<T>)
-                settings.set(key, qint64(kept));
-            else
-                settings.set(key, double(kept));
-        } else if constexpr (std::is_same_v<T, QStringList>) {
-            settings.set(key, QJsonArray::fromStringList(value));
-        } else {
-            settings.set(key, QJsonValue(value));
-        }
+            settings.set(key, json(range.valid(value).value_or(fallback)));
+        else
+            settings.set(key, json(value));
     }
 
     static void clear(Defaults& settings, const QString& key) { settings.remove(key); }
@@ -112,6 +105,10 @@ class SettingAccess {
     {
         if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>)
             return QJsonValue(qint64(value));
+        else if constexpr (std::is_floating_point_v<T>)
+            return QJsonValue(double(value));
+        else if constexpr (std::is_same_v<T, QStringList>)
+            return QJsonArray::fromStringList(value);
         else
             return QJsonValue(value);
     }

@@ -63,9 +63,6 @@ public:
     QString systemPrompt() const;
     LiveStatus::Block liveBlock() const;
     QString liveStatus() const { return liveBlock().text; }
-    // The live-status tool's answer: the block, its outside names marked in
-    // the chat engine's conversation.
-    QString liveStatusAnswer();
     // Makes sure the memory file exists and opens it in the user's editor.
     void openMemory();
     // The hub's chat page and AI page, once launching built the hub.
@@ -76,6 +73,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The live-status tool's answer: the block, its outside names marked in
+    // the chat engine's conversation.
+    QString liveStatusAnswer();
     QWidget* makePage(HubView& hub);
     CommandView* makePanel(HubView& hub, bool aiPage);
     void declareSettings();
