@@ -62,7 +62,9 @@ QString hear(RecogniserSphinx& recogniser, const AudioWavFile* const& source)
 }
 
 // Each recogniser hears a fixed share in a fixed order, since what it heard
-// last shapes how it hears the next (the decoder's running mean of the voice).
+// last shapes how it hears the next (the decoder's running mean of the voice,
+// and the front end's estimate of the room's noise, which it keeps from one
+// utterance to the next).
 QStringList hearAll(const QStringList& wavs, int workers)
 {
     QVector<QString> heard(wavs.size());
