@@ -23,6 +23,7 @@
 #include "frame/views/TrayIcon.h"
 #include "onboarding/views/FeedbackModule.h"
 #include "onboarding/views/GuidedTour.h"
+#include "onboarding/Terms.h"
 #include "onboarding/views/OnboardingModule.h"
 #include "ui/PillLabel.h"
 
@@ -44,6 +45,7 @@
 #include "mascot/views/MonsterView.h"
 #include "platform/Defaults.h"
 #include "platform/HotKeys.h"
+#include "platform/Paths.h"
 #include "privacy/Privacy.h"
 #include "privacy/views/PrivacyModule.h"
 #include "platform/WindowList.h"
@@ -70,6 +72,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QDir>
+#include <QFileInfo>
 #include <QDropEvent>
 #include <QFile>
 #include <QJsonArray>
@@ -1295,6 +1298,13 @@ TEST_P(AppHotKeysEitherWay, KeysAnotherProgramHoldsAreReportedOnce)
         env.insert(var, otherHome.path() + "/" + var);
     holder.setProcessEnvironment(env);
     holder.setProcessChannelMode(QProcess::MergedChannels);
+    // Its terms already accepted: a first start's question, open before its
+    // launch reached the keys, would hold them back.
+    {
+        Defaults otherSettings(env.value("XDG_CONFIG_HOME") + "/" + QDir(Paths::configDir()).dirName() + "/"
+                               + QFileInfo(Defaults::standardFile()).fileName());
+        Terms::acceptedSetting.write(otherSettings, QString::fromLatin1(Terms::version));
+    }
     holder.start(other, {});
     ASSERT_TRUE(holder.waitForStarted());
     // The belly key is its last grab: once another program holds it, all are held.
