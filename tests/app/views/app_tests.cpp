@@ -23,7 +23,6 @@
 #include "frame/views/TrayIcon.h"
 #include "onboarding/views/FeedbackModule.h"
 #include "onboarding/views/GuidedTour.h"
-#include "onboarding/Terms.h"
 #include "onboarding/views/OnboardingModule.h"
 #include "ui/PillLabel.h"
 
@@ -45,7 +44,6 @@
 #include "mascot/views/MonsterView.h"
 #include "platform/Defaults.h"
 #include "platform/HotKeys.h"
-#include "platform/Paths.h"
 #include "privacy/Privacy.h"
 #include "privacy/views/PrivacyModule.h"
 #include "platform/WindowList.h"
@@ -72,7 +70,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QDir>
-#include <QFileInfo>
 #include <QDropEvent>
 #include <QFile>
 #include <QJsonArray>
@@ -1286,32 +1283,16 @@ TEST_F(AppHotKeys, CtrlCommaInTheOpenMenuOpensTheSettingsPage)
 
 TEST_P(AppHotKeysEitherWay, KeysAnotherProgramHoldsAreReportedOnce)
 {
-    // Another Nomlet, in a home of its own, holds the keys first.
-    const QString other = QStringLiteral(NOMLET_BINARY_DIR "/nomlet");
-    ASSERT_TRUE(QFile::exists(other)) << "the program is not built";
-    QTemporaryDir otherHome;
-    ASSERT_TRUE(otherHome.isValid());
+    // Another program holds the keys first: those a Nomlet of this build
+    // takes (the chat key only where the build has the AI). It says when it
+    // holds them, so nothing here needs to try them, which would hold them
+    // for an instant itself.
+    const QStringList letters = Features::ai ? QStringList{"j", "l", "k"} : QStringList{"l", "k"};
     QProcess holder;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", otherHome.path());
-    for (const char* var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
-        env.insert(var, otherHome.path() + "/" + var);
-    holder.setProcessEnvironment(env);
-    holder.setProcessChannelMode(QProcess::MergedChannels);
-    // Its terms already accepted: a first start's question, open before its
-    // launch reached the keys, would hold them back.
-    {
-        Defaults otherSettings(env.value("XDG_CONFIG_HOME") + "/" + QDir(Paths::configDir()).dirName() + "/"
-                               + QFileInfo(Defaults::standardFile()).fileName());
-        Terms::acceptedSetting.write(otherSettings, QString::fromLatin1(Terms::version));
-    }
-    holder.start(other, {});
+    holder.start(QStringLiteral(NOMLET_HELPER_DIR "/key_holder"), letters);
     ASSERT_TRUE(holder.waitForStarted());
-    // The belly key is its last grab: once another program holds it, all are held.
-    ASSERT_TRUE(until([] {
-        HotKeys probe;
-        return probe.add('k', HotKeys::kSuper | HotKeys::kAlt, [] {}) == HotKeys::Result::Taken;
-    })) << "the other program said: " << holder.readAll().toStdString();
+    ASSERT_TRUE(until([&] { return holder.canReadLine(); }));
+    ASSERT_EQ(holder.readLine().trimmed(), "held");
     raw(Defaults::standard()).set("dil", "en");
     raw(Defaults::standard()).set("kurulumTamam", true);
     raw(Defaults::standard()).set("kullaniciAdi", "Sam");
