@@ -10,7 +10,6 @@
 #include <QString>
 
 #include <cstdio>
-#include <cstring>
 #include <dlfcn.h>
 
 namespace {
@@ -31,8 +30,10 @@ void* openProgram()
             return module;
         error = dlerror();
     }
-    std::fprintf(stderr, "nomlet: %s\n",
-                 error.isEmpty() ? "the program's module " "nomlet-program.so" " is missing" : error.constData());
+    if (error.isEmpty())
+        std::fprintf(stderr, "nomlet: the program's module %s is missing\n", Launch::kModuleName);
+    else
+        std::fprintf(stderr, "nomlet: %s\n", error.constData());
     return nullptr;
 }
 

@@ -287,7 +287,7 @@ void Defaults::writePending()
     // Changes made during the write are still pending; their timer runs.
     if (written)
         m_written = changes;
-    if (!written)
+    else
         qWarning("Defaults: could not write %s: %s", qPrintable(file), qPrintable(error));
 }
 

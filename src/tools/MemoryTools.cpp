@@ -287,5 +287,6 @@ QString MemoryTools::setWatchList(const QJsonObject& arguments)
         return QStringLiteral("Kullanıcı izleme listesinin değiştirilmesine izin vermedi; değiştirmedim.");
     watchList.write(*m_hands.settings, list);
     const QStringList stored = watchList.read(*m_hands.settings);
-    return QStringLiteral("İzleme listesi: ") + (stored.isEmpty() ? QStringLiteral("boş") : stored.join(QStringLiteral(", ")));
+    return QStringLiteral("İzleme listesi: ")
+        + (stored.isEmpty() ? QStringLiteral("boş") : stored.join(QStringLiteral(", ")));
 }

@@ -14,12 +14,12 @@
 class Defaults;
 
 // What the AI keeps for later: scheduled jobs, the user's name, memory notes,
-// one-click modes and the finance watch list. Each handler reads one call's arguments and answers
-// the model with one Turkish text; every refusal is a sentence, and nothing
-// changes before a refusal. What is kept outlives the conversation, so while
-// the conversation holds text from outside the user (a page, a file, an
-// attachment) each keeping asks first, naming what would be kept and when
-// it would act. Main thread only.
+// one-click modes and the finance watch list. Each handler reads one call's
+// arguments and answers the model with one Turkish text; every refusal is a
+// sentence, and nothing changes before a refusal. What is kept outlives the
+// conversation, so while the conversation holds text from outside the user
+// (a page, a file, an attachment) each keeping asks first, naming what would
+// be kept and when it would act. Main thread only.
 class MemoryTools {
 public:
     struct Hands {

@@ -10,7 +10,6 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
-#include <algorithm>
 #include <memory>
 
 namespace {
